@@ -1,0 +1,30 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+
+namespace core {
+
+// Handle of a call scheduled with MainLoop::after. Copies share one call;
+// dropping the handle does not cancel it.
+class DelayedCall {
+public:
+    DelayedCall() = default;
+
+    void cancel();
+    bool isPending() const;
+
+private:
+    friend class MainLoop;
+    struct State {
+        std::atomic<bool> cancelled { false };
+        std::atomic<bool> done { false };
+    };
+    explicit DelayedCall(std::shared_ptr<State> state)
+        : m_state(std::move(state))
+    {
+    }
+    std::shared_ptr<State> m_state;
+};
+
+} // namespace core

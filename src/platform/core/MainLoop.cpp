@@ -1,0 +1,150 @@
+#include "platform/core/MainLoop.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/ManualClock.h"
+
+#include <chrono>
+
+namespace core {
+
+void DelayedCall::cancel()
+{
+    if (m_state)
+        m_state->cancelled = true;
+}
+
+bool DelayedCall::isPending() const
+{
+    return m_state && !m_state->cancelled && !m_state->done;
+}
+
+MainLoop& MainLoop::main()
+{
+    static MainLoop* loop = new MainLoop(); // lives for the whole process
+    return *loop;
+}
+
+MainLoop::MainLoop()
+    : m_thread(std::this_thread::get_id())
+{
+}
+
+void MainLoop::post(std::function<void()> fn)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_tasks.push_back(std::move(fn));
+    }
+    m_cv.notify_all();
+}
+
+DelayedCall MainLoop::after(double seconds, std::function<void()> fn)
+{
+    auto state = std::make_shared<DelayedCall::State>();
+    auto clock = Clock::current();
+    auto task = [state, fn = std::move(fn)] {
+        if (state->cancelled || state->done)
+            return;
+        state->done = true;
+        fn();
+    };
+    clock->schedule(clock->now() + (seconds > 0 ? seconds : 0), [this, task = std::move(task)]() mutable {
+        post(std::move(task));
+    });
+    return DelayedCall(state);
+}
+
+bool MainLoop::runOne()
+{
+    std::function<void()> task;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_tasks.empty())
+            return false;
+        task = std::move(m_tasks.front());
+        m_tasks.pop_front();
+    }
+    task();
+    return true;
+}
+
+void MainLoop::runPending()
+{
+    while (runOne()) {
+    }
+}
+
+int MainLoop::run()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = false;
+    }
+    for (;;) {
+        runPending();
+        std::unique_lock lock(m_mutex);
+        if (m_quit)
+            return m_exitCode;
+        m_cv.wait(lock, [this] { return m_quit || !m_tasks.empty(); });
+        if (m_quit)
+            return m_exitCode;
+    }
+}
+
+void MainLoop::quit(int code)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_quit = true;
+        m_exitCode = code;
+    }
+    m_cv.notify_all();
+}
+
+bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds)
+{
+    auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
+    for (;;) {
+        runPending();
+        if (done())
+            return true;
+        std::unique_lock lock(m_mutex);
+        if (std::chrono::steady_clock::now() >= limit)
+            return done();
+        m_cv.wait_for(lock, std::chrono::milliseconds(5), [this] { return !m_tasks.empty(); });
+    }
+}
+
+void MainLoop::advance(double seconds)
+{
+    auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current());
+    if (!manual)
+        return;
+    double target = manual->now() + (seconds > 0 ? seconds : 0);
+    runPending();
+    while (manual->fireNext(target))
+        runPending();
+    manual->setNow(target);
+    runPending();
+}
+
+bool MainLoop::isMainThread() const
+{
+    std::lock_guard lock(m_mutex);
+    return std::this_thread::get_id() == m_thread;
+}
+
+void MainLoop::adoptCurrentThread()
+{
+    std::lock_guard lock(m_mutex);
+    m_thread = std::this_thread::get_id();
+}
+
+void MainLoop::reset()
+{
+    std::lock_guard lock(m_mutex);
+    m_tasks.clear();
+    m_quit = false;
+}
+
+} // namespace core

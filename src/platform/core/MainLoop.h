@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/core/DelayedCall.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace core {
+
+// The main thread's run loop: every view, request callback and observed
+// notification runs here. Work reaches it with post (any thread) and after
+// (a delay on the current Clock).
+class MainLoop {
+public:
+    static MainLoop& main();
+
+    void post(std::function<void()> fn);
+    DelayedCall after(double seconds, std::function<void()> fn);
+
+    // Runs until quit(); answers the code given to quit.
+    int run();
+    void quit(int code = 0);
+
+    // Runs queued tasks, including ones they post, until the queue is empty.
+    void runPending();
+    // Runs tasks as they come until `done` answers true or the real-time
+    // limit passes (for tests waiting on another thread). Answers `done()`.
+    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+    // With a ManualClock: moves time forward, running each delayed call and
+    // the tasks it posts in deadline order.
+    void advance(double seconds);
+
+    bool isMainThread() const;
+    // Makes the calling thread the main thread (the program's main() and
+    // test fixtures call this).
+    void adoptCurrentThread();
+    // Drops every queued task (test fixtures, between tests).
+    void reset();
+
+private:
+    MainLoop();
+    bool runOne();
+
+    mutable std::mutex m_mutex;
+    std::condition_variable m_cv;
+    std::deque<std::function<void()>> m_tasks;
+    std::thread::id m_thread;
+    bool m_quit { false };
+    int m_exitCode { 0 };
+};
+
+} // namespace core

@@ -1,0 +1,76 @@
+#include "platform/core/RealClock.h"
+
+#include <chrono>
+
+namespace core {
+
+RealClock::RealClock()
+    : m_thread([this] { run(); })
+{
+}
+
+RealClock::~RealClock()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_cv.notify_all();
+    m_thread.join();
+}
+
+double RealClock::now() const
+{
+    using namespace std::chrono;
+    return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+double RealClock::wallTime() const
+{
+    using namespace std::chrono;
+    return duration<double>(system_clock::now().time_since_epoch()).count();
+}
+
+ClockTimerId RealClock::schedule(double deadline, std::function<void()> fn)
+{
+    std::lock_guard lock(m_mutex);
+    ClockTimerId id = m_nextId++;
+    m_pending.emplace(deadline, std::make_pair(id, std::move(fn)));
+    m_cv.notify_all();
+    return id;
+}
+
+void RealClock::cancel(ClockTimerId id)
+{
+    std::lock_guard lock(m_mutex);
+    for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
+        if (it->second.first == id) {
+            m_pending.erase(it);
+            return;
+        }
+    }
+}
+
+void RealClock::run()
+{
+    std::unique_lock lock(m_mutex);
+    while (!m_stop) {
+        if (m_pending.empty()) {
+            m_cv.wait(lock);
+            continue;
+        }
+        auto first = m_pending.begin();
+        double wait = first->first - now();
+        if (wait > 0) {
+            m_cv.wait_for(lock, std::chrono::duration<double>(wait));
+            continue;
+        }
+        auto fn = std::move(first->second.second);
+        m_pending.erase(first);
+        lock.unlock();
+        fn();
+        lock.lock();
+    }
+}
+
+} // namespace core

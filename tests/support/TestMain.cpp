@@ -1,0 +1,1 @@
+// Shared test support lives in this library; gtest_main supplies main().
