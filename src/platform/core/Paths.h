@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace core {
+
+// Folders and file operations. The roots are <SKARVO_HOME>/{cache,config,data}
+// when SKARVO_HOME is set, else the XDG folders (XDG_CACHE_HOME ...) with a
+// "skarvo" sub-folder.
+class Paths {
+public:
+    static std::string cachesDir();
+    static std::string configDir();
+    static std::string dataDir();
+
+    // Creates the folder (with its parents when `intermediates`). Answers
+    // true when it exists afterwards; `error` gets the reason otherwise.
+    static bool createDirectory(const std::string& path, bool intermediates, std::string* error = nullptr);
+    // Writes to a temporary file in the same folder, then renames it over.
+    static bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+    static std::optional<std::string> readFile(const std::string& path);
+    static bool removeItem(const std::string& path, std::string* error = nullptr);
+    static bool fileExists(const std::string& path);
+    static std::optional<std::uint64_t> fileSize(const std::string& path);
+    // Seconds since the epoch.
+    static std::optional<double> modificationTime(const std::string& path);
+    // Joins with exactly one '/'.
+    static std::string join(const std::string& a, const std::string& b);
+};
+
+} // namespace core
