@@ -8,7 +8,7 @@ namespace core {
 
 // Folders and file operations. The roots are <SKARVO_HOME>/{cache,config,data}
 // when SKARVO_HOME is set, else the XDG folders (XDG_CACHE_HOME ...) with a
-// "skarvo" sub-folder.
+// "skarvo" sub-folder. The root folders are created when asked for.
 class Paths {
 public:
     static std::string cachesDir();
@@ -28,6 +28,10 @@ public:
     static std::optional<double> modificationTime(const std::string& path);
     // Joins with exactly one '/'.
     static std::string join(const std::string& a, const std::string& b);
+    // Joins a file name that came from outside (a server, a user, a file),
+    // keeping it inside `folder`: nullopt for an empty name, "." or "..",
+    // or a name holding '/' or NUL.
+    static std::optional<std::string> childPath(const std::string& folder, const std::string& name);
 };
 
 } // namespace core

@@ -1,0 +1,206 @@
+#include "platform/core/Paths.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/FolderRoots.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void setError(std::string* error, const std::string& text)
+{
+    if (error)
+        *error = text;
+}
+
+std::string errnoText(const std::string& what, const std::string& path)
+{
+    return what + " " + path + ": " + std::strerror(errno);
+}
+
+std::string ensuredRoot(FolderKind kind)
+{
+    std::string root = folderRoot(kind, Config::current().home);
+    std::error_code ec;
+    fs::create_directories(root, ec); // a failure shows up in the later file operation
+    return root;
+}
+
+bool writeAll(int fd, const std::string& bytes)
+{
+    const char* data = bytes.data();
+    size_t left = bytes.size();
+    while (left > 0) {
+        ssize_t n = ::write(fd, data, left);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += n;
+        left -= static_cast<size_t>(n);
+    }
+    return true;
+}
+
+} // namespace
+
+std::string Paths::cachesDir()
+{
+    return ensuredRoot(FolderKind::Caches);
+}
+
+std::string Paths::configDir()
+{
+    return ensuredRoot(FolderKind::Config);
+}
+
+std::string Paths::dataDir()
+{
+    return ensuredRoot(FolderKind::Data);
+}
+
+bool Paths::createDirectory(const std::string& path, bool intermediates, std::string* error)
+{
+    if (path.empty()) {
+        setError(error, "empty path");
+        return false;
+    }
+    std::error_code ec;
+    if (intermediates)
+        fs::create_directories(path, ec);
+    else
+        fs::create_directory(path, ec);
+    if (fs::is_directory(path))
+        return true;
+    setError(error, "cannot create " + path + ": " + (ec ? ec.message() : "a file of that name exists"));
+    return false;
+}
+
+bool Paths::writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
+{
+    if (path.empty() || path.back() == '/') {
+        setError(error, "not a file path: " + path);
+        return false;
+    }
+    auto slash = path.rfind('/');
+    std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string temp = join(folder, "." + name + ".XXXXXX");
+    int fd = ::mkstemp(temp.data());
+    if (fd < 0) {
+        setError(error, errnoText("cannot create a temporary file for", path));
+        return false;
+    }
+    // mkstemp makes the file 0600; a replaced file keeps ordinary permissions.
+    ::fchmod(fd, 0644);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    if (!ok)
+        setError(error, errnoText("cannot write", path));
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        setError(error, errnoText("cannot write", path));
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
+        ok = false;
+        setError(error, errnoText("cannot replace", path));
+    }
+    if (!ok)
+        ::unlink(temp.c_str());
+    return ok;
+}
+
+std::optional<std::string> Paths::readFile(const std::string& path)
+{
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec))
+        return std::nullopt;
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        return std::nullopt;
+    std::string bytes;
+    char buffer[65536];
+    size_t n = 0;
+    while ((n = std::fread(buffer, 1, sizeof buffer, file)) > 0)
+        bytes.append(buffer, n);
+    bool failed = std::ferror(file) != 0;
+    std::fclose(file);
+    if (failed)
+        return std::nullopt;
+    return bytes;
+}
+
+bool Paths::removeItem(const std::string& path, std::string* error)
+{
+    std::error_code ec;
+    if (path.empty() || !fs::exists(fs::symlink_status(path, ec))) {
+        setError(error, "no such file: " + path);
+        return false;
+    }
+    fs::remove_all(path, ec);
+    if (ec) {
+        setError(error, "cannot remove " + path + ": " + ec.message());
+        return false;
+    }
+    return true;
+}
+
+bool Paths::fileExists(const std::string& path)
+{
+    struct stat st {};
+    return !path.empty() && ::stat(path.c_str(), &st) == 0;
+}
+
+std::optional<std::uint64_t> Paths::fileSize(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return std::nullopt;
+    return static_cast<std::uint64_t>(st.st_size);
+}
+
+std::optional<double> Paths::modificationTime(const std::string& path)
+{
+    struct stat st {};
+    if (path.empty() || ::stat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    return static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9;
+}
+
+std::string Paths::join(const std::string& a, const std::string& b)
+{
+    if (a.empty())
+        return b;
+    if (b.empty())
+        return a;
+    size_t end = a.size();
+    while (end > 1 && a[end - 1] == '/')
+        --end;
+    size_t start = 0;
+    while (start < b.size() && b[start] == '/')
+        ++start;
+    std::string head = a.substr(0, end);
+    if (head == "/")
+        return head + b.substr(start);
+    return head + "/" + b.substr(start);
+}
+
+std::optional<std::string> Paths::childPath(const std::string& folder, const std::string& name)
+{
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos
+        || name.find('\0') != std::string::npos)
+        return std::nullopt;
+    return join(folder, name);
+}
+
+} // namespace core
