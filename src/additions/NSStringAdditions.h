@@ -1,0 +1,10 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The bytes of `text` from `start` up to, not including, `end` (byte offsets,
+// as std::string::find gives them). Out-of-range offsets are clamped instead
+// of throwing: `end` past the text means its end, and a `start` at or past
+// `end` gives the empty text.
+std::string substringFromIndex(std::string_view text, std::size_t start, std::size_t end);
