@@ -1,0 +1,249 @@
+#include "platform/core/UserDefaults.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+#include <nlohmann/json.hpp>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <shared_mutex>
+
+namespace core {
+
+struct UserDefaults::State {
+    std::function<std::string()> pathOf; // the standard store follows SKARVO_HOME
+    std::string path;
+    nlohmann::json values = nlohmann::json::object();
+    mutable std::shared_mutex mutex;
+};
+
+namespace {
+
+std::string lower(std::string text)
+{
+    for (auto& c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::optional<std::int64_t> parseInteger(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    errno = 0;
+    char* end = nullptr;
+    long long value = std::strtoll(text.c_str(), &end, 10);
+    if (errno != 0 || !end || *end != '\0')
+        return std::nullopt;
+    return static_cast<std::int64_t>(value);
+}
+
+std::optional<double> parseDouble(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    char* end = nullptr;
+    double value = std::strtod(text.c_str(), &end);
+    if (!end || *end != '\0')
+        return std::nullopt;
+    return value;
+}
+
+// Reads the file; a missing file is an empty store, an unreadable one is set
+// aside (so its bytes are kept for a look later) and read as empty.
+nlohmann::json readStore(const std::string& path)
+{
+    auto bytes = Paths::readFile(path);
+    if (!bytes)
+        return nlohmann::json::object();
+    auto parsed = nlohmann::json::parse(*bytes, nullptr, false);
+    if (parsed.is_object())
+        return parsed;
+    std::string aside = path + ".bad";
+    SK_LOG_ERROR("user defaults %s is not a JSON object; moved to %s and starting empty", path.c_str(),
+        aside.c_str());
+    std::rename(path.c_str(), aside.c_str());
+    return nlohmann::json::object();
+}
+
+} // namespace
+
+UserDefaults& UserDefaults::standard()
+{
+    static UserDefaults* instance = [] {
+        auto* defaults = new UserDefaults(std::string()); // lives for the whole process
+        defaults->m_state->pathOf = [] { return Paths::join(Paths::configDir(), "defaults.json"); };
+        defaults->reload();
+        return defaults;
+    }();
+    return *instance;
+}
+
+UserDefaults::UserDefaults(std::string path)
+    : m_state(std::make_unique<State>())
+{
+    m_state->path = std::move(path);
+    if (!m_state->path.empty())
+        m_state->values = readStore(m_state->path);
+}
+
+UserDefaults::~UserDefaults() = default;
+
+void UserDefaults::reload()
+{
+    std::unique_lock lock(m_state->mutex);
+    if (m_state->pathOf)
+        m_state->path = m_state->pathOf();
+    m_state->values = readStore(m_state->path);
+}
+
+bool UserDefaults::synchronize()
+{
+    std::unique_lock lock(m_state->mutex);
+    std::string error;
+    if (Paths::writeFileAtomically(m_state->path, m_state->values.dump(2, ' ', false,
+                                                      nlohmann::json::error_handler_t::replace),
+            &error))
+        return true;
+    SK_LOG_ERROR("user defaults not saved: %s", error.c_str());
+    return false;
+}
+
+bool UserDefaults::hasKey(const std::string& key) const
+{
+    std::shared_lock lock(m_state->mutex);
+    return m_state->values.contains(key);
+}
+
+void UserDefaults::remove(const std::string& key)
+{
+    {
+        std::unique_lock lock(m_state->mutex);
+        if (m_state->values.erase(key) == 0)
+            return;
+    }
+    synchronize();
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const
+{
+    std::shared_lock lock(m_state->mutex);
+    auto it = m_state->values.find(key);
+    if (it == m_state->values.end())
+        return std::nullopt;
+    if (it->is_string())
+        return it->get<std::string>();
+    if (it->is_number())
+        return it->dump();
+    return std::nullopt;
+}
+
+std::optional<std::int64_t> UserDefaults::integerForKey(const std::string& key) const
+{
+    std::shared_lock lock(m_state->mutex);
+    auto it = m_state->values.find(key);
+    if (it == m_state->values.end())
+        return std::nullopt;
+    if (it->is_number_integer() && !it->is_number_unsigned())
+        return it->get<std::int64_t>();
+    if (it->is_number_unsigned()) {
+        auto value = it->get<std::uint64_t>();
+        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    if (it->is_number_float()) {
+        double value = it->get<double>();
+        // 2^63 itself does not fit, hence the strict bound.
+        if (!std::isfinite(value) || value >= 9223372036854775808.0 || value < -9223372036854775808.0)
+            return std::nullopt;
+        return static_cast<std::int64_t>(value);
+    }
+    if (it->is_boolean())
+        return it->get<bool>() ? 1 : 0;
+    if (it->is_string())
+        return parseInteger(it->get<std::string>());
+    return std::nullopt;
+}
+
+std::optional<double> UserDefaults::doubleForKey(const std::string& key) const
+{
+    std::shared_lock lock(m_state->mutex);
+    auto it = m_state->values.find(key);
+    if (it == m_state->values.end())
+        return std::nullopt;
+    if (it->is_number())
+        return it->get<double>();
+    if (it->is_boolean())
+        return it->get<bool>() ? 1.0 : 0.0;
+    if (it->is_string())
+        return parseDouble(it->get<std::string>());
+    return std::nullopt;
+}
+
+std::optional<bool> UserDefaults::boolForKey(const std::string& key) const
+{
+    std::shared_lock lock(m_state->mutex);
+    auto it = m_state->values.find(key);
+    if (it == m_state->values.end())
+        return std::nullopt;
+    if (it->is_boolean())
+        return it->get<bool>();
+    if (it->is_number())
+        return it->get<double>() != 0.0;
+    if (it->is_string()) {
+        auto text = lower(it->get<std::string>());
+        return text == "yes" || text == "true" || text == "1";
+    }
+    return std::nullopt;
+}
+
+nlohmann::json UserDefaults::jsonForKey(const std::string& key) const
+{
+    std::shared_lock lock(m_state->mutex);
+    auto it = m_state->values.find(key);
+    if (it == m_state->values.end())
+        return nullptr;
+    return *it;
+}
+
+void UserDefaults::setString(const std::string& key, const std::string& value)
+{
+    setJson(key, value);
+}
+
+void UserDefaults::setInteger(const std::string& key, std::int64_t value)
+{
+    setJson(key, value);
+}
+
+void UserDefaults::setDouble(const std::string& key, double value)
+{
+    // JSON has no NaN or infinity; such a value would be written as null.
+    if (!std::isfinite(value)) {
+        SK_LOG_WARN("user defaults: %s is not a finite number, not stored", key.c_str());
+        return;
+    }
+    setJson(key, value);
+}
+
+void UserDefaults::setBool(const std::string& key, bool value)
+{
+    setJson(key, value);
+}
+
+void UserDefaults::setJson(const std::string& key, const nlohmann::json& value)
+{
+    {
+        std::unique_lock lock(m_state->mutex);
+        m_state->values[key] = value;
+    }
+    synchronize();
+}
+
+} // namespace core
