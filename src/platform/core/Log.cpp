@@ -1,30 +1,19 @@
 #include "platform/core/Log.h"
 
+#include "platform/core/Logging.h"
+
 #include <cstdarg>
 #include <cstdio>
-#include <spdlog/spdlog.h>
 #include <string>
 #include <vector>
 
 namespace core {
 
-namespace {
-spdlog::level::level_enum toSpd(LogLevel level)
-{
-    switch (level) {
-    case LogLevel::Trace: return spdlog::level::trace;
-    case LogLevel::Debug: return spdlog::level::debug;
-    case LogLevel::Info: return spdlog::level::info;
-    case LogLevel::Warn: return spdlog::level::warn;
-    case LogLevel::Error: return spdlog::level::err;
-    case LogLevel::Critical: return spdlog::level::critical;
-    }
-    return spdlog::level::info;
-}
-}
-
 void logWrite(LogLevel level, const char* file, int line, const char* func, const char* format, ...)
 {
+    // Skip the formatting of entries nobody will see.
+    if (!Logging::isEnabled(level))
+        return;
     va_list args;
     va_start(args, format);
     va_list copy;
@@ -38,7 +27,7 @@ void logWrite(LogLevel level, const char* file, int line, const char* func, cons
         text.assign(buf.data(), static_cast<size_t>(n));
     }
     va_end(args);
-    spdlog::default_logger_raw()->log(spdlog::source_loc { file, line, func }, toSpd(level), "{}", text);
+    Logging::write(level, file, line, func, text);
 }
 
 } // namespace core

@@ -3,10 +3,11 @@
 // Leveled logging with the source file, function and line of each entry.
 // printf-style formats keep spdlog out of headers:
 //   SK_LOG_ERROR("%s ,,%d", __func__, type);
+// Where the entries go is set up with core::Logging (Logging.h).
 
 namespace core {
 
-enum class LogLevel { Trace, Debug, Info, Warn, Error, Critical };
+enum class LogLevel { Trace, Debug, Info, Warn, Error, Critical, Off };
 
 void logWrite(LogLevel level, const char* file, int line, const char* func, const char* format, ...)
     __attribute__((format(printf, 5, 6)));
