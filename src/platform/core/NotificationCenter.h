@@ -2,7 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
-#include <any>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -19,8 +19,10 @@ struct Notification {
 };
 
 // Observers by name (any sender). Delivery is synchronous on the posting
-// thread, in the order observers were added. An observer added or removed
-// during a post takes effect from the next post.
+// thread, in the order observers were added. An observer added during a post
+// is first called by the next post; one removed during a post is not called
+// again, not even by that post, so a callback may remove (and destroy)
+// another observer or itself. Callbacks may add, remove and post.
 class NotificationCenter {
 public:
     using Callback = std::function<void(const Notification&)>;
@@ -35,11 +37,14 @@ public:
     void post(const std::string& name, const void* object, const nlohmann::json& userInfo);
 
 private:
+    void deliver(const Notification& notification);
+
     struct Entry {
         std::uint64_t id;
         const void* owner;
         std::string name;
         std::shared_ptr<Callback> callback;
+        std::shared_ptr<std::atomic<bool>> removed;
     };
     std::mutex m_mutex;
     std::vector<Entry> m_entries;
