@@ -1,0 +1,37 @@
+#pragma once
+
+#include "additions/Json.h"
+
+#include <string>
+#include <string_view>
+
+namespace core {
+struct Error;
+}
+
+class JSONModel;
+
+// Reads and writes every record class through its field table.
+//
+// Reading: each field comes from the key of exactly its name. A required
+// field whose key is missing, null or of a kind that does not convert makes
+// the record fail; an optional one then stays empty (0, "", no record, empty
+// list). Conversions: a text field takes a text, or a number written as
+// decimal text; an integer field takes an integral number or a text that is
+// exactly a decimal integer (and true / false as 1 / 0); a number field takes
+// a number or numeric text. Lists keep their elements unconverted until first
+// read (JSONList).
+//
+// Writing: every field from JSON except optional texts that are empty, empty
+// optional lists and absent records; elements of a list that do not map are
+// left out.
+class JSONMapper {
+public:
+    // false, with error filled when given, when the value is not an object or
+    // a required field does not map. The record may be partly filled then.
+    static bool read(JSONModel& record, const Json& object, core::Error* error = nullptr);
+    static bool readText(JSONModel& record, std::string_view text, core::Error* error = nullptr);
+
+    static Json write(const JSONModel& record);
+    static std::string writeText(const JSONModel& record);
+};
