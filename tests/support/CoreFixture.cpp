@@ -16,6 +16,7 @@ namespace test {
 void CoreFixture::SetUp()
 {
     core::Logging::setLevel(core::LogLevel::Warn);
+    core::Logging::setConsoleLevel(core::LogLevel::Trace);
     m_clock = std::make_shared<core::ManualClock>();
     core::Clock::setCurrent(m_clock);
     core::MainLoop::main().adoptCurrentThread();

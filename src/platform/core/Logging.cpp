@@ -94,6 +94,7 @@ struct State {
     std::shared_ptr<spdlog::sinks::dist_sink_mt> fanOut = std::make_shared<spdlog::sinks::dist_sink_mt>();
     std::shared_ptr<ObserverSink> observers = std::make_shared<ObserverSink>();
     spdlog::sink_ptr console;
+    spdlog::level::level_enum consoleLevel { spdlog::level::trace };
     spdlog::sink_ptr systemLog;
     spdlog::sink_ptr file;
     std::string fileFolder;
@@ -109,10 +110,11 @@ struct State {
         updateOutputs();
     }
 
-    static spdlog::sink_ptr makeConsole()
+    spdlog::sink_ptr makeConsole() const
     {
         auto sink = std::make_shared<spdlog::sinks::stderr_color_sink_mt>();
         sink->set_pattern(kPattern);
+        sink->set_level(consoleLevel);
         return sink;
     }
 
@@ -171,7 +173,7 @@ void Logging::setup(LogLevel level)
     auto& s = state();
     {
         std::lock_guard lock(s.mutex);
-        s.console = State::makeConsole();
+        s.console = s.makeConsole();
         auto systemLog = std::make_shared<spdlog::sinks::syslog_sink_mt>("skarvo", LOG_PID, LOG_USER, true);
         systemLog->set_pattern(kBarePattern);
         s.systemLog = systemLog;
@@ -193,6 +195,14 @@ LogLevel Logging::level()
 bool Logging::isEnabled(LogLevel level)
 {
     return level != LogLevel::Off && state().logger->should_log(toSpd(level));
+}
+
+void Logging::setConsoleLevel(LogLevel level)
+{
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    s.consoleLevel = toSpd(level);
+    s.console->set_level(s.consoleLevel);
 }
 
 bool Logging::addFileOutput(const std::string& folder)

@@ -21,6 +21,8 @@ public:
     static void setLevel(LogLevel level);
     static LogLevel level();
     static bool isEnabled(LogLevel level);
+    // A further bar for the console alone (quiet runs, tests that capture).
+    static void setConsoleLevel(LogLevel level);
 
     // Adds (or moves to `folder`) the daily rolling file
     // <folder>/skarvo_YYYY-MM-DD.log, keeping the three newest days.

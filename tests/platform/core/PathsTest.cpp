@@ -1,0 +1,111 @@
+#include "platform/core/Config.h"
+#include "platform/core/Paths.h"
+
+#include "support/CoreFixture.h"
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sys/stat.h>
+
+namespace {
+
+namespace fs = std::filesystem;
+using core::Paths;
+
+class PathsTest : public test::CoreFixture {};
+
+TEST_F(PathsTest, RootFoldersLiveUnderSkarvoHomeAndExist)
+{
+    EXPECT_EQ(Paths::cachesDir(), home() + "/cache");
+    EXPECT_EQ(Paths::configDir(), home() + "/config");
+    EXPECT_EQ(Paths::dataDir(), home() + "/data");
+    EXPECT_TRUE(fs::is_directory(home() + "/cache"));
+    EXPECT_TRUE(fs::is_directory(home() + "/data"));
+}
+
+TEST_F(PathsTest, WithoutSkarvoHomeTheXdgFoldersHoldASkarvoFolder)
+{
+    test::ScopedEnv noHome("SKARVO_HOME", std::nullopt);
+    test::ScopedEnv cache("XDG_CACHE_HOME", home() + "/xc");
+    test::ScopedEnv config("XDG_CONFIG_HOME", home() + "/xf");
+    test::ScopedEnv data("XDG_DATA_HOME", "relative/is/ignored");
+    test::ScopedEnv user("HOME", home() + "/user");
+    core::Config::reload();
+
+    EXPECT_EQ(Paths::cachesDir(), home() + "/xc/skarvo");
+    EXPECT_EQ(Paths::configDir(), home() + "/xf/skarvo");
+    EXPECT_EQ(Paths::dataDir(), home() + "/user/.local/share/skarvo");
+}
+
+TEST_F(PathsTest, JoinAndChildPath)
+{
+    EXPECT_EQ(Paths::join("/a/", "/b"), "/a/b");
+    EXPECT_EQ(Paths::join("/a", "b/c"), "/a/b/c");
+    EXPECT_EQ(Paths::join("/", "b"), "/b");
+    EXPECT_EQ(Paths::join("", "b"), "b");
+    EXPECT_EQ(Paths::join("a", ""), "a");
+
+    EXPECT_EQ(Paths::childPath("/f", "photo 1.jpg"), "/f/photo 1.jpg");
+    EXPECT_EQ(Paths::childPath("/f", "..."), "/f/...");
+    for (const char* bad : { "", ".", "..", "../x", "a/b", "/etc/passwd" })
+        EXPECT_FALSE(Paths::childPath("/f", bad).has_value()) << bad;
+    EXPECT_FALSE(Paths::childPath("/f", std::string("a\0b", 3)).has_value());
+}
+
+TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
+{
+    std::string path = Paths::join(Paths::dataDir(), "state.json");
+    ASSERT_TRUE(Paths::writeFileAtomically(path, "old"));
+    ASSERT_TRUE(Paths::writeFileAtomically(path, std::string("new\0bytes", 9)));
+
+    EXPECT_EQ(Paths::readFile(path), std::string("new\0bytes", 9));
+    EXPECT_EQ(Paths::fileSize(path), 9u);
+    struct stat st {};
+    ASSERT_EQ(::stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    int entries = 0;
+    for ([[maybe_unused]] const auto& e : fs::directory_iterator(Paths::dataDir()))
+        ++entries;
+    EXPECT_EQ(entries, 1);
+}
+
+TEST_F(PathsTest, FailuresAnswerFalseWithAReason)
+{
+    std::string error;
+    EXPECT_FALSE(Paths::writeFileAtomically(home() + "/missing/x.txt", "x", &error));
+    EXPECT_NE(error.find("missing"), std::string::npos);
+    EXPECT_FALSE(fs::exists(home() + "/missing"));
+
+    error.clear();
+    EXPECT_FALSE(Paths::removeItem(home() + "/nothing", &error));
+    EXPECT_FALSE(error.empty());
+
+    ASSERT_TRUE(Paths::writeFileAtomically(home() + "/file", "x"));
+    error.clear();
+    EXPECT_FALSE(Paths::createDirectory(home() + "/file", false, &error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(Paths::createDirectory(home() + "/a/b", false));
+
+    EXPECT_FALSE(Paths::readFile(home()).has_value()); // a folder is not a file
+    EXPECT_FALSE(Paths::readFile(home() + "/nothing").has_value());
+    EXPECT_FALSE(Paths::fileSize(home() + "/nothing").has_value());
+    EXPECT_FALSE(Paths::modificationTime(home() + "/nothing").has_value());
+}
+
+TEST_F(PathsTest, FoldersAreCreatedAndRemovedWithTheirContents)
+{
+    std::string deep = home() + "/a/b/c";
+    EXPECT_TRUE(Paths::createDirectory(deep, true));
+    EXPECT_TRUE(Paths::createDirectory(deep, true)); // already there
+    ASSERT_TRUE(Paths::writeFileAtomically(deep + "/f", "x"));
+    auto modified = Paths::modificationTime(deep + "/f");
+    ASSERT_TRUE(modified.has_value());
+    EXPECT_GT(*modified, 1.6e9);
+
+    EXPECT_TRUE(Paths::removeItem(home() + "/a"));
+    EXPECT_FALSE(Paths::fileExists(home() + "/a"));
+}
+
+} // namespace
