@@ -1,0 +1,239 @@
+#include "manager/DBConnection.h"
+
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+
+#include <sqlite3.h>
+
+#include <array>
+
+namespace {
+
+// Guards the shared instance and the file path while they are made or
+// forgotten; the statements themselves run under the store lock.
+std::mutex& classMonitor()
+{
+    static std::mutex monitor;
+    return monitor;
+}
+
+std::shared_ptr<DBConnection>& sharedSlot()
+{
+    static std::shared_ptr<DBConnection> shared;
+    return shared;
+}
+
+std::string& filePathSlot()
+{
+    static std::string path;
+    return path;
+}
+
+struct TableSchema {
+    const char* name;
+    const char* create;
+    std::array<const char*, 3> indexes;
+};
+
+// In creation order; each table is followed at once by its indexes.
+const std::array<TableSchema, 6>& tables()
+{
+    static const std::array<TableSchema, 6> all { {
+        { "lmq_data",
+            "CREATE TABLE IF not EXISTS lmq_data (id INTEGER PRIMARY KEY, sid INTEGER, cid VARCHAR, "
+            "type INTEGER, data VARCHAR NOT NULL, time DATETIME DEFAULT (datetime('now','localtime')))",
+            { "CREATE UNIQUE INDEX IF NOT EXISTS home_sid_type_cid_INDEX ON lmq_data (sid, type, cid)",
+                nullptr, nullptr } },
+        { "lmq_bill",
+            "CREATE TABLE IF not EXISTS lmq_bill (iid INTEGER PRIMARY KEY, id INTEGER, date VARCHAR NOT NULL, "
+            "state INTEGER, time DATETIME DEFAULT (datetime('now','localtime')))",
+            { "CREATE UNIQUE INDEX IF NOT EXISTS home_id_date_INDEX ON lmq_bill (id, date)", nullptr, nullptr } },
+        { "lmq_box",
+            "CREATE TABLE IF not EXISTS lmq_box (id INTEGER PRIMARY KEY, name VARCHAR NOT NULL, "
+            "qrcode_id VARCHAR NOT NULL, type INTEGER DEFAULT 0, status INTEGER, "
+            "time DATETIME DEFAULT (datetime('now','localtime')))",
+            { "CREATE UNIQUE INDEX IF NOT EXISTS lmq_box_qtcode_INDEX ON lmq_box (qrcode_id)", nullptr, nullptr } },
+        { "lmq_play_history",
+            "CREATE TABLE IF not EXISTS lmq_play_history (dbi INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "id VARCHAR NOT NULL, title VARCHAR NOT NULL, playEpisode VARCHAR, playTime INTEGER, "
+            "cateId INTEGER, source VARCHAR NOT NULL, rateCode VARCHAR, seriesCode VARCHAR, "
+            "time DATETIME DEFAULT (datetime('now','localtime')))",
+            { "CREATE UNIQUE INDEX IF NOT EXISTS lmq_play_history_id_INDEX ON lmq_play_history (id)", nullptr,
+                nullptr } },
+        { "lmq_search_history",
+            "CREATE TABLE IF not EXISTS lmq_search_history (dbi INTEGER PRIMARY KEY AUTOINCREMENT, "
+            "title VARCHAR NOT NULL, type VARCHAR, time DATETIME DEFAULT (datetime('now','localtime')))",
+            { "CREATE UNIQUE INDEX IF NOT EXISTS lmq_search_history_title_type_INDEX ON lmq_search_history "
+              "(title, type)",
+                nullptr, nullptr } },
+        { "lmq_photo",
+            "CREATE TABLE IF not EXISTS lmq_photo (id INTEGER PRIMARY KEY AUTOINCREMENT, path VARCHAR NOT NULL, "
+            "state INTEGER DEFAULT 0, length INTEGER DEFAULT 0, curLen INTEGER DEFAULT 0, crc INTEGER, "
+            "localPath VARCHAR, serverPath VARCHAR, fileName VARCHAR, ext VARCHAR, uploadId INTEGER, "
+            "isLocal INTEGER DEFAULT 0, boxid INTEGER NOT NULL, "
+            "time DATETIME DEFAULT (datetime('now','localtime')))",
+            { "CREATE UNIQUE INDEX IF NOT EXISTS lmq_photo_url_index ON lmq_photo (path)",
+                "CREATE UNIQUE INDEX IF NOT EXISTS lmq_photo_localPath_index ON lmq_photo (localPath)",
+                "CREATE INDEX IF NOT EXISTS lmq_photo_boxid_index ON lmq_photo (boxid)" } },
+    } };
+    return all;
+}
+
+bool execute(sqlite3* db, const char* sql)
+{
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+}
+
+} // namespace
+
+void DBConnection::Closer::operator()(sqlite3* db) const
+{
+    sqlite3_close_v2(db);
+}
+
+std::shared_ptr<DBConnection> DBConnection::getDBConnection()
+{
+    std::lock_guard<std::mutex> guard(classMonitor());
+    auto& shared = sharedSlot();
+    if (!shared) {
+        shared = std::make_shared<DBConnection>();
+        shared->initDb();
+    }
+    return shared;
+}
+
+std::mutex& DBConnection::getDBLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+std::string DBConnection::getDBFilePath()
+{
+    std::lock_guard<std::mutex> guard(classMonitor());
+    return filePathSlot();
+}
+
+int DBConnection::queryUserVersion(sqlite3* db)
+{
+    if (!db)
+        return -1;
+    sqlite3_stmt* stmt = nullptr;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &stmt, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(stmt);
+        return -1;
+    }
+    int version = -1;
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    return version;
+}
+
+void DBConnection::setUserVersion(sqlite3* db, int version)
+{
+    if (!db)
+        return;
+    std::string sql = "PRAGMA user_version=" + std::to_string(version);
+    char* message = nullptr;
+    if (sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &message) != SQLITE_OK)
+        SK_LOG_ERROR("setUserVersion=%s", message ? message : sqlite3_errmsg(db));
+    sqlite3_free(message);
+}
+
+void DBConnection::reset()
+{
+    std::lock_guard<std::mutex> lock(getDBLock());
+    std::lock_guard<std::mutex> guard(classMonitor());
+    sharedSlot().reset();
+    filePathSlot().clear();
+}
+
+bool DBConnection::openFile(const std::string& path)
+{
+    sqlite3* handle = nullptr;
+    int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_close_v2(handle);
+        return false;
+    }
+    m_database.reset(handle);
+    return true;
+}
+
+void DBConnection::initDb()
+{
+    const std::string caches = core::Paths::cachesDir();
+    if (caches.empty())
+        return;
+
+    const std::string folder = core::Paths::join(caches, "lmq") + "/";
+    if (!core::Paths::fileExists(folder)) {
+        if (!core::Paths::createDirectory(folder, false))
+            SK_LOG_ERROR("%s is create fail", folder.c_str());
+    }
+    const std::string path = folder + "lmq.db";
+    filePathSlot() = path;
+
+    bool retried = false;
+    for (;;) {
+        if (!openFile(path)) {
+            SK_LOG_ERROR("数据库创建失败");
+            return;
+        }
+        if (createDatabase())
+            return;
+        if (retried)
+            break;
+        retried = true;
+        // A file we cannot build on (garbage, a broken schema) is replaced
+        // once by a new one; a stale journal would bring the old pages back.
+        core::Paths::removeItem(path + "-journal");
+        if (core::Paths::fileExists(path) && !core::Paths::removeItem(path))
+            break;
+    }
+    m_database.reset();
+    SK_LOG_ERROR("数据库创建失败");
+}
+
+bool DBConnection::createDatabase()
+{
+    sqlite3* db = m_database.get();
+    if (!db)
+        return false;
+
+    const int version = queryUserVersion(db);
+    if (version <= 13) {
+        for (const char* name :
+            { "lmq_data", "lmq_bill", "lmq_box", "lmq_play_history", "lmq_search_history", "lmq_photo" }) {
+            std::string drop = std::string("drop table if EXISTS ") + name;
+            if (!execute(db, drop.c_str())) {
+                m_database.reset();
+                return false;
+            }
+        }
+        setUserVersion(db, 14);
+    } else if (version == 14) {
+        if (!execute(db, "delete from lmq_data")) {
+            m_database.reset();
+            return false;
+        }
+        setUserVersion(db, kSchemaVersion);
+    }
+
+    for (const auto& table : tables()) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, table.create, nullptr, nullptr, &message) != SQLITE_OK) {
+            SK_LOG_ERROR("CREATE TABLE %s fail = %s", table.name, message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            m_database.reset();
+            return false;
+        }
+        for (const char* index : table.indexes) {
+            if (index)
+                execute(db, index); // a missing index costs speed only
+        }
+    }
+    return true;
+}

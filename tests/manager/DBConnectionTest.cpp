@@ -1,0 +1,173 @@
+#include "StoreFixture.h"
+
+#include "manager/DBConnection.h"
+#include "manager/LMQDBManager.h"
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+
+namespace {
+
+const char* const kTables[] = { "lmq_data", "lmq_bill", "lmq_box", "lmq_play_history", "lmq_search_history",
+    "lmq_photo" };
+const char* const kIndexes[] = { "home_sid_type_cid_INDEX", "home_id_date_INDEX", "lmq_box_qtcode_INDEX",
+    "lmq_play_history_id_INDEX", "lmq_search_history_title_type_INDEX", "lmq_photo_url_index",
+    "lmq_photo_localPath_index", "lmq_photo_boxid_index" };
+
+class DBConnectionTest : public StoreFixture {
+protected:
+    bool isOpen()
+    {
+        std::lock_guard<std::mutex> lock(DBConnection::getDBLock());
+        return DBConnection::getDBConnection()->mDatabase() != nullptr;
+    }
+    void expectFullSchema(RawDb& raw)
+    {
+        for (const char* table : kTables)
+            EXPECT_EQ(raw.value(std::string("select type from sqlite_master where name='") + table + "'"), "table")
+                << table;
+        for (const char* index : kIndexes)
+            EXPECT_EQ(raw.value(std::string("select type from sqlite_master where name='") + index + "'"), "index")
+                << index;
+    }
+    // Every operation answers "nothing" without a database.
+    void expectStoreAnswersNothing()
+    {
+        EXPECT_FALSE(LMQDBManager::updateData(2, nullptr, "0", "{}"));
+        EXPECT_FALSE(LMQDBManager::getData(2, nullptr, "0").has_value());
+        EXPECT_FALSE(LMQDBManager::addSearchHistory("a", "vod"));
+        EXPECT_TRUE(LMQDBManager::getSearchHistorys().empty());
+        EXPECT_FALSE(LMQDBManager::clearSearchHistory());
+        EXPECT_FALSE(LMQDBManager::updateSql("update lmq_photo set state=0 where state=1"));
+        EXPECT_FALSE(LMQDBManager::ExeTransaction({ "delete from lmq_data" }));
+        EXPECT_FALSE(LMQDBManager::existLocalPhoto("assets-library://a", "7"));
+        EXPECT_TRUE(LMQDBManager::getTPhotoArray("7").empty());
+    }
+};
+
+TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheOnce)
+{
+    EXPECT_EQ(DBConnection::getDBFilePath(), "");
+    relaunch();
+    EXPECT_EQ(DBConnection::getDBFilePath(), dbPath());
+    {
+        RawDb raw(dbPath());
+        EXPECT_EQ(raw.userVersion(), 14);
+        expectFullSchema(raw);
+    }
+    ASSERT_TRUE(LMQDBManager::updateData(2, nullptr, "0", "{\"a\":1}"));
+    ASSERT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
+
+    relaunch();
+    {
+        RawDb raw(dbPath());
+        EXPECT_EQ(raw.userVersion(), 15);
+        EXPECT_EQ(raw.count("lmq_data"), 0);
+        EXPECT_EQ(raw.count("lmq_search_history"), 1);
+    }
+    ASSERT_TRUE(LMQDBManager::updateData(2, nullptr, "0", "{\"a\":2}"));
+
+    relaunch();
+    RawDb raw(dbPath());
+    EXPECT_EQ(raw.userVersion(), 15);
+    EXPECT_EQ(LMQDBManager::getData(2, nullptr, "0"), "{\"a\":2}");
+}
+
+// A file from an earlier schema: a version of 13 or below (or an unreadable
+// one) drops every table; 14 empties the reply cache; 15 and above are kept.
+TEST_F(DBConnectionTest, VersionLadderFromAnExistingFile)
+{
+    struct Case {
+        int stored;
+        int expected;
+        long long dataRows;
+        long long historyRows;
+    };
+    const Case cases[] = { { -1, 14, 0, 0 }, { 0, 14, 0, 0 }, { 13, 14, 0, 0 }, { 14, 15, 0, 1 }, { 15, 15, 1, 1 },
+        { 16, 16, 1, 1 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("user_version " + std::to_string(c.stored));
+        DBConnection::reset();
+        std::filesystem::remove(dbPath());
+        core::Paths::createDirectory(dbFolder(), true);
+        {
+            RawDb raw(dbPath());
+            // An older lmq_data with a column the current one lacks.
+            ASSERT_TRUE(raw.exec("CREATE TABLE lmq_data (id INTEGER PRIMARY KEY, sid INTEGER, cid VARCHAR, "
+                                 "type INTEGER, data VARCHAR NOT NULL, extra TEXT, time DATETIME)"));
+            ASSERT_TRUE(raw.exec("insert into lmq_data(sid,cid,type,data) values(0,'0',2,'old')"));
+            ASSERT_TRUE(raw.exec("CREATE TABLE lmq_search_history (dbi INTEGER PRIMARY KEY AUTOINCREMENT, "
+                                 "title VARCHAR NOT NULL, type VARCHAR, time DATETIME)"));
+            ASSERT_TRUE(raw.exec("insert into lmq_search_history(title,type) values('old','vod')"));
+            ASSERT_TRUE(raw.exec("PRAGMA user_version=" + std::to_string(c.stored)));
+        }
+        relaunch();
+        ASSERT_TRUE(isOpen());
+        RawDb raw(dbPath());
+        EXPECT_EQ(raw.userVersion(), c.expected);
+        EXPECT_EQ(raw.count("lmq_data"), c.dataRows);
+        EXPECT_EQ(raw.count("lmq_search_history"), c.historyRows);
+        expectFullSchema(raw);
+        bool oldColumnKept = raw.value("select count(*) from pragma_table_info('lmq_data') where name='extra'") == "1";
+        EXPECT_EQ(oldColumnKept, c.stored >= 14);
+    }
+}
+
+TEST_F(DBConnectionTest, GarbageFileIsDeletedAndBuiltAnew)
+{
+    core::Paths::createDirectory(dbFolder(), true);
+    {
+        std::ofstream out(dbPath(), std::ios::binary);
+        for (int i = 0; i < 4096; ++i)
+            out.put(static_cast<char>((i * 7919) & 0xff));
+    }
+    ASSERT_TRUE(isOpen());
+    RawDb raw(dbPath());
+    EXPECT_EQ(raw.userVersion(), 14);
+    expectFullSchema(raw);
+    EXPECT_TRUE(LMQDBManager::addSearchHistory("x", "vod"));
+    EXPECT_EQ(LMQDBManager::getSearchHistorys().size(), 1u);
+}
+
+TEST_F(DBConnectionTest, FileWhoseTablesCannotBeCreatedIsBuiltOnceMore)
+{
+    core::Paths::createDirectory(dbFolder(), true);
+    {
+        RawDb raw(dbPath());
+        // An index holding a table's name makes that table impossible to create.
+        ASSERT_TRUE(raw.exec("CREATE TABLE other (a INTEGER)"));
+        ASSERT_TRUE(raw.exec("CREATE INDEX lmq_photo ON other (a)"));
+        ASSERT_TRUE(raw.exec("PRAGMA user_version=15"));
+    }
+    ASSERT_TRUE(isOpen());
+    RawDb raw(dbPath());
+    EXPECT_EQ(raw.userVersion(), 14);
+    EXPECT_EQ(raw.value("select count(*) from sqlite_master where name='other'"), "0");
+    expectFullSchema(raw);
+}
+
+TEST_F(DBConnectionTest, UnopenableFileLeavesTheStoreAnsweringNothing)
+{
+    // A folder where the file should be cannot be opened, nor deleted by us.
+    core::Paths::createDirectory(dbPath(), true);
+    EXPECT_FALSE(isOpen());
+    expectStoreAnswersNothing();
+    EXPECT_TRUE(std::filesystem::is_directory(dbPath()));
+}
+
+TEST_F(DBConnectionTest, UncreatableFolderLeavesTheStoreAnsweringNothing)
+{
+    std::ofstream(dbFolder()) << "a file where the folder should be";
+    EXPECT_FALSE(isOpen());
+    expectStoreAnswersNothing();
+}
+
+TEST_F(DBConnectionTest, UserVersionOfNoConnectionIsMinusOne)
+{
+    EXPECT_EQ(DBConnection::queryUserVersion(nullptr), -1);
+    DBConnection::setUserVersion(nullptr, 3); // ignored, no crash
+}
+
+} // namespace
