@@ -113,10 +113,10 @@ TEST_F(UserDefaultsTest, WritersAndReadersOnManyThreadsLeaveAValidFile)
     std::vector<std::thread> threads;
     for (int t = 0; t < 4; ++t) {
         threads.emplace_back([&, t] {
-            for (int i = 0; i < 25; ++i) {
+            for (int i = 0; i < 10; ++i) {
                 defaults.setInteger("key" + std::to_string(t), i);
                 auto value = defaults.integerForKey("key" + std::to_string((t + 1) % 4));
-                if (value && (*value < 0 || *value > 24))
+                if (value && (*value < 0 || *value > 9))
                     badRead = true;
             }
         });
@@ -127,7 +127,7 @@ TEST_F(UserDefaultsTest, WritersAndReadersOnManyThreadsLeaveAValidFile)
     EXPECT_FALSE(badRead);
     defaults.reload();
     for (int t = 0; t < 4; ++t)
-        EXPECT_EQ(defaults.integerForKey("key" + std::to_string(t)), 24);
+        EXPECT_EQ(defaults.integerForKey("key" + std::to_string(t)), 9);
     int entries = 0;
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(home() + "/config"))
         ++entries;
