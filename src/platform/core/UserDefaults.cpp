@@ -15,11 +15,17 @@
 
 namespace core {
 
+// Readers only wait for a change to the map, never for the disk: the file is
+// written under a separate lock, and a writer that finds its change already
+// on disk (written by a later writer's pass) skips the write.
 struct UserDefaults::State {
     std::function<std::string()> pathOf; // the standard store follows SKARVO_HOME
+    std::mutex writeMutex;                // guards path, written
     std::string path;
+    std::uint64_t written { 0 };
+    mutable std::shared_mutex mutex;      // guards values, generation
     nlohmann::json values = nlohmann::json::object();
-    mutable std::shared_mutex mutex;
+    std::uint64_t generation { 0 };
 };
 
 namespace {
@@ -89,29 +95,41 @@ UserDefaults::UserDefaults(std::string path)
 {
     m_state->path = std::move(path);
     if (!m_state->path.empty())
-        m_state->values = readStore(m_state->path);
+        reload();
 }
 
 UserDefaults::~UserDefaults() = default;
 
 void UserDefaults::reload()
 {
-    std::unique_lock lock(m_state->mutex);
+    std::lock_guard writeLock(m_state->writeMutex);
     if (m_state->pathOf)
         m_state->path = m_state->pathOf();
-    m_state->values = readStore(m_state->path);
+    auto values = readStore(m_state->path);
+    std::unique_lock lock(m_state->mutex);
+    m_state->values = std::move(values);
+    m_state->written = ++m_state->generation;
 }
 
 bool UserDefaults::synchronize()
 {
-    std::unique_lock lock(m_state->mutex);
+    std::lock_guard writeLock(m_state->writeMutex);
+    std::string text;
+    std::uint64_t generation = 0;
+    {
+        std::shared_lock lock(m_state->mutex);
+        generation = m_state->generation;
+        if (generation == m_state->written && Paths::fileExists(m_state->path))
+            return true;
+        text = m_state->values.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
     std::string error;
-    if (Paths::writeFileAtomically(m_state->path, m_state->values.dump(2, ' ', false,
-                                                      nlohmann::json::error_handler_t::replace),
-            &error))
-        return true;
-    SK_LOG_ERROR("user defaults not saved: %s", error.c_str());
-    return false;
+    if (!Paths::writeFileAtomically(m_state->path, text, &error)) {
+        SK_LOG_ERROR("user defaults not saved: %s", error.c_str());
+        return false;
+    }
+    m_state->written = generation;
+    return true;
 }
 
 bool UserDefaults::hasKey(const std::string& key) const
@@ -126,6 +144,7 @@ void UserDefaults::remove(const std::string& key)
         std::unique_lock lock(m_state->mutex);
         if (m_state->values.erase(key) == 0)
             return;
+        ++m_state->generation;
     }
     synchronize();
 }
@@ -242,6 +261,7 @@ void UserDefaults::setJson(const std::string& key, const nlohmann::json& value)
     {
         std::unique_lock lock(m_state->mutex);
         m_state->values[key] = value;
+        ++m_state->generation;
     }
     synchronize();
 }
