@@ -1,0 +1,138 @@
+#include "ApiRouter.h"
+
+#include "AccountApi.h"
+#include "ApiCall.h"
+#include "ApiError.h"
+#include "ApiParams.h"
+#include "ContentApi.h"
+
+#include <functional>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+enum class Side { Account, Content };
+
+struct Route {
+    const char* name;
+    int type;
+    Side side;
+    Json (AccountApi::*account)(const ApiCall&);
+    Json (ContentApi::*content)(const ApiCall&) const;
+};
+
+// The request table: path, request type, handler.
+const Route routes[] = {
+    { "user/add", 1, Side::Account, &AccountApi::userAdd, nullptr },
+    { "index/list", 2, Side::Content, nullptr, &ContentApi::indexList },
+    { "vod/index", 3, Side::Content, nullptr, &ContentApi::vodIndex },
+    { "vod/list", 4, Side::Content, nullptr, &ContentApi::vodList },
+    { "vod/detail", 5, Side::Content, nullptr, &ContentApi::vodDetail },
+    { "live/list", 6, Side::Content, nullptr, &ContentApi::liveList },
+    { "live/bill", 7, Side::Content, nullptr, &ContentApi::liveBill },
+    { "search", 8, Side::Content, nullptr, &ContentApi::search },
+    { "box/list", 9, Side::Account, &AccountApi::boxList, nullptr },
+    { "box/add", 10, Side::Account, &AccountApi::boxAdd, nullptr },
+    { "box/rename", 11, Side::Account, &AccountApi::boxRename, nullptr },
+    { "box/connect", 12, Side::Account, &AccountApi::boxConnect, nullptr },
+    { "box/delete", 13, Side::Account, &AccountApi::boxDelete, nullptr },
+    { "box/disconnect", 14, Side::Account, &AccountApi::boxDisconnect, nullptr },
+    { "history/list", 15, Side::Account, &AccountApi::historyList, nullptr },
+    { "history/add", 16, Side::Account, &AccountApi::historyAdd, nullptr },
+    { "city/list", 17, Side::Account, &AccountApi::cityList, nullptr },
+    { "vod/series", 18, Side::Content, nullptr, &ContentApi::vodSeries },
+    { "vod/price", 19, Side::Content, nullptr, &ContentApi::vodPrice },
+    { "vod/url", 20, Side::Content, nullptr, &ContentApi::vodUrl },
+    { "remote/key", 21, Side::Account, &AccountApi::remoteKey, nullptr },
+    { "remote/switching", 22, Side::Account, &AccountApi::remoteSwitching, nullptr },
+    { "photo/list", 24, Side::Account, &AccountApi::photoList, nullptr },
+    { "photo/delete", 25, Side::Account, &AccountApi::photoDelete, nullptr },
+    { "version", 26, Side::Account, &AccountApi::version, nullptr },
+};
+
+const Route* routeOf(const std::string& name)
+{
+    for (const Route& route : routes) {
+        if (name == route.name)
+            return &route;
+    }
+    return nullptr;
+}
+
+std::string envelope(int code, const std::string& msg, const Json& body)
+{
+    Json reply = { { "result", { { "code", code }, { "msg", msg } } }, { "body", body } };
+    // Invalid UTF-8 echoed from a request must not break the reply.
+    return reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+} // namespace
+
+ApiRouter::ApiRouter(AccountApi& account, ContentApi& content, std::string base)
+    : m_account(account)
+    , m_content(content)
+    , m_base(std::move(base))
+{
+}
+
+int ApiRouter::typeOf(const std::string& name)
+{
+    const Route* route = routeOf(name);
+    return route ? route->type : 0;
+}
+
+ApiRouter::Outcome ApiRouter::failure(int status, int code, const std::string& msg) const
+{
+    Outcome outcome;
+    outcome.status = status;
+    outcome.code = code;
+    outcome.text = envelope(code, msg, nullptr);
+    return outcome;
+}
+
+ApiRouter::Outcome ApiRouter::wrongMethod(const std::string& name) const
+{
+    Outcome outcome = failure(405, ResultCode::WrongMethod, "请使用POST请求");
+    outcome.type = typeOf(name);
+    return outcome;
+}
+
+ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string& text)
+{
+    const Route* route = routeOf(name);
+    if (!route)
+        return failure(404, ResultCode::UnknownPath, "接口不存在");
+
+    Json request = Json::parse(text, nullptr, false);
+    const Json emptyBody = Json::object();
+    bool wellFormed = !request.is_discarded() && request.is_object() && request.contains("head")
+        && request["head"].is_object() && (!request.contains("body") || request["body"].is_object());
+    if (!wellFormed) {
+        Outcome outcome = failure(200, ResultCode::BadEnvelope, "请求数据格式错误");
+        outcome.type = route->type;
+        return outcome;
+    }
+
+    const Json& head = request["head"];
+    const Json& body = request.contains("body") ? request["body"] : emptyBody;
+    ApiCall call { head, body };
+    call.uid = ApiParams::headInt(head, "uid");
+    call.stbId = ApiParams::headInt(head, "stbId");
+    call.areaId = ApiParams::headInt(head, "areaId");
+
+    Outcome outcome;
+    try {
+        Json reply = route->side == Side::Account ? (m_account.*route->account)(call) : (m_content.*route->content)(call);
+        ApiParams::substituteBase(reply, m_base);
+        outcome.code = ResultCode::Success;
+        outcome.text = envelope(ResultCode::Success, "", reply);
+    } catch (const ApiError& e) {
+        outcome = failure(200, e.code(), e.what());
+    } catch (const std::exception& e) {
+        outcome = failure(500, ResultCode::Internal, "服务器内部错误");
+        outcome.error = e.what();
+    }
+    outcome.type = route->type;
+    outcome.uid = call.uid;
+    return outcome;
+}

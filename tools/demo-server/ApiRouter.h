@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+class AccountApi;
+class ContentApi;
+
+// The API server: the table of paths under orvel-web/api/ with their request
+// types, the request envelope {"head", "body"} and the reply envelope
+// {"result": {"code", "msg"}, "body"}.
+class ApiRouter {
+public:
+    // What one request produced: the HTTP status and reply text, and what the
+    // request log records about it.
+    struct Outcome {
+        int status { 200 };
+        std::string text;
+        int type { 0 };     // request type of the path, 0 for an unknown path
+        int64_t uid { 0 };  // "uid" of the head
+        int code { 0 };     // result code of the reply
+        std::string error;  // what went wrong inside a handler, for the log
+    };
+
+    ApiRouter(AccountApi& account, ContentApi& content, std::string base);
+
+    // name: the path after "orvel-web/api/"; text: the request body.
+    Outcome handle(const std::string& name, const std::string& text);
+    // The reply to a request made with another method than POST.
+    Outcome wrongMethod(const std::string& name) const;
+
+    static int typeOf(const std::string& name);
+
+private:
+    Outcome failure(int status, int code, const std::string& msg) const;
+
+    AccountApi& m_account;
+    ContentApi& m_content;
+    std::string m_base;
+};

@@ -1,0 +1,66 @@
+#include "DemoOptions.h"
+
+#include <charconv>
+#include <string_view>
+
+#ifndef SKARVO_DEMO_DATA_DIR
+#define SKARVO_DEMO_DATA_DIR "data"
+#endif
+
+std::string DemoOptions::usage()
+{
+    return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE]\n"
+           "  --port N    loopback port to listen on; 0 (default) picks a free one\n"
+           "  --data DIR  folder of the sample data (default " SKARVO_DEMO_DATA_DIR ")\n"
+           "  --log FILE  append the request log to FILE instead of stderr\n";
+}
+
+std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error)
+{
+    DemoOptions options;
+    options.dataDir = SKARVO_DEMO_DATA_DIR;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        std::string_view value;
+        std::string_view name = arg;
+        bool inlineValue = false;
+        if (auto eq = arg.find('='); arg.starts_with("--") && eq != std::string_view::npos) {
+            name = arg.substr(0, eq);
+            value = arg.substr(eq + 1);
+            inlineValue = true;
+        }
+        if (name == "--help" || name == "-h") {
+            error = usage();
+            return std::nullopt;
+        }
+        if (name != "--port" && name != "--data" && name != "--log") {
+            error = "unknown option: " + std::string(arg);
+            return std::nullopt;
+        }
+        if (!inlineValue) {
+            if (i + 1 >= argc) {
+                error = "missing value for " + std::string(name);
+                return std::nullopt;
+            }
+            value = argv[++i];
+        }
+        if (name == "--port") {
+            int port = -1;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
+            if (ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
+                error = "bad port: " + std::string(value);
+                return std::nullopt;
+            }
+            options.port = port;
+        } else if (name == "--data") {
+            if (value.empty()) {
+                error = "empty data folder";
+                return std::nullopt;
+            }
+            options.dataDir = value;
+        } else {
+            options.logPath = value;
+        }
+    }
+    return options;
+}

@@ -1,0 +1,239 @@
+#include "DemoServer.h"
+
+#include "AccountApi.h"
+#include "ApiRouter.h"
+#include "ContentApi.h"
+#include "DemoCatalog.h"
+#include "DemoState.h"
+#include "MediaStore.h"
+#include "RequestLog.h"
+#include "UploadService.h"
+#include "WebPages.h"
+
+#include <algorithm>
+#include <charconv>
+#include <httplib.h>
+#include <optional>
+
+namespace {
+
+// What a handler wants the request log to add to its line. The logger runs
+// on the handler's thread right after it, so a thread-local hands it over.
+thread_local std::string t_note;
+
+const char* const apiPrefix = "/orvel-web/api/";
+
+void html(httplib::Response& res, int status, const std::string& text)
+{
+    res.status = status;
+    res.set_content(text, "text/html; charset=utf-8");
+}
+
+// "WxH" of an album picture request, kept to a sensible size.
+std::pair<int, int> formatOf(const std::string& format)
+{
+    int width = 240;
+    int height = 240;
+    size_t x = format.find('x');
+    if (x != std::string::npos) {
+        int w = 0;
+        int h = 0;
+        auto [wEnd, wErr] = std::from_chars(format.data(), format.data() + x, w);
+        auto [hEnd, hErr] = std::from_chars(format.data() + x + 1, format.data() + format.size(), h);
+        if (wErr == std::errc() && hErr == std::errc() && w > 0 && h > 0) {
+            width = w;
+            height = h;
+        }
+    }
+    return { std::clamp(width, 16, 480), std::clamp(height, 16, 480) };
+}
+
+} // namespace
+
+struct DemoServer::Impl {
+    Impl(const DemoCatalog& catalog, RequestLog& log)
+        : catalog(catalog)
+        , log(log)
+        , state(catalog)
+        , account(catalog, state)
+        , content(catalog)
+        , uploads(catalog, state)
+    {
+    }
+
+    void routes();
+
+    const DemoCatalog& catalog;
+    RequestLog& log;
+    DemoState state;
+    MediaStore media;
+    AccountApi account;
+    ContentApi content;
+    UploadService uploads;
+    std::unique_ptr<ApiRouter> router;
+    std::unique_ptr<WebPages> pages;
+    httplib::Server server;
+    int port { 0 };
+};
+
+DemoServer::DemoServer(const DemoCatalog& catalog, RequestLog& log)
+    : m_impl(std::make_unique<Impl>(catalog, log))
+{
+}
+
+DemoServer::~DemoServer() = default;
+
+int DemoServer::port() const { return m_impl->port; }
+bool DemoServer::isRunning() const { return m_impl->server.is_running(); }
+void DemoServer::stop() { m_impl->server.stop(); }
+
+bool DemoServer::bind(int port, std::string& error)
+{
+    httplib::Server& server = m_impl->server;
+    int bound = port == 0 ? server.bind_to_any_port("127.0.0.1") : (server.bind_to_port("127.0.0.1", port) ? port : -1);
+    if (bound <= 0) {
+        error = "cannot listen on 127.0.0.1:" + std::to_string(port);
+        return false;
+    }
+    m_impl->port = bound;
+    std::string base = "http://127.0.0.1:" + std::to_string(bound);
+    m_impl->router = std::make_unique<ApiRouter>(m_impl->account, m_impl->content, base);
+    m_impl->pages = std::make_unique<WebPages>(m_impl->catalog, base);
+    m_impl->routes();
+    return true;
+}
+
+bool DemoServer::run()
+{
+    return m_impl->server.listen_after_bind();
+}
+
+void DemoServer::Impl::routes()
+{
+    server.set_payload_max_length(UploadService::maxFileSize + 1024 * 1024);
+
+    // The API server.
+    server.Post(R"(/orvel-web/api/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        ApiRouter::Outcome outcome = router->handle(req.matches[1], req.body);
+        res.status = outcome.status;
+        res.set_content(outcome.text, "application/json");
+        t_note = "type=" + std::to_string(outcome.type) + " uid=" + std::to_string(outcome.uid)
+            + " code=" + std::to_string(outcome.code);
+        if (!outcome.error.empty())
+            t_note += " error=" + outcome.error;
+    });
+    server.Get("/orvel-web/api/help", [this](const httplib::Request&, httplib::Response& res) {
+        html(res, 200, pages->help());
+    });
+    server.Get("/orvel-web/api/share/forward", [this](const httplib::Request& req, httplib::Response& res) {
+        std::map<std::string, std::string> query(req.params.begin(), req.params.end());
+        std::string text;
+        int status = pages->share(query, text);
+        html(res, status, text);
+        t_note = "id=" + req.get_param_value("id") + " source=" + req.get_param_value("source");
+    });
+    server.Get(R"(/orvel-web/api/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
+        ApiRouter::Outcome outcome = router->wrongMethod(req.matches[1]);
+        res.status = outcome.status;
+        res.set_content(outcome.text, "application/json");
+        t_note = "type=" + std::to_string(outcome.type) + " code=" + std::to_string(outcome.code);
+    });
+
+    // Pages that home items of source "define" open: the application POSTs
+    // its request envelope to them; a browser GETs them.
+    auto page = [this](const httplib::Request& req, httplib::Response& res) {
+        std::string text;
+        int status = pages->page(req.matches[1], text);
+        html(res, status, text);
+    };
+    server.Get(R"(/orvel-web/page/([A-Za-z0-9_-]+))", page);
+    server.Post(R"(/orvel-web/page/([A-Za-z0-9_-]+))", page);
+
+    // The photo upload server.
+    server.Post("/skupload/orvelCheckFile", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string note;
+        res.set_content(uploads.check(req.body, note), "text/plain; charset=utf-8");
+        t_note = note;
+    });
+    server.Post("/skupload/uploadFile", [this](const httplib::Request& req, httplib::Response& res) {
+        std::multimap<std::string, UploadPart> parts;
+        for (const auto& [name, part] : req.files)
+            parts.emplace(name, UploadPart { part.filename, part.content });
+        std::string note;
+        bool taken = uploads.upload(parts, note);
+        res.set_header("check", taken ? "true" : "false");
+        res.set_content("{}", "application/json");
+        t_note = note;
+    });
+
+    // Media the sample data points at.
+    server.Get(R"(/media/image/([a-z]+)/([A-Za-z0-9_-]{1,64})\.png)", [this](const httplib::Request& req, httplib::Response& res) {
+        std::string png = media.image(req.matches[1], req.matches[2]);
+        if (png.empty()) {
+            res.status = 404;
+            return;
+        }
+        res.set_header("Cache-Control", "max-age=86400");
+        res.set_content(png, "image/png");
+    });
+    server.Get("/media/photo", [this](const httplib::Request& req, httplib::Response& res) {
+        int64_t id = 0;
+        std::string idText = req.get_param_value("id");
+        t_note = "id=" + idText;
+        auto [end, ec] = std::from_chars(idText.data(), idText.data() + idText.size(), id);
+        std::optional<AlbumPhoto> photo;
+        if (ec == std::errc() && end == idText.data() + idText.size()) {
+            photo = state.update([id](DemoWorld& world) -> std::optional<AlbumPhoto> {
+                for (const auto& [stbNo, photos] : world.albums) {
+                    for (const AlbumPhoto& p : photos) {
+                        if (p.uploadId == id)
+                            return p;
+                    }
+                }
+                return std::nullopt;
+            });
+        }
+        if (!photo) {
+            res.status = 404;
+            return;
+        }
+        if (!photo->bytes.empty()) {
+            res.set_content(photo->bytes, MediaStore::contentTypeOf(photo->bytes).c_str());
+            return;
+        }
+        auto [width, height] = formatOf(req.get_param_value("format"));
+        res.set_content(MediaStore::picture("photo/" + photo->name, width, height), "image/png");
+    });
+    server.Get(R"(/media/play/[A-Za-z0-9_./-]+\.wav)", [this](const httplib::Request&, httplib::Response& res) {
+        res.set_content(media.tone(), "audio/wav");
+    });
+
+    server.Get("/", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content("Skarvo demo server: API under /orvel-web/api/, uploads under /skupload/.\n", "text/plain; charset=utf-8");
+    });
+
+    server.set_error_handler([](const httplib::Request&, httplib::Response& res) {
+        if (res.body.empty())
+            res.set_content("not found\n", "text/plain; charset=utf-8");
+    });
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr failure) {
+        res.status = 500;
+        res.set_content("server error\n", "text/plain; charset=utf-8");
+        try {
+            if (failure)
+                std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            t_note = std::string("error=") + e.what();
+        } catch (...) {
+            t_note = "error=unknown";
+        }
+    });
+    server.set_logger([this](const httplib::Request& req, const httplib::Response& res) {
+        std::string line = req.method + " " + req.path;
+        if (!t_note.empty())
+            line += " " + t_note;
+        line += " -> " + std::to_string(res.status);
+        t_note.clear();
+        log.write(line);
+    });
+}

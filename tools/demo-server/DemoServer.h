@@ -1,0 +1,30 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+class DemoCatalog;
+class RequestLog;
+
+// The HTTP side: one cpp-httplib server on 127.0.0.1 answering the API
+// paths, the upload paths, the web pages and the media files.
+class DemoServer {
+public:
+    DemoServer(const DemoCatalog& catalog, RequestLog& log);
+    ~DemoServer();
+    DemoServer(const DemoServer&) = delete;
+    DemoServer& operator=(const DemoServer&) = delete;
+
+    // Binds 127.0.0.1:port (0 picks a free port) and sets up the routes.
+    bool bind(int port, std::string& error);
+    int port() const;
+    // Serves until stop(); false when serving failed.
+    bool run();
+    // From any thread; does nothing before run() has started.
+    void stop();
+    bool isRunning() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
