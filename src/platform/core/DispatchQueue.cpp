@@ -85,6 +85,12 @@ struct SyncSignal {
 };
 
 struct SyncRelease {
+    explicit SyncRelease(std::shared_ptr<SyncSignal> s)
+        : signal(std::move(s))
+    {
+    }
+    SyncRelease(const SyncRelease&) = delete;
+    SyncRelease& operator=(const SyncRelease&) = delete;
     std::shared_ptr<SyncSignal> signal;
     ~SyncRelease()
     {
@@ -101,7 +107,7 @@ void syncOn(DispatchQueue& queue, std::function<void()> fn)
         return;
     }
     auto signal = std::make_shared<SyncSignal>();
-    auto release = std::make_shared<SyncRelease>(SyncRelease { signal });
+    auto release = std::make_shared<SyncRelease>(signal);
     queue.async([fn = std::move(fn), release = std::move(release)]() mutable {
         try {
             fn();
