@@ -1,0 +1,164 @@
+#include "platform/net/HttpTask.h"
+
+#include "platform/core/MainLoop.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+
+namespace net {
+
+namespace {
+
+core::Error clientError(std::int64_t code, std::string description)
+{
+    core::Error error;
+    error.domain = core::kHttpClientErrorDomain;
+    error.code = code;
+    error.description = std::move(description);
+    return error;
+}
+
+std::string_view withoutBomAndSpace(std::string_view text)
+{
+    if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    auto first = text.find_first_not_of(" \t\r\n");
+    return first == std::string_view::npos ? std::string_view() : text.substr(first);
+}
+
+} // namespace
+
+HttpTask::HttpTask(HttpTransferId id, HttpRequest request, HttpCompletion completion, std::weak_ptr<HttpTransport> transport)
+    : m_id(id)
+    , m_request(std::move(request))
+    , m_transport(std::move(transport))
+    , m_completion(std::move(completion))
+{
+}
+
+bool HttpTask::isFinished() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_finished;
+}
+
+void HttpTask::armTimeout()
+{
+    if (m_request.timeout <= 0)
+        return;
+    auto clock = core::Clock::current();
+    // The timer holds the task, so a transfer that never answers still ends.
+    auto self = shared_from_this();
+    auto timer = clock->schedule(clock->now() + m_request.timeout, [self] {
+        if (self->finish({}, clientError(core::kErrorTimedOut, "The request timed out.")))
+            self->abortTransport();
+    });
+    std::lock_guard lock(m_mutex);
+    if (m_finished) {
+        clock->cancel(timer);
+        return;
+    }
+    m_clock = std::move(clock);
+    m_timer = timer;
+}
+
+void HttpTask::cancel()
+{
+    if (finish({}, clientError(core::kErrorCancelled, "cancelled")))
+        abortTransport();
+}
+
+void HttpTask::abortTransport()
+{
+    if (auto transport = m_transport.lock())
+        transport->abort(m_id);
+}
+
+void HttpTask::transportProgress(std::int64_t written, std::int64_t expected)
+{
+    if (!m_request.onUploadProgress)
+        return;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished || written == m_lastWritten)
+            return;
+        m_lastWritten = written;
+    }
+    auto self = shared_from_this();
+    core::MainLoop::main().post([self, written, expected] {
+        {
+            std::lock_guard lock(self->m_mutex);
+            if (self->m_delivered)
+                return;
+        }
+        self->m_request.onUploadProgress(written, expected);
+    });
+}
+
+void HttpTask::transportDone(HttpResponse response, std::optional<core::Error> error)
+{
+    if (!error)
+        error = validate(response);
+    finish(std::move(response), std::move(error));
+}
+
+std::optional<core::Error> HttpTask::validate(const HttpResponse& response) const
+{
+    if (response.status < m_request.acceptedStatusMin || response.status > m_request.acceptedStatusMax)
+        return clientError(core::kErrorBadServerResponse,
+            "Request failed: unacceptable status " + std::to_string(response.status));
+
+    const auto& accepted = m_request.acceptedContentTypes;
+    if (!accepted.empty() && !response.body.empty()) {
+        std::string type = response.mimeType();
+        bool ok = std::any_of(accepted.begin(), accepted.end(),
+            [&](const std::string& a) { return HttpHeaders::sameName(a, type); });
+        if (!ok)
+            return clientError(core::kErrorUnacceptableContentType,
+                "Request failed: unacceptable content type \"" + type + "\"");
+    }
+
+    if (m_request.replyFormat == HttpReplyFormat::Json) {
+        auto text = response.text();
+        if (!text)
+            return clientError(core::kErrorCannotParse, "The reply's charset could not be decoded.");
+        auto content = withoutBomAndSpace(*text);
+        if (content.empty())
+            return std::nullopt;
+        if ((content.front() != '{' && content.front() != '[') || !nlohmann::json::accept(content))
+            return clientError(core::kErrorCannotParse, "The reply is not JSON text.");
+    }
+    return std::nullopt;
+}
+
+bool HttpTask::finish(HttpResponse response, std::optional<core::Error> error)
+{
+    std::shared_ptr<core::Clock> clock;
+    core::ClockTimerId timer = 0;
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return false;
+        m_finished = true;
+        clock = std::move(m_clock);
+        timer = m_timer;
+    }
+    if (clock)
+        clock->cancel(timer);
+    auto self = shared_from_this();
+    core::MainLoop::main().post([self, response = std::move(response), error = std::move(error)] {
+        HttpCompletion completion;
+        {
+            std::lock_guard lock(self->m_mutex);
+            completion = std::move(self->m_completion);
+            self->m_completion = nullptr;
+            self->m_delivered = true;
+        }
+        if (completion)
+            completion(response, error);
+    });
+    return true;
+}
+
+} // namespace net

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/core/Error.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+
+namespace net {
+
+using HttpTransferId = std::uint64_t;
+
+// What a transport reports back about one transfer. Both may be called on any
+// thread; `done` at most once.
+struct HttpTransportHandlers {
+    std::function<void(std::int64_t written, std::int64_t expected)> progress;
+    // The raw reply (any status), or a transport error (no reply read).
+    std::function<void(HttpResponse response, std::optional<core::Error> error)> done;
+};
+
+// Moves bytes for the HTTP client: the real one over libcurl, or a fake in
+// tests that records requests and answers them without a socket. It knows
+// nothing of time-outs, accepted statuses or the main loop.
+class HttpTransport {
+public:
+    virtual ~HttpTransport() = default;
+
+    virtual void start(HttpTransferId id, const HttpRequest& request, HttpTransportHandlers handlers) = 0;
+    // Stops the transfer and drops its handlers without calling them. Unknown
+    // or finished ids are ignored.
+    virtual void abort(HttpTransferId id) = 0;
+};
+
+} // namespace net

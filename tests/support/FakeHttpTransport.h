@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/net/HttpTransport.h"
+
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// A transport without sockets: it records each request and lets the test
+// answer it (now or later), fail it or report upload progress. A responder,
+// when set, answers requests as they start.
+//
+//   auto fake = std::make_shared<test::FakeHttpTransport>();
+//   net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+//   ... fake->respond(0, 200, "application/json", "{...}");
+class FakeHttpTransport : public net::HttpTransport {
+public:
+    using Responder = std::function<std::optional<net::HttpResponse>(const net::HttpRequest&)>;
+
+    void start(net::HttpTransferId id, const net::HttpRequest& request, net::HttpTransportHandlers handlers) override;
+    void abort(net::HttpTransferId id) override;
+
+    void setResponder(Responder responder);
+
+    std::size_t count() const;
+    net::HttpRequest request(std::size_t index) const;
+    net::HttpRequest lastRequest() const;
+    bool isAborted(std::size_t index) const;
+    // Started, neither answered nor aborted.
+    bool isPending(std::size_t index) const;
+
+    // Each answers request `index` once; later calls for it are ignored.
+    void respond(std::size_t index, net::HttpResponse response);
+    void respond(std::size_t index, int status, std::string contentType, std::string body);
+    void fail(std::size_t index, core::Error error);
+    void progress(std::size_t index, std::int64_t written, std::int64_t expected);
+
+    static net::HttpResponse reply(int status, std::string contentType, std::string body);
+
+private:
+    struct Exchange {
+        net::HttpTransferId id { 0 };
+        net::HttpRequest request;
+        net::HttpTransportHandlers handlers;
+        bool aborted { false };
+        bool answered { false };
+    };
+    std::function<void(net::HttpResponse, std::optional<core::Error>)> take(std::size_t index);
+
+    mutable std::mutex m_mutex;
+    std::vector<Exchange> m_exchanges;
+    Responder m_responder;
+};
+
+} // namespace test
