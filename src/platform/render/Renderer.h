@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+struct _cairo;
+struct _cairo_surface;
+
+namespace ui {
+class Image;
+class View;
+} // namespace ui
+
+namespace render {
+
+// Paints a view tree - usually a window - headless: backgrounds with alpha,
+// shadows, corner radius, clipping, transforms, borders and whatever each view
+// draws itself (text, images). The root is painted in its own coordinates with
+// its bounds' top-left at the origin of the target; pending layout runs first.
+// Where the result goes (a PNG, an image in a test, a desktop window's
+// surface) is up to the caller.
+class Renderer {
+public:
+    // Onto a Cairo context whose user space is in points.
+    static void paint(ui::View& root, _cairo* context);
+    // Onto a surface, `scale` pixels per point.
+    static void paintToSurface(ui::View& root, _cairo_surface* surface, double scale);
+    // A new bitmap of the root's size; scale 0 means the screen's scale.
+    static std::shared_ptr<ui::Image> snapshot(ui::View& root, double scale = 0);
+    static bool writePng(ui::View& root, const std::string& path, double scale = 0);
+};
+
+} // namespace render

@@ -1,0 +1,297 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/TextLayout.h"
+
+#include <cairo.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+void pathRect(cairo_t* cr, const Rect& r, double radius)
+{
+    radius = std::min({ radius, r.width() / 2, r.height() / 2 });
+    if (radius <= 0) {
+        cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+        return;
+    }
+    const double pi = M_PI;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, r.maxX() - radius, r.minY() + radius, radius, -pi / 2, 0);
+    cairo_arc(cr, r.maxX() - radius, r.maxY() - radius, radius, 0, pi / 2);
+    cairo_arc(cr, r.minX() + radius, r.maxY() - radius, radius, pi / 2, pi);
+    cairo_arc(cr, r.minX() + radius, r.minY() + radius, radius, pi, 3 * pi / 2);
+    cairo_close_path(cr);
+}
+
+void setColor(cairo_t* cr, const Color& c)
+{
+    cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
+}
+
+// Paints the source-image part `src` (pixels) into `dst` (points).
+void drawPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst, double alpha)
+{
+    if (src.isEmpty() || dst.isEmpty())
+        return;
+    cairo_save(cr);
+    cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
+    cairo_clip(cr);
+    cairo_translate(cr, dst.x(), dst.y());
+    cairo_scale(cr, dst.width() / src.width(), dst.height() / src.height());
+    cairo_set_source_surface(cr, surface, -src.x(), -src.y());
+    cairo_pattern_t* pattern = cairo_get_source(cr);
+    cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+}
+
+} // namespace
+
+Canvas::Canvas(cairo_t* context) : m_cr(context) {}
+
+void Canvas::save()
+{
+    cairo_save(m_cr);
+}
+
+void Canvas::restore()
+{
+    cairo_restore(m_cr);
+}
+
+void Canvas::translate(double dx, double dy)
+{
+    cairo_translate(m_cr, dx, dy);
+}
+
+void Canvas::concat(const AffineTransform& t)
+{
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_transform(m_cr, &m);
+}
+
+void Canvas::clip(const Rect& rect, double cornerRadius)
+{
+    cairo_new_path(m_cr);
+    pathRect(m_cr, rect, cornerRadius);
+    cairo_clip(m_cr);
+}
+
+void Canvas::beginLayer()
+{
+    cairo_push_group(m_cr);
+}
+
+void Canvas::endLayer(double alpha)
+{
+    cairo_pop_group_to_source(m_cr);
+    cairo_paint_with_alpha(m_cr, std::clamp(alpha, 0.0, 1.0));
+}
+
+void Canvas::fillRect(const Rect& rect, const Color& color, double cornerRadius)
+{
+    if (color.isClear() || rect.isEmpty())
+        return;
+    cairo_new_path(m_cr);
+    pathRect(m_cr, rect, cornerRadius);
+    setColor(m_cr, color);
+    cairo_fill(m_cr);
+}
+
+void Canvas::strokeRect(const Rect& rect, const Color& color, double lineWidth, double cornerRadius)
+{
+    if (color.isClear() || lineWidth <= 0 || rect.isEmpty())
+        return;
+    cairo_new_path(m_cr);
+    pathRect(m_cr, rect.insetBy(lineWidth / 2, lineWidth / 2), std::max(0.0, cornerRadius - lineWidth / 2));
+    setColor(m_cr, color);
+    cairo_set_line_width(m_cr, lineWidth);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::fillEllipse(const Rect& rect, const Color& color)
+{
+    if (color.isClear() || rect.isEmpty())
+        return;
+    cairo_save(m_cr);
+    cairo_new_path(m_cr);
+    cairo_translate(m_cr, rect.midX(), rect.midY());
+    cairo_scale(m_cr, rect.width() / 2, rect.height() / 2);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(m_cr);
+    setColor(m_cr, color);
+    cairo_fill(m_cr);
+}
+
+void Canvas::strokeEllipse(const Rect& rect, const Color& color, double lineWidth)
+{
+    if (color.isClear() || rect.isEmpty() || lineWidth <= 0)
+        return;
+    const Rect r = rect.insetBy(lineWidth / 2, lineWidth / 2);
+    cairo_save(m_cr);
+    cairo_new_path(m_cr);
+    cairo_translate(m_cr, r.midX(), r.midY());
+    cairo_scale(m_cr, r.width() / 2, r.height() / 2);
+    cairo_arc(m_cr, 0, 0, 1, 0, 2 * M_PI);
+    cairo_restore(m_cr);
+    setColor(m_cr, color);
+    cairo_set_line_width(m_cr, lineWidth);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::strokeArc(Point center, double radius, double startAngle, double endAngle, const Color& color,
+                       double lineWidth)
+{
+    if (color.isClear() || radius <= 0 || lineWidth <= 0)
+        return;
+    cairo_new_path(m_cr);
+    cairo_arc(m_cr, center.x, center.y, radius, startAngle, endAngle);
+    setColor(m_cr, color);
+    cairo_set_line_width(m_cr, lineWidth);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::drawLine(Point from, Point to, const Color& color, double lineWidth)
+{
+    if (color.isClear() || lineWidth <= 0)
+        return;
+    cairo_new_path(m_cr);
+    cairo_move_to(m_cr, from.x, from.y);
+    cairo_line_to(m_cr, to.x, to.y);
+    setColor(m_cr, color);
+    cairo_set_line_width(m_cr, lineWidth);
+    cairo_stroke(m_cr);
+}
+
+void Canvas::fillShadow(const Rect& rect, const Color& color, double blurRadius, double cornerRadius)
+{
+    if (color.isClear() || rect.isEmpty())
+        return;
+    if (blurRadius <= 0) {
+        fillRect(rect, color, cornerRadius);
+        return;
+    }
+    // A few nested, faint layers stand in for a Gaussian blur.
+    constexpr int kSteps = 6;
+    const Color step = color.withAlpha(1 - std::pow(1 - color.a, 1.0 / kSteps));
+    for (int i = 0; i < kSteps; ++i) {
+        const double grow = blurRadius * (1 - 2.0 * (i + 0.5) / kSteps);
+        fillRect(rect.insetBy(-grow, -grow), step, cornerRadius + std::max(0.0, grow));
+    }
+}
+
+void Canvas::drawImage(const Image& image, const Rect& dest, double alpha)
+{
+    if (dest.isEmpty() || alpha <= 0)
+        return;
+    cairo_surface_t* surface = image.surface();
+    const double s = image.scale();
+    const double pw = image.pixelWidth();
+    const double ph = image.pixelHeight();
+    if (!image.isStretchable()) {
+        drawPart(m_cr, surface, { 0, 0, pw, ph }, dest, alpha);
+        return;
+    }
+    // Nine parts: caps keep their size (shrunk evenly when the target is
+    // smaller than the caps), the middle stretches.
+    const EdgeInsets caps = image.capInsets();
+    double l = caps.left, r = caps.right, t = caps.top, b = caps.bottom;
+    if (l + r > dest.width() && l + r > 0) {
+        const double f = dest.width() / (l + r);
+        l *= f;
+        r *= f;
+    }
+    if (t + b > dest.height() && t + b > 0) {
+        const double f = dest.height() / (t + b);
+        t *= f;
+        b *= f;
+    }
+    const double sx[4] = { 0, caps.left * s, pw - caps.right * s, pw };
+    const double sy[4] = { 0, caps.top * s, ph - caps.bottom * s, ph };
+    const double dx[4] = { dest.minX(), dest.minX() + l, dest.maxX() - r, dest.maxX() };
+    const double dy[4] = { dest.minY(), dest.minY() + t, dest.maxY() - b, dest.maxY() };
+    for (int row = 0; row < 3; ++row) {
+        for (int col = 0; col < 3; ++col) {
+            drawPart(m_cr, surface, { sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row] },
+                     { dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row] }, alpha);
+        }
+    }
+}
+
+void Canvas::drawImage(const Image& image, const Rect& bounds, ContentMode mode, double alpha)
+{
+    drawImage(image, placeContent(image.size(), bounds, mode), alpha);
+}
+
+void Canvas::drawText(const TextLayout& layout, Point origin, const Color& color)
+{
+    if (color.isClear())
+        return;
+    layout.draw(*this, origin, color);
+}
+
+void Canvas::drawText(const std::string& text, const Font& font, const Color& color, const Rect& rect,
+                      TextAlignment alignment, LineBreakMode mode, int numberOfLines)
+{
+    if (text.empty() || color.isClear())
+        return;
+    TextLayout::Options options;
+    options.width = rect.width();
+    options.maxHeight = rect.height();
+    options.numberOfLines = numberOfLines;
+    options.lineBreakMode = mode;
+    options.alignment = alignment;
+    TextLayout layout(text, font, options);
+    const double y = rect.y() + (rect.height() - layout.exactSize().height) / 2;
+    layout.draw(*this, { rect.x(), y }, color);
+}
+
+Rect Canvas::placeContent(Size content, const Rect& bounds, ContentMode mode)
+{
+    const double cw = content.width, ch = content.height;
+    const double bw = bounds.width(), bh = bounds.height();
+    switch (mode) {
+    case ContentMode::ScaleToFill:
+        return bounds;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+        if (cw <= 0 || ch <= 0)
+            return bounds;
+        const double f = mode == ContentMode::ScaleAspectFit ? std::min(bw / cw, bh / ch) : std::max(bw / cw, bh / ch);
+        const double w = cw * f, h = ch * f;
+        return { bounds.x() + (bw - w) / 2, bounds.y() + (bh - h) / 2, w, h };
+    }
+    case ContentMode::Center:
+        return { bounds.x() + (bw - cw) / 2, bounds.y() + (bh - ch) / 2, cw, ch };
+    case ContentMode::Top:
+        return { bounds.x() + (bw - cw) / 2, bounds.y(), cw, ch };
+    case ContentMode::Bottom:
+        return { bounds.x() + (bw - cw) / 2, bounds.maxY() - ch, cw, ch };
+    case ContentMode::Left:
+        return { bounds.x(), bounds.y() + (bh - ch) / 2, cw, ch };
+    case ContentMode::Right:
+        return { bounds.maxX() - cw, bounds.y() + (bh - ch) / 2, cw, ch };
+    case ContentMode::TopLeft:
+        return { bounds.x(), bounds.y(), cw, ch };
+    case ContentMode::TopRight:
+        return { bounds.maxX() - cw, bounds.y(), cw, ch };
+    case ContentMode::BottomLeft:
+        return { bounds.x(), bounds.maxY() - ch, cw, ch };
+    case ContentMode::BottomRight:
+        return { bounds.maxX() - cw, bounds.maxY() - ch, cw, ch };
+    }
+    return bounds;
+}
+
+} // namespace ui

@@ -1,0 +1,367 @@
+#include "platform/ui/Image.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Resources.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace ui {
+
+namespace {
+
+constexpr std::size_t kMaxFileBytes = 128u * 1024 * 1024;
+// Larger pictures are decoded scaled down to this many pixels.
+constexpr double kMaxPixels = 40.0 * 1024 * 1024;
+
+std::mutex& cacheMutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<std::string, std::shared_ptr<Image>>& namedCache()
+{
+    static std::map<std::string, std::shared_ptr<Image>> cache;
+    return cache;
+}
+
+void limitSize(GdkPixbufLoader* loader, int width, int height, gpointer)
+{
+    const double pixels = static_cast<double>(width) * height;
+    if (pixels <= kMaxPixels)
+        return;
+    const double f = std::sqrt(kMaxPixels / pixels);
+    gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(width * f)), std::max(1, static_cast<int>(height * f)));
+}
+
+cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
+{
+    const int w = gdk_pixbuf_get_width(pixbuf);
+    const int h = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
+    const int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* dst = cairo_image_surface_get_data(surface);
+    const int dstStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const guchar* s = src + static_cast<std::ptrdiff_t>(y) * srcStride;
+        auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * dstStride);
+        for (int x = 0; x < w; ++x, s += channels) {
+            const std::uint32_t a = alpha ? s[3] : 255;
+            const std::uint32_t r = (s[0] * a + 127) / 255;
+            const std::uint32_t g = (s[1] * a + 127) / 255;
+            const std::uint32_t b = (s[2] * a + 127) / 255;
+            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return surface;
+}
+
+GdkPixbuf* pixbufFromSurface(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    GdkPixbuf* pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, w, h);
+    if (!pixbuf)
+        return nullptr;
+    const int dstStride = gdk_pixbuf_get_rowstride(pixbuf);
+    guchar* dst = gdk_pixbuf_get_pixels(pixbuf);
+    const unsigned char* src = cairo_image_surface_get_data(surface);
+    const int srcStride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < h; ++y) {
+        const auto* s = reinterpret_cast<const std::uint32_t*>(src + static_cast<std::ptrdiff_t>(y) * srcStride);
+        guchar* d = dst + static_cast<std::ptrdiff_t>(y) * dstStride;
+        for (int x = 0; x < w; ++x, d += 4) {
+            const std::uint32_t p = s[x];
+            const std::uint32_t a = p >> 24;
+            auto un = [a](std::uint32_t c) { return static_cast<guchar>(a ? std::min<std::uint32_t>(255, (c * 255 + a / 2) / a) : 0); };
+            d[0] = un((p >> 16) & 0xff);
+            d[1] = un((p >> 8) & 0xff);
+            d[2] = un(p & 0xff);
+            d[3] = static_cast<guchar>(a);
+        }
+    }
+    return pixbuf;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
+{
+    auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
+    out->insert(out->end(), data, data + length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace
+
+Image::Image(cairo_surface_t* surface, double scale)
+    : m_surface(surface)
+    , m_pixelWidth(cairo_image_surface_get_width(surface))
+    , m_pixelHeight(cairo_image_surface_get_height(surface))
+    , m_scale(scale > 0 ? scale : 1)
+{
+}
+
+Image::~Image()
+{
+    if (m_surface)
+        cairo_surface_destroy(m_surface);
+}
+
+std::shared_ptr<Image> Image::adoptSurface(cairo_surface_t* surface, double scale)
+{
+    if (!surface)
+        return nullptr;
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS
+        || cairo_surface_get_type(surface) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(surface) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    return std::shared_ptr<Image>(new Image(surface, scale));
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale)
+{
+    if (bytes.empty())
+        return nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(limitSize), nullptr);
+    GError* error = nullptr;
+    const bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
+    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    std::shared_ptr<Image> image;
+    GdkPixbuf* pixbuf = (written && closed) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    if (pixbuf) {
+        // Photos carry their orientation in EXIF; show them upright.
+        GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
+        image = adoptSurface(surfaceFromPixbuf(upright ? upright : pixbuf), scale);
+        if (upright)
+            g_object_unref(upright);
+    } else {
+        SK_LOG_WARN("image data not decodable: %s", error ? error->message : "unknown format");
+    }
+    if (error)
+        g_error_free(error);
+    g_object_unref(loader);
+    return image;
+}
+
+std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale)
+{
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return nullptr;
+    in.seekg(0, std::ios::end);
+    const auto length = in.tellg();
+    if (length <= 0 || static_cast<std::size_t>(length) > kMaxFileBytes)
+        return nullptr;
+    std::string bytes(static_cast<std::size_t>(length), '\0');
+    in.seekg(0);
+    if (!in.read(bytes.data(), length))
+        return nullptr;
+    return fromData(bytes, scale);
+}
+
+std::shared_ptr<Image> Image::named(const std::string& name)
+{
+    const auto found = Resources::find(name);
+    if (!found)
+        return nullptr;
+    {
+        std::lock_guard lock(cacheMutex());
+        if (auto it = namedCache().find(found->path); it != namedCache().end())
+            return it->second;
+    }
+    auto image = fromFile(found->path, found->scale);
+    if (!image)
+        return nullptr;
+    std::lock_guard lock(cacheMutex());
+    namedCache()[found->path] = image;
+    return image;
+}
+
+void Image::clearNamedCache()
+{
+    std::lock_guard lock(cacheMutex());
+    namedCache().clear();
+}
+
+std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth), std::max(1, pixelHeight));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return adoptSurface(surface, scale);
+}
+
+Size Image::size() const
+{
+    return { m_pixelWidth / m_scale, m_pixelHeight / m_scale };
+}
+
+std::shared_ptr<Image> Image::copyWith(double scale, bool stretchable, const EdgeInsets& caps) const
+{
+    // Pixels are never changed after creation, so the copy shares them.
+    auto image = std::shared_ptr<Image>(new Image(cairo_surface_reference(m_surface), scale));
+    image->m_stretchable = stretchable;
+    image->m_capInsets = caps;
+    return image;
+}
+
+std::shared_ptr<Image> Image::withScale(double scale) const
+{
+    return copyWith(scale, m_stretchable, m_capInsets);
+}
+
+std::shared_ptr<Image> Image::resizable(const EdgeInsets& capInsets) const
+{
+    const Size s = size();
+    EdgeInsets caps {
+        std::clamp(capInsets.top, 0.0, s.height), std::clamp(capInsets.left, 0.0, s.width),
+        std::clamp(capInsets.bottom, 0.0, s.height), std::clamp(capInsets.right, 0.0, s.width)
+    };
+    if (caps.left + caps.right > s.width)
+        caps.right = s.width - caps.left;
+    if (caps.top + caps.bottom > s.height)
+        caps.bottom = s.height - caps.top;
+    return copyWith(m_scale, true, caps);
+}
+
+std::shared_ptr<Image> Image::stretchable(double leftCapWidth, double topCapHeight) const
+{
+    const Size s = size();
+    const double px = 1 / m_scale;
+    const double right = leftCapWidth > 0 ? std::max(0.0, s.width - leftCapWidth - px) : 0;
+    const double bottom = topCapHeight > 0 ? std::max(0.0, s.height - topCapHeight - px) : 0;
+    return resizable({ topCapHeight, leftCapWidth, bottom, right });
+}
+
+std::shared_ptr<Image> Image::scaledTo(int pixelWidth, int pixelHeight) const
+{
+    pixelWidth = std::max(1, pixelWidth);
+    pixelHeight = std::max(1, pixelHeight);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(out);
+    cairo_scale(cr, static_cast<double>(pixelWidth) / m_pixelWidth, static_cast<double>(pixelHeight) / m_pixelHeight);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return adoptSurface(out, m_scale);
+}
+
+std::shared_ptr<Image> Image::cropped(const Rect& pixelRect) const
+{
+    const double x0 = std::max(0.0, std::floor(pixelRect.minX()));
+    const double y0 = std::max(0.0, std::floor(pixelRect.minY()));
+    const double x1 = std::min<double>(m_pixelWidth, std::ceil(pixelRect.maxX()));
+    const double y1 = std::min<double>(m_pixelHeight, std::ceil(pixelRect.maxY()));
+    if (!(x1 > x0 && y1 > y0))
+        return nullptr;
+    const int w = static_cast<int>(x1 - x0);
+    const int h = static_cast<int>(y1 - y0);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    cairo_t* cr = cairo_create(out);
+    cairo_set_source_surface(cr, m_surface, -x0, -y0);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return adoptSurface(out, m_scale);
+}
+
+std::shared_ptr<Image> Image::coverCropped(int pixelWidth, int pixelHeight) const
+{
+    pixelWidth = std::max(1, pixelWidth);
+    pixelHeight = std::max(1, pixelHeight);
+    const double f = std::max(static_cast<double>(pixelWidth) / m_pixelWidth, static_cast<double>(pixelHeight) / m_pixelHeight);
+    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    cairo_t* cr = cairo_create(out);
+    cairo_translate(cr, (pixelWidth - m_pixelWidth * f) / 2, (pixelHeight - m_pixelHeight * f) / 2);
+    cairo_scale(cr, f, f);
+    cairo_set_source_surface(cr, m_surface, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    return adoptSurface(out, m_scale);
+}
+
+Color Image::pixelAt(int x, int y) const
+{
+    if (x < 0 || y < 0 || x >= m_pixelWidth || y >= m_pixelHeight)
+        return Color::clear();
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    const std::uint32_t p = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride)[x];
+    const double a = (p >> 24) / 255.0;
+    if (a <= 0)
+        return Color::clear();
+    auto channel = [&](int shift) { return std::min(1.0, ((p >> shift) & 0xff) / 255.0 / a); };
+    return { channel(16), channel(8), channel(0), a };
+}
+
+std::vector<std::uint8_t> Image::pngData() const
+{
+    std::vector<std::uint8_t> out;
+    if (cairo_surface_write_to_png_stream(m_surface, appendBytes, &out) != CAIRO_STATUS_SUCCESS)
+        out.clear();
+    return out;
+}
+
+std::vector<std::uint8_t> Image::jpegData(int quality) const
+{
+    std::vector<std::uint8_t> out;
+    GdkPixbuf* pixbuf = pixbufFromSurface(m_surface);
+    if (!pixbuf)
+        return out;
+    // JPEG has no alpha: flatten onto white first.
+    GdkPixbuf* flat = gdk_pixbuf_composite_color_simple(pixbuf, m_pixelWidth, m_pixelHeight, GDK_INTERP_NEAREST, 255, 8,
+                                                        0xffffffff, 0xffffffff);
+    g_object_unref(pixbuf);
+    if (!flat)
+        return out;
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    const std::string q = std::to_string(std::clamp(quality, 0, 100));
+    GError* error = nullptr;
+    if (gdk_pixbuf_save_to_buffer(flat, &buffer, &size, "jpeg", &error, "quality", q.c_str(), nullptr)) {
+        out.assign(reinterpret_cast<std::uint8_t*>(buffer), reinterpret_cast<std::uint8_t*>(buffer) + size);
+        g_free(buffer);
+    } else {
+        SK_LOG_WARN("JPEG encoding failed: %s", error ? error->message : "?");
+    }
+    if (error)
+        g_error_free(error);
+    g_object_unref(flat);
+    return out;
+}
+
+bool Image::writePng(const std::string& path) const
+{
+    return cairo_surface_write_to_png(m_surface, path.c_str()) == CAIRO_STATUS_SUCCESS;
+}
+
+} // namespace ui

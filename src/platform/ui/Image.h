@@ -1,0 +1,81 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+struct _cairo_surface;
+
+namespace ui {
+
+// An immutable bitmap with a scale factor (pixels per point) and, for
+// stretchable images, cap insets in points. Decoded by content with
+// gdk-pixbuf (PNG, JPEG, GIF, ...), whatever a file's name says.
+class Image {
+public:
+    // A bundled asset (Resources::find); none when missing or unsafe.
+    static std::shared_ptr<Image> named(const std::string& name);
+    static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
+    static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    // A bitmap of one colour (tests, placeholders).
+    static std::shared_ptr<Image> filled(int pixelWidth, int pixelHeight, const Color& color, double scale = 1);
+    // Takes over a Cairo ARGB32 surface (the renderer's output).
+    static std::shared_ptr<Image> adoptSurface(_cairo_surface* surface, double scale);
+    // Forgets the decoded named assets (memory warning).
+    static void clearNamedCache();
+
+    ~Image();
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    Size size() const; // points
+    int pixelWidth() const { return m_pixelWidth; }
+    int pixelHeight() const { return m_pixelHeight; }
+    Size pixelSize() const { return { static_cast<double>(m_pixelWidth), static_cast<double>(m_pixelHeight) }; }
+    double scale() const { return m_scale; }
+    std::shared_ptr<Image> withScale(double scale) const;
+
+    // Stretchable: only the part between the caps stretches when drawn larger.
+    bool isStretchable() const { return m_stretchable; }
+    const EdgeInsets& capInsets() const { return m_capInsets; }
+    std::shared_ptr<Image> resizable(const EdgeInsets& capInsets) const;
+    // The older form: caps left and top, one point of middle, the rest right and bottom.
+    std::shared_ptr<Image> stretchable(double leftCapWidth, double topCapHeight) const;
+
+    // Exactly that many whole pixels (at least 1 x 1), same scale.
+    std::shared_ptr<Image> scaledTo(int pixelWidth, int pixelHeight) const;
+    // The pixels of `pixelRect` clamped to the bitmap (edges rounded outwards);
+    // none when nothing is left.
+    std::shared_ptr<Image> cropped(const Rect& pixelRect) const;
+    // Scaled to cover pixelWidth x pixelHeight keeping its aspect, then the
+    // centre cut out.
+    std::shared_ptr<Image> coverCropped(int pixelWidth, int pixelHeight) const;
+
+    // The pixel's colour (straight alpha); clear outside the bitmap.
+    Color pixelAt(int x, int y) const;
+
+    std::vector<std::uint8_t> pngData() const;
+    // Quality 0-100.
+    std::vector<std::uint8_t> jpegData(int quality = 90) const;
+    bool writePng(const std::string& path) const;
+
+    _cairo_surface* surface() const { return m_surface; }
+
+private:
+    Image(_cairo_surface* surface, double scale);
+    std::shared_ptr<Image> copyWith(double scale, bool stretchable, const EdgeInsets& caps) const;
+
+    _cairo_surface* m_surface { nullptr };
+    int m_pixelWidth { 0 };
+    int m_pixelHeight { 0 };
+    double m_scale { 1 };
+    bool m_stretchable { false };
+    EdgeInsets m_capInsets;
+};
+
+} // namespace ui

@@ -1,0 +1,50 @@
+#include "platform/ui/ImageView.h"
+
+#include "platform/ui/Canvas.h"
+
+namespace ui {
+
+std::shared_ptr<ImageView> ImageView::create(const Rect& frame)
+{
+    return std::make_shared<ImageView>(frame);
+}
+
+std::shared_ptr<ImageView> ImageView::create(std::shared_ptr<Image> image)
+{
+    auto view = std::make_shared<ImageView>(image ? Rect { { 0, 0 }, image->size() } : Rect {});
+    view->setImage(std::move(image));
+    return view;
+}
+
+ImageView::ImageView(const Rect& frame) : View(frame)
+{
+    setUserInteractionEnabled(false);
+}
+
+std::shared_ptr<Image> ImageView::displayedImage() const
+{
+    if (m_highlighted && m_highlightedImage)
+        return m_highlightedImage;
+    return m_image;
+}
+
+Size ImageView::sizeThatFits(Size) const
+{
+    const auto image = displayedImage();
+    return image ? image->size() : Size {};
+}
+
+void ImageView::draw(Canvas& canvas, const Rect& rect)
+{
+    (void)rect;
+    const auto image = displayedImage();
+    if (!image)
+        return;
+    // A stretchable image always fills: its caps define how.
+    if (image->isStretchable())
+        canvas.drawImage(*image, bounds());
+    else
+        canvas.drawImage(*image, bounds(), contentMode());
+}
+
+} // namespace ui

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/ui/Font.h"
+#include "platform/ui/TextStyle.h"
+#include "platform/ui/View.h"
+
+#include <string>
+
+namespace ui {
+
+// A read-only text. Like the phone's label it does not take touches by default
+// (a tap falls through to the view under it), has a clear background, one
+// line and tail truncation; the text is centred vertically in the bounds.
+class Label : public View {
+public:
+    static std::shared_ptr<Label> create(const Rect& frame = {});
+    explicit Label(const Rect& frame = {});
+
+    const std::string& text() const { return m_text; }
+    void setText(const std::string& text);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
+    const Color& textColor() const { return m_textColor; }
+    void setTextColor(const Color& color) { m_textColor = color; }
+    const Color& highlightedTextColor() const { return m_highlightedTextColor; }
+    void setHighlightedTextColor(const Color& color) { m_highlightedTextColor = color; }
+    bool isHighlighted() const { return m_highlighted; }
+    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    TextAlignment textAlignment() const { return m_alignment; }
+    void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    // 0: as many lines as the height allows.
+    int numberOfLines() const { return m_numberOfLines; }
+    void setNumberOfLines(int lines);
+    LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
+    void setLineBreakMode(LineBreakMode mode) { m_lineBreakMode = mode; }
+
+    // One line: the whole line's size. Several: wrapped at size.width (no limit
+    // when 0), up to numberOfLines lines; the height is not limited.
+    Size sizeThatFits(Size size) const override;
+    // Whether the text as drawn in the current bounds is cut short.
+    bool isTruncated() const;
+
+    void draw(Canvas& canvas, const Rect& rect) override;
+
+private:
+    std::string m_text;
+    Font m_font { Font::systemFont(17) };
+    Color m_textColor { Color::black() };
+    Color m_highlightedTextColor;
+    bool m_highlighted { false };
+    TextAlignment m_alignment { TextAlignment::Left };
+    int m_numberOfLines { 1 };
+    LineBreakMode m_lineBreakMode { LineBreakMode::TruncateTail };
+};
+
+} // namespace ui

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace ui {
+
+// The application's bundled assets (the repository's resources/ folder, or
+// the folder named by SKARVO_RESOURCES).
+class Resources {
+public:
+    static std::string directory();
+
+    // The file for an asset name such as "home/icon_voice" or "loading.png",
+    // preferring the variant for the screen's scale ("name@2x.png"), with the
+    // scale of the file found. Names are confined to the folder: absolute
+    // names, ".." parts, backslashes and symbolic links that lead out answer
+    // nothing, as does a missing asset.
+    struct Found {
+        std::string path;
+        double scale { 1 };
+    };
+    static std::optional<Found> find(const std::string& name);
+};
+
+} // namespace ui

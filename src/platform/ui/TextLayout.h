@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TextStyle.h"
+
+#include <memory>
+#include <string>
+
+namespace ui {
+
+class Canvas;
+
+// Text laid out by Pango, measured in points. Layouts do not depend on the
+// scale they are later drawn at (metric hinting is off), so what is measured
+// is what is drawn.
+//
+// Width <= 0: one paragraph line per line, never wrapped. With a width, the
+// wrapping modes wrap and the truncating ones keep a single line (or
+// `numberOfLines`) and put the ellipsis where the mode says. `maxHeight` > 0
+// limits the text to the whole lines that fit; with a truncating or wrapping
+// mode the last line that fits ends in an ellipsis when text was cut.
+class TextLayout {
+public:
+    struct Options {
+        double width { 0 };
+        double maxHeight { 0 };
+        int numberOfLines { 0 }; // 0: as many as needed
+        LineBreakMode lineBreakMode { LineBreakMode::WordWrap };
+        TextAlignment alignment { TextAlignment::Left };
+    };
+
+    TextLayout(const std::string& text, const Font& font, const Options& options);
+    TextLayout(const std::string& text, const Font& font);
+    ~TextLayout();
+    TextLayout(TextLayout&&) noexcept;
+    TextLayout& operator=(TextLayout&&) noexcept;
+
+    // Size of the laid-out text (the ink may reach a little outside), rounded
+    // up to whole points as the phone does.
+    Size size() const;
+    // Unrounded logical size.
+    Size exactSize() const;
+    int lineCount() const;
+    bool isTruncated() const;
+
+    // Draws with the top-left of the layout box at `origin`. With a width,
+    // alignment places each line within it.
+    void draw(Canvas& canvas, Point origin, const Color& color) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};
+
+} // namespace ui
