@@ -9,7 +9,7 @@ namespace {
 // that later recursive code (dumping, mapping) would walk off the stack with.
 constexpr int kMaxDepth = 512;
 
-bool nestsTooDeep(std::string_view text)
+bool nestsTooDeepOrUnbalanced(std::string_view text)
 {
     int depth = 0;
     bool inString = false;
@@ -35,7 +35,9 @@ bool nestsTooDeep(std::string_view text)
             break;
         case ']':
         case '}':
-            --depth;
+            // A close with nothing open is broken text anyway.
+            if (--depth < 0)
+                return true;
             break;
         default:
             break;
@@ -48,7 +50,7 @@ bool nestsTooDeep(std::string_view text)
 
 Json toJSONObject(std::string_view text)
 {
-    if (text.empty() || nestsTooDeep(text))
+    if (text.empty() || nestsTooDeepOrUnbalanced(text))
         return Json();
     try {
         Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

@@ -56,6 +56,7 @@ TEST(JsonTextTest, DeepNestingAnswersNullWithoutCrashing)
     EXPECT_TRUE(toJSONObject(std::string(100000, '[')).is_null());
     EXPECT_TRUE(toJSONObject(std::string(100000, '[') + std::string(100000, ']')).is_null());
     EXPECT_TRUE(toJSONObject(std::string(100000, '{')).is_null());
+    EXPECT_TRUE(toJSONObject("]" + std::string(100000, '[')).is_null());
 
     // Reasonable nesting still parses, and brackets inside texts do not count.
     EXPECT_TRUE(toJSONObject(std::string(100, '[') + std::string(100, ']')).is_array());
