@@ -34,17 +34,24 @@ void setColor(cairo_t* cr, const Color& c)
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
-// Paints the source-image part `src` (pixels) into `dst` (points).
+// Paints the source-image part `src` (whole pixels) into `dst` (points). The
+// part is cut out first, so filtering at its edges repeats its own border
+// pixels and never pulls in the neighbouring part.
 void drawPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst, double alpha)
 {
     if (src.isEmpty() || dst.isEmpty())
         return;
+    const int w = cairo_image_surface_get_width(surface);
+    const int h = cairo_image_surface_get_height(surface);
+    const bool whole = src.x() <= 0 && src.y() <= 0 && src.width() >= w && src.height() >= h;
+    cairo_surface_t* part = whole ? cairo_surface_reference(surface)
+                                  : cairo_surface_create_for_rectangle(surface, src.x(), src.y(), src.width(), src.height());
     cairo_save(cr);
     cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
     cairo_clip(cr);
     cairo_translate(cr, dst.x(), dst.y());
     cairo_scale(cr, dst.width() / src.width(), dst.height() / src.height());
-    cairo_set_source_surface(cr, surface, -src.x(), -src.y());
+    cairo_set_source_surface(cr, part, 0, 0);
     cairo_pattern_t* pattern = cairo_get_source(cr);
     cairo_pattern_set_extend(pattern, CAIRO_EXTEND_PAD);
     cairo_pattern_set_filter(pattern, CAIRO_FILTER_GOOD);
@@ -53,6 +60,7 @@ void drawPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect
     else
         cairo_paint(cr);
     cairo_restore(cr);
+    cairo_surface_destroy(part);
 }
 
 } // namespace
@@ -217,8 +225,8 @@ void Canvas::drawImage(const Image& image, const Rect& dest, double alpha)
         t *= f;
         b *= f;
     }
-    const double sx[4] = { 0, caps.left * s, pw - caps.right * s, pw };
-    const double sy[4] = { 0, caps.top * s, ph - caps.bottom * s, ph };
+    const double sx[4] = { 0, std::round(caps.left * s), pw - std::round(caps.right * s), pw };
+    const double sy[4] = { 0, std::round(caps.top * s), ph - std::round(caps.bottom * s), ph };
     const double dx[4] = { dest.minX(), dest.minX() + l, dest.maxX() - r, dest.maxX() };
     const double dy[4] = { dest.minY(), dest.minY() + t, dest.maxY() - b, dest.maxY() };
     for (int row = 0; row < 3; ++row) {

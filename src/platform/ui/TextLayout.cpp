@@ -236,3 +236,13 @@ void TextLayout::draw(Canvas& canvas, Point origin, const Color& color) const
 }
 
 } // namespace ui
+
+#if defined(__SANITIZE_ADDRESS__)
+// Fontconfig, under Pango, keeps parts of its font caches unreachable until
+// the process ends; they are not this program's leaks. Linked with text
+// layout, which is where fontconfig comes in.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:libfontconfig.so\n";
+}
+#endif

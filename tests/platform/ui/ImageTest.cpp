@@ -1,0 +1,196 @@
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Resources.h"
+
+#include "support/CoreFixture.h"
+
+#include <cairo.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+using namespace ui;
+namespace fs = std::filesystem;
+
+void writeFile(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+    fs::create_directories(path.parent_path());
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void expectColor(const Color& actual, const Color& expected, double tolerance = 0.02)
+{
+    EXPECT_NEAR(actual.r, expected.r, tolerance);
+    EXPECT_NEAR(actual.g, expected.g, tolerance);
+    EXPECT_NEAR(actual.b, expected.b, tolerance);
+    EXPECT_NEAR(actual.a, expected.a, tolerance);
+}
+
+
+class ImageTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        root = fs::path(home()) / "resources";
+        fs::create_directories(root);
+        setenv("SKARVO_RESOURCES", root.c_str(), 1);
+        Image::clearNamedCache();
+    }
+    void TearDown() override
+    {
+        unsetenv("SKARVO_RESOURCES");
+        Image::clearNamedCache();
+        CoreFixture::TearDown();
+    }
+    fs::path root;
+};
+
+TEST_F(ImageTest, NamedAssetsWithOrWithoutExtensionPreferScaledVariant)
+{
+    writeFile(root / "home/icon_voice@2x.png", Image::filled(40, 20, Color::red())->pngData());
+    writeFile(root / "home/icon_voice.png", Image::filled(20, 10, Color::blue())->pngData());
+    writeFile(root / "loading.png", Image::filled(28, 28, Color::green())->pngData());
+    auto voice = Image::named("home/icon_voice");
+    ASSERT_TRUE(voice);
+    EXPECT_EQ(voice->scale(), 2);
+    EXPECT_EQ(voice->size(), Size(20, 10));
+    EXPECT_EQ(voice->pixelSize(), Size(40, 20));
+    EXPECT_EQ(Image::named("home/icon_voice.png"), voice); // cached, same asset
+    auto loading = Image::named("loading.png");
+    ASSERT_TRUE(loading);
+    EXPECT_EQ(loading->scale(), 1);
+    EXPECT_EQ(Image::named("loading"), loading);
+    EXPECT_FALSE(Image::named("home/missing"));
+    EXPECT_FALSE(Image::named(""));
+}
+
+TEST_F(ImageTest, NamesNeverLeaveTheResourcesFolder)
+{
+    const fs::path outside = fs::path(home()) / "secret.png";
+    writeFile(outside, Image::filled(4, 4, Color::red())->pngData());
+    writeFile(root / "ok.png", Image::filled(4, 4, Color::red())->pngData());
+    fs::create_symlink(outside, root / "link.png");
+    fs::create_directories(root / "sub");
+    fs::create_directory_symlink(fs::path(home()), root / "sub/up");
+    for (const std::string& name : std::vector<std::string> { "../secret", "../secret.png", "sub/../../secret", "/etc/passwd", outside.string(),
+                                    "link", "sub/up/secret", "..\\secret", std::string("ok\0.png", 7) }) {
+        SCOPED_TRACE(name);
+        EXPECT_FALSE(Image::named(name));
+    }
+    EXPECT_TRUE(Image::named("ok"));
+    EXPECT_TRUE(Image::named("./ok.png"));
+}
+
+TEST_F(ImageTest, DecodesByContentNotByExtension)
+{
+    const auto png = Image::filled(3, 2, Color::green())->pngData();
+    const fs::path lying = fs::path(home()) / "photo.jpg";
+    writeFile(lying, png);
+    auto image = Image::fromFile(lying.string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelSize(), Size(3, 2));
+    expectColor(image->pixelAt(1, 1), Color::green());
+
+    const auto jpeg = Image::filled(16, 8, Color::rgb(200, 100, 50))->jpegData(95);
+    ASSERT_GT(jpeg.size(), 2u);
+    EXPECT_EQ(jpeg[0], 0xff);
+    EXPECT_EQ(jpeg[1], 0xd8);
+    auto decoded = Image::fromData(std::string_view(reinterpret_cast<const char*>(jpeg.data()), jpeg.size()), 2);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->size(), Size(8, 4));
+    expectColor(decoded->pixelAt(8, 4), Color::rgb(200, 100, 50), 0.04);
+
+    EXPECT_FALSE(Image::fromData("not an image at all"));
+    EXPECT_FALSE(Image::fromData(std::string_view(reinterpret_cast<const char*>(png.data()), png.size() / 2)));
+    EXPECT_FALSE(Image::fromData(""));
+    EXPECT_FALSE(Image::fromFile((fs::path(home()) / "nothing.png").string()));
+}
+
+TEST_F(ImageTest, ScaleCropAndCoverProduceExactPixelSizes)
+{
+    // 100 x 50: left half red, right half blue, drawn with the canvas.
+    auto base = Image::filled(100, 50, Color::red());
+    auto blue = Image::filled(50, 50, Color::blue());
+    auto composed = Image::filled(100, 50, Color::clear());
+    {
+        cairo_t* cr = cairo_create(composed->surface());
+        Canvas canvas(cr);
+        canvas.drawImage(*base, { 0, 0, 100, 50 });
+        canvas.drawImage(*blue, { 50, 0, 50, 50 });
+        cairo_destroy(cr);
+    }
+    auto scaled = composed->scaledTo(33, 7);
+    EXPECT_EQ(scaled->pixelSize(), Size(33, 7));
+    expectColor(scaled->pixelAt(2, 3), Color::red());
+    expectColor(scaled->pixelAt(30, 3), Color::blue());
+    EXPECT_EQ(composed->scaledTo(0, -5)->pixelSize(), Size(1, 1));
+
+    auto crop = composed->cropped({ 40, 10, 20, 20 });
+    ASSERT_TRUE(crop);
+    EXPECT_EQ(crop->pixelSize(), Size(20, 20));
+    expectColor(crop->pixelAt(5, 5), Color::red());
+    expectColor(crop->pixelAt(15, 5), Color::blue());
+    // Clamped to the bitmap; nothing left is no image.
+    EXPECT_EQ(composed->cropped({ 90, -10, 50, 30 })->pixelSize(), Size(10, 20));
+    EXPECT_EQ(composed->cropped({ 10.2, 0, 4.5, 1 })->pixelSize(), Size(5, 1));
+    EXPECT_FALSE(composed->cropped({ 200, 0, 10, 10 }));
+    EXPECT_FALSE(composed->cropped({ 10, 10, 0, 10 }));
+
+    // Cover 50 x 50 from 100 x 50: the middle square, half red half blue.
+    auto cover = composed->coverCropped(50, 50);
+    EXPECT_EQ(cover->pixelSize(), Size(50, 50));
+    expectColor(cover->pixelAt(10, 25), Color::red());
+    expectColor(cover->pixelAt(40, 25), Color::blue());
+    // Cover a wide strip: scaled up to 200 wide, rows from the middle.
+    EXPECT_EQ(composed->coverCropped(200, 20)->pixelSize(), Size(200, 20));
+}
+
+TEST_F(ImageTest, StretchableImageKeepsItsCaps)
+{
+    // 10 x 10 at scale 1: a 3-pixel black frame around white.
+    auto frame = Image::filled(10, 10, Color::black());
+    {
+        cairo_t* cr = cairo_create(frame->surface());
+        cairo_set_source_rgba(cr, 1, 1, 1, 1);
+        cairo_rectangle(cr, 3, 3, 4, 4);
+        cairo_fill(cr);
+        cairo_destroy(cr);
+    }
+    auto stretch = frame->resizable({ 3, 3, 3, 3 });
+    EXPECT_TRUE(stretch->isStretchable());
+    EXPECT_FALSE(frame->isStretchable());
+    auto target = Image::filled(60, 20, Color::clear());
+    cairo_t* cr = cairo_create(target->surface());
+    Canvas canvas(cr);
+    canvas.drawImage(*stretch, { 0, 0, 60, 20 });
+    cairo_destroy(cr);
+    expectColor(target->pixelAt(1, 10), Color::black());  // left cap stays 3 wide
+    expectColor(target->pixelAt(5, 10), Color::white());
+    expectColor(target->pixelAt(30, 10), Color::white()); // middle stretched
+    expectColor(target->pixelAt(58, 10), Color::black());
+    expectColor(target->pixelAt(30, 1), Color::black());
+
+    auto old = frame->stretchable(4, 4);
+    EXPECT_EQ(old->capInsets(), EdgeInsets(4, 4, 5, 5));
+    EXPECT_EQ(frame->resizable({ 8, 8, 8, 8 })->capInsets(), EdgeInsets(8, 8, 2, 2));
+}
+
+TEST_F(ImageTest, ContentModesPlaceTheImage)
+{
+    const Rect bounds { 0, 0, 100, 50 };
+    const Size content { 20, 20 };
+    EXPECT_EQ(Canvas::placeContent(content, bounds, ContentMode::ScaleToFill), bounds);
+    EXPECT_EQ(Canvas::placeContent(content, bounds, ContentMode::ScaleAspectFit), Rect(25, 0, 50, 50));
+    EXPECT_EQ(Canvas::placeContent(content, bounds, ContentMode::ScaleAspectFill), Rect(0, -25, 100, 100));
+    EXPECT_EQ(Canvas::placeContent(content, bounds, ContentMode::Center), Rect(40, 15, 20, 20));
+}
+
+} // namespace
