@@ -105,8 +105,10 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
 
     Json request = Json::parse(text, nullptr, false);
     const Json emptyBody = Json::object();
+    // A missing or null body is an empty one; any other kind is malformed.
     bool wellFormed = !request.is_discarded() && request.is_object() && request.contains("head")
-        && request["head"].is_object() && (!request.contains("body") || request["body"].is_object());
+        && request["head"].is_object()
+        && (!request.contains("body") || request["body"].is_object() || request["body"].is_null());
     if (!wellFormed) {
         Outcome outcome = failure(200, ResultCode::BadEnvelope, "请求数据格式错误");
         outcome.type = route->type;
@@ -114,7 +116,7 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     }
 
     const Json& head = request["head"];
-    const Json& body = request.contains("body") ? request["body"] : emptyBody;
+    const Json& body = request.contains("body") && request["body"].is_object() ? request["body"] : emptyBody;
     ApiCall call { head, body };
     call.uid = ApiParams::headInt(head, "uid");
     call.stbId = ApiParams::headInt(head, "stbId");

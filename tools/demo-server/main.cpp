@@ -40,6 +40,10 @@ int main(int argc, char** argv)
     // SIGINT and SIGTERM are taken by one thread with sigwait, so that
     // stopping the server happens outside a signal handler. The mask is set
     // before any thread starts, so every thread inherits it.
+    // A shell may start us with SIGINT ignored (background jobs), which
+    // would discard it before sigwait could take it.
+    std::signal(SIGINT, SIG_DFL);
+    std::signal(SIGTERM, SIG_DFL);
     sigset_t stopSignals;
     sigemptyset(&stopSignals);
     sigaddset(&stopSignals, SIGINT);

@@ -1,0 +1,429 @@
+// The demo server over real HTTP on loopback: the API envelope, the box and
+// upload state it keeps, its catalogue paging and guide, and the media it
+// serves for the addresses in its replies.
+
+#include "support/DemoServerProcess.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <memory>
+#include <set>
+#include <zlib.h>
+
+using Json = nlohmann::json;
+
+namespace {
+
+struct Reply {
+    int status { 0 };
+    std::string contentType;
+    Json json;
+};
+
+std::string formEscape(const std::string& text)
+{
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '_' || c == '.' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            out.push_back('%');
+            out.push_back(hex[c >> 4]);
+            out.push_back(hex[c & 15]);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class DemoServerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { s_server = std::make_unique<DemoServerProcess>(); }
+    static void TearDownTestSuite() { s_server.reset(); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(s_server && s_server->isRunning()) << (s_server ? s_server->error() : "");
+    }
+
+    static std::unique_ptr<httplib::Client> client()
+    {
+        auto c = std::make_unique<httplib::Client>("127.0.0.1", s_server->port());
+        c->set_connection_timeout(5);
+        c->set_read_timeout(20);
+        return c;
+    }
+
+    static Reply post(const std::string& path, const std::string& text)
+    {
+        Reply reply;
+        auto res = client()->Post(path.c_str(), text, "text/html");
+        if (!res)
+            return reply;
+        reply.status = res->status;
+        reply.contentType = res->get_header_value("Content-Type");
+        reply.json = Json::parse(res->body, nullptr, false);
+        return reply;
+    }
+
+    static Reply api(const std::string& name, const Json& head, const Json& body = Json::object())
+    {
+        return post("/orvel-web/api/" + name, Json { { "head", head }, { "body", body } }.dump(2));
+    }
+
+    static Json head(int64_t uid, int64_t stbId = 0)
+    {
+        Json h = { { "uid", uid }, { "udid", "test-device" }, { "platform", "iphone" }, { "version", "1.0" },
+            { "channel", "1" } };
+        if (stbId > 0)
+            h["stbId"] = stbId;
+        else
+            h["areaId"] = 0;
+        return h;
+    }
+
+    static int code(const Reply& reply) { return reply.json["result"]["code"].get<int>(); }
+    static const Json& body(const Reply& reply) { return reply.json["body"]; }
+
+    // A fresh user, as a first launch makes one; also returns the box the
+    // login reply links it to.
+    static int64_t login(int64_t* stbId = nullptr)
+    {
+        Reply reply = api("user/add", head(0), { { "feature", { { "model", "iPhone" } } } });
+        EXPECT_EQ(code(reply), 1);
+        if (stbId)
+            *stbId = body(reply).value("stbId", int64_t { 0 });
+        return body(reply)["uid"].get<int64_t>();
+    }
+
+    // The path of an address this server handed out.
+    static std::string pathOf(const std::string& url)
+    {
+        std::string base = "http://127.0.0.1:" + std::to_string(s_server->port());
+        EXPECT_TRUE(url.starts_with(base + "/")) << url;
+        return url.substr(base.size());
+    }
+
+    static std::unique_ptr<DemoServerProcess> s_server;
+};
+
+std::unique_ptr<DemoServerProcess> DemoServerTest::s_server;
+
+TEST_F(DemoServerTest, LoginHandsOutUidsAndTheConnectedBox)
+{
+    int64_t stbId = 0;
+    int64_t first = login(&stbId);
+    int64_t second = login();
+    EXPECT_GT(first, 0);
+    EXPECT_NE(first, second);
+
+    Reply again = api("user/add", head(first));
+    EXPECT_EQ(body(again)["uid"], first);
+    EXPECT_GT(body(again)["areaId"].get<int64_t>(), 0);
+    EXPECT_FALSE(body(again)["areaName"].get<std::string>().empty());
+    EXPECT_EQ(body(again)["conditions"].size(), 3u);
+
+    Reply boxes = api("box/list", head(first));
+    ASSERT_EQ(code(boxes), 1);
+    int connected = 0;
+    for (const Json& box : body(boxes)["list"]) {
+        if (box["status"] == 1) {
+            ++connected;
+            EXPECT_EQ(box["id"], stbId);
+        }
+    }
+    EXPECT_EQ(connected, 1);
+}
+
+TEST_F(DemoServerTest, FailuresAnswerWithDefinedCodes)
+{
+    int64_t uid = login();
+    struct Case {
+        const char* what;
+        std::string path;
+        std::string text;
+        int status;
+        int code;
+    };
+    auto envelope = [](const Json& h, const Json& b) { return Json { { "head", h }, { "body", b } }.dump(); };
+    const Case cases[] = {
+        { "unknown path", "/orvel-web/api/no/such", envelope(head(uid), Json::object()), 404, 404 },
+        { "text that is not JSON", "/orvel-web/api/box/list", "not json at all", 200, 1001 },
+        { "envelope without head", "/orvel-web/api/box/list", R"({"body": {}})", 200, 1001 },
+        { "body that is not an object", "/orvel-web/api/box/list", R"({"head": {}, "body": [1]})", 200, 1001 },
+        { "no user id", "/orvel-web/api/box/list", envelope(head(0), Json::object()), 200, 1100 },
+        { "unknown box number", "/orvel-web/api/box/add", envelope(head(uid), { { "code", "123" } }), 200, 1201 },
+        { "album without a linked box", "/orvel-web/api/photo/list", envelope(head(uid), Json::object()), 200, 1301 },
+        { "key outside the key table", "/orvel-web/api/remote/key", envelope(head(uid, 10001), { { "action", "" } }), 200, 1501 },
+        { "unknown programme", "/orvel-web/api/vod/detail", envelope(head(uid), { { "source", "vod" }, { "id", "x" } }), 200, 1404 },
+        { "page number 0", "/orvel-web/api/vod/list", envelope(head(uid), { { "cateId", 1 }, { "pageNo", 0 }, { "pageSize", 21 } }), 200, 1002 },
+        { "id of the wrong kind", "/orvel-web/api/box/connect", envelope(head(uid), { { "id", Json::array() } }), 200, 1002 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reply reply = post(c.path, c.text);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.contentType, "application/json");
+        ASSERT_TRUE(reply.json.is_object());
+        EXPECT_EQ(code(reply), c.code);
+        EXPECT_FALSE(reply.json["result"]["msg"].get<std::string>().empty());
+    }
+
+    auto res = client()->Get("/orvel-web/api/box/list");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 405);
+}
+
+TEST_F(DemoServerTest, BoxRequestsChangeOnlyThatUsersList)
+{
+    int64_t uid = login();
+    int64_t other = login();
+    auto list = [&](int64_t who) { return body(api("box/list", head(who)))["list"]; };
+    auto statusOf = [&](const Json& boxes, int64_t id) {
+        for (const Json& box : boxes) {
+            if (box["id"] == id)
+                return box["status"].get<int>();
+        }
+        return -1; // not listed
+    };
+
+    Reply added = api("box/add", head(uid), { { "code", " 86001003 " } });
+    ASSERT_EQ(code(added), 1);
+    EXPECT_EQ(body(added)["id"], 10003);
+    EXPECT_EQ(body(added)["status"], 1);
+    EXPECT_EQ(body(added)["qrcode_id"], " 86001003 ");
+    Json boxes = list(uid);
+    EXPECT_EQ(boxes[0]["id"], 10003) << "a new box comes first";
+    EXPECT_EQ(statusOf(boxes, 10003), 1);
+    EXPECT_EQ(statusOf(boxes, 10001), 0);
+
+    Reply renamed = api("box/rename", head(uid), { { "id", 10003 }, { "name", "书房" } });
+    ASSERT_EQ(code(renamed), 1);
+    EXPECT_EQ(body(renamed), (Json { { "id", 10003 }, { "name", "书房" } }));
+    EXPECT_EQ(code(api("box/rename", head(uid), { { "id", 10003 }, { "name", "  " } })), 1002);
+    EXPECT_EQ(list(uid)[0]["name"], "书房");
+
+    EXPECT_EQ(code(api("box/connect", head(uid), { { "id", 10002 } })), 1);
+    EXPECT_EQ(statusOf(list(uid), 10002), 1);
+    EXPECT_EQ(statusOf(list(uid), 10003), 0);
+    EXPECT_EQ(code(api("box/disconnect", head(uid), { { "id", 10002 } })), 1);
+    EXPECT_EQ(statusOf(list(uid), 10002), 0);
+    EXPECT_EQ(code(api("box/delete", head(uid), { { "id", 10003 } })), 1);
+    EXPECT_EQ(statusOf(list(uid), 10003), -1);
+    EXPECT_EQ(code(api("box/delete", head(uid), { { "id", 10003 } })), 1202);
+
+    Json untouched = list(other);
+    EXPECT_EQ(untouched.size(), 2u);
+    EXPECT_EQ(statusOf(untouched, 10001), 1);
+}
+
+TEST_F(DemoServerTest, UploadedPhotoJoinsTheAlbumOfTheLinkedBox)
+{
+    int64_t stbId = 0;
+    int64_t uid = login(&stbId);
+    ASSERT_GT(stbId, 0);
+    Reply album = api("photo/list", head(uid, stbId));
+    ASSERT_EQ(code(album), 1);
+    std::string stbNo = body(album)["stbNo"].get<std::string>();
+    size_t before = body(album)["list"].size();
+
+    std::string photo = "\xFF\xD8\xFF" + std::string("skarvo test photo ")
+        + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
+    uint32_t crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(photo.data()), static_cast<uInt>(photo.size())));
+    Json files = Json::array({ Json { { "src", "IMG_0042.JPG" }, { "crc", crc }, { "size", photo.size() } } });
+    std::string form = "type=0&openId=" + stbNo + "&files=" + formEscape(files.dump(2));
+    auto check = [&] {
+        auto res = client()->Post("/skupload/orvelCheckFile", form, "application/x-www-form-urlencoded");
+        EXPECT_TRUE(res);
+        EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/plain"));
+        return Json::parse(res->body)["success"][0];
+    };
+    Json pending = check();
+    ASSERT_EQ(pending["flag"], 1);
+    EXPECT_EQ(pending["finished"], 0);
+    int64_t uploadId = pending["uploadId"].get<int64_t>();
+
+    auto upload = [&](uint32_t sentCrc) {
+        httplib::MultipartFormDataItems parts = {
+            { "crc", "", std::to_string(sentCrc), "application/octet-stream" },
+            { "uploadId", "", std::to_string(uploadId), "application/octet-stream" },
+            { "server", "", pending["serverPath"].get<std::string>(), "application/octet-stream" },
+            { "orvelTag", "", "true", "application/octet-stream" },
+            { "filename", photo, "IMG_0042.JPG", "application/octet-stream" },
+        };
+        auto res = client()->Post("/skupload/uploadFile", parts);
+        EXPECT_TRUE(res);
+        EXPECT_EQ(res->status, 200);
+        return res->get_header_value("check");
+    };
+    EXPECT_EQ(upload(crc + 1), "false") << "a file that differs from the check is refused";
+    EXPECT_EQ(upload(crc), "true");
+
+    Json list = body(api("photo/list", head(uid, stbId)))["list"];
+    ASSERT_EQ(list.size(), before + 1);
+    EXPECT_EQ(list[0]["uploadId"], uploadId);
+    auto image = client()->Get((pathOf(list[0]["image"].get<std::string>()) + "&cut=true&type=1&format=234x234").c_str());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->status, 200);
+    EXPECT_EQ(image->body, photo);
+    EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg");
+
+    Json known = check();
+    EXPECT_EQ(known["flag"], 1);
+    EXPECT_EQ(known["finished"], 1) << "the album already has that file";
+    EXPECT_EQ(known["uploadId"], uploadId);
+
+    Reply deleted = api("photo/delete", head(uid, stbId), { { "source", "photo" }, { "ids", Json::array({ uploadId }) } });
+    EXPECT_EQ(code(deleted), 1);
+    EXPECT_EQ(body(api("photo/list", head(uid, stbId)))["list"].size(), before);
+}
+
+TEST_F(DemoServerTest, CategoryListPagesAndFiltersWithoutGapsOrRepeats)
+{
+    int64_t uid = login();
+    auto page = [&](int64_t pageNo, Json extra = Json::object()) {
+        Json request = { { "source", "vod" }, { "cateId", 1 }, { "getCondition", 1 }, { "pageNo", pageNo },
+            { "pageSize", 21 }, { "order", 2 } };
+        request.update(extra);
+        Reply reply = api("vod/list", head(uid), request);
+        EXPECT_EQ(code(reply), 1);
+        return body(reply);
+    };
+    Json first = page(1);
+    int64_t total = first["total"].get<int64_t>();
+    EXPECT_GE(total, 30);
+    ASSERT_TRUE(first.contains("condition"));
+    const Json& condition = first["condition"];
+    EXPECT_FALSE(condition["orders"].empty());
+    ASSERT_FALSE(condition["conditions"].empty());
+
+    std::set<std::string> seen;
+    for (int64_t pageNo = 1;; ++pageNo) {
+        Json list = page(pageNo)["list"];
+        for (const Json& item : list)
+            EXPECT_TRUE(seen.insert(item["id"].get<std::string>()).second) << "repeated " << item["id"];
+        if (list.size() < 21)
+            break;
+        ASSERT_LT(pageNo, 10);
+    }
+    EXPECT_EQ(static_cast<int64_t>(seen.size()), total);
+
+    // The values of one filter row split the category between them.
+    const Json& row = condition["conditions"][0];
+    int64_t split = 0;
+    for (const Json& value : row["list"]) {
+        if (value["id"] == "0")
+            continue;
+        Json filter = { { "conditions", Json::array({ Json { { "field", row["field"] }, { "id", value["id"] } } }) } };
+        split += page(1, filter)["total"].get<int64_t>();
+    }
+    EXPECT_EQ(split, total);
+}
+
+TEST_F(DemoServerTest, GuideCoversSevenDaysWithOneProgrammeOnNow)
+{
+    int64_t uid = login();
+    Json live = body(api("live/list", head(uid), { { "type", 0 }, { "mode", 0 } }));
+    ASSERT_EQ(live["date"].size(), 7u);
+    ASSERT_FALSE(live["list"].empty());
+    EXPECT_EQ(live["total"], live["list"].size());
+    std::string channel = live["list"][0]["id"].get<std::string>();
+
+    int todays = 0;
+    for (const Json& day : live["date"]) {
+        Json bill = body(api("live/bill", head(uid), { { "id", channel }, { "date", day["code"] } }))["list"];
+        ASSERT_FALSE(bill.empty());
+        int onNow = 0;
+        for (const Json& programme : bill)
+            onNow += programme["current"].get<int>();
+        EXPECT_EQ(onNow, day["current"] == 1 ? 1 : 0) << day["code"];
+        todays += day["current"].get<int>();
+    }
+    EXPECT_EQ(todays, 1);
+    EXPECT_TRUE(body(api("live/bill", head(uid), { { "id", channel }, { "date", "19700101" } }))["list"].empty());
+    EXPECT_EQ(code(api("live/bill", head(uid), { { "id", "no-such-channel" } })), 1404);
+
+    Json phoneOnly = body(api("live/list", head(uid), { { "type", 0 }, { "mode", 2 } }))["list"];
+    for (const Json& ch : phoneOnly)
+        EXPECT_NE(ch["mode"], 1) << "a TV-only channel is not listed for the phone";
+}
+
+TEST_F(DemoServerTest, PlayAddressesPicturesAndPagesAreServedHere)
+{
+    int64_t uid = login();
+    Json detail = body(api("vod/detail", head(uid), { { "source", "vod" }, { "id", "v2001" } }));
+    ASSERT_FALSE(detail["rates"].empty());
+    ASSERT_FALSE(detail["series"].empty());
+    Json urls = body(api("vod/url", head(uid),
+        { { "source", "vod" }, { "id", "v2001" }, { "rateCode", detail["rates"][0]["rateCode"] },
+            { "seriesCode", detail["series"][0]["code"] } }))["list"];
+    ASSERT_FALSE(urls.empty());
+    int preferred = 0;
+    for (const Json& entry : urls)
+        preferred += entry["defalut"].get<int>();
+    EXPECT_EQ(preferred, 1);
+
+    auto media = client()->Get(pathOf(urls[0]["url"].get<std::string>()).c_str());
+    ASSERT_TRUE(media);
+    EXPECT_EQ(media->status, 200);
+    EXPECT_TRUE(media->body.starts_with("RIFF"));
+
+    auto poster = client()->Get(pathOf(detail["image"].get<std::string>()).c_str());
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->status, 200);
+    EXPECT_TRUE(poster->body.starts_with("\x89PNG"));
+
+    Json prices = body(api("vod/price", head(uid, 10001), { { "id", "v2001" }, { "rateCode", Json::array({ "SD", "HD", "none" }) } }))["prices"];
+    EXPECT_EQ(prices.size(), 2u);
+
+    auto help = client()->Get("/orvel-web/api/help");
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->status, 200);
+    EXPECT_NE(help->body.find("jsbridge://"), std::string::npos);
+    auto share = client()->Get("/orvel-web/api/share/forward?id=v2001&source=vod&uid=1&platform=iphone");
+    ASSERT_TRUE(share);
+    EXPECT_EQ(share->status, 200);
+    auto unknown = client()->Get("/orvel-web/api/share/forward?id=%3Cb%3E&source=vod&uid=1&platform=iphone");
+    ASSERT_TRUE(unknown);
+    EXPECT_EQ(unknown->status, 404);
+    EXPECT_EQ(unknown->body.find("<b>"), std::string::npos);
+}
+
+TEST_F(DemoServerTest, HistoryAddPutsTheProgrammeFirstAmongToday)
+{
+    int64_t uid = login();
+    Json record = { { "id", "v2003" }, { "source", "vod" }, { "title", "晴天食堂" }, { "rateCode", "SD" },
+        { "seriesCode", "4" }, { "cateId", 2 }, { "playTime", 120 } };
+    ASSERT_EQ(code(api("history/add", head(uid), record)), 1);
+    Json groups = body(api("history/list", head(uid)))["list"];
+    ASSERT_FALSE(groups.empty());
+    const Json& latest = groups[0]["items"][0];
+    EXPECT_EQ(latest["id"], "v2003");
+    EXPECT_EQ(latest["playTime"], 120);
+
+    record.erase("title");
+    EXPECT_EQ(code(api("history/add", head(uid), record)), 1002);
+}
+
+TEST_F(DemoServerTest, EveryRequestIsLoggedOnOneLine)
+{
+    int64_t uid = login();
+    api("box/list", head(uid));
+    client()->Get("/media/image/poster/v1001.png");
+    EXPECT_TRUE(s_server->waitForLog("POST /orvel-web/api/box/list type=9 uid=" + std::to_string(uid) + " code=1 -> 200"));
+    EXPECT_TRUE(s_server->waitForLog("GET /media/image/poster/v1001.png -> 200"));
+}
+
+TEST(DemoServerProcessTest, StopsCleanlyOnSigterm)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    EXPECT_GT(server.port(), 0);
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_NE(server.readLog().find("stopped"), std::string::npos);
+}
