@@ -13,6 +13,7 @@ JSONListStorage::JSONListStorage(const JSONListStorage& other)
     : m_factory(other.m_factory)
 {
     std::lock_guard lock(other.m_lock);
+    other.convertAllLocked();
     m_slots = other.m_slots;
 }
 
@@ -21,6 +22,7 @@ JSONListStorage& JSONListStorage::operator=(const JSONListStorage& other)
     if (this == &other)
         return *this;
     std::scoped_lock lock(m_lock, other.m_lock);
+    other.convertAllLocked();
     m_factory = other.m_factory;
     m_slots = other.m_slots;
     return *this;
@@ -62,6 +64,12 @@ std::shared_ptr<JSONModel> JSONListStorage::convertLocked(Slot& slot) const
         slot.json.reset();
     }
     return slot.record;
+}
+
+void JSONListStorage::convertAllLocked() const
+{
+    for (auto& slot : m_slots)
+        convertLocked(slot);
 }
 
 std::shared_ptr<JSONModel> JSONListStorage::at(std::size_t index) const

@@ -12,7 +12,7 @@ class JSONModel;
 // The untyped body of a JSONList. Elements that came from JSON stay
 // unconverted until first read; one that does not map then reads as absent
 // (null) for good. Reading converts under a lock, so a list may be read from
-// more than one thread.
+// more than one thread. A copy shares the elements (records) of its source.
 class JSONListStorage {
 public:
     using Factory = std::shared_ptr<JSONModel> (*)(const Json&);
@@ -49,6 +49,8 @@ private:
     };
 
     std::shared_ptr<JSONModel> convertLocked(Slot& slot) const;
+    // A copy shares the source's elements, so they are converted first.
+    void convertAllLocked() const;
 
     Factory m_factory { nullptr };
     mutable std::mutex m_lock;
