@@ -126,6 +126,9 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     try {
         Json reply = route->side == Side::Account ? (m_account.*route->account)(call) : (m_content.*route->content)(call);
         ApiParams::substituteBase(reply, m_base);
+        // The log names the user a login handed out, not the head's 0.
+        if (route->type == 1 && reply.contains("uid") && reply["uid"].is_number_integer())
+            call.uid = reply["uid"].get<int64_t>();
         outcome.code = ResultCode::Success;
         outcome.text = envelope(ResultCode::Success, "", reply);
     } catch (const ApiError& e) {
