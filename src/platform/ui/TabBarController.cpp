@@ -2,6 +2,9 @@
 
 #include "platform/core/Log.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarItemProvider.h"
 #include "platform/ui/View.h"
@@ -15,7 +18,8 @@ namespace {
 // The top edge is a hairline: one pixel on a scale-2 screen.
 constexpr double kTopEdgeThickness = 0.5;
 
-// One tab of the bar: reports a tap that lifts inside it.
+// One tab of the bar: its icon (and title, when shown), centred; reports a
+// tap that lifts inside it.
 class TabBarItemView : public View {
 public:
     explicit TabBarItemView(std::function<void()> onTap)
@@ -23,6 +27,34 @@ public:
     {
         setBackgroundColor(Color::clear());
         setOpaque(false);
+        m_icon = ImageView::create();
+        m_icon->setContentMode(ContentMode::Center);
+        addSubview(m_icon);
+        m_title = Label::create();
+        m_title->setFont(Font::systemFont(10));
+        m_title->setTextAlignment(TextAlignment::Center);
+        m_title->setHidden(true);
+        addSubview(m_title);
+    }
+
+    void show(const std::string& imageName, const std::string& title, bool showsTitle, bool selected)
+    {
+        m_icon->setImage(imageName.empty() ? nullptr : Image::named(imageName));
+        m_title->setText(title);
+        m_title->setHidden(!showsTitle || title.empty());
+        m_title->setTextColor(selected ? Color::rgb(0, 122, 255) : Color::gray());
+        setNeedsLayout();
+        layoutSubviews();
+    }
+
+    void layoutSubviews() override
+    {
+        const Rect b = bounds();
+        const auto image = m_icon->image();
+        const Size size = image ? image->size() : Size();
+        const double titleHeight = m_title->isHidden() ? 0 : 14;
+        m_icon->setFrame({ (b.width() - size.width) / 2, (b.height() - titleHeight - size.height) / 2, size.width, size.height });
+        m_title->setFrame({ 0, b.height() - titleHeight - 2, b.width(), titleHeight });
     }
 
     void touchesBegan(const Touches&, const Event&) override {}
@@ -38,6 +70,8 @@ public:
 
 private:
     std::function<void()> m_onTap;
+    std::shared_ptr<ImageView> m_icon;
+    std::shared_ptr<Label> m_title;
 };
 
 // The screen that answers for a tab: the tab itself, or the root of a
@@ -296,7 +330,12 @@ void TabBarController::refreshItems()
 
 void TabBarController::showItem(std::size_t index)
 {
-    (void)index; // icon views come with ImageView
+    const auto* provider = providerFor(m_tabs[index]);
+    std::string title = provider ? provider->tabTitle() : std::string();
+    if (title.empty())
+        title = m_tabs[index]->title();
+    std::static_pointer_cast<TabBarItemView>(m_items[index])
+        ->show(m_shownImages[index], title, m_showsTitles, index == m_selected);
 }
 
 void TabBarController::showSelectedView()
