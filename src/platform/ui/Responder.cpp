@@ -37,7 +37,7 @@ bool Responder::becomeFirstResponder()
     auto window = responderWindow();
     if (!window)
         return false;
-    return window->setFirstResponder(shared_from_this());
+    return window->makeFirstResponder(shared_from_this());
 }
 
 bool Responder::resignFirstResponder()
@@ -46,10 +46,9 @@ bool Responder::resignFirstResponder()
         return true;
     if (!canResignFirstResponder())
         return false;
-    auto window = responderWindow();
-    if (!window)
-        return true;
-    return window->setFirstResponder(nullptr);
+    if (auto window = responderWindow())
+        window->clearFirstResponder(this);
+    return true;
 }
 
 bool Responder::isFirstResponder() const

@@ -312,8 +312,10 @@ std::shared_ptr<Window> View::window() const
 void View::notifyWillMoveToWindow(Window* window)
 {
     // Focus does not travel with a view leaving its window.
-    if (Window* old = windowPointer(); old && old != window && old->firstResponder().get() == this)
-        old->setFirstResponder(nullptr);
+    if (Window* old = windowPointer(); old && old != window && old->firstResponder().get() == this) {
+        if (!resignFirstResponder())
+            old->clearFirstResponder(this);
+    }
     willMoveToWindow(window);
     const auto subviews = m_subviews;
     for (const auto& subview : subviews)

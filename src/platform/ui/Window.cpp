@@ -223,24 +223,51 @@ void Window::deliverPhase(TouchPhase phase, Point)
 
 // ---- First responder and keyboard -------------------------------------------
 
-bool Window::setFirstResponder(const std::shared_ptr<Responder>& responder)
+bool Window::makeFirstResponder(const std::shared_ptr<Responder>& responder)
 {
     auto current = m_firstResponder.lock();
     if (current == responder)
         return true;
+    if (current) {
+        m_transferringFocus = true;
+        const bool resigned = current->resignFirstResponder();
+        m_transferringFocus = false;
+        if (!resigned)
+            return false;
+    }
     m_firstResponder = responder;
-    const bool wantsKeyboard = responder && responder->needsKeyboard();
-    if (wantsKeyboard != m_keyboardVisible)
-        postKeyboard(wantsKeyboard);
+    updateKeyboard();
     return true;
 }
 
-bool Window::endEditing()
+void Window::clearFirstResponder(const Responder* responder)
+{
+    if (!responder || m_firstResponder.lock().get() != responder)
+        return;
+    m_firstResponder.reset();
+    if (!m_transferringFocus)
+        updateKeyboard();
+}
+
+void Window::updateKeyboard()
+{
+    auto current = m_firstResponder.lock();
+    const bool wantsKeyboard = current && current->needsKeyboard();
+    if (wantsKeyboard != m_keyboardVisible)
+        postKeyboard(wantsKeyboard);
+}
+
+bool Window::endEditing(bool force)
 {
     auto current = m_firstResponder.lock();
     if (!current)
         return true;
-    return current->resignFirstResponder();
+    if (current->resignFirstResponder())
+        return true;
+    if (!force)
+        return false;
+    clearFirstResponder(current.get());
+    return true;
 }
 
 Rect Window::keyboardFrame() const

@@ -76,10 +76,16 @@ public:
     // (rect: {"x","y","width","height"} in window points; the keyboard is the
     // window's width and 216 points high at the bottom).
     std::shared_ptr<Responder> firstResponder() const { return m_firstResponder.lock(); }
-    // Used by Responder::become/resignFirstResponder.
-    bool setFirstResponder(const std::shared_ptr<Responder>& responder);
-    // Resigns whatever responder inside this window holds the focus.
-    bool endEditing();
+    // Used by Responder::becomeFirstResponder: the present first responder is
+    // asked to resign first (when it refuses, nothing changes and the answer is
+    // false). Moving the focus from one text field to another keeps the
+    // keyboard up without a hide notification.
+    bool makeFirstResponder(const std::shared_ptr<Responder>& responder);
+    // Used by Responder::resignFirstResponder: drops `responder` if it has the focus.
+    void clearFirstResponder(const Responder* responder);
+    // Resigns whatever responder inside this window holds the focus; with
+    // `force`, drops it even when it refuses.
+    bool endEditing(bool force = false);
     bool isKeyboardVisible() const { return m_keyboardVisible; }
     Rect keyboardFrame() const;
     static constexpr double kKeyboardHeight = 216;
@@ -92,11 +98,13 @@ public:
 private:
     void deliverPhase(TouchPhase phase, Point point);
     void postKeyboard(bool show);
+    void updateKeyboard();
 
     std::shared_ptr<ViewController> m_rootViewController;
     std::shared_ptr<View> m_rootContentView;
     std::weak_ptr<Responder> m_firstResponder;
     bool m_keyboardVisible { false };
+    bool m_transferringFocus { false };
     bool m_layoutScheduled { false };
 
     bool m_open { false };
