@@ -1,13 +1,36 @@
 #include "app/SkarvoMain.h"
 
+#include "app/CommandLine.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
 #include "platform/core/Log.h"
+#include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/Paths.h"
+
+#include <cstdio>
 
 int skarvoMain(int argc, char** argv)
 {
-    (void)argc;
-    (void)argv;
+    std::string error;
+    auto options = app::CommandLine::parse(argc, argv, &error);
+    if (!options) {
+        std::fprintf(stderr, "skarvo: %s\n%s", error.c_str(), app::CommandLine::usage().c_str());
+        return 2;
+    }
+    if (options->help) {
+        std::fputs(app::CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+
     core::MainLoop::main().adoptCurrentThread();
-    SK_LOG_INFO("skarvo started");
+    core::Config::reload();
+    core::Logging::setup(core::LogLevel::Info);
+    core::Logging::addFileOutput(core::Paths::join(core::Paths::cachesDir(), "logs"));
+    SK_LOG_INFO("%s %s (%s) starting%s: %s", core::Device::displayName().c_str(),
+        core::Device::appShortVersion().c_str(), core::Device::buildVersion().c_str(),
+        options->headless ? " headless" : "", core::Config::current().summary().c_str());
+
+    core::Logging::flush();
     return 0;
 }
