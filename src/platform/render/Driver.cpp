@@ -1,0 +1,329 @@
+#include "platform/render/Driver.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/ManualClock.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PulsingHalo.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/Window.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <typeinfo>
+
+namespace render {
+
+namespace {
+
+constexpr double kDragStep = 10;        // points per move of a drag
+constexpr double kDragStepTime = 1.0 / 60; // clock seconds between moves
+constexpr int kMaxDragSteps = 200;
+
+bool manualClock()
+{
+    return std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()) != nullptr;
+}
+
+std::string className(const ui::View& view)
+{
+    const char* mangled = typeid(view).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    return name;
+}
+
+std::string number(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+std::string quotedText(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The button a title label belongs to: its text is the button's, found once.
+bool isButtonTitle(const ui::View& view)
+{
+    const auto* button = dynamic_cast<const ui::Button*>(view.superviewPointer());
+    return button && button->titleLabel().get() == &view;
+}
+
+void walk(const std::shared_ptr<ui::View>& view, const std::function<void(const std::shared_ptr<ui::View>&)>& visit)
+{
+    visit(view);
+    const auto subviews = view->subviews();
+    for (const auto& sub : subviews)
+        walk(sub, visit);
+}
+
+bool writeText(const std::filesystem::path& path, const std::string& text, std::string* error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << text;
+    if (out && out.flush())
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+
+} // namespace
+
+Driver::Driver(std::shared_ptr<ui::Window> window)
+    : m_window(std::move(window))
+{
+}
+
+std::shared_ptr<ui::Window> Driver::window() const
+{
+    return m_window ? m_window : ui::Window::keyWindow();
+}
+
+std::optional<std::string> Driver::textOf(const ui::View& view)
+{
+    if (const auto* button = dynamic_cast<const ui::Button*>(&view))
+        return button->currentTitle();
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view))
+        return label->text();
+    if (const auto* field = dynamic_cast<const ui::TextField*>(&view))
+        return field->text().empty() ? field->placeholder() : field->text();
+    return std::nullopt;
+}
+
+std::optional<ui::Rect> Driver::visibleRect(const ui::View& view) const
+{
+    auto win = window();
+    if (!win)
+        return std::nullopt;
+    ui::Rect r = view.convertRectToView(view.bounds(), nullptr);
+    const ui::View* top = &view;
+    for (const ui::View* v = &view; v; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() < 0.01)
+            return std::nullopt;
+        if (v != &view && v->clipsToBounds())
+            r = r.intersection(v->convertRectToView(v->bounds(), nullptr));
+        top = v;
+    }
+    if (top != win.get())
+        return std::nullopt;
+    r = r.intersection(win->bounds());
+    if (r.isEmpty())
+        return std::nullopt;
+    return r;
+}
+
+bool Driver::isVisible(const ui::View& view) const
+{
+    return visibleRect(view).has_value();
+}
+
+std::vector<std::shared_ptr<ui::View>> Driver::findViews(const std::string& text) const
+{
+    std::vector<std::shared_ptr<ui::View>> found;
+    auto win = window();
+    if (!win)
+        return found;
+    win->layoutIfNeeded();
+    walk(win, [&](const std::shared_ptr<ui::View>& v) {
+        if (isButtonTitle(*v))
+            return;
+        auto shown = textOf(*v);
+        if (shown && !shown->empty() && *shown == text && isVisible(*v))
+            found.push_back(v);
+    });
+    return found;
+}
+
+std::shared_ptr<ui::View> Driver::findView(const std::string& text) const
+{
+    auto found = findViews(text);
+    return found.empty() ? nullptr : found.back();
+}
+
+std::vector<std::string> Driver::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    auto win = window();
+    if (!win)
+        return texts;
+    win->layoutIfNeeded();
+    walk(win, [&](const std::shared_ptr<ui::View>& v) {
+        if (isButtonTitle(*v))
+            return;
+        auto shown = textOf(*v);
+        if (shown && !shown->empty() && isVisible(*v))
+            texts.push_back(*shown);
+    });
+    return texts;
+}
+
+bool Driver::tap(const std::string& text)
+{
+    return tap(findView(text));
+}
+
+bool Driver::tap(const std::shared_ptr<ui::View>& view)
+{
+    if (!view)
+        return false;
+    auto shown = visibleRect(*view);
+    if (!shown)
+        return false;
+    tap(shown->center());
+    return true;
+}
+
+void Driver::tap(ui::Point point)
+{
+    auto win = window();
+    if (!win)
+        return;
+    win->sendTouch(ui::TouchPhase::Began, point);
+    settle();
+    win->sendTouch(ui::TouchPhase::Ended, point);
+    settle();
+}
+
+bool Driver::type(const std::string& text)
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto field = std::dynamic_pointer_cast<ui::TextField>(win->firstResponder());
+    if (!field)
+        return false;
+    field->insertText(text);
+    settle();
+    return true;
+}
+
+void Driver::drag(ui::Point from, ui::Point to)
+{
+    auto win = window();
+    if (!win)
+        return;
+    const double distance = std::hypot(to.x - from.x, to.y - from.y);
+    const int steps = std::clamp(static_cast<int>(std::ceil(distance / kDragStep)), 1, kMaxDragSteps);
+    const bool manual = manualClock();
+    win->sendTouch(ui::TouchPhase::Began, from);
+    settle();
+    for (int i = 1; i <= steps; ++i) {
+        if (manual)
+            core::MainLoop::main().advance(kDragStepTime);
+        const double f = static_cast<double>(i) / steps;
+        win->sendTouch(ui::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
+        settle();
+    }
+    win->sendTouch(ui::TouchPhase::Ended, to);
+    settle();
+}
+
+void Driver::wait(double seconds)
+{
+    if (!(seconds > 0)) {
+        settle();
+        return;
+    }
+    if (manualClock()) {
+        core::MainLoop::main().advance(seconds);
+        return;
+    }
+    core::MainLoop::main().runUntil([] { return false; }, seconds);
+}
+
+void Driver::settle()
+{
+    if (manualClock())
+        core::MainLoop::main().advance(0);
+    else
+        core::MainLoop::main().runPending();
+}
+
+std::string Driver::dump() const
+{
+    auto win = window();
+    if (!win)
+        return "(no window)\n";
+    win->layoutIfNeeded();
+    std::string out;
+    std::function<void(const std::shared_ptr<ui::View>&, int)> line = [&](const std::shared_ptr<ui::View>& v, int depth) {
+        if (isButtonTitle(*v))
+            return; // its text shows on the button's line
+        const ui::Rect f = v->frame();
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        out += className(*v) + " (" + number(f.x()) + " " + number(f.y()) + " " + number(f.width()) + " " + number(f.height()) + ")";
+        if (v->isHidden())
+            out += " hidden";
+        if (v->alpha() < 1)
+            out += " alpha=" + number(v->alpha());
+        if (v->tag() != 0)
+            out += " tag=" + std::to_string(v->tag());
+        if (auto text = textOf(*v); text && !text->empty())
+            out += " " + quotedText(*text);
+        if (const auto* field = dynamic_cast<const ui::TextField*>(v.get()); field && field->isEditing())
+            out += " editing";
+        if (const auto* control = dynamic_cast<const ui::Control*>(v.get()); control && !control->isEnabled())
+            out += " disabled";
+        if (auto period = ui::Animation::rotationPeriod(v.get()))
+            out += " rotating=" + number(*period) + "s";
+        if (auto transition = ui::Animation::transition(v.get()))
+            out += " transition=" + transition->type + (transition->subtype.empty() ? "" : "/" + transition->subtype);
+        if (const auto* halo = dynamic_cast<const ui::PulsingHalo*>(v.get()); halo && halo->isPulsing())
+            out += " pulsing";
+        out += "\n";
+        const auto subviews = v->subviews();
+        for (const auto& sub : subviews)
+            line(sub, depth + 1);
+    };
+    line(win, 0);
+    return out;
+}
+
+bool Driver::dumpToFile(const std::filesystem::path& path, std::string* error) const
+{
+    return writeText(path, dump(), error);
+}
+
+bool Driver::snapshot(const std::filesystem::path& path, std::string* error) const
+{
+    auto win = window();
+    if (!win) {
+        if (error)
+            *error = "no window to snapshot";
+        return false;
+    }
+    if (Renderer::writePng(*win, path.string()))
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+
+} // namespace render

@@ -1,0 +1,73 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class View;
+class Window;
+} // namespace ui
+
+namespace render {
+
+// Drives the interface as a user would, for tests and scripted runs: finds
+// what is on screen by its text, taps, types, drags, lets time pass, and
+// records what the screen shows (an indented dump of the view tree, a PNG).
+// Main thread only.
+class Driver {
+public:
+    // Works on the key window at the time of each call.
+    Driver() = default;
+    explicit Driver(std::shared_ptr<ui::Window> window);
+
+    std::shared_ptr<ui::Window> window() const;
+
+    // The text a view shows: a label's text, a button's current title, a text
+    // field's text (its placeholder while empty); none for other views.
+    static std::optional<std::string> textOf(const ui::View& view);
+    // Whether the user can see any of the view: it and every view above it
+    // shown and not fully transparent, inside the window and the clipping of
+    // its superviews.
+    bool isVisible(const ui::View& view) const;
+    // The part of the view the user can see, in window coordinates.
+    std::optional<ui::Rect> visibleRect(const ui::View& view) const;
+
+    // Visible views showing exactly `text`, back to front.
+    std::vector<std::shared_ptr<ui::View>> findViews(const std::string& text) const;
+    // The frontmost visible view showing exactly `text`.
+    std::shared_ptr<ui::View> findView(const std::string& text) const;
+    // Every text on screen, back to front.
+    std::vector<std::string> visibleTexts() const;
+
+    // A tap (finger down and up at once) at the middle of what shows of the
+    // view; false when no visible view shows the text.
+    bool tap(const std::string& text);
+    bool tap(const std::shared_ptr<ui::View>& view);
+    void tap(ui::Point point);
+    // Types into the text field being edited; false when none is.
+    bool type(const std::string& text);
+    // Finger down at `from`, moving in steps of at most 10 points (a
+    // sixtieth of a second apart on the clock), up at `to`.
+    void drag(ui::Point from, ui::Point to);
+
+    // Lets `seconds` pass: a manual clock is advanced (running what falls
+    // due); with the real clock the main loop runs for that long.
+    void wait(double seconds);
+    // Runs the work already due on the main loop.
+    void settle();
+
+    // The view tree, one view a line, indented by depth.
+    std::string dump() const;
+    bool dumpToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+    bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;
+
+private:
+    std::shared_ptr<ui::Window> m_window;
+};
+
+} // namespace render

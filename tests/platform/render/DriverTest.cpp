@@ -1,0 +1,170 @@
+#include "platform/render/Driver.h"
+
+#include "platform/core/MainLoop.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include "support/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using namespace ui;
+
+class DriverTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        window = Window::create({ 0, 0, 320, 568 });
+        window->makeKeyAndVisible();
+        screen = ViewController::create();
+        window->setRootViewController(screen);
+        auto root = screen->view();
+
+        title = Label::create({ 10, 30, 300, 20 });
+        title->setText("机顶盒");
+        root->addSubview(title);
+
+        button = Button::create(ButtonType::Custom, { 10, 60, 100, 40 });
+        button->setTitle("添加机顶盒");
+        button->onTouchUpInside([this](Control&) { ++taps; });
+        root->addSubview(button);
+
+        field = TextField::create({ 10, 110, 300, 30 });
+        field->setPlaceholder("搜索");
+        root->addSubview(field);
+
+        auto hidden = Label::create({ 10, 150, 100, 20 });
+        hidden->setText("hidden");
+        hidden->setHidden(true);
+        root->addSubview(hidden);
+
+        auto clip = View::create({ 10, 180, 50, 50 });
+        clip->setClipsToBounds(true);
+        auto outside = Label::create({ 60, 0, 100, 20 });
+        outside->setText("clipped away");
+        clip->addSubview(outside);
+        root->addSubview(clip);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        CoreFixture::TearDown();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<ViewController> screen;
+    std::shared_ptr<Label> title;
+    std::shared_ptr<Button> button;
+    std::shared_ptr<TextField> field;
+    int taps { 0 };
+};
+
+TEST_F(DriverTest, FindsOnlyWhatTheUserCanSee)
+{
+    render::Driver driver;
+    EXPECT_EQ(driver.window(), window);
+    EXPECT_EQ(driver.findView("机顶盒"), title);
+    EXPECT_EQ(driver.findView("添加机顶盒"), button); // the button, not its title label
+    EXPECT_EQ(driver.findViews("添加机顶盒").size(), 1u);
+    EXPECT_EQ(driver.findView("搜索"), field);
+    EXPECT_FALSE(driver.findView("hidden"));
+    EXPECT_FALSE(driver.findView("clipped away"));
+    EXPECT_FALSE(driver.findView("机顶"));
+    EXPECT_EQ(driver.visibleTexts(), (std::vector<std::string> { "机顶盒", "添加机顶盒", "搜索" }));
+
+    // A modal screen covers everything below it.
+    auto modal = ViewController::create();
+    auto modalLabel = Label::create({ 0, 100, 320, 20 });
+    modalLabel->setText("提示");
+    modal->view()->addSubview(modalLabel);
+    screen->presentViewController(modal, false);
+    EXPECT_FALSE(driver.findView("机顶盒"));
+    EXPECT_EQ(driver.findView("提示"), modalLabel);
+}
+
+TEST_F(DriverTest, TapsTypesAndDrags)
+{
+    render::Driver driver(window);
+    EXPECT_TRUE(driver.tap("添加机顶盒"));
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(driver.tap("no such text"));
+
+    EXPECT_FALSE(driver.type("abc"));
+    driver.tap(Point(50, 125));
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_TRUE(driver.type("浙江卫视"));
+    EXPECT_EQ(field->text(), "浙江卫视");
+    EXPECT_EQ(driver.findView("浙江卫视"), field);
+
+    auto pan = PanGestureRecognizer::create();
+    std::vector<Point> translations;
+    double began = 0, ended = 0;
+    pan->addAction([&](GestureRecognizer& r) {
+        auto& p = static_cast<PanGestureRecognizer&>(r);
+        if (r.state() == GestureRecognizer::State::Began)
+            began = clock().now();
+        if (r.state() == GestureRecognizer::State::Ended) {
+            ended = clock().now();
+            translations.push_back(p.translationInView(nullptr));
+        }
+    });
+    screen->view()->addGestureRecognizer(pan);
+    driver.drag({ 100, 300 }, { 100, 400 });
+    ASSERT_EQ(translations.size(), 1u);
+    EXPECT_EQ(translations[0], Point(0, 100));
+    EXPECT_GT(ended, began); // the moves take time on the clock
+}
+
+TEST_F(DriverTest, WaitMovesTheManualClockAndRunsWhatFallsDue)
+{
+    render::Driver driver;
+    bool fired = false;
+    core::MainLoop::main().after(2.0, [&] { fired = true; });
+    driver.wait(1.9);
+    EXPECT_FALSE(fired);
+    driver.wait(0.1);
+    EXPECT_TRUE(fired);
+}
+
+TEST_F(DriverTest, DumpsTheTreeWithTextsAndMarkersAndSnapshotsToPng)
+{
+    render::Driver driver;
+    Animation::startRotation(title, 1.0);
+    const std::string dump = driver.dump();
+    EXPECT_NE(dump.find("ui::Window (0 0 320 568)\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("    ui::Label (10 30 300 20) \"机顶盒\" rotating=1s\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("ui::Button (10 60 100 40) \"添加机顶盒\"\n"), std::string::npos) << dump;
+    EXPECT_NE(dump.find("\"hidden\""), std::string::npos);
+    EXPECT_NE(dump.find(" hidden\n"), std::string::npos);
+
+    const auto folder = std::filesystem::path(home());
+    std::string error;
+    ASSERT_TRUE(driver.dumpToFile(folder / "tree.txt", &error)) << error;
+    std::ifstream in(folder / "tree.txt");
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_EQ(text.str(), dump);
+
+    ASSERT_TRUE(driver.snapshot(folder / "shot.png", &error)) << error;
+    auto image = Image::fromFile((folder / "shot.png").string());
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 640);
+    EXPECT_EQ(image->pixelHeight(), 1136);
+    EXPECT_FALSE(driver.snapshot(folder / "missing-folder" / "shot.png", &error));
+    EXPECT_FALSE(error.empty());
+}
+
+} // namespace
