@@ -46,14 +46,14 @@ struct WorkerCore {
     std::deque<std::function<void()>> tasks;
     bool stop { false };
 
+    // Notifies under the lock: the task may be the one that lets go of the
+    // queue, and the core must not be touched once the lock is released.
     void push(std::function<void()> fn)
     {
-        {
-            std::lock_guard lock(mutex);
-            if (stop)
-                return;
-            tasks.push_back(std::move(fn));
-        }
+        std::lock_guard lock(mutex);
+        if (stop)
+            return;
+        tasks.push_back(std::move(fn));
         cv.notify_one();
     }
 
