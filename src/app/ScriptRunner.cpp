@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include "platform/render/Driver.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
 
 #include <charconv>
 #include <cmath>
@@ -185,6 +187,19 @@ namespace app {
 ScriptRunner::ScriptRunner(render::Driver& driver)
     : m_driver(driver)
 {
+}
+
+int ScriptRunner::runOnKeyWindow(const std::filesystem::path& script)
+{
+    auto window = ui::Window::keyWindow();
+    if (!window) {
+        window = ui::Window::create();
+        window->setRootViewController(ui::ViewController::create());
+        window->makeKeyAndVisible();
+    }
+    render::Driver driver(window);
+    ScriptRunner runner(driver);
+    return runner.runFile(script);
 }
 
 std::vector<ScriptRunner::Step> ScriptRunner::parse(const std::string& script, std::vector<Problem>& problems)

@@ -37,6 +37,10 @@ public:
 
     explicit ScriptRunner(render::Driver& driver);
 
+    // `skarvo --script FILE`: runs the file against the key window (an empty
+    // one when the application shows none) and answers the exit code.
+    static int runOnKeyWindow(const std::filesystem::path& script);
+
     // Snapshots and dumps are written below this folder (default: the
     // script file's folder, or the working folder for inline scripts).
     void setOutputDirectory(std::filesystem::path folder) { m_outputDirectory = std::move(folder); }

@@ -1,6 +1,7 @@
 #include "app/SkarvoMain.h"
 
 #include "app/CommandLine.h"
+#include "app/ScriptRunner.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
@@ -30,6 +31,12 @@ int skarvoMain(int argc, char** argv)
     SK_LOG_INFO("%s %s (%s) starting%s: %s", core::Device::displayName().c_str(),
         core::Device::appShortVersion().c_str(), core::Device::buildVersion().c_str(),
         options->headless ? " headless" : "", core::Config::current().summary().c_str());
+
+    if (options->script) {
+        const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
+        core::Logging::flush();
+        return code;
+    }
 
     core::Logging::flush();
     return 0;
