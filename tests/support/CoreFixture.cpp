@@ -1,5 +1,6 @@
 #include "support/CoreFixture.h"
 
+#include "platform/core/Application.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
@@ -30,6 +31,7 @@ void CoreFixture::SetUp()
     ::setenv("SKARVO_HOME", m_home.c_str(), 1);
     core::Config::reload();
     core::UserDefaults::standard().reload();
+    core::Application::shared().setState(core::Application::State::Active);
     core::Network::setReachableOverride(std::nullopt);
     core::Network::setWiFiOverride(std::nullopt);
 }

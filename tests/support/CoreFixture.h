@@ -13,8 +13,9 @@ namespace test {
 // The usual setting of a test: a manual clock as the current clock, this
 // thread as the main thread with an empty main loop, SKARVO_HOME pointing at
 // a fresh temporary folder (removed afterwards), the settings and the user
-// defaults re-read from it, and logging quiet below warnings (a test that
-// expects log entries catches them with test::LogCapture).
+// defaults re-read from it, the application active, no network overrides,
+// and logging quiet below warnings (a test that expects log entries catches
+// them with test::LogCapture).
 //
 //   class MyTest : public test::CoreFixture {};
 //   TEST_F(MyTest, ...) { loop().after(20, ...); advance(20); }

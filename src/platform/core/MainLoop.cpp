@@ -1,6 +1,7 @@
 #include "platform/core/MainLoop.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
 
 #include <chrono>
@@ -64,7 +65,14 @@ bool MainLoop::runOne()
         task = std::move(m_tasks.front());
         m_tasks.pop_front();
     }
-    task();
+    // One faulty task is logged; the loop and the tasks after it go on.
+    try {
+        task();
+    } catch (const std::exception& e) {
+        SK_LOG_ERROR("main loop task threw: %s", e.what());
+    } catch (...) {
+        SK_LOG_ERROR("main loop task threw a non-standard exception");
+    }
     return true;
 }
 

@@ -3,7 +3,10 @@
 #include "platform/core/ManualClock.h"
 #include "platform/core/Timer.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
+#include <stdexcept>
 #include <atomic>
 #include <thread>
 #include <vector>
@@ -38,6 +41,17 @@ TEST_F(MainLoopTest, DelayedCallsRunInDeadlineOrderAndCancelledOnesNever)
     EXPECT_EQ(order, (std::vector<int> { 0, 1 }));
     loop.advance(0.1);
     EXPECT_EQ(order, (std::vector<int> { 0, 1, 2 }));
+}
+
+TEST_F(MainLoopTest, AThrowingTaskIsLoggedAndTheLoopGoesOn)
+{
+    test::LogCapture log;
+    bool after = false;
+    core::MainLoop::main().post([] { throw std::runtime_error("reply handler failed"); });
+    core::MainLoop::main().post([&] { after = true; });
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(after);
+    EXPECT_TRUE(log.contains("reply handler failed"));
 }
 
 TEST_F(MainLoopTest, TwentySecondTimeoutTakesNoRealTime)
