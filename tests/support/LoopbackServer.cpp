@@ -168,6 +168,7 @@ LoopbackReply LoopbackReply::json(std::string body, int status)
 struct LoopbackServer::Impl {
     httplib::Server server;
     int port { 0 };
+    socket_t listenSocket { -1 };
     std::thread thread;
 
     mutable std::mutex mutex;
@@ -257,10 +258,26 @@ LoopbackServer::LoopbackServer()
     impl->server.Post(R"(.*)", withBody);
     impl->server.Put(R"(.*)", withBody);
     impl->server.Delete(R"(.*)", withBody);
-    impl->server.set_keep_alive_timeout(1);
+    // One request per connection: an idle kept-alive connection of the
+    // client would hold a server thread, and stop() would wait for it.
+    impl->server.set_keep_alive_max_count(1);
+    // Headers and body go out in separate writes; without this Nagle's rule
+    // and delayed ACKs add tens of milliseconds to every reply.
+    impl->server.set_tcp_nodelay(true);
+    // Enough threads for many requests in flight, some of them held back.
+    impl->server.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    impl->server.set_socket_options([impl](socket_t sock) {
+        httplib::default_socket_options(sock);
+        impl->listenSocket = sock;
+    });
     impl->port = impl->server.bind_to_any_port("127.0.0.1");
     if (impl->port <= 0)
         throw std::runtime_error("loopback server: no free port");
+    // httplib listens with a backlog of 5: a burst of connections overflows
+    // it and the dropped ones retry only after a second. Listening again on
+    // the same socket raises the backlog.
+    if (impl->listenSocket >= 0)
+        ::listen(impl->listenSocket, SOMAXCONN);
     impl->thread = std::thread([impl] { impl->server.listen_after_bind(); });
     // stop() only reaches a server that is already listening; wait for it
     // (a real thread starting, not a delay of the system under test).

@@ -48,10 +48,11 @@ void HttpTask::armTimeout()
     if (m_request.timeout <= 0)
         return;
     auto clock = core::Clock::current();
-    // The timer holds the task, so a transfer that never answers still ends.
-    auto self = shared_from_this();
-    auto timer = clock->schedule(clock->now() + m_request.timeout, [self] {
-        if (self->finish({}, clientError(core::kErrorTimedOut, "The request timed out.")))
+    // Weak both ways: a clock and a task must not keep each other alive.
+    std::weak_ptr<HttpTask> weak = shared_from_this();
+    auto timer = clock->schedule(clock->now() + m_request.timeout, [weak] {
+        auto self = weak.lock();
+        if (self && self->finish({}, clientError(core::kErrorTimedOut, "The request timed out.")))
             self->abortTransport();
     });
     std::lock_guard lock(m_mutex);
@@ -59,7 +60,7 @@ void HttpTask::armTimeout()
         clock->cancel(timer);
         return;
     }
-    m_clock = std::move(clock);
+    m_clock = clock;
     m_timer = timer;
 }
 
@@ -141,7 +142,8 @@ bool HttpTask::finish(HttpResponse response, std::optional<core::Error> error)
         if (m_finished)
             return false;
         m_finished = true;
-        clock = std::move(m_clock);
+        clock = m_clock.lock();
+        m_clock.reset();
         timer = m_timer;
     }
     if (clock)

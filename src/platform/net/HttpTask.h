@@ -20,6 +20,9 @@ using HttpCompletion = std::function<void(const HttpResponse& response, const st
 // One request in flight. It finishes exactly once - by its reply, its
 // time-out or cancel - and the completion then runs on the main loop. The
 // completion (and whatever it holds) is released right after it ran.
+// The transport holds the task while it works on it; an owner whose
+// completion captures itself should keep the task weakly, or the two would
+// hold each other should the transport drop the request unanswered.
 class HttpTask : public std::enable_shared_from_this<HttpTask> {
 public:
     HttpTask(HttpTransferId id, HttpRequest request, HttpCompletion completion, std::weak_ptr<HttpTransport> transport);
@@ -50,7 +53,7 @@ private:
     HttpCompletion m_completion;
     bool m_finished { false };
     bool m_delivered { false };
-    std::shared_ptr<core::Clock> m_clock;
+    std::weak_ptr<core::Clock> m_clock;
     core::ClockTimerId m_timer { 0 };
     std::int64_t m_lastWritten { -1 };
 };

@@ -207,4 +207,16 @@ TEST_F(HttpClientTest, TheTaskHoldsWhatItsCompletionCapturesUntilItRan)
     EXPECT_TRUE(watch.expired());
 }
 
+TEST_F(HttpClientTest, ARequestItsTransportDropsUnansweredLeavesNothingBehind)
+{
+    // The time-out timer must not keep the task (and what it holds) alive.
+    auto owner = std::make_shared<int>(7);
+    std::weak_ptr<int> watch = owner;
+    client->send(jsonRequest(), [owner](const net::HttpResponse&, const std::optional<core::Error>&) {});
+    owner.reset();
+    client.reset();
+    fake.reset();
+    EXPECT_TRUE(watch.expired());
+}
+
 } // namespace

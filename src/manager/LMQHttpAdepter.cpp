@@ -1,0 +1,239 @@
+#include "manager/LMQHttpAdepter.h"
+
+#include "additions/StringtoJSONObject.h"
+#include "platform/core/Config.h"
+#include "platform/core/Log.h"
+#include "platform/net/HttpClient.h"
+
+#include <nlohmann/json.hpp>
+
+#include <climits>
+#include <exception>
+#include <stdexcept>
+
+namespace {
+
+// "code" as an integer: a number, or a text read from its leading digits
+// (spaces, an optional sign, digits; 0 when there are none). Any other kind
+// of value cannot be read and throws.
+std::int64_t integerValue(const Json& value)
+{
+    if (value.is_number_unsigned()) {
+        auto v = value.get<std::uint64_t>();
+        return v > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(v);
+    }
+    if (value.is_number_integer())
+        return value.get<std::int64_t>();
+    if (value.is_number_float()) {
+        double v = value.get<double>();
+        if (v >= 9.2e18)
+            return INT64_MAX;
+        if (v <= -9.2e18)
+            return INT64_MIN;
+        return static_cast<std::int64_t>(v);
+    }
+    if (value.is_boolean())
+        return value.get<bool>() ? 1 : 0;
+    if (!value.is_string())
+        throw std::invalid_argument("result code is neither a number nor a text");
+    const auto& text = value.get_ref<const std::string&>();
+    std::size_t i = 0;
+    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        negative = text[i++] == '-';
+    std::int64_t result = 0;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+        int digit = text[i] - '0';
+        if (result > (INT64_MAX - digit) / 10)
+            return negative ? INT64_MIN : INT64_MAX;
+        result = result * 10 + digit;
+    }
+    return negative ? -result : result;
+}
+
+// True for a reply whose "result"."code" is 1. A top level or "result" that
+// is not an object, or an unreadable "code", throws.
+bool isSuccess(const Json& reply)
+{
+    if (reply.is_null())
+        return false;
+    if (!reply.is_object())
+        throw std::invalid_argument("reply is not an object");
+    auto result = reply.find("result");
+    if (result == reply.end())
+        return false;
+    if (!result->is_object())
+        throw std::invalid_argument("reply result is not an object");
+    auto code = result->find("code");
+    if (code == result->end())
+        return false;
+    return integerValue(*code) == 1;
+}
+
+core::Error serverError(const Json& reply)
+{
+    std::int64_t code = 0;
+    std::string msg = LMQHttpAdepter::kDefaultMsg;
+    try {
+        const auto& result = reply.at("result");
+        if (result.contains("code"))
+            code = integerValue(result.at("code"));
+        if (result.contains("msg")) {
+            const auto& text = result.at("msg");
+            if (text.is_string())
+                msg = text.get<std::string>();
+            else if (!text.is_null())
+                msg = text.dump();
+        }
+    } catch (...) {
+        // Whatever was read so far stands; the rest keeps its default.
+    }
+    core::Error error;
+    error.domain = LMQHttpAdepter::kServerErrorDomain;
+    error.code = code;
+    error.msg = msg;
+    error.infoCode = code;
+    return error;
+}
+
+core::Error localError(int status)
+{
+    core::Error error;
+    error.domain = LMQHttpAdepter::kLocalErrorDomain;
+    error.code = status;
+    error.msg = LMQHttpAdepter::kDefaultMsg;
+    return error;
+}
+
+std::string describe(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception& e) {
+        return e.what();
+    } catch (...) {
+        return "unknown exception";
+    }
+}
+
+} // namespace
+
+std::shared_ptr<LMQHttpAdepter> LMQHttpAdepter::create()
+{
+    return std::shared_ptr<LMQHttpAdepter>(new LMQHttpAdepter());
+}
+
+std::string LMQHttpAdepter::urlForType(LMQHttpReqType type)
+{
+    const char* path = LMQHttpReqTypePath(type);
+    if (!path)
+        return {};
+    std::string host = core::Config::current().apiHost;
+    if (host.find("://") == std::string::npos)
+        host = "http://" + host;
+    if (host.back() != '/')
+        host.push_back('/');
+    return host + "orvel-web/api/" + path;
+}
+
+LMQHttpSuccessFun LMQHttpAdepter::successFun() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_successFun;
+}
+
+LMQHttpFailFun LMQHttpAdepter::failFun() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failFun;
+}
+
+void LMQHttpAdepter::requesetData(LMQHttpReqType type, std::string reqData, LMQHttpSuccessFun success, LMQHttpFailFun fail)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_successFun = std::move(success);
+        m_failFun = std::move(fail);
+    }
+    std::string url = urlForType(type);
+    if (url.empty()) {
+        SK_LOG_ERROR("%s ,,%d", __func__, static_cast<int>(type));
+        return;
+    }
+
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = std::move(url);
+    request.timeout = kTimeout;
+    request.ignoreLocalCache = true;
+    // The server expects this type for its JSON text, not application/json.
+    request.headers.set("Content-Type", "text/html");
+    request.body = std::move(reqData);
+    request.acceptedStatusMin = 200;
+    request.acceptedStatusMax = 299;
+    request.acceptedContentTypes = { "application/json", "text/html" };
+    request.replyFormat = net::HttpReplyFormat::Json;
+
+    // The completion holds this client until the reply has been handled.
+    auto self = shared_from_this();
+    auto operation = net::HttpClient::shared()->send(std::move(request),
+        [self](const net::HttpResponse& response, const std::optional<core::Error>& error) { self->handleReply(response, error); });
+    std::lock_guard lock(m_mutex);
+    m_operation = std::move(operation);
+}
+
+void LMQHttpAdepter::cancel()
+{
+    std::shared_ptr<net::HttpTask> operation;
+    {
+        std::lock_guard lock(m_mutex);
+        operation = m_operation.lock();
+    }
+    if (operation)
+        operation->cancel();
+}
+
+void LMQHttpAdepter::handleReply(const net::HttpResponse& response, const std::optional<core::Error>& error)
+{
+    if (!error) {
+        deliverReply(response);
+        return;
+    }
+    auto fail = failFun();
+    if (!fail)
+        return;
+    try {
+        fail(shared_from_this(), *error);
+    } catch (...) {
+        SK_LOG_ERROR("failure callback raised: %s", describe(std::current_exception()).c_str());
+    }
+}
+
+void LMQHttpAdepter::deliverReply(const net::HttpResponse& response)
+{
+    auto self = shared_from_this();
+    try {
+        Json reply = toJSONObject(response.text().value_or(std::string()));
+        if (isSuccess(reply)) {
+            if (auto success = successFun()) {
+                auto body = reply.is_object() && reply.contains("body") ? reply["body"] : Json();
+                success(self, body);
+            }
+            return;
+        }
+        if (auto fail = failFun())
+            fail(self, serverError(reply));
+    } catch (...) {
+        SK_LOG_WARN("reply of %s could not be handled: %s", response.url.c_str(), describe(std::current_exception()).c_str());
+        auto fail = failFun();
+        if (!fail)
+            return;
+        try {
+            fail(self, localError(response.status));
+        } catch (...) {
+            SK_LOG_ERROR("failure callback raised: %s", describe(std::current_exception()).c_str());
+        }
+    }
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "manager/LMQHttpReqType.h"
+#include "platform/core/Error.h"
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+
+namespace net {
+class HttpTask;
+struct HttpResponse;
+}
+
+class LMQHttpAdepter;
+
+// The reply's "body" (null when it has none).
+using LMQHttpSuccessFun = std::function<void(const std::shared_ptr<LMQHttpAdepter>& client, const Json& body)>;
+// A "server" or "local" error, or the HTTP client's own error (no "msg").
+using LMQHttpFailFun = std::function<void(const std::shared_ptr<LMQHttpAdepter>& client, const core::Error& error)>;
+
+// The API client: one object per request. It POSTs the request text to the
+// type's path on the API host and calls one of the callbacks on the main
+// thread. A request in flight keeps its client alive until a callback ran,
+// so a caller may drop the client right after sending.
+class LMQHttpAdepter : public std::enable_shared_from_this<LMQHttpAdepter> {
+public:
+    static constexpr double kTimeout = 20.0;
+    static constexpr const char* kServerErrorDomain = "server";
+    static constexpr const char* kLocalErrorDomain = "local";
+    static constexpr const char* kDefaultMsg = "数据错误";
+
+    static std::shared_ptr<LMQHttpAdepter> create();
+
+    // Any thread; returns at once. A second call replaces the callbacks, so
+    // an earlier reply still in flight reaches the new ones.
+    void requesetData(LMQHttpReqType type, std::string reqData, LMQHttpSuccessFun success, LMQHttpFailFun fail);
+    // Cancels the request held (the failure callback gets the cancellation error).
+    void cancel();
+
+    LMQHttpSuccessFun successFun() const;
+    LMQHttpFailFun failFun() const;
+
+    // The endpoint of a request type on the API host of the settings; empty
+    // for an unsupported type.
+    static std::string urlForType(LMQHttpReqType type);
+
+private:
+    LMQHttpAdepter() = default;
+    void handleReply(const net::HttpResponse& response, const std::optional<core::Error>& error);
+    void deliverReply(const net::HttpResponse& response);
+
+    mutable std::mutex m_mutex;
+    // Weak: the request's completion holds this client, and the HTTP client
+    // holds the request for as long as it runs.
+    std::weak_ptr<net::HttpTask> m_operation;
+    LMQHttpSuccessFun m_successFun;
+    LMQHttpFailFun m_failFun;
+};
