@@ -1,0 +1,235 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "manager/LMQUploadTaskDelegate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace core {
+class DispatchQueue;
+class DispatchTimerSource;
+struct Error;
+}
+namespace services {
+class PhotoAsset;
+}
+
+class LMQBoxModel;
+class LMQLink;
+class LMQPhotoItemModel;
+class LMQPlayHistoryItemModel;
+class LMQUploadTask;
+class ScheduledLocationManager;
+
+// The application state: who the phone is (the user id of the device
+// login), what it is bound to (the current link), the user's boxes, the
+// chosen city, the Wi-Fi-only setting, the family album list and the photo
+// upload queue. It builds the head of every API request. A timer on its own
+// serial queue drives, in this order, the device login, the fetch of the box
+// list and the start of photo uploads; replies are handled on the main
+// thread. It never calls a screen: screens poll its states and it informs
+// them by notifications.
+//
+// Threads: the three state integers are atomics, read anywhere. The lists
+// are guarded by the manager's lock; the getters hand out snapshots (the
+// item objects themselves are shared, and the fields an upload changes are
+// safe to read from any thread). The link object is changed only by the
+// manager's own operations, on the main thread and under the lock.
+class LMQManager : public LMQUploadTaskDelegate, public std::enable_shared_from_this<LMQManager> {
+public:
+    static constexpr const char* kQueueLabel = "com.skarvo.glimora.manager";
+    static constexpr double kTickInterval = 0.5;
+    // A scan that reached the end of the queue waits this long (whole seconds).
+    static constexpr std::uint64_t kRescanSeconds = 11;
+    static constexpr int kLocationInterval = 600;
+    static constexpr const char* kUpdateVersionNotification = "LMQAPPUpdateVersion";
+    static constexpr const char* kNeedUpdateDataNotification = "needu_data_pdate";
+    static constexpr const char* kUnknownBoxName = "未知";
+    static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
+
+    // The one manager of the process, created (with the logging set up) on
+    // the first call, from any thread. It lives until the process ends.
+    static std::shared_ptr<LMQManager> sharedInstance();
+    // A manager of its own, for tests and tools: the same start-up without
+    // touching the logging setup. Its tick and every reply hold it weakly, so
+    // dropping the last reference ends it.
+    static std::shared_ptr<LMQManager> create();
+
+    ~LMQManager() override;
+    LMQManager(const LMQManager&) = delete;
+    LMQManager& operator=(const LMQManager&) = delete;
+
+    // Stops the tick and waits for one that is running (shutdown, tests).
+    void stop();
+
+    // ---- State ----------------------------------------------------------
+    std::int64_t loginState() const { return m_userLoginFlag.load(); }
+    // After a failed login (state 3 or 4): the next tick logs in again.
+    void login();
+    std::int64_t linkBoxFlag() const { return m_linkBoxFlag.load(); }
+    // The LMQPhotoState the upload task last reported; 1 while one runs.
+    std::int64_t uploadF() const { return m_uploadF.load(); }
+
+    std::int64_t getCurUID() const { return m_uid.load(); }
+    bool isFristRun() const { return m_isFristRun; }
+    bool isWifi() const { return m_isWifi.load(); }
+    bool isLinkBox() const { return m_isLinkBox.load(); }
+    bool userSetFlag() const { return m_userSetFlag; }
+    std::int64_t areaId() const { return m_areaId.load(); }
+    std::string areaName() const;
+    const std::string& appVersion() const { return m_appVersion; }
+    const std::string& buildVersion() const { return m_buildVersion; }
+    // The "conditions" array of the login reply (empty array before).
+    Json conditions() const;
+    std::string stbid() const;
+    void setStbid(std::string stbid);
+    std::string linkBoxName() const;
+    void setLinkBoxName(std::string name);
+    // The caches folder with a trailing '/'; queued photos' paths are relative to it.
+    const std::string& fileRootPath() const { return m_fileRootPath; }
+    const std::string& strPhotoDir() const { return m_strPhotoDir; }
+    std::int64_t photoIndex() const { return m_photoIndex.load(); }
+
+    // ---- Request head ---------------------------------------------------
+    // {"uid", "udid", "platform": "iphone", "version", "channel": "1", and
+    // "stbId" while a box is linked, else "areaId"}; a new object each call.
+    Json getReqHead() const;
+
+    // ---- Link -----------------------------------------------------------
+    // The live link object (main thread). Change it through the operations
+    // below, never directly.
+    std::shared_ptr<LMQLink> getCurLMQLink() const;
+    // Binds the phone to a box (type 1), a city (type 2) or nothing, and
+    // empties the album list and the upload queue in memory (the store keeps
+    // the queue rows). `dataID` is not used. Posts nothing.
+    void setCurLMQLink(std::int32_t type, std::int64_t dataID, std::int64_t deviceID, std::string data);
+    // flag 1 with a known city: the link becomes that city; otherwise none.
+    void disconnectLMQLink(std::int32_t flag);
+
+    // ---- Boxes ------------------------------------------------------------
+    std::vector<std::shared_ptr<LMQBoxModel>> getBoxArray() const;
+    // Updates the listed box with the same id (status, name, qrcode_id,
+    // type) or puts the box at the front; the box itself when the list is
+    // empty. Always true.
+    bool addBoxM(const std::shared_ptr<LMQBoxModel>& box);
+    // Removes that very box object; false when it is not listed.
+    bool removeBoxM(const std::shared_ptr<LMQBoxModel>& box);
+    void clearBoxA();
+    // Sends the box list request (the tick does, once logged in).
+    void getBoxList();
+    // The name of the listed box that is the current link, else "未知".
+    std::string getLinkBoxName() const;
+
+    // ---- Settings ---------------------------------------------------------
+    // The city chosen in settings; it becomes the link unless a box is
+    // linked (then "needu_data_pdate" follows on the main thread). Saved.
+    void setUserSet(std::int64_t areaId, std::string areaName);
+    void setUserWifi(bool isWifi);
+
+    // ---- Play history -----------------------------------------------------
+    // Stores the record and sends it to the server (the answer is only
+    // logged). A record without id, source or title is refused.
+    void addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item);
+
+    // ---- Album list -------------------------------------------------------
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> getPhotoArray() const;
+    void clearPhotoArray();
+    // Appends; answers false (as callers expect).
+    bool addPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Puts the item at the front; answers false.
+    bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
+    // Removes the first entry with the item's uploadId; true when one went.
+    bool delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
+
+    // ---- Upload queue -----------------------------------------------------
+    // The queue of box stbid(), oldest first; an empty queue is first filled
+    // from the store when stbid() is set.
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray();
+    // Copies the photo's bytes under lmq/lmq_photo/ and queues the item
+    // (any thread). The caller has set isLocal, localPath (the photo's
+    // library URL) and curLen 0; length becomes the size of the bytes
+    // copied. A photo whose bytes cannot be read, or whose copy cannot be
+    // written, is not queued: the answer is then false.
+    bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item);
+    // The same with the photo's facts given directly: its library URL, file
+    // name, and its bytes (none when reading them failed).
+    bool writePhotoBytes(const std::string& assetURL, const std::string& fileName,
+        const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Writes the item's queue row for box stbid() and appends it to the queue.
+    void addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Removes the item's copy, its queue row of box stbid() and the very item
+    // object from the queue. Always true. A running upload is not stopped.
+    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item);
+    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) override;
+    // Deletes every queued item's row; the copies stay on disk.
+    void clearTPhoto();
+    // Refused and failed items wait again.
+    void retryTPhoto();
+    void recoveryTPhoto();
+    void finishState(std::int64_t state) override;
+
+    // ---- For tests and tools ---------------------------------------------
+    const std::shared_ptr<core::DispatchQueue>& managerQueue() const { return m_managerQueue; }
+    std::shared_ptr<LMQUploadTask> uploadTask() const;
+    std::uint64_t preTime() const { return m_preTime.load(); }
+
+private:
+    LMQManager();
+    void init(bool configureLogging);
+    void readSettings();
+    void createFolders();
+    void startTimer();
+
+    void tick();
+    void sendLogin();
+    void handleLoginReply(const Json& body);
+    void handleLoginFailure(const core::Error& error);
+    void handleBoxListReply(const Json& body);
+    void startNextUpload();
+
+    // Empties both photo lists; the caller holds the lock.
+    void clearPhotoListsLocked();
+    // The file of a queued item's copy, when its path stays inside the
+    // photo folder.
+    std::optional<std::string> copyPathOf(const LMQPhotoItemModel& item) const;
+
+    // Guards the lists, the texts and the link (recursive: operations
+    // call one another).
+    mutable std::recursive_mutex m_lock;
+
+    std::atomic<std::int64_t> m_uid { 0 };
+    std::string m_appVersion;
+    std::string m_buildVersion;
+    std::atomic<std::int64_t> m_userLoginFlag { 0 };
+    std::atomic<std::int64_t> m_linkBoxFlag { 0 };
+    std::atomic<std::int64_t> m_areaId { 0 };
+    std::string m_areaName;
+    bool m_userSetFlag { false };
+    std::string m_linkBoxName;
+    std::string m_stbid;
+    std::atomic<bool> m_isWifi { true };
+    bool m_isFristRun { false };
+    std::atomic<bool> m_isLinkBox { false };
+    std::shared_ptr<LMQLink> m_curLinkObject;
+    std::unique_ptr<Json> m_conditions; // Json is only forward-declared here
+    std::vector<std::shared_ptr<LMQBoxModel>> m_boxDArray;
+
+    std::string m_fileRootPath;
+    std::string m_strPhotoDir { kPhotoDir };
+    std::atomic<std::int64_t> m_photoIndex { 0 };
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> m_photoArray;
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> m_photoTaskArray;
+    std::shared_ptr<LMQUploadTask> m_uploadTask;
+    std::atomic<std::int64_t> m_uploadF { 0 };
+    std::atomic<std::uint64_t> m_preTime { 0 };
+
+    std::shared_ptr<ScheduledLocationManager> m_scheduledLocationManager;
+    std::shared_ptr<core::DispatchQueue> m_managerQueue;
+    std::shared_ptr<core::DispatchTimerSource> m_managerSourceTimer;
+};

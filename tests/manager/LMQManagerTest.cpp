@@ -1,0 +1,450 @@
+// The application state: device login on the tick, the box list, the link and
+// the request head, settings, play history, and the manager's lifetime.
+
+#include "ManagerFixture.h"
+
+#include "additions/Global.h"
+#include "manager/LMQDBManager.h"
+#include "model/LMQBoxModel.h"
+#include "model/LMQLink.h"
+#include "model/LMQPhotoItemModel.h"
+#include "model/LMQPlayHistoryItemModel.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "platform/core/UserDefaults.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using Json = nlohmann::json;
+
+namespace {
+
+std::shared_ptr<LMQBoxModel> box(std::int64_t id, std::string name, std::int64_t status = 0)
+{
+    auto b = LMQBoxModel::create();
+    b->setId(id);
+    b->setName(std::move(name));
+    b->setStatus(status);
+    return b;
+}
+
+std::vector<std::int64_t> idsOf(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes)
+{
+    std::vector<std::int64_t> ids;
+    for (const auto& b : boxes)
+        ids.push_back(b->id());
+    return ids;
+}
+
+// Counts posts of one notification while it lives.
+struct Observed {
+    explicit Observed(const char* name)
+    {
+        core::NotificationCenter::defaultCenter().addObserver(this, name, [this](const core::Notification& n) {
+            ++count;
+            if (n.userInfo)
+                userInfo = *n.userInfo;
+        });
+    }
+    ~Observed() { core::NotificationCenter::defaultCenter().removeObserver(this); }
+    int count { 0 };
+    Json userInfo;
+};
+
+} // namespace
+
+class LMQManagerTest : public ManagerFixture {};
+
+TEST_F(LMQManagerTest, FirstTickSendsTheDeviceLogin)
+{
+    startManager();
+    EXPECT_EQ(manager->loginState(), 1);
+    ASSERT_EQ(fake->count(), 1u);
+    EXPECT_EQ(pathOf(0), "user/add");
+
+    Json request = sent(0);
+    const Json& head = request["head"];
+    EXPECT_EQ(head["uid"], 0);
+    EXPECT_EQ(head["udid"], Global::uniqueIdentifier());
+    EXPECT_EQ(head["platform"], "iphone");
+    EXPECT_EQ(head["version"], manager->appVersion());
+    EXPECT_EQ(head["channel"], "1"); // a text, not a number
+    EXPECT_EQ(head["areaId"], 0);
+    EXPECT_FALSE(head.contains("stbId"));
+    EXPECT_FALSE(head.contains("latitude"));
+    const Json& feature = request["body"]["feature"];
+    EXPECT_EQ(feature["model"], Global::model());
+    EXPECT_TRUE(feature["deviceVersion"].is_string());
+    EXPECT_EQ(feature["deviceName"], Global::deviceName());
+
+    // No second login while the first is in flight.
+    tick();
+    tick();
+    EXPECT_EQ(fake->count(), 1u);
+}
+
+TEST_F(LMQManagerTest, LoginCarriesTheSavedPositionOnlyWhenBothPartsExist)
+{
+    auto& defaults = core::UserDefaults::standard();
+    defaults.setString("latitude", "36.06700");
+    startManager();
+    EXPECT_FALSE(sent(0)["head"].contains("latitude"));
+    stopManager();
+
+    defaults.setString("longitude", "120.38300");
+    startManager();
+    Json head = sent(1)["head"];
+    EXPECT_EQ(head["latitude"], "36.06700");
+    EXPECT_EQ(head["longitude"], "120.38300");
+}
+
+TEST_F(LMQManagerTest, FirstLaunchLoginKeepsNoLinkAndAsksForTheBoxes)
+{
+    startManager();
+    EXPECT_TRUE(manager->isFristRun());
+    Json conditions = Json::array({ { { "name", "点播" }, { "source", "vod" } } });
+    answer(0, { { "uid", 5 }, { "areaId", 7 }, { "areaName", "市南区" }, { "conditions", conditions } });
+
+    EXPECT_EQ(manager->loginState(), 2);
+    EXPECT_EQ(manager->getCurUID(), 5);
+    EXPECT_EQ(core::UserDefaults::standard().integerForKey("lmq_user_id"), 5);
+    EXPECT_EQ(manager->areaId(), 7);
+    EXPECT_EQ(manager->areaName(), "市南区");
+    EXPECT_EQ(manager->conditions(), conditions);
+    EXPECT_EQ(manager->getCurLMQLink()->linkType(), LMQLinkTypeNone);
+    EXPECT_EQ(manager->getCurLMQLink()->deviceID(), 0);
+    EXPECT_EQ(manager->getReqHead()["areaId"], 0);
+    EXPECT_EQ(manager->getReqHead()["uid"], 5);
+
+    EXPECT_EQ(manager->linkBoxFlag(), 0);
+    tick();
+    EXPECT_EQ(manager->linkBoxFlag(), 1);
+    ASSERT_EQ(fake->count(), 2u);
+    EXPECT_EQ(pathOf(1), "box/list");
+    EXPECT_EQ(sent(1)["head"]["uid"], 5);
+    EXPECT_EQ(sent(1)["body"], Json::object());
+}
+
+TEST_F(LMQManagerTest, LoginReplyLinksTheBoxItNames)
+{
+    struct Case {
+        const char* what;
+        Json reply;
+        LMQLinkType type;
+        std::int64_t id;
+        std::string name;
+    };
+    const Case cases[] = {
+        { "box with name", { { "uid", 5 }, { "stbId", 12 }, { "stbName", "客厅" } }, LMQLinkTypeBox, 12, "客厅" },
+        { "box without name", { { "uid", 5 }, { "stbId", 12 } }, LMQLinkTypeBox, 12, "" },
+        { "box id 0", { { "uid", 5 }, { "stbId", 0 }, { "stbName", "客厅" } }, LMQLinkTypeNone, 0, "" },
+        { "box id as text", { { "uid", 5 }, { "stbId", "12" } }, LMQLinkTypeNone, 0, "" },
+        { "uid as text is skipped", { { "uid", "9" }, { "stbId", 3.0 } }, LMQLinkTypeBox, 3, "" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        startManager();
+        answer(fake->count() - 1, c.reply);
+        EXPECT_EQ(manager->loginState(), 2);
+        auto link = manager->getCurLMQLink();
+        EXPECT_EQ(link->linkType(), c.type);
+        EXPECT_EQ(link->deviceID(), c.id);
+        EXPECT_EQ(link->strData(), c.name);
+        EXPECT_EQ(manager->isLinkBox(), c.type == LMQLinkTypeBox);
+        Json head = manager->getReqHead();
+        if (c.type == LMQLinkTypeBox) {
+            EXPECT_EQ(head["stbId"], c.id);
+            EXPECT_FALSE(head.contains("areaId"));
+        } else {
+            EXPECT_EQ(head["areaId"], 0);
+            EXPECT_FALSE(head.contains("stbId"));
+        }
+        stopManager();
+    }
+    // The text uid of the last case was not taken: the earlier 5 stands.
+    EXPECT_EQ(core::UserDefaults::standard().integerForKey("lmq_user_id"), 5);
+}
+
+TEST_F(LMQManagerTest, ACityChosenEarlierWinsOverTheLoginReply)
+{
+    auto& defaults = core::UserDefaults::standard();
+    defaults.setInteger("user_set_cityid", 40);
+    defaults.setString("user_set_cityname", "崂山区");
+    defaults.setBool("user_set_flag", true);
+    startManager();
+    EXPECT_TRUE(manager->userSetFlag());
+    answer(0, { { "uid", 5 }, { "areaId", 7 }, { "areaName", "市南区" } });
+
+    EXPECT_EQ(manager->areaId(), 40);
+    EXPECT_EQ(manager->areaName(), "崂山区");
+    auto link = manager->getCurLMQLink();
+    EXPECT_EQ(link->linkType(), LMQLinkTypeArea);
+    EXPECT_EQ(link->deviceID(), 40);
+    EXPECT_EQ(link->strData(), "崂山区");
+    EXPECT_EQ(manager->getReqHead()["areaId"], 40);
+}
+
+TEST_F(LMQManagerTest, UnusableOrFailedLoginWaitsForLoginToAskAgain)
+{
+    startManager();
+    answer(0, Json::array({ 1, 2 }));
+    EXPECT_EQ(manager->loginState(), 4);
+    tick();
+    EXPECT_EQ(fake->count(), 1u); // not asked again on its own
+
+    manager->login();
+    EXPECT_EQ(manager->loginState(), 0);
+    tick();
+    ASSERT_EQ(fake->count(), 2u);
+    EXPECT_EQ(manager->loginState(), 1);
+    manager->login(); // in flight: no change
+    EXPECT_EQ(manager->loginState(), 1);
+
+    fake->respond(1, 500, "application/json", "{}");
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(manager->loginState(), 3);
+    manager->login();
+    tick();
+    ASSERT_EQ(fake->count(), 3u);
+
+    answer(2, { { "uid", 8 } });
+    EXPECT_EQ(manager->loginState(), 2);
+    manager->login(); // logged in: final for the run
+    EXPECT_EQ(manager->loginState(), 2);
+}
+
+TEST_F(LMQManagerTest, ServerRefusalOfTheLoginIsAFailure)
+{
+    startManager();
+    answer(0, nullptr, 1001);
+    EXPECT_EQ(manager->loginState(), 3);
+}
+
+TEST_F(LMQManagerTest, UpdateOfferReachesObserversAsUserInfo)
+{
+    Observed update(LMQManager::kUpdateVersionNotification);
+    startManager();
+    Json offer = { { "forceUpdate", 0 }, { "url", "http://example.invalid/app" }, { "version", "2.0" } };
+    answer(0, { { "uid", 5 }, { "update", offer } });
+    EXPECT_EQ(update.count, 1);
+    EXPECT_EQ(update.userInfo, offer);
+}
+
+TEST_F(LMQManagerTest, TheStoredUidIsSentByTheNextLaunch)
+{
+    startManager();
+    answer(0, { { "uid", 77 } });
+    stopManager();
+
+    startManager();
+    EXPECT_FALSE(manager->isFristRun());
+    EXPECT_EQ(manager->getCurUID(), 77);
+    EXPECT_EQ(sent(1)["head"]["uid"], 77);
+}
+
+TEST_F(LMQManagerTest, BoxListLinksTheConnectedBoxAndListsInReverse)
+{
+    startManager();
+    Json boxes = Json::array({
+        { { "id", 1 }, { "name", "A" }, { "status", 0 } },
+        { { "id", 2 }, { "name", "B" }, { "status", 1 } },
+        { { "id", 3 }, { "name", "C" }, { "status", 0 } },
+        { { "id", 4 }, { "name", "no status" } }, // does not map: skipped
+    });
+    logInWithBoxes(boxes);
+
+    EXPECT_EQ(idsOf(manager->getBoxArray()), (std::vector<std::int64_t> { 3, 2, 1 }));
+    auto link = manager->getCurLMQLink();
+    EXPECT_EQ(link->linkType(), LMQLinkTypeBox);
+    EXPECT_EQ(link->deviceID(), 2);
+    EXPECT_EQ(link->strData(), "B");
+    EXPECT_EQ(manager->getLinkBoxName(), "B");
+    EXPECT_EQ(manager->getReqHead()["stbId"], 2);
+
+    // Loaded is final: no second fetch.
+    tick();
+    EXPECT_EQ(fake->count(), 2u);
+}
+
+TEST_F(LMQManagerTest, BoxListRepliesThatGiveNoBoxesStillEndLoaded)
+{
+    for (const Json& body : { Json(nullptr), Json::array(), Json::object(), Json { { "list", "x" } } }) {
+        SCOPED_TRACE(body.dump());
+        startManager();
+        answer(fake->count() - 1, { { "uid", 5 } });
+        manager->addBoxM(box(9, "old"));
+        tick();
+        answer(fake->count() - 1, body);
+        EXPECT_EQ(manager->linkBoxFlag(), 2);
+        EXPECT_TRUE(manager->getBoxArray().empty());
+        stopManager();
+    }
+}
+
+TEST_F(LMQManagerTest, FailedBoxListIsNotAskedAgain)
+{
+    startManager();
+    answer(0, { { "uid", 5 } });
+    tick();
+    core::Error refused;
+    refused.domain = core::kHttpClientErrorDomain;
+    refused.code = core::kErrorCannotConnect;
+    fake->fail(1, refused);
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(manager->linkBoxFlag(), 3);
+    tick();
+    tick();
+    EXPECT_EQ(fake->count(), 2u);
+}
+
+TEST_F(LMQManagerTest, AddBoxUpdatesAKnownBoxOrPutsANewOneFirst)
+{
+    startManager();
+    auto first = box(1, "客厅");
+    EXPECT_TRUE(manager->addBoxM(first));
+    EXPECT_TRUE(manager->addBoxM(box(2, "主卧")));
+
+    auto renamed = box(1, "书房", 1);
+    renamed->setQrcode_id("SKARVO-STB:1");
+    renamed->setType(2);
+    EXPECT_TRUE(manager->addBoxM(renamed));
+    auto boxes = manager->getBoxArray();
+    EXPECT_EQ(idsOf(boxes), (std::vector<std::int64_t> { 2, 1 }));
+    EXPECT_EQ(boxes[1], first); // the listed object took the new values
+    EXPECT_EQ(first->name(), "书房");
+    EXPECT_EQ(first->status(), 1);
+    EXPECT_EQ(first->qrcode_id(), "SKARVO-STB:1");
+    EXPECT_EQ(first->type(), 2);
+
+    EXPECT_TRUE(manager->removeBoxM(first));
+    EXPECT_FALSE(manager->removeBoxM(first));
+    manager->clearBoxA();
+    EXPECT_TRUE(manager->getBoxArray().empty());
+}
+
+TEST_F(LMQManagerTest, LinkBoxNameComesFromTheListedBox)
+{
+    startManager();
+    EXPECT_EQ(manager->getLinkBoxName(), "未知"); // empty list
+    manager->addBoxM(box(12, "客厅"));
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 12, "other name");
+    EXPECT_EQ(manager->getLinkBoxName(), "客厅");
+    manager->setCurLMQLink(LMQLinkTypeArea, 0, 40, "崂山区");
+    EXPECT_EQ(manager->getLinkBoxName(), "未知");
+}
+
+TEST_F(LMQManagerTest, DisconnectFallsBackToTheCityOrToNothing)
+{
+    startManager();
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
+    manager->addPhotoItem(LMQPhotoItemModel::create());
+    manager->disconnectLMQLink(1); // no city known
+    auto link = manager->getCurLMQLink();
+    EXPECT_EQ(link->linkType(), LMQLinkTypeNone);
+    EXPECT_EQ(link->deviceID(), 0);
+    EXPECT_EQ(link->strData(), "");
+    EXPECT_FALSE(manager->isLinkBox());
+    EXPECT_TRUE(manager->getPhotoArray().empty());
+
+    answer(0, { { "uid", 5 }, { "areaId", 7 }, { "areaName", "市南区" } });
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
+    manager->disconnectLMQLink(1);
+    EXPECT_EQ(link->linkType(), LMQLinkTypeArea);
+    EXPECT_EQ(link->deviceID(), 7);
+    EXPECT_EQ(link->strData(), "市南区");
+    EXPECT_EQ(manager->getReqHead()["areaId"], 7);
+
+    manager->disconnectLMQLink(0);
+    EXPECT_EQ(link->linkType(), LMQLinkTypeNone);
+}
+
+TEST_F(LMQManagerTest, ChosenCityBecomesTheLinkUnlessABoxIsLinked)
+{
+    Observed changed(LMQManager::kNeedUpdateDataNotification);
+    startManager();
+    auto& defaults = core::UserDefaults::standard();
+
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
+    manager->setUserSet(40, "崂山区");
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(changed.count, 0);
+    EXPECT_EQ(manager->areaId(), 40);
+    EXPECT_EQ(manager->getCurLMQLink()->deviceID(), 12);
+    EXPECT_EQ(defaults.integerForKey("user_set_cityid"), 40);
+    EXPECT_EQ(defaults.stringForKey("user_set_cityname"), "崂山区");
+    EXPECT_EQ(defaults.boolForKey("user_set_flag"), true);
+    EXPECT_FALSE(manager->userSetFlag()); // takes effect at the next launch
+
+    manager->disconnectLMQLink(0);
+    manager->setUserSet(41, "黄岛区");
+    EXPECT_EQ(changed.count, 0); // posted on the main loop's next turn
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(changed.count, 1);
+    auto link = manager->getCurLMQLink();
+    EXPECT_EQ(link->deviceID(), 41);
+    EXPECT_EQ(link->linkType(), LMQLinkTypeNone); // only the id changes
+    EXPECT_EQ(manager->getReqHead()["areaId"], 41);
+}
+
+TEST_F(LMQManagerTest, WifiSettingIsSavedAndReadAtLaunch)
+{
+    startManager();
+    EXPECT_FALSE(manager->isWifi()); // absent means off
+    manager->setUserWifi(true);
+    EXPECT_EQ(core::UserDefaults::standard().boolForKey("config_wifi"), true);
+    stopManager();
+    startManager();
+    EXPECT_TRUE(manager->isWifi());
+}
+
+TEST_F(LMQManagerTest, PlayHistoryIsStoredAndSent)
+{
+    startManager();
+    answer(0, { { "uid", 5 } });
+    auto record = LMQPlayHistoryItemModel::create();
+    record->setId("v100");
+    record->setSource("vod");
+    record->setTitle("海上 \"日出\"");
+    record->setSeriesCode("3");
+    record->setPlayEpisode("第3集");
+    record->setPlayTime(125);
+    record->setCateId(2);
+    manager->addLocalPH(record);
+
+    ASSERT_EQ(fake->count(), 2u);
+    EXPECT_EQ(pathOf(1), "history/add");
+    Json request = sent(1);
+    EXPECT_EQ(request["head"]["uid"], 5);
+    EXPECT_EQ(request["body"], (Json { { "id", "v100" }, { "source", "vod" }, { "title", "海上 \"日出\"" },
+                                   { "seriesCode", "3" }, { "cateId", 2 }, { "playTime", 125 } }));
+    RawDb db(dbPath());
+    EXPECT_EQ(db.value("select title from lmq_play_history where id='v100'"), "海上 \"日出\"");
+
+    fake->respond(1, 500, "text/html", "");
+    core::MainLoop::main().runPending(); // only logged
+
+    auto incomplete = LMQPlayHistoryItemModel::create();
+    incomplete->setId("v101");
+    manager->addLocalPH(incomplete);
+    EXPECT_EQ(fake->count(), 2u);
+    EXPECT_EQ(db.value("select count(*) from lmq_play_history where id='v101'"), "0");
+}
+
+TEST_F(LMQManagerTest, RepliesAfterTheManagerIsGoneAreDropped)
+{
+    startManager();
+    tick();
+    manager.reset(); // the login is still in flight
+    answer(0, { { "uid", 5 } });
+    advance(5);
+    EXPECT_FALSE(core::UserDefaults::standard().hasKey("lmq_user_id"));
+}
+
+TEST_F(LMQManagerTest, CreationMakesThePhotoFolders)
+{
+    startManager();
+    EXPECT_EQ(manager->fileRootPath(), core::Paths::cachesDir() + "/");
+    EXPECT_EQ(manager->strPhotoDir(), "lmq/lmq_photo/");
+    EXPECT_TRUE(core::Paths::fileExists(manager->fileRootPath() + "lmq/lmq_photo"));
+}
