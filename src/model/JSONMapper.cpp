@@ -251,8 +251,10 @@ void writeField(const JSONModel& record, const JSONField& field, Json& object)
     }
     case JSONFieldKind::RecordList: {
         const auto& list = *static_cast<const JSONListStorage*>(field.address(source));
+        // Absent elements are not written, so an optional list counts as
+        // empty when none of its elements maps.
         auto records = list.records();
-        if (optional && list.count() == 0)
+        if (optional && records.empty())
             return;
         Json array = Json::array();
         for (const auto& element : records)

@@ -1,13 +1,10 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "platform/core/Error.h"
 
 #include <string>
 #include <string_view>
-
-namespace core {
-struct Error;
-}
 
 class JSONModel;
 

@@ -211,6 +211,16 @@ TEST(JSONMapperTest, WritingLeavesOutEmptyOptionalsAndFieldsNotFromJSON)
     EXPECT_EQ(day->toDictionary(), (Json { { "code", "" }, { "name", "" }, { "current", 0 } }));
     EXPECT_TRUE(LMQLiveDateModel::fromJSONString(day->toJSONString()));
 
+    // Elements that do not map are not written; an optional list of only
+    // such elements is left out like an empty one, a required one stays [].
+    auto guide = LMQLiveListBill::fromJSONString(R"({"list": [{"name": "新闻"}, 3]})");
+    ASSERT_TRUE(guide);
+    EXPECT_EQ(guide->list().count(), 2u);
+    EXPECT_EQ(guide->toDictionary(), Json::object());
+    auto home = LMQHomeModel::fromJSONString(R"({"adList": [{"id": "v1"}], "cateList": []})");
+    ASSERT_TRUE(home);
+    EXPECT_EQ(home->toDictionary(), (Json { { "adList", Json::array() }, { "cateList", Json::array() } }));
+
     auto tile = LMQItemDataModel::create();
     tile->setIsNetPath(true);
     tile->setCateId(9);
