@@ -39,7 +39,7 @@ public:
     // uploadType 0, blockFlag false.
     static std::shared_ptr<LMQUploadTask> create();
 
-    std::shared_ptr<LMQUploadTaskDelegate> delegate() const { return m_delegate.lock(); }
+    std::shared_ptr<LMQUploadTaskDelegate> delegate() const;
     void setDelegate(std::weak_ptr<LMQUploadTaskDelegate> delegate);
     // 0 while the check runs, 1 once the file is being sent.
     int uploadType() const { return m_uploadType.load(); }
