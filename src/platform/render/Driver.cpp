@@ -74,14 +74,6 @@ bool isButtonTitle(const ui::View& view)
     return button && button->titleLabel().get() == &view;
 }
 
-void walk(const std::shared_ptr<ui::View>& view, const std::function<void(const std::shared_ptr<ui::View>&)>& visit)
-{
-    visit(view);
-    const auto subviews = view->subviews();
-    for (const auto& sub : subviews)
-        walk(sub, visit);
-}
-
 bool writeText(const std::filesystem::path& path, const std::string& text, std::string* error)
 {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
@@ -139,9 +131,67 @@ std::optional<ui::Rect> Driver::visibleRect(const ui::View& view) const
     return r;
 }
 
+namespace {
+
+// The views of the tree in painting order (a view, then its subviews back to front).
+void paintOrder(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::View>>& out)
+{
+    out.push_back(view);
+    for (const auto& sub : view->subviews())
+        paintOrder(sub, out);
+}
+
+double effectiveAlpha(const ui::View& view)
+{
+    double alpha = 1;
+    for (const ui::View* v = &view; v; v = v->superviewPointer())
+        alpha *= v->alpha();
+    return alpha;
+}
+
+// A plain rectangle of solid colour: whatever it covers cannot be seen.
+bool coversSolidly(const ui::View& view)
+{
+    return view.backgroundColor().a >= 0.999 && view.cornerRadius() <= 0 && view.transform().isIdentity()
+        && effectiveAlpha(view) >= 0.999;
+}
+
+bool containsRect(const ui::Rect& outer, const ui::Rect& inner)
+{
+    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX()
+        && inner.maxY() <= outer.maxY();
+}
+
+} // namespace
+
 bool Driver::isVisible(const ui::View& view) const
 {
-    return visibleRect(view).has_value();
+    auto win = window();
+    if (!win)
+        return false;
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    return isVisibleIn(view, order);
+}
+
+bool Driver::isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& order) const
+{
+    auto shown = visibleRect(view);
+    if (!shown)
+        return false;
+    // Covered by a solid view painted later (not one of its own subviews)?
+    auto it = std::find_if(order.begin(), order.end(), [&](const auto& v) { return v.get() == &view; });
+    if (it == order.end())
+        return true;
+    for (++it; it != order.end(); ++it) {
+        const ui::View& later = **it;
+        if (later.isDescendantOfView(&view) || !coversSolidly(later))
+            continue;
+        auto cover = visibleRect(later);
+        if (cover && containsRect(*cover, *shown))
+            return false;
+    }
+    return true;
 }
 
 std::vector<std::shared_ptr<ui::View>> Driver::findViews(const std::string& text) const
@@ -151,13 +201,15 @@ std::vector<std::shared_ptr<ui::View>> Driver::findViews(const std::string& text
     if (!win)
         return found;
     win->layoutIfNeeded();
-    walk(win, [&](const std::shared_ptr<ui::View>& v) {
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    for (const auto& v : order) {
         if (isButtonTitle(*v))
-            return;
+            continue;
         auto shown = textOf(*v);
-        if (shown && !shown->empty() && *shown == text && isVisible(*v))
+        if (shown && !shown->empty() && *shown == text && isVisibleIn(*v, order))
             found.push_back(v);
-    });
+    }
     return found;
 }
 
@@ -174,13 +226,15 @@ std::vector<std::string> Driver::visibleTexts() const
     if (!win)
         return texts;
     win->layoutIfNeeded();
-    walk(win, [&](const std::shared_ptr<ui::View>& v) {
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    for (const auto& v : order) {
         if (isButtonTitle(*v))
-            return;
+            continue;
         auto shown = textOf(*v);
-        if (shown && !shown->empty() && isVisible(*v))
+        if (shown && !shown->empty() && isVisibleIn(*v, order))
             texts.push_back(*shown);
-    });
+    }
     return texts;
 }
 

@@ -32,7 +32,7 @@ public:
     static std::optional<std::string> textOf(const ui::View& view);
     // Whether the user can see any of the view: it and every view above it
     // shown and not fully transparent, inside the window and the clipping of
-    // its superviews.
+    // its superviews, and not wholly covered by a solid view painted after it.
     bool isVisible(const ui::View& view) const;
     // The part of the view the user can see, in window coordinates.
     std::optional<ui::Rect> visibleRect(const ui::View& view) const;
@@ -67,6 +67,8 @@ public:
     bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;
 
 private:
+    bool isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& paintOrder) const;
+
     std::shared_ptr<ui::Window> m_window;
 };
 

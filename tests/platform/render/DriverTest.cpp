@@ -85,6 +85,20 @@ TEST_F(DriverTest, FindsOnlyWhatTheUserCanSee)
     EXPECT_FALSE(driver.findView("机顶"));
     EXPECT_EQ(driver.visibleTexts(), (std::vector<std::string> { "机顶盒", "添加机顶盒", "搜索" }));
 
+    // A solid view painted over a text hides it; a see-through one does not.
+    auto shade = View::create({ 0, 20, 320, 40 });
+    shade->setBackgroundColor(Color::black().withAlpha(0.5));
+    screen->view()->addSubview(shade);
+    EXPECT_EQ(driver.findView("机顶盒"), title);
+    auto cover = View::create({ 0, 20, 320, 40 });
+    cover->setBackgroundColor(Color::white());
+    screen->view()->addSubview(cover);
+    EXPECT_FALSE(driver.findView("机顶盒"));
+    EXPECT_FALSE(driver.isVisible(*title));
+    cover->setAlpha(0.9);
+    EXPECT_TRUE(driver.isVisible(*title));
+    cover->removeFromSuperview();
+
     // A modal screen covers everything below it.
     auto modal = ViewController::create();
     auto modalLabel = Label::create({ 0, 100, 320, 20 });
