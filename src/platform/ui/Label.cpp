@@ -22,6 +22,30 @@ TextLayout::Options optionsFor(const Label& label, double width, double maxHeigh
 
 } // namespace
 
+struct Label::CachedLayout {
+    std::string text;
+    Font font;
+    Size size;
+    int numberOfLines;
+    LineBreakMode mode;
+    TextAlignment alignment;
+    TextLayout layout;
+};
+
+Label::~Label() = default;
+
+const TextLayout& Label::layoutForBounds() const
+{
+    const Size size = bounds().size;
+    if (m_cache && m_cache->text == m_text && m_cache->font == m_font && m_cache->size == size
+        && m_cache->numberOfLines == m_numberOfLines && m_cache->mode == m_lineBreakMode
+        && m_cache->alignment == m_alignment)
+        return m_cache->layout;
+    m_cache = std::make_unique<CachedLayout>(CachedLayout { m_text, m_font, size, m_numberOfLines, m_lineBreakMode, m_alignment,
+                                                            TextLayout(m_text, m_font, optionsFor(*this, size.width, size.height)) });
+    return m_cache->layout;
+}
+
 std::shared_ptr<Label> Label::create(const Rect& frame)
 {
     return std::make_shared<Label>(frame);
@@ -64,7 +88,7 @@ bool Label::isTruncated() const
 {
     if (m_text.empty())
         return false;
-    return TextLayout(m_text, m_font, optionsFor(*this, bounds().width(), bounds().height())).isTruncated();
+    return layoutForBounds().isTruncated();
 }
 
 void Label::draw(Canvas& canvas, const Rect& rect)
@@ -74,7 +98,7 @@ void Label::draw(Canvas& canvas, const Rect& rect)
         return;
     const Rect b = bounds();
     const Color color = (m_highlighted && !m_highlightedTextColor.isClear()) ? m_highlightedTextColor : m_textColor;
-    TextLayout layout(m_text, m_font, optionsFor(*this, b.width(), b.height()));
+    const TextLayout& layout = layoutForBounds();
     const double y = b.y() + (b.height() - layout.exactSize().height) / 2;
     canvas.drawText(layout, { b.x(), y }, color);
 }

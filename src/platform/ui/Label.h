@@ -4,9 +4,12 @@
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/View.h"
 
+#include <memory>
 #include <string>
 
 namespace ui {
+
+class TextLayout;
 
 // A read-only text. Like the phone's label it does not take touches by default
 // (a tap falls through to the view under it), has a clear background, one
@@ -42,7 +45,12 @@ public:
 
     void draw(Canvas& canvas, const Rect& rect) override;
 
+    ~Label() override;
+
 private:
+    // The layout drawn last, kept while text, look and bounds stay the same.
+    const TextLayout& layoutForBounds() const;
+
     std::string m_text;
     Font m_font { Font::systemFont(17) };
     Color m_textColor { Color::black() };
@@ -51,6 +59,8 @@ private:
     TextAlignment m_alignment { TextAlignment::Left };
     int m_numberOfLines { 1 };
     LineBreakMode m_lineBreakMode { LineBreakMode::TruncateTail };
+    struct CachedLayout;
+    mutable std::unique_ptr<CachedLayout> m_cache;
 };
 
 } // namespace ui
