@@ -35,6 +35,7 @@ const std::vector<Setting>& settings()
         { "SKARVO_ANALYTICS_KEY", &Config::analyticsKey },
         { "SKARVO_SPEECH_APP_ID", &Config::speechAppId },
         { "SKARVO_WEB_ADDRESS", &Config::webAddress },
+        { "SKARVO_PHOTOS", &Config::photosFolder },
         { "SKARVO_NETWORK", &Config::network },
         { "SKARVO_SCREEN_WIDTH", nullptr, &Config::screenWidth, 10000 },
         { "SKARVO_SCREEN_HEIGHT", nullptr, &Config::screenHeight, 10000 },

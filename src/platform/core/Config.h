@@ -20,6 +20,7 @@ struct Config {
     std::string analyticsKey;     // SKARVO_ANALYTICS_KEY
     std::string speechAppId;      // SKARVO_SPEECH_APP_ID
     std::string webAddress;       // SKARVO_WEB_ADDRESS, the operator's public home page
+    std::string photosFolder;     // SKARVO_PHOTOS, the phone's photo library (empty: <data>/photos)
     // SKARVO_NETWORK: "" detects the interfaces; "wifi", "cellular" or "none"
     // fix what Network reports (runs on machines without a real network).
     std::string network;

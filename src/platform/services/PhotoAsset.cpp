@@ -1,0 +1,150 @@
+#include "platform/services/PhotoAsset.h"
+
+#include "platform/net/PercentEncoding.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+
+namespace services {
+
+namespace {
+
+constexpr const char* kUrlPrefix = "assets-library://asset/asset.";
+constexpr double kThumbnailPoints = 75;
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// Strict: a '%' without two hex digits makes the whole text invalid.
+std::optional<std::string> percentDecode(std::string_view text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') {
+            out.push_back(text[i]);
+            continue;
+        }
+        if (i + 2 >= text.size())
+            return std::nullopt;
+        int high = hexValue(text[i + 1]);
+        int low = hexValue(text[i + 2]);
+        if (high < 0 || low < 0)
+            return std::nullopt;
+        out.push_back(static_cast<char>(high * 16 + low));
+        i += 2;
+    }
+    return out;
+}
+
+core::Error photoError(std::int64_t code, std::string description)
+{
+    core::Error error;
+    error.domain = kPhotoLibraryErrorDomain;
+    error.code = code;
+    error.description = std::move(description);
+    return error;
+}
+
+} // namespace
+
+std::shared_ptr<PhotoAsset> PhotoAsset::create(Info info)
+{
+    return std::shared_ptr<PhotoAsset>(new PhotoAsset(std::move(info)));
+}
+
+PhotoAsset::PhotoAsset(Info info)
+    : m_info(std::move(info))
+    , m_url(urlFor(m_info.relativePath, m_info.ext))
+{
+}
+
+std::string PhotoAsset::fileName() const
+{
+    auto slash = m_info.relativePath.rfind('/');
+    return slash == std::string::npos ? m_info.relativePath : m_info.relativePath.substr(slash + 1);
+}
+
+std::string PhotoAsset::urlFor(const std::string& relativePath, const std::string& ext)
+{
+    // The id is fully percent-encoded, so it can hold neither '&' nor "ext=".
+    return kUrlPrefix + ext + "?id=" + net::percentEncode(relativePath) + "&ext=" + ext;
+}
+
+std::optional<std::string> PhotoAsset::relativePathOf(const std::string& url)
+{
+    if (!url.starts_with(kUrlPrefix))
+        return std::nullopt;
+    auto query = url.find('?');
+    if (query == std::string::npos)
+        return std::nullopt;
+    std::string_view rest(url);
+    rest.remove_prefix(query + 1);
+    while (!rest.empty()) {
+        auto amp = rest.find('&');
+        auto pair = rest.substr(0, amp);
+        if (pair.starts_with("id="))
+            return percentDecode(pair.substr(3));
+        if (amp == std::string_view::npos)
+            break;
+        rest.remove_prefix(amp + 1);
+    }
+    return std::nullopt;
+}
+
+std::string PhotoAsset::getBytes(std::int64_t offset, std::int64_t length, std::optional<core::Error>& error) const
+{
+    error.reset();
+    if (offset < 0 || length < 0) {
+        error = photoError(kPhotoErrorUnreadable, "negative offset or length");
+        return {};
+    }
+    std::ifstream in(m_info.path, std::ios::binary);
+    if (!in) {
+        std::error_code ec;
+        bool gone = !std::filesystem::exists(m_info.path, ec);
+        error = photoError(gone ? kPhotoErrorNotFound : kPhotoErrorUnreadable,
+            (gone ? "photo no longer exists: " : "photo cannot be opened: ") + fileName());
+        return {};
+    }
+    std::string bytes;
+    // Read in pieces so a size that no longer matches the file never
+    // reserves more than the file holds.
+    constexpr std::int64_t kChunk = 256 * 1024;
+    in.seekg(offset);
+    while (in && static_cast<std::int64_t>(bytes.size()) < length) {
+        std::size_t want = static_cast<std::size_t>(std::min(kChunk, length - static_cast<std::int64_t>(bytes.size())));
+        std::size_t before = bytes.size();
+        bytes.resize(before + want);
+        in.read(bytes.data() + before, static_cast<std::streamsize>(want));
+        bytes.resize(before + static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
+    }
+    if (static_cast<std::int64_t>(bytes.size()) < length)
+        error = photoError(kPhotoErrorUnreadable, "photo shorter than expected: " + fileName());
+    return bytes;
+}
+
+std::shared_ptr<ui::Image> PhotoAsset::thumbnail() const
+{
+    auto image = ui::Image::fromFile(m_info.path);
+    if (!image)
+        return nullptr;
+    const double scale = ui::Screen::mainScale();
+    const int side = std::max(1, static_cast<int>(std::lround(kThumbnailPoints * scale)));
+    auto square = image->coverCropped(side, side);
+    return square ? square->withScale(scale) : nullptr;
+}
+
+} // namespace services

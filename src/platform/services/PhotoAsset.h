@@ -1,0 +1,68 @@
+#pragma once
+
+#include "platform/core/Error.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+class Image;
+}
+
+namespace services {
+
+inline constexpr const char* kPhotoLibraryErrorDomain = "PhotoLibrary";
+inline constexpr std::int64_t kPhotoErrorNotFound = 1;   // the file is gone
+inline constexpr std::int64_t kPhotoErrorUnreadable = 2; // it cannot be opened or read whole
+
+// One photo of the library: a picture file in the library's folder. Its
+// asset URL names it for good ("assets-library://asset/asset.JPG?id=...&ext=JPG",
+// the id being the file's path inside the library), so the upload queue can
+// recognise it across runs. Immutable; safe to share between threads.
+class PhotoAsset {
+public:
+    struct Info {
+        std::string path;         // the file on disk
+        std::string relativePath; // inside the library folder ("a.jpg", "Album/b.png")
+        std::string ext;          // upper case, from the content ("JPG", "PNG" ...)
+        std::int64_t size { 0 };
+        double modificationDate { 0 }; // seconds since the epoch
+    };
+    static std::shared_ptr<PhotoAsset> create(Info info);
+
+    const std::string& url() const { return m_url; }
+    // The file's own name.
+    std::string fileName() const;
+    const std::string& ext() const { return m_info.ext; }
+    // Bytes, as the library last listed them.
+    std::int64_t size() const { return m_info.size; }
+    double modificationDate() const { return m_info.modificationDate; }
+    const std::string& path() const { return m_info.path; }
+
+    // Up to `length` bytes from `offset`. Fewer bytes than asked (the file
+    // vanished, shrank or cannot be read) come with an error; what was read
+    // is still returned.
+    std::string getBytes(std::int64_t offset, std::int64_t length, std::optional<core::Error>& error) const;
+    // The whole photo, size() bytes.
+    std::string data(std::optional<core::Error>& error) const { return getBytes(0, size(), error); }
+
+    // A square thumbnail of 75 points at the screen's scale, the picture's
+    // centre cut to cover it; none when the file no longer decodes.
+    std::shared_ptr<ui::Image> thumbnail() const;
+
+    // The URL of a file inside the library.
+    static std::string urlFor(const std::string& relativePath, const std::string& ext);
+    // The relative path an asset URL names (decoded, not yet checked against
+    // the folder); none for another kind of URL.
+    static std::optional<std::string> relativePathOf(const std::string& url);
+
+private:
+    explicit PhotoAsset(Info info);
+
+    Info m_info;
+    std::string m_url;
+};
+
+} // namespace services

@@ -1,0 +1,186 @@
+#include "platform/services/PhotoLibrary.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/Paths.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/PhotoAsset.h"
+#include "platform/ui/Image.h"
+#include "support/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+using namespace services;
+
+namespace {
+
+class PhotoLibraryTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        root = fs::path(home()) / "photos";
+        outside = fs::path(home()) / "private";
+        fs::create_directories(root / "Trip");
+        fs::create_directories(outside);
+        core::Config config = core::Config::current();
+        config.photosFolder = root.string();
+        core::Config::set(config);
+    }
+
+    // A real picture, stamped `age` seconds into the past.
+    std::string picture(const fs::path& path, int width, int height, int age, bool png = false)
+    {
+        auto image = ui::Image::filled(width, height, ui::Color::rgb(20, 120, 220));
+        auto bytes = png ? image->pngData() : image->jpegData(90);
+        std::string data(bytes.begin(), bytes.end());
+        writeFile(path, data);
+        fs::last_write_time(path, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+        return data;
+    }
+
+    static void writeFile(const fs::path& path, const std::string& bytes)
+    {
+        std::ofstream(path, std::ios::binary) << bytes;
+    }
+
+    static std::vector<std::string> names(const std::shared_ptr<PhotoAlbum>& album)
+    {
+        std::vector<std::string> out;
+        for (const auto& photo : album->photos())
+            out.push_back(photo->fileName());
+        return out;
+    }
+
+    fs::path root;
+    fs::path outside;
+};
+
+TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)
+{
+    picture(root / "IMG_0001.JPG", 40, 30, 300);
+    picture(root / "IMG_0003.JPG", 40, 30, 100);
+    picture(root / "renamed.jpg", 20, 20, 200, true); // a PNG whatever its name says
+    picture(root / "no-extension", 20, 20, 50);
+    picture(root / ".hidden.jpg", 20, 20, 10);
+    writeFile(root / "clip.mp4", std::string("\0\0\0\x18" "ftypisom", 12) + std::string(100, 'x'));
+    writeFile(root / "notes.txt", "not a picture");
+    picture(root / "Trip" / "beach.jpg", 80, 20, 500);
+    picture(root / "Trip" / "hill.jpg", 20, 80, 400);
+    fs::create_directories(root / "Trip" / "deeper");
+    picture(root / "Trip" / "deeper" / "far.jpg", 20, 20, 5);
+    fs::create_directories(root / "Empty");
+
+    auto library = PhotoLibrary::create();
+    EXPECT_EQ(library->directory(), root.string());
+    std::optional<core::Error> error;
+    auto albums = library->albums(&error);
+    EXPECT_FALSE(error);
+    ASSERT_EQ(albums.size(), 3u);
+    EXPECT_EQ(albums[0]->name(), "Empty");
+    EXPECT_EQ(albums[0]->photoCount(), 0u);
+    EXPECT_EQ(albums[0]->posterImage(), nullptr);
+    EXPECT_EQ(albums[1]->name(), "Trip");
+    EXPECT_EQ(albums[1]->type(), PhotoAlbumTypeAlbum);
+    EXPECT_EQ(names(albums[1]), (std::vector<std::string> { "hill.jpg", "beach.jpg" }));
+    const auto& saved = albums[2];
+    EXPECT_EQ(saved->type(), PhotoAlbumTypeSavedPhotos);
+    EXPECT_EQ(saved->name(), PhotoLibrary::kSavedPhotosName);
+    EXPECT_EQ(names(saved), (std::vector<std::string> { "no-extension", "IMG_0003.JPG", "renamed.jpg", "IMG_0001.JPG" }));
+
+    const auto& newest = saved->photos()[1];
+    EXPECT_EQ(newest->url(), "assets-library://asset/asset.JPG?id=IMG_0003.JPG&ext=JPG");
+    EXPECT_EQ(newest->ext(), "JPG");
+    EXPECT_EQ(saved->photos()[2]->ext(), "PNG");
+    EXPECT_EQ(saved->photos()[2]->url(), "assets-library://asset/asset.PNG?id=renamed.jpg&ext=PNG");
+    EXPECT_EQ(albums[1]->photos()[0]->url(), "assets-library://asset/asset.JPG?id=Trip%2Fhill.jpg&ext=JPG");
+
+    // Thumbnails: a square of 75 points at the screen's scale, also for a wide photo.
+    auto poster = albums[1]->posterImage();
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->pixelWidth(), 150);
+    EXPECT_EQ(poster->pixelHeight(), 150);
+    EXPECT_EQ(poster->size().width, 75);
+    ASSERT_TRUE(albums[1]->photos()[1]->thumbnail());
+    EXPECT_EQ(albums[1]->photos()[1]->thumbnail()->pixelHeight(), 150);
+
+    // The URL finds the same photo again in a library made later.
+    auto again = PhotoLibrary::create()->assetForURL(albums[1]->photos()[0]->url());
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->fileName(), "hill.jpg");
+}
+
+TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
+{
+    const std::string bytes = picture(root / "a.jpg", 64, 48, 10);
+    auto photo = PhotoLibrary::create()->savedPhotos()->photos().at(0);
+    EXPECT_EQ(photo->size(), static_cast<std::int64_t>(bytes.size()));
+
+    std::optional<core::Error> error;
+    EXPECT_EQ(photo->data(error), bytes);
+    EXPECT_FALSE(error);
+    EXPECT_EQ(photo->getBytes(2, 5, error), bytes.substr(2, 5));
+    EXPECT_FALSE(error);
+
+    writeFile(root / "a.jpg", bytes.substr(0, 10));
+    EXPECT_EQ(photo->data(error), bytes.substr(0, 10));
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, kPhotoLibraryErrorDomain);
+    EXPECT_EQ(error->code, kPhotoErrorUnreadable);
+
+    fs::remove(root / "a.jpg");
+    EXPECT_EQ(photo->data(error), "");
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->code, kPhotoErrorNotFound);
+    EXPECT_EQ(photo->thumbnail(), nullptr);
+    EXPECT_EQ(PhotoLibrary::create()->assetForURL(photo->url()), nullptr);
+}
+
+TEST_F(PhotoLibraryTest, NeverLeavesItsFolder)
+{
+    picture(outside / "secret.jpg", 10, 10, 10);
+    picture(root / "Trip" / "ok.jpg", 10, 10, 10);
+    fs::create_directory_symlink(outside, root / "Linked");
+    fs::create_symlink(outside / "secret.jpg", root / "link.jpg");
+    fs::create_symlink(root / "Trip" / "ok.jpg", root / "inside-link.jpg"); // stays inside: fine
+
+    auto library = PhotoLibrary::create();
+    auto albums = library->albums();
+    ASSERT_EQ(albums.size(), 2u);
+    EXPECT_EQ(albums[0]->name(), "Trip");
+    EXPECT_EQ(names(albums[1]), (std::vector<std::string> { "inside-link.jpg" }));
+
+    EXPECT_TRUE(library->assetForURL("assets-library://asset/asset.JPG?id=Trip%2Fok.jpg&ext=JPG"));
+    for (const char* id : { "..%2Fprivate%2Fsecret.jpg", "Trip%2F..%2F..%2Fprivate%2Fsecret.jpg",
+             "%2Fetc%2Fpasswd", "Linked%2Fsecret.jpg", "link.jpg", "Trip%2Fok.jpg%00.png", "Trip%2F%2Fok.jpg",
+             "Trip%2Fdeeper%2Fok.jpg", "Trip%2Fok.jpg%", "Trip%2Fok.jpg%zz", "", "Trip" }) {
+        SCOPED_TRACE(id);
+        EXPECT_EQ(library->assetForURL(std::string("assets-library://asset/asset.JPG?id=") + id + "&ext=JPG"), nullptr);
+    }
+    EXPECT_EQ(library->assetForURL("file:///etc/passwd"), nullptr);
+    EXPECT_EQ(library->assetForURL("assets-library://asset/asset.JPG?ext=JPG"), nullptr);
+}
+
+TEST_F(PhotoLibraryTest, AMissingFolderIsEmptyAndAnUnreadableOneAnError)
+{
+    core::Config config = core::Config::current();
+    config.photosFolder.clear();
+    core::Config::set(config);
+    EXPECT_EQ(PhotoLibrary::defaultDirectory(), core::Paths::join(core::Paths::dataDir(), "photos"));
+    auto albums = PhotoLibrary::create()->albums();
+    ASSERT_EQ(albums.size(), 1u);
+    EXPECT_EQ(albums[0]->type(), PhotoAlbumTypeSavedPhotos);
+    EXPECT_EQ(albums[0]->photoCount(), 0u);
+
+    writeFile(outside / "plain-file", "x");
+    std::optional<core::Error> error;
+    EXPECT_TRUE(PhotoLibrary::create((outside / "plain-file").string())->albums(&error).empty());
+    ASSERT_TRUE(error);
+    EXPECT_EQ(error->domain, kPhotoLibraryErrorDomain);
+}
+
+} // namespace
