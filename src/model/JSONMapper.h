@@ -19,9 +19,10 @@ class JSONModel;
 // a number or numeric text. Lists keep their elements unconverted until first
 // read (JSONList).
 //
-// Writing: every field from JSON except optional texts that are empty, empty
-// optional lists and absent records; elements of a list that do not map are
-// left out.
+// Writing: every field from JSON, except empty optional texts and text lists,
+// empty numbers, absent records and optional record lists none of whose
+// elements maps; list elements that do not map are left out. Required fields
+// are always written, so written text maps again.
 class JSONMapper {
 public:
     // false, with error filled when given, when the value is not an object or
