@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Screen.h"
@@ -46,6 +47,31 @@ std::shared_ptr<ViewController> bottomOfChain(std::shared_ptr<ViewController> co
             return controller;
         controller = presenting;
     }
+}
+
+// The effect a modal transition style plays on the view coming or going.
+Transition modalEffect(ModalTransitionStyle style, bool presenting)
+{
+    Transition t;
+    t.duration = ViewController::transitionDuration(style);
+    t.timing = TimingFunction::EaseInEaseOut;
+    switch (style) {
+    case ModalTransitionStyle::CoverVertical:
+        t.type = presenting ? Transition::kMoveIn : Transition::kReveal;
+        t.subtype = presenting ? Transition::kFromTop : Transition::kFromBottom;
+        break;
+    case ModalTransitionStyle::FlipHorizontal:
+        t.type = "flip";
+        t.subtype = presenting ? Transition::kFromRight : Transition::kFromLeft;
+        break;
+    case ModalTransitionStyle::PartialCurl:
+        t.type = presenting ? "pageCurl" : "pageUnCurl";
+        break;
+    case ModalTransitionStyle::CrossDissolve:
+        t.type = Transition::kFade;
+        break;
+    }
+    return t;
 }
 
 void rotateWindow(const std::shared_ptr<Window>& window, InterfaceOrientation orientation)
@@ -321,6 +347,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
         shownView->setFrame(window->bounds());
         shownView->setAutoresizingMask(Autoresizing::FlexibleSize);
         window->addSubview(shownView);
+        if (animated)
+            Animation::addTransition(window, modalEffect(controller->m_modalTransitionStyle, true));
     }
 
     controller->beginAppearanceTransition(true, animated);
@@ -392,6 +420,8 @@ void ViewController::dismissChain(const std::shared_ptr<ViewController>& present
             window->insertSubviewBelow(presenterView, top->m_view.get());
         }
     }
+    if (window && animated)
+        Animation::addTransition(window, modalEffect(top->m_modalTransitionStyle, false));
     presenter->beginAppearanceTransition(true, animated);
     top->beginAppearanceTransition(false, animated);
     if (top->isViewLoaded())

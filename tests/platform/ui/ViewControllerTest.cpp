@@ -1,6 +1,7 @@
 #include "ControllerFixture.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 
@@ -24,6 +25,23 @@ TEST_F(ViewControllerTest, ViewLoadsOnceOnFirstAccessAndNamesItsControllerAsNext
     EXPECT_EQ(c->view(), v);
     EXPECT_EQ(log, (CallLog { "a:didLoad" }));
     EXPECT_EQ(v->nextResponder(), c);
+}
+
+TEST_F(ViewControllerTest, LayoutOfTheDefaultViewIsBracketedByTheLayoutHooks)
+{
+    struct Laying : ViewController {
+        std::vector<std::string>* log;
+        void viewWillLayoutSubviews() override { log->push_back("willLayout"); }
+        void viewDidLayoutSubviews() override { log->push_back("didLayout"); }
+    };
+    auto c = std::make_shared<Laying>();
+    c->log = &log;
+    window->setRootViewController(c);
+    window->layoutIfNeeded();
+    EXPECT_EQ(log, (CallLog { "willLayout", "didLayout" }));
+    c->view()->setNeedsLayout();
+    advance(0);
+    EXPECT_EQ(log.size(), 4u);
 }
 
 TEST_F(ViewControllerTest, RootControllerAppearsAndAReplacedOneDisappears)
@@ -60,6 +78,8 @@ TEST_F(ViewControllerTest, AnimatedPresentFinishesAfterItsTransitionOnTheClock)
     EXPECT_EQ(log, (CallLog { "modal:didLoad", "modal:willAppear", "root:willDisappear" }));
     EXPECT_TRUE(inWindow(modal));
     EXPECT_FALSE(inWindow(root));
+    ASSERT_TRUE(Animation::transition(window.get()));
+    EXPECT_EQ(Animation::transition(window.get())->type, "fade");
     EXPECT_EQ(root->presentedViewController(), modal);
     EXPECT_EQ(modal->presentingViewController(), root);
     EXPECT_TRUE(modal->isBeingPresented());
