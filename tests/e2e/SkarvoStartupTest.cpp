@@ -120,7 +120,7 @@ protected:
 
 TEST_F(SkarvoStartupTest, StartsLogsItsSettingsWithoutSecretsAndExits)
 {
-    auto result = runSkarvo({ "--headless" },
+    auto result = runSkarvo({ "--headless", "--run-for", "0" },
         { "SKARVO_API_HOST=http://127.0.0.1:9/", "SKARVO_ANALYTICS_KEY=0123456789abcdef01234567",
             "SKARVO_WECHAT_APP_SECRET=fedcba9876543210fedcba9876543210" });
 
