@@ -42,6 +42,10 @@ std::string className(const ui::View& view)
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;
     std::free(demangled);
+    // Helper views private to a file read better without that detail.
+    const std::string hidden = "(anonymous namespace)::";
+    for (auto at = name.find(hidden); at != std::string::npos; at = name.find(hidden))
+        name.erase(at, hidden.size());
     return name;
 }
 
