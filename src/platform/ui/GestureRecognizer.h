@@ -55,6 +55,21 @@ public:
     // the whole sequence away from this recognizer. Empty means yes.
     std::function<bool(GestureRecognizer&, const Touch&)> delegateShouldReceiveTouch;
 
+    // Holding touches back: while any recognizer of a sequence answers true,
+    // the window keeps the sequence from the hit view (a scroll view waiting
+    // to see whether a touch becomes a drag). Just before the hit view would
+    // get its first touch, every recognizer of the sequence is asked
+    // shouldDeliverTouchesToView; one false keeps the whole sequence from it.
+    // See Window::sendTouch.
+    virtual bool isHoldingTouches() const { return false; }
+    virtual bool shouldDeliverTouchesToView(View& view, const Touches& touches, const Event& event)
+    {
+        (void)view;
+        (void)touches;
+        (void)event;
+        return true;
+    }
+
     // A button or other control under the finger keeps such a gesture from
     // recognizers attached above it (a tap on a button fires the button only).
     // Tap-like recognizers answer true; pans keep working over controls.

@@ -179,12 +179,11 @@ void Window::deliverPhase(TouchPhase phase, Point)
             cancelledTouches.front().phase = TouchPhase::Cancelled;
             hitView->touchesCancelled(cancelledTouches, { m_touch.timestamp, cancelledTouches });
         }
-    } else if (!m_hitViewCancelled) {
+    } else if (!m_hitViewCancelled
+               && (m_hitViewBegan || (phase != TouchPhase::Cancelled && beginHitView(hitView, recognizers, ending)))) {
         switch (phase) {
         case TouchPhase::Began:
-            m_hitViewBegan = true;
-            hitView->touchesBegan(touches, event);
-            break;
+            break; // given by beginHitView
         case TouchPhase::Moved:
             hitView->touchesMoved(touches, event);
             break;
@@ -219,6 +218,43 @@ void Window::deliverPhase(TouchPhase phase, Point)
     } else {
         m_lastTapTime = -1;
     }
+}
+
+bool Window::beginHitView(const std::shared_ptr<View>& hitView,
+                          const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers, bool ending)
+{
+    if (!ending) {
+        for (const auto& recognizer : recognizers) {
+            if (recognizer->isHoldingTouches())
+                return false;
+        }
+    }
+    Touches began { m_touch };
+    began.front().phase = TouchPhase::Began;
+    const Event event { m_touch.timestamp, began };
+    for (const auto& recognizer : recognizers) {
+        if (!recognizer->shouldDeliverTouchesToView(*hitView, began, event)) {
+            m_hitViewCancelled = true;
+            return false;
+        }
+    }
+    m_hitViewBegan = true;
+    hitView->touchesBegan(began, event);
+    return true;
+}
+
+void Window::releaseHeldTouches()
+{
+    if (!m_open || !m_hitView || m_hitViewBegan || m_hitViewCancelled)
+        return;
+    const auto keepSelf = weak_from_this().lock();
+    const auto hitView = m_hitView;
+    const auto recognizers = m_recognizers;
+    for (const auto& recognizer : recognizers) {
+        if (recognizer->cancelsTouchesInView() && recognizerRecognized(*recognizer))
+            return;
+    }
+    beginHitView(hitView, recognizers, false);
 }
 
 // ---- First responder and keyboard -------------------------------------------

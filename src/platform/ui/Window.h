@@ -62,12 +62,22 @@ public:
     //     unless a recognizer of the sequence with cancelsTouchesInView is in
     //     Began, Changed or Ended: then the hit view gets touchesCancelled once
     //     (if it saw the sequence begin) and nothing more of this sequence.
+    //     While a recognizer of the sequence isHoldingTouches, the hit view
+    //     gets nothing; once none holds (or the sequence ends) it gets the
+    //     Began it missed, then the phase at hand, unless a recognizer answers
+    //     false to shouldDeliverTouchesToView; a sequence cancelled while held
+    //     never reaches it.
     //  4. After Ended or Cancelled: the recognizers of the sequence that reached
     //     Ended, Cancelled or Failed are reset() to Possible; the sequence is over.
     // Moved/Ended/Cancelled without an open sequence are ignored. Posted work
     // (MainLoop) is not run here; the caller drives the loop.
     void sendTouch(TouchPhase phase, Point point, int tapCount = 0);
     bool hasOpenTouch() const { return m_open; }
+    // For a recognizer whose hold ends between deliveries (a timer): gives the
+    // hit view the touch it was kept from, when nothing holds it any more.
+    void releaseHeldTouches();
+    // Whether the hit view of the open sequence has it (began, not cancelled).
+    bool touchesReachedHitView() const { return m_open && m_hitViewBegan && !m_hitViewCancelled; }
 
     // First responder and keyboard. The keyboard shows while the first
     // responder needsKeyboard(): showing posts core::kKeyboardWillChangeFrame,
@@ -97,6 +107,8 @@ public:
 
 private:
     void deliverPhase(TouchPhase phase, Point point);
+    bool beginHitView(const std::shared_ptr<View>& hitView,
+                      const std::vector<std::shared_ptr<GestureRecognizer>>& recognizers, bool ending);
     void postKeyboard(bool show);
     void updateKeyboard();
 
