@@ -1,0 +1,168 @@
+#pragma once
+
+#include "platform/ui/IndexPath.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+
+class TableViewCell;
+
+enum class TableViewStyle { Plain, Grouped };
+enum class TableViewScrollPosition { None, Top, Middle, Bottom };
+// Accepted for the phone's sake; rows change at once (as every animation of a
+// headless run ends at once).
+enum class TableViewRowAnimation { None, Fade, Right, Left, Top, Bottom, Middle, Automatic };
+enum class TableViewCellSeparatorStyle { None, SingleLine };
+
+// A vertical list of sections of rows: a table header view, then per section
+// a header, the rows and a footer, then a table footer view.
+//
+// Only rows on screen hold a cell. A cell that leaves the screen goes into a
+// pool by its reuse identifier, where dequeueReusableCell finds it for the
+// data source (after prepareForReuse). Cells, headers and footers are placed
+// in layoutSubviews, so on every scroll step; the queries for cells
+// (cellForRow, visibleCells, indexPathForCell...) bring them up to date first.
+//
+// Counts and heights are asked of the data source and delegate at
+// reloadData (and at the first layout). Plain tables keep a section's header
+// at the top while its rows scroll under it. Headers and footers take the
+// delegate's height, else the table's property - in a plain table only when
+// there is a view to show, in a grouped one always.
+//
+// Selection: one row at a time. A tap on a row highlights it while the finger
+// is down and selects it when it lifts (didDeselectRow for the row that had
+// the selection, then didSelectRow). selectRow/deselectRow from code tell the
+// delegate nothing; an index path outside the table is a logged no-op.
+// reloadData clears the selection; reloadRows and deleteRows keep the rest of
+// it (moved along with the rows).
+class TableView : public ScrollView {
+public:
+    static constexpr double kDefaultRowHeight = 44;
+
+    static std::shared_ptr<TableView> create(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
+    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
+    ~TableView() override;
+
+    TableViewStyle style() const { return m_style; }
+
+    std::shared_ptr<TableViewDataSource> dataSource() const { return m_dataSource.lock(); }
+    void setDataSource(std::weak_ptr<TableViewDataSource> dataSource);
+    // Also the scroll view's delegate.
+    std::shared_ptr<TableViewDelegate> delegate() const { return m_tableDelegate.lock(); }
+    void setDelegate(std::weak_ptr<TableViewDelegate> delegate);
+
+    double rowHeight() const { return m_rowHeight; }
+    void setRowHeight(double height);
+    double sectionHeaderHeight() const { return m_sectionHeaderHeight; }
+    void setSectionHeaderHeight(double height);
+    double sectionFooterHeight() const { return m_sectionFooterHeight; }
+    void setSectionFooterHeight(double height);
+    const std::shared_ptr<View>& tableHeaderView() const { return m_tableHeaderView; }
+    void setTableHeaderView(std::shared_ptr<View> view);
+    const std::shared_ptr<View>& tableFooterView() const { return m_tableFooterView; }
+    void setTableFooterView(std::shared_ptr<View> view);
+
+    TableViewCellSeparatorStyle separatorStyle() const { return m_separatorStyle; }
+    void setSeparatorStyle(TableViewCellSeparatorStyle style);
+    const Color& separatorColor() const { return m_separatorColor; }
+    void setSeparatorColor(const Color& color);
+    const EdgeInsets& separatorInset() const { return m_separatorInset; }
+    void setSeparatorInset(const EdgeInsets& inset);
+
+    bool allowsSelection() const { return m_allowsSelection; }
+    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
+
+    // Data.
+    void reloadData();
+    void reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    // The data source has already dropped the rows; when its counts do not
+    // match that, the whole table is reloaded instead (logged).
+    void deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRowAnimation animation);
+    long numberOfSections();
+    long numberOfRows(long section);
+    bool isValid(const IndexPath& indexPath);
+
+    // Geometry (content coordinates).
+    Rect rectForRow(const IndexPath& indexPath);
+    Rect rectForHeaderInSection(long section);
+    std::optional<IndexPath> indexPathForRowAtPoint(Point point);
+
+    // Cells on screen.
+    std::shared_ptr<TableViewCell> cellForRow(const IndexPath& indexPath);
+    std::optional<IndexPath> indexPathForCell(const TableViewCell& cell);
+    std::vector<std::shared_ptr<TableViewCell>> visibleCells();
+    std::vector<IndexPath> indexPathsForVisibleRows();
+    std::shared_ptr<View> headerViewForSection(long section);
+    std::shared_ptr<TableViewCell> dequeueReusableCell(const std::string& identifier);
+
+    // Selection and scrolling.
+    void selectRow(const IndexPath& indexPath, bool animated, TableViewScrollPosition scrollPosition);
+    void deselectRow(const IndexPath& indexPath, bool animated);
+    std::optional<IndexPath> indexPathForSelectedRow() const;
+    void scrollToRow(const IndexPath& indexPath, TableViewScrollPosition scrollPosition, bool animated);
+
+    void layoutSubviews() override;
+    void touchesBegan(const Touches& touches, const Event& event) override;
+    void touchesMoved(const Touches& touches, const Event& event) override;
+    void touchesEnded(const Touches& touches, const Event& event) override;
+    void touchesCancelled(const Touches& touches, const Event& event) override;
+
+private:
+    struct Section {
+        double top { 0 };
+        double headerHeight { 0 };
+        std::vector<double> rowTops; // one per row, then the end of the last row
+        double footerHeight { 0 };
+        long rows() const { return static_cast<long>(rowTops.size()) - 1; }
+        double rowsEnd() const { return rowTops.back(); }
+        double bottom() const { return rowsEnd() + footerHeight; }
+    };
+
+    void ensureGeometry();
+    void rebuildGeometry();
+    std::vector<long> askCounts();
+    void recycle(const std::shared_ptr<TableViewCell>& cell);
+    void recycleAllCells();
+    void dropSupplementaryViews();
+    void updateVisibleViews();
+    void placeSupplementary(std::map<long, std::shared_ptr<View>>& placed, long section, bool header,
+                            const Rect& visible);
+    void clampOffsetToContent();
+    std::shared_ptr<TableViewCell> cellAtTouch(const Touch& touch) const;
+    void endTouch(bool select);
+
+    TableViewStyle m_style;
+    std::weak_ptr<TableViewDataSource> m_dataSource;
+    std::weak_ptr<TableViewDelegate> m_tableDelegate;
+    double m_rowHeight { kDefaultRowHeight };
+    double m_sectionHeaderHeight;
+    double m_sectionFooterHeight;
+    std::shared_ptr<View> m_tableHeaderView;
+    std::shared_ptr<View> m_tableFooterView;
+    TableViewCellSeparatorStyle m_separatorStyle { TableViewCellSeparatorStyle::SingleLine };
+    Color m_separatorColor { Color::rgb(200, 199, 204) };
+    EdgeInsets m_separatorInset { 0, 15, 0, 0 };
+    bool m_allowsSelection { true };
+
+    bool m_geometryValid { false };
+    std::vector<Section> m_sections;
+    double m_contentHeight { 0 };
+    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
+    std::map<long, std::shared_ptr<View>> m_headers;
+    std::map<long, std::shared_ptr<View>> m_footers;
+    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_reusePool;
+    std::vector<IndexPath> m_selected;
+    std::optional<IndexPath> m_touchedRow;
+    bool m_placing { false };
+    bool m_reloadPending { false };
+};
+
+} // namespace ui

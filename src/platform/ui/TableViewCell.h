@@ -1,0 +1,85 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace ui {
+
+class ImageView;
+class Label;
+
+enum class TableViewCellStyle { Default };
+enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
+enum class TableViewCellAccessoryType { None, DisclosureIndicator, Checkmark };
+
+// A row of a table. What it shows goes into contentView (which leaves room
+// for the accessory on the right); the default style also has an image at
+// the left and a one-line text label after it, made on first use.
+//
+// Selected or highlighted (while a finger is on it), a cell with a selection
+// style other than None shows a coloured background behind its content and
+// its labels' highlighted colours. The table sets both states; subclasses may
+// override setSelected/setHighlighted to show them their own way (calling
+// the base). prepareForReuse runs when the table hands the cell out again
+// and clears the states, so that a reused cell shows nothing of its last row.
+class TableViewCell : public View {
+public:
+    static std::shared_ptr<TableViewCell> create(const std::string& reuseIdentifier = {},
+                                                 TableViewCellStyle style = TableViewCellStyle::Default);
+    explicit TableViewCell(const std::string& reuseIdentifier = {}, TableViewCellStyle style = TableViewCellStyle::Default);
+    ~TableViewCell() override;
+
+    const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
+    TableViewCellStyle style() const { return m_style; }
+
+    const std::shared_ptr<View>& contentView() const { return m_contentView; }
+    std::shared_ptr<Label> textLabel();
+    std::shared_ptr<ImageView> imageView();
+
+    TableViewCellSelectionStyle selectionStyle() const { return m_selectionStyle; }
+    void setSelectionStyle(TableViewCellSelectionStyle style);
+    TableViewCellAccessoryType accessoryType() const { return m_accessoryType; }
+    void setAccessoryType(TableViewCellAccessoryType type);
+
+    bool isSelected() const { return m_selected; }
+    virtual void setSelected(bool selected, bool animated);
+    bool isHighlighted() const { return m_highlighted; }
+    virtual void setHighlighted(bool highlighted, bool animated);
+
+    // The line under the row: shown by the table's separator style, inset by
+    // the cell's own inset when set, else by the table's.
+    std::optional<EdgeInsets> separatorInset() const { return m_separatorInset; }
+    void setSeparatorInset(const EdgeInsets& inset);
+    // Set by the table.
+    void setSeparator(bool shown, const Color& color, const EdgeInsets& tableInset);
+    bool isSeparatorShown() const { return m_separatorShown; }
+
+    virtual void prepareForReuse();
+
+    void layoutSubviews() override;
+    void draw(Canvas& canvas, const Rect& rect) override;
+
+private:
+    void updateSelectionLook();
+    double accessoryWidth() const;
+
+    std::string m_reuseIdentifier;
+    TableViewCellStyle m_style;
+    std::shared_ptr<View> m_contentView;
+    std::shared_ptr<View> m_selectedBackground;
+    std::shared_ptr<View> m_separator;
+    std::shared_ptr<Label> m_textLabel;
+    std::shared_ptr<ImageView> m_imageView;
+    TableViewCellSelectionStyle m_selectionStyle { TableViewCellSelectionStyle::Blue };
+    TableViewCellAccessoryType m_accessoryType { TableViewCellAccessoryType::None };
+    bool m_selected { false };
+    bool m_highlighted { false };
+    std::optional<EdgeInsets> m_separatorInset;
+    EdgeInsets m_tableSeparatorInset;
+    bool m_separatorShown { false };
+};
+
+} // namespace ui
