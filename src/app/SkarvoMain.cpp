@@ -1,7 +1,9 @@
 #include "app/SkarvoMain.h"
 
 #include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
 #include "app/ScriptRunner.h"
+#include "manager/LMQManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
@@ -32,11 +34,18 @@ int skarvoMain(int argc, char** argv)
         core::Device::appShortVersion().c_str(), core::Device::buildVersion().c_str(),
         options->headless ? " headless" : "", core::Config::current().summary().c_str());
 
+    // The application state starts before any screen: it logs the device in
+    // on its own tick.
+    if (options->headless || options->script)
+        LMQManager::sharedInstance();
+
     if (options->script) {
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
         core::Logging::flush();
         return code;
     }
+    if (options->headless)
+        return app::HeadlessRunner::run(options->runFor);
 
     core::Logging::flush();
     return 0;

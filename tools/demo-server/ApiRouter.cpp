@@ -139,5 +139,9 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     }
     outcome.type = route->type;
     outcome.uid = call.uid;
+    if (head.contains("stbId"))
+        outcome.link = "stbId=" + std::to_string(call.stbId);
+    else if (head.contains("areaId"))
+        outcome.link = "areaId=" + std::to_string(call.areaId);
     return outcome;
 }

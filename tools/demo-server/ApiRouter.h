@@ -18,6 +18,7 @@ public:
         std::string text;
         int type { 0 };     // request type of the path, 0 for an unknown path
         int64_t uid { 0 };  // "uid" of the head
+        std::string link;   // the head's "stbId=N" or "areaId=N", empty when it has neither
         int code { 0 };     // result code of the reply
         std::string error;  // what went wrong inside a handler, for the log
     };

@@ -20,6 +20,8 @@ namespace {
 // What a handler wants the request log to add to its line. The logger runs
 // on the handler's thread right after it, so a thread-local hands it over.
 thread_local std::string t_note;
+// The head's box or city id of an API request, logged after the status.
+thread_local std::string t_link;
 
 const char* const apiPrefix = "/orvel-web/api/";
 
@@ -119,6 +121,7 @@ void DemoServer::Impl::routes()
         res.set_content(outcome.text, "application/json");
         t_note = "type=" + std::to_string(outcome.type) + " uid=" + std::to_string(outcome.uid)
             + " code=" + std::to_string(outcome.code);
+        t_link = outcome.link;
         if (!outcome.error.empty())
             t_note += " error=" + outcome.error;
     });
@@ -233,7 +236,10 @@ void DemoServer::Impl::routes()
         if (!t_note.empty())
             line += " " + t_note;
         line += " -> " + std::to_string(res.status);
+        if (!t_link.empty())
+            line += " " + t_link;
         t_note.clear();
+        t_link.clear();
         log.write(line);
     });
 }

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+#include <vector>
+
+// The built skarvo binary, run as a child process for an end-to-end test:
+// argv with no shell, the test's environment without its SKARVO_ settings
+// (SKARVO_TEST_ ones stay) plus the entries given, standard output and
+// error captured in files of the given folder. Killed and reaped when the
+// object goes while it still runs.
+class SkarvoProcess {
+public:
+    SkarvoProcess() = default;
+    ~SkarvoProcess();
+    SkarvoProcess(const SkarvoProcess&) = delete;
+    SkarvoProcess& operator=(const SkarvoProcess&) = delete;
+
+    // `env` entries are "NAME=value". False (see error()) when it did not start.
+    bool start(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder);
+    bool isRunning() const { return m_pid > 0; }
+    bool signal(int number) const;
+    // Waits at most `limitSeconds` of real time, then kills it. Answers the
+    // exit status, 128 + the signal number when a signal ended it, -1 when
+    // it was not running.
+    int wait(double limitSeconds = 30);
+
+    std::string out() const;
+    std::string err() const;
+    const std::string& error() const { return m_error; }
+
+    // ${SKARVO_TEST_BINARY_DIR}/skarvo, or the same below the build folder
+    // of the running test binary.
+    static std::string binaryPath();
+
+private:
+    pid_t m_pid { -1 };
+    std::string m_outPath;
+    std::string m_errPath;
+    std::string m_error;
+};
