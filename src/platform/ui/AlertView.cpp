@@ -1,0 +1,263 @@
+#include "platform/ui/AlertView.h"
+
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+constexpr double kBoxWidth = 270;
+constexpr double kPadding = 16;
+constexpr double kButtonHeight = 44;
+constexpr double kFieldHeight = 30;
+
+// Shown alerts, oldest first; views live on the main thread only.
+std::vector<std::weak_ptr<AlertView>>& shownAlerts()
+{
+    static std::vector<std::weak_ptr<AlertView>> alerts;
+    return alerts;
+}
+
+void forget(const AlertView* alert)
+{
+    auto& alerts = shownAlerts();
+    std::erase_if(alerts, [alert](const std::weak_ptr<AlertView>& weak) {
+        auto shown = weak.lock();
+        return !shown || shown.get() == alert;
+    });
+}
+} // namespace
+
+std::shared_ptr<AlertView> AlertView::create(std::string title, std::string message,
+                                             std::optional<std::string> cancelButtonTitle,
+                                             std::vector<std::string> otherButtonTitles, Callback callback)
+{
+    auto alert = std::make_shared<AlertView>();
+    alert->m_title = std::move(title);
+    alert->m_message = std::move(message);
+    alert->m_hasCancel = cancelButtonTitle.has_value();
+    if (cancelButtonTitle)
+        alert->m_buttonTitles.push_back(std::move(*cancelButtonTitle));
+    for (auto& other : otherButtonTitles)
+        alert->m_buttonTitles.push_back(std::move(other));
+    alert->m_callback = std::move(callback);
+    alert->build();
+    return alert;
+}
+
+std::shared_ptr<AlertView> AlertView::textInput(std::string title, std::string cancelTitle, std::string okTitle,
+                                                std::function<void()> onCancel,
+                                                std::function<void(const std::string& text)> onOk)
+{
+    auto alert = create(std::move(title), {}, std::move(cancelTitle), { std::move(okTitle) },
+                        [onCancel = std::move(onCancel), onOk = std::move(onOk)](AlertView& shown, int index) {
+                            if (index == 0) {
+                                if (onCancel)
+                                    onCancel();
+                                return;
+                            }
+                            if (onOk && shown.textField())
+                                onOk(shown.textField()->text());
+                        });
+    alert->setAlertViewStyle(AlertViewStyle::PlainTextInput);
+    return alert;
+}
+
+AlertView::AlertView()
+    : m_box(View::create())
+    , m_titleLabel(Label::create())
+    , m_messageLabel(Label::create())
+{
+    setBackgroundColor(Color(0, 0, 0, 0.4));
+    setOpaque(false);
+    setAutoresizingMask(Autoresizing::FlexibleSize);
+    m_box->setBackgroundColor(Color::white(0.97, 1));
+    m_box->setCornerRadius(8);
+    m_box->setClipsToBounds(true);
+    m_titleLabel->setFont(Font::boldSystemFont(17));
+    m_titleLabel->setTextAlignment(TextAlignment::Center);
+    m_titleLabel->setNumberOfLines(0);
+    m_messageLabel->setFont(Font::systemFont(14));
+    m_messageLabel->setTextAlignment(TextAlignment::Center);
+    m_messageLabel->setNumberOfLines(0);
+    addSubview(m_box);
+    m_box->addSubview(m_titleLabel);
+    m_box->addSubview(m_messageLabel);
+}
+
+AlertView::~AlertView() = default;
+
+void AlertView::build()
+{
+    m_titleLabel->setText(m_title);
+    m_titleLabel->setHidden(m_title.empty());
+    m_messageLabel->setText(m_message);
+    m_messageLabel->setHidden(m_message.empty());
+    for (std::size_t i = 0; i < m_buttonTitles.size(); ++i) {
+        auto button = Button::create(ButtonType::System);
+        button->setTitle(m_buttonTitles[i]);
+        button->setTitleColor(Color::rgb(0, 122, 255));
+        if (m_hasCancel && i == 0)
+            button->titleLabel()->setFont(Font::boldSystemFont(17));
+        button->setBorderWidth(0.5);
+        button->setBorderColor(Color::lightGray());
+        std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(sharedView());
+        const int index = static_cast<int>(i);
+        button->onTouchUpInside([weak, index](Control&) {
+            if (auto alert = weak.lock())
+                alert->dismissWithClickedButtonIndex(index, true);
+        });
+        m_box->addSubview(button);
+        m_buttons.push_back(std::move(button));
+    }
+}
+
+void AlertView::setAlertViewStyle(AlertViewStyle style)
+{
+    m_style = style;
+    if (style == AlertViewStyle::PlainTextInput && !m_textField) {
+        m_textField = TextField::create();
+        m_textField->setBorderStyle(TextBorderStyle::Line);
+        m_textField->setBackgroundColor(Color::white());
+        m_box->addSubview(m_textField);
+    } else if (style == AlertViewStyle::Default && m_textField) {
+        m_textField->removeFromSuperview();
+        m_textField.reset();
+    }
+    setNeedsLayout();
+}
+
+std::string AlertView::buttonTitleAtIndex(int index) const
+{
+    if (index < 0 || index >= numberOfButtons())
+        return {};
+    return m_buttonTitles[static_cast<std::size_t>(index)];
+}
+
+bool AlertView::show()
+{
+    auto window = Window::keyWindow();
+    if (!window) {
+        SK_LOG_WARN("alert \"%s\" not shown: there is no key window", m_title.c_str());
+        return false;
+    }
+    if (m_visible)
+        return true;
+    setFrame(window->bounds());
+    window->addSubview(sharedView());
+    m_visible = true;
+    shownAlerts().push_back(std::static_pointer_cast<AlertView>(sharedView()));
+    layoutIfNeeded();
+    if (m_textField)
+        m_textField->becomeFirstResponder();
+    return true;
+}
+
+void AlertView::close()
+{
+    if (!m_visible)
+        return;
+    m_visible = false;
+    forget(this);
+    if (m_textField)
+        m_textField->resignFirstResponder();
+    removeFromSuperview();
+}
+
+void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
+{
+    (void)animated;
+    if (!m_visible)
+        return;
+    // The window may hold the last reference; keep the alert through its callback.
+    auto self = sharedView();
+    close();
+    if (index < 0 || index >= numberOfButtons())
+        return;
+    // Taken out first: a callback that drops its own alert stays valid to the end.
+    auto callback = std::move(m_callback);
+    m_callback = nullptr;
+    if (callback)
+        callback(*this, index);
+}
+
+bool AlertView::pressButtonWithTitle(const std::string& title)
+{
+    if (!m_visible)
+        return false;
+    for (int i = 0; i < numberOfButtons(); ++i) {
+        if (m_buttonTitles[static_cast<std::size_t>(i)] != title)
+            continue;
+        dismissWithClickedButtonIndex(i, true);
+        return true;
+    }
+    return false;
+}
+
+std::shared_ptr<AlertView> AlertView::visibleAlert()
+{
+    auto& alerts = shownAlerts();
+    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
+        if (auto alert = it->lock(); alert && alert->isVisible())
+            return alert;
+    }
+    return nullptr;
+}
+
+bool AlertView::dismissVisibleAlert()
+{
+    auto alert = visibleAlert();
+    if (!alert)
+        return false;
+    alert->m_callback = nullptr;
+    alert->close();
+    return true;
+}
+
+void AlertView::layoutSubviews()
+{
+    const double inner = kBoxWidth - 2 * kPadding;
+    double y = kPadding;
+    if (!m_title.empty()) {
+        const Size size = m_titleLabel->sizeThatFits({ inner, 1e6 });
+        m_titleLabel->setFrame({ kPadding, y, inner, size.height });
+        y += size.height + 6;
+    }
+    if (!m_message.empty()) {
+        const Size size = m_messageLabel->sizeThatFits({ inner, 1e6 });
+        m_messageLabel->setFrame({ kPadding, y, inner, size.height });
+        y += size.height + 6;
+    }
+    if (m_textField) {
+        m_textField->setFrame({ kPadding, y, inner, kFieldHeight });
+        y += kFieldHeight + 6;
+    }
+    y += kPadding / 2;
+    // Two buttons sit side by side (cancel on the left); other counts stack.
+    if (m_buttons.size() == 2) {
+        m_buttons[0]->setFrame({ 0, y, kBoxWidth / 2, kButtonHeight });
+        m_buttons[1]->setFrame({ kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight });
+        y += kButtonHeight;
+    } else {
+        // Stacked, the cancel button goes last, as on the phone.
+        std::vector<std::shared_ptr<Button>> order(m_buttons.begin() + (m_hasCancel ? 1 : 0), m_buttons.end());
+        if (m_hasCancel && !m_buttons.empty())
+            order.push_back(m_buttons.front());
+        for (auto& button : order) {
+            button->setFrame({ 0, y, kBoxWidth, kButtonHeight });
+            y += kButtonHeight;
+        }
+    }
+    const Rect area = bounds();
+    double top = (area.size.height - y) / 2;
+    if (m_textField)
+        top = std::min(top, std::max(20.0, area.size.height - Window::kKeyboardHeight - y - 10));
+    m_box->setFrame({ area.origin.x + (area.size.width - kBoxWidth) / 2, area.origin.y + top, kBoxWidth, y });
+}
+
+} // namespace ui

@@ -1,0 +1,153 @@
+#include "platform/ui/PopTipView.h"
+
+#include "platform/core/MainLoop.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopTipViewDelegate.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+constexpr double kPadding = 10;
+constexpr double kPointer = 8;
+constexpr double kMaxWidth = 240;
+constexpr double kSideMargin = 4;
+} // namespace
+
+std::shared_ptr<PopTipView> PopTipView::create(const std::string& message)
+{
+    return std::make_shared<PopTipView>(message);
+}
+
+PopTipView::PopTipView(const std::string& message)
+    : m_message(message)
+    , m_bubble(View::create())
+    , m_label(Label::create())
+{
+    setBackgroundColor(Color::clear());
+    setOpaque(false);
+    setAutoresizingMask(Autoresizing::FlexibleSize);
+    m_bubble->setBackgroundColor(m_bubbleColor);
+    m_bubble->setCornerRadius(8);
+    m_bubble->setUserInteractionEnabled(false);
+    m_label->setText(message);
+    m_label->setTextColor(m_textColor);
+    m_label->setBackgroundColor(Color::clear());
+    m_label->setFont(Font::systemFont(14));
+    m_label->setNumberOfLines(0);
+    m_label->setTextAlignment(TextAlignment::Center);
+    addSubview(m_bubble);
+    m_bubble->addSubview(m_label);
+}
+
+PopTipView::~PopTipView()
+{
+    m_autoDismiss.cancel();
+}
+
+void PopTipView::setMessage(const std::string& message)
+{
+    m_message = message;
+    m_label->setText(message);
+    setNeedsLayout();
+    layoutIfNeeded();
+}
+
+void PopTipView::setBubbleColor(const Color& color)
+{
+    m_bubbleColor = color;
+    m_bubble->setBackgroundColor(color);
+}
+
+void PopTipView::setTextColor(const Color& color)
+{
+    m_textColor = color;
+    m_label->setTextColor(color);
+}
+
+bool PopTipView::presentPointingAtView(const std::shared_ptr<View>& target, const std::shared_ptr<View>& container, bool animated)
+{
+    (void)animated;
+    if (!target || !container)
+        return false;
+    m_target = target;
+    setFrame(container->bounds());
+    container->addSubview(sharedView());
+    m_showing = true;
+    setNeedsLayout();
+    layoutIfNeeded();
+    return true;
+}
+
+void PopTipView::layoutSubviews()
+{
+    auto target = m_target.lock();
+    auto container = superview();
+    if (!target || !container)
+        return;
+    const Rect area = bounds();
+    const Rect aim = target->convertRectToView(target->bounds(), this);
+    const Size text = m_label->sizeThatFits({ kMaxWidth - 2 * kPadding, 1e6 });
+    const double width = std::min(kMaxWidth, text.width + 2 * kPadding);
+    const double height = text.height + 2 * kPadding;
+    // Below the target when it fits, else above.
+    m_pointsDown = aim.origin.y + aim.size.height + kPointer + height > area.origin.y + area.size.height;
+    const double y = m_pointsDown ? aim.origin.y - kPointer - height : aim.origin.y + aim.size.height + kPointer;
+    double x = aim.origin.x + aim.size.width / 2 - width / 2;
+    x = std::clamp(x, area.origin.x + kSideMargin, std::max(area.origin.x + kSideMargin, area.origin.x + area.size.width - width - kSideMargin));
+    m_bubble->setFrame({ x, y, width, height });
+    m_label->setFrame({ kPadding, kPadding, width - 2 * kPadding, text.height });
+}
+
+std::shared_ptr<View> PopTipView::hitTest(Point point)
+{
+    if (isHidden() || !m_showing || !pointInside(point))
+        return nullptr;
+    if (m_dismissTapAnywhere || m_bubble->frame().contains(point))
+        return sharedView();
+    return nullptr;
+}
+
+void PopTipView::touchesBegan(const Touches&, const Event&)
+{
+}
+
+void PopTipView::touchesEnded(const Touches&, const Event&)
+{
+    dismissByUser();
+}
+
+void PopTipView::autoDismissAnimated(bool animated, double seconds)
+{
+    (void)animated;
+    m_autoDismiss.cancel();
+    std::weak_ptr<PopTipView> weak = std::static_pointer_cast<PopTipView>(sharedView());
+    m_autoDismiss = core::MainLoop::main().after(seconds, [weak] {
+        if (auto tip = weak.lock())
+            tip->dismissByUser();
+    });
+}
+
+void PopTipView::dismissAnimated(bool animated)
+{
+    (void)animated;
+    m_autoDismiss.cancel();
+    if (!m_showing)
+        return;
+    m_showing = false;
+    auto self = sharedView();
+    removeFromSuperview();
+}
+
+void PopTipView::dismissByUser()
+{
+    if (!m_showing)
+        return;
+    auto self = sharedView();
+    dismissAnimated(true);
+    if (auto delegate = m_delegate.lock())
+        delegate->popTipViewWasDismissedByUser(*this);
+}
+
+} // namespace ui
