@@ -72,7 +72,17 @@ ScrollView::~ScrollView()
 
 void ScrollView::setContentSize(Size size)
 {
-    m_contentSize = { std::max(0.0, size.width), std::max(0.0, size.height) };
+    const Size sized { std::max(0.0, size.width), std::max(0.0, size.height) };
+    if (sized == m_contentSize)
+        return;
+    m_contentSize = sized;
+    // What follows the content (a load-more footer) moves with its end.
+    const std::shared_ptr<View> keep = weak_from_this().expired() ? nullptr : sharedView();
+    const auto observers = m_observers;
+    for (const auto& weak : observers) {
+        if (auto o = weak.lock())
+            o->scrollViewDidScroll(*this);
+    }
 }
 
 Point ScrollView::minimumContentOffset() const
@@ -374,6 +384,14 @@ void ScrollView::panEnded(Point fingerVelocity, bool cancelled)
     if (!willDecelerate || m_motion != Motion::None || m_dragging) {
         updateIndicators();
         return;
+    }
+    if (const Point moved = contentOffset(); moved != offset) {
+        // A callback moved the content: go on from where it is (possibly
+        // nowhere, but the deceleration promised still ends).
+        const Point low = minimumContentOffset();
+        const Point high = maximumContentOffset();
+        x = planAxis(moved.x, velocity.x, target.x, low.x, high.x, useTarget, t);
+        y = planAxis(moved.y, velocity.y, target.y, low.y, high.y, useTarget, t);
     }
     m_axisX = x;
     m_axisY = y;

@@ -104,7 +104,8 @@ public:
 
     // The delegate (weak). Observers (weak) hear the same calls after the
     // delegate: things attached to the view that follow its scrolling, such
-    // as a refresh header.
+    // as a refresh header. Observers also hear scrollViewDidScroll when the
+    // content size changes.
     std::shared_ptr<ScrollViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<ScrollViewDelegate> delegate) { m_delegate = std::move(delegate); }
     void addScrollObserver(std::weak_ptr<ScrollViewDelegate> observer);
