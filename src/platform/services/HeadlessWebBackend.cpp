@@ -1,0 +1,76 @@
+#include "platform/services/HeadlessWebBackend.h"
+
+#include "platform/core/MainLoop.h"
+#include "platform/net/HttpClient.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/net/HttpResponse.h"
+
+namespace services {
+
+HeadlessWebBackend::HeadlessWebBackend(std::shared_ptr<net::HttpClient> client)
+    : m_client(std::move(client))
+{
+}
+
+HeadlessWebBackend::~HeadlessWebBackend()
+{
+    *m_alive = false;
+    stopLoading();
+}
+
+void HeadlessWebBackend::load(const WebRequest& request)
+{
+    stopLoading();
+    const std::uint64_t generation = ++m_generation;
+    if (auto start = m_events.didStartLoad)
+        start();
+    const std::string scheme = request.scheme();
+    if ((scheme != "http" && scheme != "https") || !m_client) {
+        core::Error error;
+        error.domain = kWebViewErrorDomain;
+        error.code = kWebViewUnsupportedURL;
+        error.description = "unsupported URL scheme \"" + scheme + "\"";
+        if (auto fail = m_events.didFailLoad)
+            fail(error);
+        return;
+    }
+    net::HttpRequest http;
+    http.method = request.method;
+    http.url = request.url;
+    http.headers = request.headers;
+    http.body = request.body;
+    http.timeout = request.timeout;
+    http.ignoreLocalCache = request.cachePolicy == WebCachePolicy::ReloadIgnoringLocalCacheData;
+    std::weak_ptr<bool> alive = m_alive;
+    m_task = m_client->send(std::move(http), [this, alive, generation, url = request.url](const net::HttpResponse& response,
+                                                                       const std::optional<core::Error>& error) {
+        if (alive.expired() || generation != m_generation)
+            return;
+        m_task.reset();
+        if (error) {
+            if (auto fail = m_events.didFailLoad)
+                fail(*error);
+            return;
+        }
+        m_content = response.body;
+        m_contentURL = response.url.empty() ? url : response.url;
+        if (auto finish = m_events.didFinishLoad)
+            finish();
+    });
+}
+
+void HeadlessWebBackend::stopLoading()
+{
+    // A stopped load reports nothing: its completion sees a newer generation.
+    ++m_generation;
+    if (auto task = std::move(m_task))
+        task->cancel();
+}
+
+std::string HeadlessWebBackend::evaluateJavaScript(const std::string& script)
+{
+    (void)script;
+    return {};
+}
+
+} // namespace services

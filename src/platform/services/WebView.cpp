@@ -1,0 +1,106 @@
+#include "platform/services/WebView.h"
+
+#include "platform/net/HttpClient.h"
+#include "platform/services/HeadlessWebBackend.h"
+#include "platform/services/WebBackend.h"
+#include "platform/services/WebViewDelegate.h"
+#include "platform/ui/ScrollView.h"
+
+namespace services {
+
+std::shared_ptr<WebView> WebView::create(const ui::Rect& frame, std::shared_ptr<WebBackend> backend)
+{
+    if (!backend)
+        backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::shared());
+    auto view = std::make_shared<WebView>(frame, std::move(backend));
+    view->connectBackend();
+    return view;
+}
+
+WebView::WebView(const ui::Rect& frame, std::shared_ptr<WebBackend> backend)
+    : ui::View(frame)
+    , m_backend(std::move(backend))
+    , m_scrollView(ui::ScrollView::create({ 0, 0, frame.size.width, frame.size.height }))
+{
+    m_scrollView->setAutoresizingMask(ui::Autoresizing::FlexibleSize);
+    m_scrollView->setBackgroundColor(ui::Color::clear());
+    m_scrollView->setOpaque(false);
+    addSubview(m_scrollView);
+}
+
+WebView::~WebView()
+{
+    if (m_backend) {
+        m_backend->setEvents({});
+        m_backend->stopLoading();
+    }
+}
+
+void WebView::connectBackend()
+{
+    if (!m_backend)
+        return;
+    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(sharedView());
+    WebBackend::Events events;
+    events.shouldStartLoad = [weak](const WebRequest& request, WebNavigationType type) {
+        auto view = weak.lock();
+        if (!view)
+            return false;
+        if (!view->askDelegate(request, type))
+            return false;
+        view->m_request = request;
+        return true;
+    };
+    events.didStartLoad = [weak] {
+        auto view = weak.lock();
+        if (auto delegate = view ? view->delegate() : nullptr)
+            delegate->webViewDidStartLoad(*view);
+    };
+    events.didFinishLoad = [weak] {
+        auto view = weak.lock();
+        if (auto delegate = view ? view->delegate() : nullptr)
+            delegate->webViewDidFinishLoad(*view);
+    };
+    events.didFailLoad = [weak](const core::Error& error) {
+        auto view = weak.lock();
+        if (auto delegate = view ? view->delegate() : nullptr)
+            delegate->webViewDidFailLoad(*view, error);
+    };
+    m_backend->setEvents(std::move(events));
+}
+
+bool WebView::askDelegate(const WebRequest& request, WebNavigationType type)
+{
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return true;
+    return delegate->webViewShouldStartLoad(*this, request, request.scheme(), request.host(), type);
+}
+
+bool WebView::loadRequest(const WebRequest& request)
+{
+    if (!askDelegate(request, WebNavigationType::Other))
+        return false;
+    m_request = request;
+    if (m_backend)
+        m_backend->load(request);
+    return true;
+}
+
+void WebView::stopLoading()
+{
+    if (m_backend)
+        m_backend->stopLoading();
+}
+
+bool WebView::isLoading() const
+{
+    return m_backend && m_backend->isLoading();
+}
+
+std::string WebView::evaluateJavaScript(const std::string& script)
+{
+    return m_backend ? m_backend->evaluateJavaScript(script) : std::string {};
+}
+
+} // namespace services

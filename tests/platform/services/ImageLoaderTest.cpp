@@ -1,0 +1,235 @@
+#include "platform/services/ImageLoader.h"
+
+#include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/ImageCache.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+
+#include "support/CoreFixture.h"
+#include "support/FakeHttpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ui;
+using services::ImageLoader;
+
+std::string pngBytes(const Color& color, int side = 4)
+{
+    auto data = Image::filled(side, side, color)->pngData();
+    return { data.begin(), data.end() };
+}
+
+class ImageLoaderTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        fake = std::make_shared<test::FakeHttpTransport>();
+        client = std::make_shared<net::HttpClient>(fake);
+        loader = std::make_unique<ImageLoader>(client, std::make_shared<services::ImageCache>());
+        placeholder = Image::filled(2, 2, Color::gray());
+    }
+    void TearDown() override
+    {
+        loader.reset();
+        CoreFixture::TearDown();
+    }
+    void reply(std::size_t index, const std::string& body, int status = 200)
+    {
+        fake->respond(index, status, "image/png", body);
+        core::MainLoop::main().runPending();
+    }
+    bool hasIndicator(const View& view) const
+    {
+        for (auto& sub : view.subviews())
+            if (std::dynamic_pointer_cast<ActivityIndicator>(sub))
+                return true;
+        return false;
+    }
+
+    std::shared_ptr<test::FakeHttpTransport> fake;
+    std::shared_ptr<net::HttpClient> client;
+    std::unique_ptr<ImageLoader> loader;
+    std::shared_ptr<Image> placeholder;
+    const std::string url { "http://img.test/poster/1.png" };
+};
+
+TEST_F(ImageLoaderTest, AURLAskedForTwiceIsFetchedOnceAndThenComesFromMemory)
+{
+    auto first = ImageView::create(Rect { 0, 0, 40, 40 });
+    auto second = ImageView::create(Rect { 0, 0, 40, 40 });
+    std::vector<std::string> done;
+    loader->setImage(first, url, placeholder, true, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>& error) {
+        done.push_back(image && !error ? "first" : "first-failed");
+    });
+    loader->setImage(second, url, placeholder, false, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>&) {
+        done.push_back(image ? "second" : "second-failed");
+    });
+    EXPECT_EQ(first->image(), placeholder);
+    EXPECT_TRUE(hasIndicator(*first));
+    EXPECT_FALSE(hasIndicator(*second));
+    ASSERT_EQ(fake->count(), 1u);
+    EXPECT_EQ(fake->request(0).url, url);
+    EXPECT_EQ(loader->fetchesInFlight(), 1u);
+
+    reply(0, pngBytes(Color::red()));
+    EXPECT_EQ(done, (std::vector<std::string> { "first", "second" }));
+    ASSERT_TRUE(first->image());
+    EXPECT_NE(first->image(), placeholder);
+    EXPECT_EQ(first->image()->pixelAt(1, 1), Color::red());
+    EXPECT_EQ(second->image(), first->image());
+    EXPECT_FALSE(hasIndicator(*first));
+    EXPECT_EQ(loader->fetchesInFlight(), 0u);
+
+    // From memory now: set at once, with its completion, and no new request.
+    auto third = ImageView::create();
+    bool thirdDone = false;
+    loader->setImage(third, url, placeholder, true, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>&) { thirdDone = image != nullptr; });
+    EXPECT_TRUE(thirdDone);
+    EXPECT_EQ(third->image(), first->image());
+    EXPECT_EQ(fake->count(), 1u);
+}
+
+TEST_F(ImageLoaderTest, AViewDestroyedOrRetargetedBeforeTheReplyIsNotCalledBack)
+{
+    int calls = 0;
+    auto count = [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { ++calls; };
+    auto doomed = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(doomed, url, placeholder, true, count);
+    doomed.reset();
+
+    auto moved = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(moved, url, placeholder, true, count);
+    const std::string other = "http://img.test/poster/2.png";
+    bool otherDone = false;
+    loader->setImage(moved, other, placeholder, true, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>&) { otherDone = image != nullptr; });
+    ASSERT_EQ(fake->count(), 2u);
+
+    reply(0, pngBytes(Color::red()));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(moved->image(), placeholder); // the first picture never lands on it
+    // Only one spinner at a time, whatever the re-targeting.
+    int spinners = 0;
+    for (auto& sub : moved->subviews())
+        spinners += std::dynamic_pointer_cast<ActivityIndicator>(sub) ? 1 : 0;
+    EXPECT_EQ(spinners, 1);
+
+    reply(1, pngBytes(Color::blue()));
+    EXPECT_TRUE(otherDone);
+    EXPECT_EQ(moved->image()->pixelAt(0, 0), Color::blue());
+    EXPECT_FALSE(hasIndicator(*moved));
+
+    // A view cancelled by hand is not called back either.
+    const std::string third = "http://img.test/poster/3.png";
+    loader->setImage(moved, third, nullptr, false, count);
+    loader->cancel(moved.get());
+    reply(2, pngBytes(Color::green()));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ImageLoaderTest, ALoaderDestroyedWhileFetchingIsNotCalledBack)
+{
+    auto view = ImageView::create();
+    int calls = 0;
+    loader->setImage(view, url, placeholder, false, [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { ++calls; });
+    loader.reset();
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(fake->isAborted(0));
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ImageLoaderTest, MemoryWarningEmptiesMemoryAndTheDiskCacheStillServes)
+{
+    auto view = ImageView::create();
+    loader->setImage(view, url);
+    reply(0, pngBytes(Color::red()));
+    EXPECT_EQ(loader->cache().memoryCount(), 1u);
+
+    // The disk file is named by a hash, never by the URL's text.
+    const auto path = loader->cache().pathForURL(url);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    EXPECT_EQ(std::filesystem::path(path).parent_path(), std::filesystem::path(core::Paths::cachesDir()) / "images");
+    EXPECT_EQ(std::filesystem::path(path).filename().string().find("poster"), std::string::npos);
+    EXPECT_NE(services::ImageCache::fileNameForURL(url), services::ImageCache::fileNameForURL(url + "?"));
+
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    EXPECT_EQ(loader->cache().memoryCount(), 0u);
+    EXPECT_FALSE(loader->cache().memoryImageForURL(url));
+
+    auto again = ImageView::create();
+    loader->setImage(again, url);
+    ASSERT_TRUE(again->image());
+    EXPECT_EQ(again->image()->pixelAt(0, 0), Color::red());
+    EXPECT_EQ(fake->count(), 1u);
+
+    // A damaged disk file is dropped and the picture fetched again.
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    std::filesystem::resize_file(path, 10);
+    EXPECT_FALSE(loader->cachedImage(url));
+    EXPECT_FALSE(std::filesystem::exists(path));
+}
+
+TEST_F(ImageLoaderTest, FailuresKeepThePlaceholderAndReportAnError)
+{
+    struct Case {
+        std::string url;
+        int status;
+        std::string body;
+        std::string domain;
+    };
+    const std::vector<Case> cases {
+        { "file:///etc/passwd", 0, "", services::kImageLoaderErrorDomain },
+        { "", 0, "", services::kImageLoaderErrorDomain },
+        { "http://img.test/a.png", 404, "", core::kHttpClientErrorDomain },
+        { "http://img.test/b.png", 200, "<html>not a picture</html>", services::kImageLoaderErrorDomain },
+    };
+    std::size_t requests = 0;
+    for (const auto& c : cases) {
+        auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+        std::optional<core::Error> seen;
+        bool done = false;
+        loader->setImage(view, c.url, placeholder, true, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>& error) {
+            done = true;
+            seen = error;
+            EXPECT_FALSE(image);
+        });
+        if (c.status != 0) {
+            ASSERT_EQ(fake->count(), requests + 1) << c.url;
+            reply(requests++, c.body, c.status);
+        }
+        EXPECT_EQ(fake->count(), requests) << c.url;
+        ASSERT_TRUE(done) << c.url;
+        ASSERT_TRUE(seen) << c.url;
+        EXPECT_EQ(seen->domain, c.domain) << c.url;
+        EXPECT_EQ(view->image(), placeholder);
+        EXPECT_FALSE(hasIndicator(*view));
+        EXPECT_FALSE(loader->cachedImage(c.url));
+    }
+}
+
+TEST_F(ImageLoaderTest, ButtonsGetTheirPictureForTheStateAsked)
+{
+    auto button = Button::create(ButtonType::Custom, { 0, 0, 40, 40 });
+    loader->setImage(button, ControlState::Normal, url, placeholder);
+    loader->setImage(button, ControlState::Selected, "http://img.test/sel.png");
+    ASSERT_EQ(fake->count(), 2u);
+    EXPECT_EQ(button->imageForState(ControlState::Normal), placeholder);
+    reply(1, pngBytes(Color::blue()));
+    reply(0, pngBytes(Color::red()));
+    EXPECT_EQ(button->imageForState(ControlState::Normal)->pixelAt(0, 0), Color::red());
+    EXPECT_EQ(button->imageForState(ControlState::Selected)->pixelAt(0, 0), Color::blue());
+}
+
+} // namespace
