@@ -149,6 +149,12 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
             if (!coordinates(2))
                 return std::nullopt;
         }
+    } else if (command == "press") {
+        step.kind = app::ScriptRunner::Kind::Press;
+        auto t = cur.quoted(error);
+        if (!t)
+            return std::nullopt;
+        step.text = *t;
     } else if (command == "type" || command == "expect") {
         step.kind = command == "type" ? app::ScriptRunner::Kind::Type : app::ScriptRunner::Kind::Expect;
         auto t = cur.quoted(error);
@@ -270,6 +276,12 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::TapText:
         if (!m_driver.tap(step.text)) {
             fail(step.line, "no visible view shows \"" + step.text + "\" to tap");
+            return false;
+        }
+        return true;
+    case Kind::Press:
+        if (!m_driver.pressAlertButton(step.text)) {
+            fail(step.line, "no alert or action sheet has a button \"" + step.text + "\"");
             return false;
         }
         return true;

@@ -21,7 +21,7 @@ namespace app {
 // a long run; the first malformed or failed step stops it.
 class ScriptRunner {
 public:
-    enum class Kind { Wait, TapText, TapPoint, Type, Drag, Snapshot, Dump, Expect };
+    enum class Kind { Wait, TapText, TapPoint, Type, Drag, Snapshot, Dump, Expect, Press };
 
     struct Step {
         int line { 0 };

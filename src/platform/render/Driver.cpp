@@ -4,6 +4,8 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -382,6 +384,26 @@ bool Driver::snapshot(const std::filesystem::path& path, std::string* error) con
     if (error)
         *error = "cannot write " + path.string();
     return false;
+}
+
+bool Driver::pressAlertButton(const std::string& title)
+{
+    auto press = [&](const auto& dialog) {
+        if (!dialog)
+            return false;
+        for (const auto& button : dialog->buttons()) {
+            if (button->currentTitle() != title)
+                continue;
+            if (button->window() == m_window && tap(button) && !dialog->isVisible())
+                return true;
+            break;
+        }
+        return dialog->pressButtonWithTitle(title);
+    };
+    // An alert covers everything else, a sheet included.
+    if (auto alert = ui::AlertView::visibleAlert())
+        return press(alert);
+    return press(ui::ActionSheet::visibleSheet());
 }
 
 } // namespace render

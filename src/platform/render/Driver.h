@@ -66,6 +66,11 @@ public:
     bool dumpToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
     bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;
 
+    // Presses the button titled `title` of the alert now on top, or of the
+    // action sheet when no alert shows: a tap on it when it shows in this
+    // window, else a press by code. False when that dialog has no such button.
+    bool pressAlertButton(const std::string& title);
+
 private:
     bool isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& paintOrder) const;
 
