@@ -92,7 +92,7 @@ bool ActionSheet::showInView(const std::shared_ptr<View>& view)
         SK_LOG_WARN("action sheet not shown: there is no window");
         return false;
     }
-    if (m_visible)
+    if (m_visible && superviewPointer())
         return true;
     setFrame(window->bounds());
     window->addSubview(sharedView());
@@ -139,7 +139,7 @@ std::shared_ptr<ActionSheet> ActionSheet::visibleSheet()
 {
     auto& sheets = shownSheets();
     for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
-        if (auto sheet = it->lock(); sheet && sheet->isVisible())
+        if (auto sheet = it->lock(); sheet && sheet->isVisible() && sheet->superview())
             return sheet;
     }
     return nullptr;

@@ -146,7 +146,7 @@ bool AlertView::show()
         SK_LOG_WARN("alert \"%s\" not shown: there is no key window", m_title.c_str());
         return false;
     }
-    if (m_visible)
+    if (m_visible && superviewPointer())
         return true;
     setFrame(window->bounds());
     window->addSubview(sharedView());
@@ -203,7 +203,7 @@ std::shared_ptr<AlertView> AlertView::visibleAlert()
 {
     auto& alerts = shownAlerts();
     for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-        if (auto alert = it->lock(); alert && alert->isVisible())
+        if (auto alert = it->lock(); alert && alert->isVisible() && alert->superview())
             return alert;
     }
     return nullptr;

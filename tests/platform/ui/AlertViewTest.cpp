@@ -121,6 +121,17 @@ TEST_F(AlertViewTest, DismissingTheShownAlertSkipsItsCallbackAndTakesTheTopOne)
 
 TEST_F(AlertViewTest, WithoutAKeyWindowNothingShows)
 {
+    // An alert whose window went away is no longer the one shown, and can show again.
+    auto kept = AlertView::create("t", "m", "OK", {});
+    kept->show();
+    window = Window::create({ 0, 0, 320, 568 });
+    window->makeKeyAndVisible();
+    EXPECT_EQ(AlertView::visibleAlert(), nullptr);
+    EXPECT_TRUE(kept->show());
+    EXPECT_EQ(kept->window(), window);
+    EXPECT_EQ(AlertView::visibleAlert(), kept);
+    AlertView::dismissVisibleAlert();
+
     window.reset();
     auto alert = AlertView::create("t", "m", "OK", {});
     EXPECT_FALSE(alert->show());
