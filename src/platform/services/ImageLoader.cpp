@@ -30,7 +30,8 @@ core::Error loaderError(std::int64_t code, std::string description)
 
 ImageLoader& ImageLoader::sharedInstance()
 {
-    static ImageLoader loader(net::HttpClient::shared(), std::make_shared<ImageCache>());
+    // No client of its own: it follows whatever HTTP client is shared at the time of each fetch.
+    static ImageLoader loader(nullptr, std::make_shared<ImageCache>());
     return loader;
 }
 
@@ -179,7 +180,8 @@ void ImageLoader::loadImage(const std::string& url, Completion completion)
         running->second.waiters.push_back(std::move(completion));
         return;
     }
-    if (!m_client) {
+    auto client = m_client ? m_client : net::HttpClient::shared();
+    if (!client) {
         if (completion)
             completion(nullptr, loaderError(kImageLoaderBadURL, "no HTTP client"));
         return;
@@ -190,7 +192,7 @@ void ImageLoader::loadImage(const std::string& url, Completion completion)
     request.url = url;
     request.timeout = 30;
     std::weak_ptr<bool> alive = m_alive;
-    auto task = m_client->send(std::move(request), [this, alive, url](const net::HttpResponse& response,
+    auto task = client->send(std::move(request), [this, alive, url](const net::HttpResponse& response,
                                                                      const std::optional<core::Error>& error) {
         if (alive.expired())
             return;

@@ -43,6 +43,7 @@ public:
 
     // The application's loader (the shared HTTP client, <caches>/images).
     static ImageLoader& sharedInstance();
+    // A null client: the shared HTTP client of the moment.
     ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache);
     ~ImageLoader();
     ImageLoader(const ImageLoader&) = delete;

@@ -233,3 +233,20 @@ TEST_F(ImageLoaderTest, ButtonsGetTheirPictureForTheStateAsked)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(ImageLoaderTest, ALoaderWithoutItsOwnClientFetchesThroughTheSharedOne)
+{
+    net::HttpClient::setShared(client);
+    ImageLoader shared(nullptr, std::make_shared<services::ImageCache>(home() + "/other-images"));
+    auto view = ImageView::create();
+    shared.setImage(view, url);
+    net::HttpClient::setShared(nullptr);
+    ASSERT_EQ(fake->count(), 1u);
+    reply(0, pngBytes(Color::green()));
+    ASSERT_TRUE(view->image());
+    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::green());
+}
+
+} // namespace
