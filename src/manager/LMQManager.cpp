@@ -25,6 +25,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/services/PhotoAsset.h"
 
 #include <nlohmann/json.hpp>
 
@@ -661,6 +662,17 @@ std::vector<std::shared_ptr<LMQPhotoItemModel>> LMQManager::getTPhotoArray()
     if (!m_stbid.empty() && m_photoTaskArray.empty())
         m_photoTaskArray = LMQDBManager::getTPhotoArray(m_stbid);
     return m_photoTaskArray;
+}
+
+bool LMQManager::writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item)
+{
+    std::optional<core::Error> error;
+    std::string bytes = photo.data(error);
+    if (error) {
+        SK_LOG_ERROR("reading photo %s: %s", photo.url().c_str(), error->description.c_str());
+        return writePhotoBytes(photo.url(), photo.fileName(), std::nullopt, item);
+    }
+    return writePhotoBytes(photo.url(), photo.fileName(), bytes, item);
 }
 
 bool LMQManager::writePhotoBytes(const std::string& assetURL, const std::string& fileName,

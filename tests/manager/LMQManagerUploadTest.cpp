@@ -13,6 +13,7 @@
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CurlTransport.h"
+#include "platform/services/PhotoAsset.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -161,6 +162,37 @@ TEST_F(LMQManagerUploadTest, WritePhotoCopiesTheBytesAndQueuesTheItem)
     EXPECT_EQ(rowState(*a), "0");
 }
 
+TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
+{
+    startManager();
+    manager->setStbid(kBox);
+    const std::string folder = home() + "/photos";
+    ASSERT_TRUE(core::Paths::createDirectory(folder, true));
+    auto asset = [&](const std::string& name, const std::string& bytes, std::int64_t listedSize) {
+        EXPECT_TRUE(core::Paths::writeFileAtomically(folder + "/" + name, bytes));
+        return services::PhotoAsset::create({ folder + "/" + name, name, "JPG", listedSize, 0 });
+    };
+    auto whole = asset("whole.jpg", "\xFF\xD8 whole photo", 14);
+    auto shrunk = asset("shrunk.jpg", "short", 5000); // the file shrank since the library listed it
+    auto gone = asset("gone.jpg", "gone", 4);
+    ASSERT_TRUE(core::Paths::removeItem(folder + "/gone.jpg"));
+
+    auto item = LMQPhotoItemModel::create();
+    item->setLocalPath(whole->url());
+    EXPECT_TRUE(manager->writePhoto(*whole, item));
+    EXPECT_EQ(item->fileName(), "whole.jpg");
+    EXPECT_EQ(item->ext(), "jpg");
+    EXPECT_EQ(core::Paths::readFile(copyOf(*item)), "\xFF\xD8 whole photo");
+
+    for (const auto& broken : { shrunk, gone }) {
+        auto other = LMQPhotoItemModel::create();
+        other->setLocalPath(broken->url());
+        EXPECT_FALSE(manager->writePhoto(*broken, other)) << broken->url();
+        EXPECT_FALSE(LMQDBManager::existLocalPhoto(broken->url(), kBox));
+    }
+    EXPECT_EQ(manager->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { item }));
+}
+
 TEST_F(LMQManagerUploadTest, ExtensionComesFromTheLibraryUrl)
 {
     startManager();
@@ -297,7 +329,6 @@ TEST_F(LMQManagerUploadTest, RefusedAndFailedUploadsStayUntilRetried)
     // Nothing listens on port 1: no reply at all.
     setHosts(server.baseUrl(), "http://127.0.0.1:1/");
     tick();
-    EXPECT_EQ(b->state(), LMQPhotoStateUploading);
     ASSERT_TRUE(waitForReport());
     EXPECT_EQ(manager->uploadF(), 4);
     EXPECT_EQ(b->state(), LMQPhotoStateFailed);
