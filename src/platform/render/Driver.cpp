@@ -10,6 +10,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PulsingHalo.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
@@ -404,6 +407,185 @@ bool Driver::pressAlertButton(const std::string& title)
     if (auto alert = ui::AlertView::visibleAlert())
         return press(alert);
     return press(ui::ActionSheet::visibleSheet());
+}
+
+// ---- Lists ------------------------------------------------------------------
+
+namespace {
+
+// Every view of the tree, back to front.
+void forEachView(const std::shared_ptr<ui::View>& view, const std::function<void(const std::shared_ptr<ui::View>&)>& visit)
+{
+    visit(view);
+    const auto subviews = view->subviews();
+    for (const auto& sub : subviews)
+        forEachView(sub, visit);
+}
+
+} // namespace
+
+bool Driver::swipe(const std::string& text, double dx, double dy)
+{
+    return swipe(findView(text), dx, dy);
+}
+
+bool Driver::swipe(const std::shared_ptr<ui::View>& view, double dx, double dy)
+{
+    if (!view)
+        return false;
+    auto shown = visibleRect(*view);
+    if (!shown)
+        return false;
+    const ui::Point from = shown->center();
+    drag(from, { from.x + dx, from.y + dy });
+    return true;
+}
+
+void Driver::dragWithoutThrow(ui::Point from, ui::Point to)
+{
+    auto win = window();
+    if (!win)
+        return;
+    constexpr double kShortest = 12; // a drag starts after 10 points
+    const double distance = std::hypot(to.x - from.x, to.y - from.y);
+    std::vector<ui::Point> path;
+    if (distance > 0 && distance < kShortest) {
+        const double f = kShortest / distance;
+        path.push_back({ from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
+    }
+    path.push_back(to);
+    const bool manual = manualClock();
+    win->sendTouch(ui::TouchPhase::Began, from);
+    settle();
+    ui::Point at = from;
+    for (const ui::Point& goal : path) {
+        const double length = std::hypot(goal.x - at.x, goal.y - at.y);
+        const int steps = std::clamp(static_cast<int>(std::ceil(length / kDragStep)), 1, kMaxDragSteps);
+        for (int i = 1; i <= steps; ++i) {
+            if (manual)
+                core::MainLoop::main().advance(kDragStepTime);
+            const double f = static_cast<double>(i) / steps;
+            win->sendTouch(ui::TouchPhase::Moved, { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f });
+            settle();
+        }
+        at = goal;
+    }
+    // Resting before lifting throws nothing.
+    wait(0.15);
+    win->sendTouch(ui::TouchPhase::Ended, to);
+    settle();
+}
+
+void Driver::waitUntilStill(const ui::ScrollView& scrollView)
+{
+    for (int i = 0; i < 50 && (scrollView.isDecelerating() || scrollView.isScrollAnimating()); ++i)
+        wait(0.1);
+}
+
+bool Driver::dragContent(ui::ScrollView& scrollView, double delta)
+{
+    // Within the content: a drag past an end would be a pull (a refresh).
+    const double offset = scrollView.contentOffset().y;
+    delta = std::clamp(delta, scrollView.minimumContentOffset().y - offset, scrollView.maximumContentOffset().y - offset);
+    auto shown = visibleRect(scrollView);
+    if (!shown || std::fabs(delta) < 0.5)
+        return false;
+    delta = std::clamp(delta, -shown->height() * 0.6, shown->height() * 0.6);
+    // The finger moves against the offset: up to see what lies further down.
+    const ui::Point from { shown->midX(), shown->midY() + delta / 2 };
+    const ui::Point before = scrollView.contentOffset();
+    dragWithoutThrow(from, { from.x, from.y - delta });
+    waitUntilStill(scrollView);
+    return scrollView.contentOffset() != before;
+}
+
+bool Driver::scrollToRow(const std::shared_ptr<ui::TableView>& table, const ui::IndexPath& indexPath)
+{
+    if (!table || !window())
+        return false;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!table->isValid(indexPath) || !visibleRect(*table))
+            return false;
+        const ui::Rect row = table->rectForRow(indexPath);
+        const ui::Rect b = table->bounds();
+        const ui::EdgeInsets inset = table->contentInset();
+        const double top = b.minY() + inset.top;
+        const double bottom = b.maxY() - inset.bottom;
+        double delta = 0; // wanted change of the content offset
+        if (row.minY() < top || row.height() > bottom - top)
+            delta = row.minY() - top;
+        else if (row.maxY() > bottom)
+            delta = row.maxY() - bottom;
+        if (std::fabs(delta) < 0.5)
+            return true;
+        if (!dragContent(*table, delta))
+            return false;
+    }
+    return false;
+}
+
+bool Driver::scrollToText(const std::string& text)
+{
+    if (findView(text))
+        return true;
+    auto win = window();
+    if (!win)
+        return false;
+    std::shared_ptr<ui::ScrollView> list;
+    double largest = 0;
+    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled()
+            || scroll->maximumContentOffset().y <= scroll->minimumContentOffset().y)
+            return;
+        auto shown = visibleRect(*scroll);
+        if (shown && shown->width() * shown->height() >= largest) {
+            largest = shown->width() * shown->height();
+            list = scroll;
+        }
+    });
+    if (!list)
+        return false;
+    for (double direction : { 1.0, -1.0 }) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            auto shown = visibleRect(*list);
+            if (!shown || !dragContent(*list, direction * shown->height() * 0.6))
+                break; // at that end
+            if (findView(text))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto target = scrollView;
+    if (!target) {
+        forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+            if (scroll && ui::RefreshHeader::headerOf(*scroll) && isVisible(*scroll))
+                target = scroll;
+        });
+    }
+    if (!target || !visibleRect(*target))
+        return false;
+    // A user pulls at the top of the list: get there first.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!dragContent(*target, target->minimumContentOffset().y - target->contentOffset().y))
+            break;
+    }
+    auto shown = visibleRect(*target);
+    if (!shown)
+        return false;
+    // Far enough for the stretched pull to uncover the whole header.
+    const ui::Point from { shown->midX(), shown->minY() + 10 };
+    const ui::Point to { from.x, std::min(from.y + 300, win->bounds().maxY() - 1) };
+    dragWithoutThrow(from, to);
+    return true;
 }
 
 } // namespace render

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
 
 #include <filesystem>
 #include <memory>
@@ -9,6 +10,8 @@
 #include <vector>
 
 namespace ui {
+class ScrollView;
+class TableView;
 class View;
 class Window;
 } // namespace ui
@@ -71,7 +74,34 @@ public:
     // window, else a press by code. False when that dialog has no such button.
     bool pressAlertButton(const std::string& title);
 
+    // Lists.
+    // A quick swipe: down at the middle of what shows of the view, sliding by
+    // (dx, dy) and lifting while still moving. False when nothing visible
+    // shows the text.
+    bool swipe(const std::string& text, double dx, double dy);
+    bool swipe(const std::shared_ptr<ui::View>& view, double dx, double dy);
+    // Drags the table (lifting without throwing it) until the row shows
+    // whole; false when the table is not visible, has no such row or does
+    // not move.
+    bool scrollToRow(const std::shared_ptr<ui::TableView>& table, const ui::IndexPath& indexPath);
+    // Drags the largest visible list that scrolls vertically, towards its
+    // end and then back to its start, until a view showing `text` is visible.
+    bool scrollToText(const std::string& text);
+    // Pulls the content down from the top edge of the scroll view far enough
+    // to set off its refresh header, and lets go (a user's pull); without a
+    // scroll view, the frontmost visible one that has a refresh header.
+    // False when there is no such scroll view on screen.
+    bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
+
 private:
+    // A drag that rests before lifting; a short one goes a little past and
+    // back so that it still counts as a drag.
+    void dragWithoutThrow(ui::Point from, ui::Point to);
+    void waitUntilStill(const ui::ScrollView& scrollView);
+    // Drags the content by `delta` points of offset (at most 0.6 of what
+    // shows, never past its ends); answers whether it moved.
+    bool dragContent(ui::ScrollView& scrollView, double delta);
+
     bool isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& paintOrder) const;
 
     std::shared_ptr<ui::Window> m_window;
