@@ -1,0 +1,75 @@
+#pragma once
+
+#include "platform/ui/Color.h"
+#include "platform/ui/Geometry.h"
+#include "platform/ui/ViewController.h"
+#include "view/TouchViewDelegate.h"
+
+#include <functional>
+#include <memory>
+
+class LMQLink;
+class TouchView;
+
+// The base of every content screen: a content container `rootView` below the
+// status bar (with a white strip behind the bar), the screen rectangles,
+// portrait only, and an optional callback for taps on the empty background.
+// A subclass calls SPViewController::viewDidLoad() first, then builds into
+// rootView().
+class SPViewController : public ui::ViewController, public TouchViewDelegate {
+public:
+    using ClickBGBlock = std::function<void(SPViewController&)>;
+
+    static std::shared_ptr<SPViewController> create();
+    SPViewController() = default;
+
+    void viewDidLoad() override;
+    void viewDidAppear(bool animated) override;
+
+    // Asks the platform to read this screen's status bar answers again.
+    void adaptIos7();
+
+    // Colours the status strip (when there is one) and rootView.
+    void setBGColor(const ui::Color& color);
+    // While the status bar shows: hides or shows rootView and the strip
+    // together. While it is hidden: nothing.
+    void hideRootView(bool hide);
+    void setClickBGBlock(ClickBGBlock block) { m_clickBGB = std::move(block); }
+
+    void viewTouchesBegan(TouchView& view, const ui::Touches& touches, const ui::Event& event) override;
+
+    const std::shared_ptr<TouchView>& rootView() const { return m_rootView; }
+    // The white strip behind the status bar (none while the bar was hidden
+    // when the view loaded).
+    const std::shared_ptr<ui::View>& statusBgView() const { return m_statusBgView; }
+    float statusFrameHeight() const { return m_statusFrameHeight; }
+    void setStatusFrameHeight(float height) { m_statusFrameHeight = height; }
+    ui::Rect mainScreen() const { return m_mainScreen; }
+    void setMainScreen(const ui::Rect& rect) { m_mainScreen = rect; }
+    ui::Rect showScreen() const { return m_showScreen; }
+    void setShowScreen(const ui::Rect& rect) { m_showScreen = rect; }
+    std::shared_ptr<ui::ViewController> mRootVC() const { return m_mRootVC.lock(); }
+    void setMRootVC(const std::weak_ptr<ui::ViewController>& controller) { m_mRootVC = controller; }
+
+    // The link this screen loaded its data for (the reply cache's key). The
+    // setter keeps its own copy, so later changes of the given link do not
+    // reach it.
+    std::shared_ptr<LMQLink> linkObject() const { return m_linkObject; }
+    void setLinkObject(const std::shared_ptr<const LMQLink>& link);
+
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override { return false; }
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
+    ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Default; }
+    ui::StatusBarAnimation preferredStatusBarUpdateAnimation() const override { return ui::StatusBarAnimation::Slide; }
+
+private:
+    std::shared_ptr<ui::View> m_statusBgView;
+    ClickBGBlock m_clickBGB;
+    float m_statusFrameHeight { 0 };
+    std::shared_ptr<TouchView> m_rootView;
+    std::weak_ptr<ui::ViewController> m_mRootVC;
+    ui::Rect m_mainScreen;
+    ui::Rect m_showScreen;
+    std::shared_ptr<LMQLink> m_linkObject;
+};
