@@ -16,6 +16,9 @@ namespace {
 constexpr double kLongestWait = 24 * 60 * 60;
 // Screen coordinates far outside any display are typos as well.
 constexpr double kLargestCoordinate = 100000;
+// How far a swipe step moves the finger, sideways and up or down.
+constexpr double kSwipeAcross = 200;
+constexpr double kSwipeAlong = 300;
 
 struct Cursor {
     const std::string& text;
@@ -155,6 +158,33 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         if (!t)
             return std::nullopt;
         step.text = *t;
+    } else if (command == "swipe") {
+        step.kind = app::ScriptRunner::Kind::Swipe;
+        auto t = cur.quoted(error);
+        if (!t)
+            return std::nullopt;
+        step.text = *t;
+        const std::string direction = cur.word();
+        if (direction == "left")
+            step.numbers[0] = -kSwipeAcross;
+        else if (direction == "right")
+            step.numbers[0] = kSwipeAcross;
+        else if (direction == "up")
+            step.numbers[1] = -kSwipeAlong;
+        else if (direction == "down")
+            step.numbers[1] = kSwipeAlong;
+        else {
+            error = "swipe takes a direction: left, right, up or down";
+            return std::nullopt;
+        }
+    } else if (command == "scroll") {
+        step.kind = app::ScriptRunner::Kind::Scroll;
+        auto t = cur.quoted(error);
+        if (!t)
+            return std::nullopt;
+        step.text = *t;
+    } else if (command == "pull") {
+        step.kind = app::ScriptRunner::Kind::Pull;
     } else if (command == "type" || command == "expect") {
         step.kind = command == "type" ? app::ScriptRunner::Kind::Type : app::ScriptRunner::Kind::Expect;
         auto t = cur.quoted(error);
@@ -282,6 +312,24 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::Press:
         if (!m_driver.pressAlertButton(step.text)) {
             fail(step.line, "no alert or action sheet has a button \"" + step.text + "\"");
+            return false;
+        }
+        return true;
+    case Kind::Swipe:
+        if (!m_driver.swipe(step.text, step.numbers[0], step.numbers[1])) {
+            fail(step.line, "no visible view shows \"" + step.text + "\" to swipe");
+            return false;
+        }
+        return true;
+    case Kind::Scroll:
+        if (!m_driver.scrollToText(step.text)) {
+            fail(step.line, "scrolling the list never showed \"" + step.text + "\"");
+            return false;
+        }
+        return true;
+    case Kind::Pull:
+        if (!m_driver.pullToRefresh()) {
+            fail(step.line, "no visible list can be pulled to refresh");
             return false;
         }
         return true;

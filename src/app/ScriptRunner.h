@@ -15,13 +15,14 @@ namespace app {
 // Runs a script of user steps against the running application through the
 // test driver, one step per line:
 //   wait SECONDS | tap "TEXT" | tap X Y | type "TEXT" | drag X1 Y1 X2 Y2
-//   snapshot FILE.png | dump FILE.txt | expect "TEXT"
+//   snapshot FILE.png | dump FILE.txt | expect "TEXT" | press "TITLE"
+//   swipe "TEXT" left|right|up|down | scroll "TEXT" | pull
 // Blank lines and lines starting with '#' are skipped. The whole script is
 // checked before the first step runs, so a typo near the end does not waste
 // a long run; the first malformed or failed step stops it.
 class ScriptRunner {
 public:
-    enum class Kind { Wait, TapText, TapPoint, Type, Drag, Snapshot, Dump, Expect, Press };
+    enum class Kind { Wait, TapText, TapPoint, Type, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll, Pull };
 
     struct Step {
         int line { 0 };

@@ -115,7 +115,7 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "snapshot", "a file name is missing" },
         { "snapshot ../escape.png", "the file name '../escape.png' must be relative, without '..'" },
         { "dump /tmp/tree.txt", "the file name '/tmp/tree.txt' must be relative, without '..'" },
-        { "swipe 1 2 3 4", "unknown step 'swipe'" },
+        { "pinch 1 2 3 4", "unknown step 'pinch'" },
         { "tap 1e9 2", "coordinate out of range" },
     };
     for (const auto& c : cases) {

@@ -1,0 +1,90 @@
+#include "app/ScriptRunner.h"
+
+#include "platform/render/Driver.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Window.h"
+
+#include "support/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using namespace ui;
+
+class Rows : public TableViewDataSource {
+public:
+    long numberOfRows(TableView&, long) override { return 50; }
+    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override
+    {
+        auto cell = table.dequeueReusableCell("row");
+        if (!cell)
+            cell = TableViewCell::create("row");
+        cell->textLabel()->setText("频道 " + std::to_string(path.row));
+        return cell;
+    }
+};
+
+class ScriptRunnerListTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        window = Window::create({ 0, 0, 320, 568 });
+        window->makeKeyAndVisible();
+        table = TableView::create({ 0, 0, 320, 568 });
+        table->setDataSource(rows);
+        window->addSubview(table);
+        table->reloadData();
+        driver = render::Driver(window);
+        runner.emplace(driver);
+        runner->on_report = [this](const std::string& line) { reports.push_back(line); };
+    }
+    void TearDown() override
+    {
+        runner.reset();
+        table.reset();
+        window.reset();
+        CoreFixture::TearDown();
+    }
+
+    std::shared_ptr<Window> window;
+    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<TableView> table;
+    render::Driver driver;
+    std::optional<app::ScriptRunner> runner;
+    std::vector<std::string> reports;
+};
+
+TEST_F(ScriptRunnerListTest, ScrollSwipeAndPullSteps)
+{
+    int refreshes = 0;
+    EXPECT_EQ(runner->runText("pull\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: no visible list can be pulled to refresh");
+
+    RefreshHeader::attach(table, [&] { ++refreshes; });
+    EXPECT_EQ(runner->runText("scroll \"频道 40\"\nexpect \"频道 40\"\nswipe \"频道 40\" down\npull\n"), 0)
+        << (reports.empty() ? "" : reports.back());
+    EXPECT_EQ(refreshes, 1);
+
+    EXPECT_EQ(runner->runText("scroll \"频道 99\"\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: scrolling the list never showed \"频道 99\"");
+    EXPECT_EQ(runner->runText("swipe \"nothing\" left\n"), 1);
+}
+
+TEST_F(ScriptRunnerListTest, MalformedListStepsAreRefusedBeforeRunning)
+{
+    for (const char* bad : { "swipe \"x\"\n", "swipe \"x\" sideways\n", "swipe x left\n", "scroll\n", "pull now\n" }) {
+        SCOPED_TRACE(bad);
+        EXPECT_EQ(runner->runText(bad), 2);
+    }
+}
+
+} // namespace
