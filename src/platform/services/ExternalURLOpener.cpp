@@ -1,0 +1,86 @@
+#include "platform/services/ExternalURLOpener.h"
+
+#include "platform/core/Log.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <mutex>
+#include <spawn.h>
+#include <vector>
+
+extern char** environ;
+
+namespace services {
+
+namespace {
+
+std::mutex g_mutex;
+std::function<void(const std::string&)> g_handler;
+
+bool startsWithNoCase(const std::string& text, const char* prefix)
+{
+    std::size_t i = 0;
+    for (; prefix[i]; ++i) {
+        if (i >= text.size() || std::tolower(static_cast<unsigned char>(text[i])) != prefix[i])
+            return false;
+    }
+    return true;
+}
+
+bool hasDesktop()
+{
+    const char* x = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (x && *x) || (w && *w);
+}
+
+} // namespace
+
+bool ExternalURLOpener::isAcceptable(const std::string& url)
+{
+    const std::size_t hostStart = startsWithNoCase(url, "https://") ? 8 : startsWithNoCase(url, "http://") ? 7 : 0;
+    if (hostStart == 0 || url.size() <= hostStart)
+        return false;
+    for (unsigned char c : url) {
+        if (c <= 0x20 || c == 0x7f)
+            return false;
+    }
+    return true;
+}
+
+void ExternalURLOpener::setHandler(std::function<void(const std::string&)> handler)
+{
+    std::lock_guard lock(g_mutex);
+    g_handler = std::move(handler);
+}
+
+bool ExternalURLOpener::open(const std::string& url)
+{
+    if (!isAcceptable(url)) {
+        SK_LOG_WARN("open url: refused a URL that is not http or https");
+        return false;
+    }
+    std::function<void(const std::string&)> handler;
+    {
+        std::lock_guard lock(g_mutex);
+        handler = g_handler;
+    }
+    if (handler) {
+        handler(url);
+        return true;
+    }
+    SK_LOG_INFO("open url: %s", url.c_str());
+    if (!hasDesktop())
+        return true;
+    std::string program = "xdg-open";
+    std::string argument = url;
+    std::vector<char*> argv { program.data(), argument.data(), nullptr };
+    pid_t pid = 0;
+    if (::posix_spawnp(&pid, "xdg-open", nullptr, nullptr, argv.data(), environ) != 0) {
+        SK_LOG_WARN("open url: the desktop opener did not start");
+        return false;
+    }
+    return true;
+}
+
+} // namespace services

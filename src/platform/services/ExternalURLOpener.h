@@ -1,0 +1,24 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace services {
+
+// Opens a URL outside the application (the desktop's browser). Only http and
+// https URLs without spaces or control characters are accepted; the opener
+// runs with an argument vector, never through a shell. Without a desktop
+// session (headless runs) the URL is only logged.
+class ExternalURLOpener {
+public:
+    ExternalURLOpener() = delete;
+
+    // True when the URL was accepted and handed on.
+    static bool open(const std::string& url);
+    static bool isAcceptable(const std::string& url);
+
+    // Replaces the hand-off (tests); empty goes back to the desktop opener.
+    static void setHandler(std::function<void(const std::string&)> handler);
+};
+
+} // namespace services
