@@ -87,9 +87,20 @@ void CollectionView::rebuildGeometry()
     const std::shared_ptr<View> keep = sharedView();
     std::vector<long> counts;
     if (auto source = dataSource()) {
-        const long sections = std::max(0L, source->numberOfSections(*this));
-        for (long s = 0; s < sections; ++s)
-            counts.push_back(std::max(0L, source->numberOfItems(*this, s)));
+        // Counts no grid can have would only exhaust memory: cut and logged.
+        long room = kMaximumCount;
+        auto bounded = [&room](long count) {
+            if (count > room) {
+                SK_LOG_ERROR("%ld is more than the collection shows; keeping %ld", count, room);
+                count = room;
+            }
+            return std::max(0L, count);
+        };
+        const long sections = bounded(source->numberOfSections(*this));
+        for (long s = 0; s < sections; ++s) {
+            counts.push_back(bounded(source->numberOfItems(*this, s)));
+            room -= counts.back();
+        }
     }
     m_layoutWidth = bounds().width();
     auto result = m_layout->layout(*this, counts, m_layoutWidth);

@@ -29,6 +29,8 @@ class CollectionViewCell;
 class CollectionView : public ScrollView {
 public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
+    // More sections, or items in all, than this are cut (logged).
+    static constexpr long kMaximumCount = 1000000;
 
     static std::shared_ptr<CollectionView> create(const Rect& frame = {},
                                                   std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);

@@ -125,10 +125,21 @@ std::vector<long> TableView::askCounts()
     auto source = dataSource();
     if (!source)
         return counts;
-    const long sections = std::max(0L, source->numberOfSections(*this));
+    // Counts no list can have would only exhaust memory: cut and logged.
+    long room = kMaximumCount;
+    auto bounded = [&room](long count) {
+        if (count > room) {
+            SK_LOG_ERROR("%ld is more than the table shows; keeping %ld", count, room);
+            count = room;
+        }
+        return std::max(0L, count);
+    };
+    const long sections = bounded(source->numberOfSections(*this));
     counts.reserve(static_cast<std::size_t>(sections));
-    for (long s = 0; s < sections; ++s)
-        counts.push_back(std::max(0L, source->numberOfRows(*this, s)));
+    for (long s = 0; s < sections; ++s) {
+        counts.push_back(bounded(source->numberOfRows(*this, s)));
+        room -= counts.back();
+    }
     return counts;
 }
 

@@ -46,6 +46,8 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 class TableView : public ScrollView {
 public:
     static constexpr double kDefaultRowHeight = 44;
+    // More sections, or rows in all, than this are cut (logged).
+    static constexpr long kMaximumCount = 1000000;
 
     static std::shared_ptr<TableView> create(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 #include <memory>
 #include <string>
@@ -323,6 +324,25 @@ TEST_F(TableViewTest, MissingDataSourceOrCellsLeaveRowsEmpty)
     table->reloadData();
     EXPECT_TRUE(table->visibleCells().empty());
     EXPECT_TRUE(logs.contains("no cell for row 0.0"));
+}
+
+TEST_F(TableViewTest, CountsNoListCanHaveAreCut)
+{
+    struct Endless : TableViewDataSource {
+        long numberOfSections(TableView&) override { return 3; }
+        long numberOfRows(TableView&, long) override { return std::numeric_limits<long>::max(); }
+        std::shared_ptr<TableViewCell> cellForRow(TableView&, const IndexPath&) override { return TableViewCell::create(); }
+    };
+    auto endless = std::make_shared<Endless>();
+    auto table = TableView::create({ 0, 0, 320, 440 });
+    table->setDataSource(endless);
+    window->addSubview(table);
+    test::LogCapture logs;
+    table->reloadData();
+    EXPECT_EQ(table->numberOfRows(0), TableView::kMaximumCount);
+    EXPECT_EQ(table->numberOfRows(1), 0);
+    EXPECT_EQ(table->visibleCells().size(), 10u);
+    EXPECT_TRUE(logs.contains("is more than the table shows"));
 }
 
 TEST_F(TableViewTest, SeparatorsFollowTheTable)
