@@ -293,7 +293,8 @@ bool ScrollView::canBeginDrag(Point movement) const
 bool ScrollView::panTouchDown()
 {
     m_tracking = true;
-    if (m_motion == Motion::None)
+    m_touchStoppedMotion = m_motion != Motion::None;
+    if (!m_touchStoppedMotion)
         return false;
     stopMotion();
     updateIndicators();
@@ -303,12 +304,21 @@ bool ScrollView::panTouchDown()
 void ScrollView::panTouchUp(bool)
 {
     m_tracking = false;
+    const bool stopped = m_touchStoppedMotion;
+    m_touchStoppedMotion = false;
     if (m_dragging)
         return; // panEnded follows
-    // A touch that stopped a bounce half way lets the content go back.
+    // A touch that stopped the content half way lets it go on to where it
+    // can rest: back inside the edges, onto a page.
     const Point offset = contentOffset();
+    if (stopped && m_pagingEnabled) {
+        const Point page = pagingTarget(offset, {});
+        if (page != offset)
+            settle(page, true);
+        return;
+    }
     if (clampedOffset(offset) != offset)
-        bounceBack();
+        settle(offset, false);
 }
 
 void ScrollView::panBegan()
@@ -458,15 +468,15 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
     return axis;
 }
 
-void ScrollView::bounceBack()
+void ScrollView::settle(Point target, bool useTarget)
 {
     stopMotion();
     const double t = now();
     const Point offset = contentOffset();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
-    m_axisX = planAxis(offset.x, 0, offset.x, min.x, max.x, false, t);
-    m_axisY = planAxis(offset.y, 0, offset.y, min.y, max.y, false, t);
+    m_axisX = planAxis(offset.x, 0, target.x, min.x, max.x, useTarget, t);
+    m_axisY = planAxis(offset.y, 0, target.y, min.y, max.y, useTarget, t);
     if (m_axisX.kind == Axis::Kind::Idle && m_axisY.kind == Axis::Kind::Idle)
         return;
     m_motion = Motion::Decelerating;

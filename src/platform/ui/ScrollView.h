@@ -161,7 +161,8 @@ private:
     void stopMotion();
     Axis planAxis(double position, double velocity, double target, double minimum, double maximum, bool useTarget,
                   double t) const;
-    void bounceBack();
+    // Moves the content at rest to `target` (useTarget) or back inside the edges.
+    void settle(Point target, bool useTarget);
     void scheduleStep();
     void step();
     bool stepAxis(Axis& axis, double now, double& position, double minimum, double maximum);
@@ -184,6 +185,7 @@ private:
 
     bool m_tracking { false };
     bool m_dragging { false };
+    bool m_touchStoppedMotion { false };
     Point m_dragStartOffset;
     Motion m_motion { Motion::None };
     Axis m_axisX;

@@ -209,6 +209,21 @@ TEST_F(ScrollViewTest, PagingMovesOnePageAtATimeAndStopsAtTheLast)
     EXPECT_EQ(scroll->contentOffset(), Point(640, 0));
 }
 
+TEST_F(ScrollViewTest, ATapThatStopsAPageHalfWayLetsItLandOnAPage)
+{
+    auto scroll = makeScroll({ 0, 0, 320, 200 }, { 960, 200 });
+    scroll->setPagingEnabled(true);
+    flick({ 250, 100 }, { 200, 100 });
+    advance(0.05);
+    ASSERT_TRUE(scroll->isDecelerating());
+    tapAt({ 100, 100 });
+    EXPECT_NE(std::fmod(scroll->contentOffset().x, 320), 0);
+    delegate->log.clear();
+    advance(1);
+    EXPECT_EQ(std::fmod(scroll->contentOffset().x, 320), 0);
+    EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
+}
+
 TEST_F(ScrollViewTest, TheDelegateMayChooseWhereADragComesToRest)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 4000 });
