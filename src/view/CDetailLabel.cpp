@@ -1,0 +1,11 @@
+#include "view/CDetailLabel.h"
+
+std::shared_ptr<CDetailLabel> CDetailLabel::create(const ui::Rect& frame)
+{
+    return std::make_shared<CDetailLabel>(frame);
+}
+
+CDetailLabel::CDetailLabel(const ui::Rect& frame)
+    : ui::Label(frame)
+{
+}

@@ -1,0 +1,41 @@
+#include "view/CustomTableView.h"
+
+#include "view/TouchTableViewDelegate.h"
+
+std::shared_ptr<CustomTableView> CustomTableView::create(const ui::Rect& frame, ui::TableViewStyle style)
+{
+    return std::make_shared<CustomTableView>(frame, style);
+}
+
+CustomTableView::CustomTableView(const ui::Rect& frame, ui::TableViewStyle style)
+    : ui::TableView(frame, style)
+{
+}
+
+void CustomTableView::touchesBegan(const ui::Touches& touches, const ui::Event& event)
+{
+    ui::TableView::touchesBegan(touches, event);
+    if (auto delegate = touchDelegate())
+        delegate->tableViewTouchesBegan(*this, touches, event);
+}
+
+void CustomTableView::touchesMoved(const ui::Touches& touches, const ui::Event& event)
+{
+    ui::TableView::touchesMoved(touches, event);
+    if (auto delegate = touchDelegate())
+        delegate->tableViewTouchesMoved(*this, touches, event);
+}
+
+void CustomTableView::touchesEnded(const ui::Touches& touches, const ui::Event& event)
+{
+    ui::TableView::touchesEnded(touches, event);
+    if (auto delegate = touchDelegate())
+        delegate->tableViewTouchesEnded(*this, touches, event);
+}
+
+void CustomTableView::touchesCancelled(const ui::Touches& touches, const ui::Event& event)
+{
+    ui::TableView::touchesCancelled(touches, event);
+    if (auto delegate = touchDelegate())
+        delegate->tableViewTouchesCancelled(*this, touches, event);
+}

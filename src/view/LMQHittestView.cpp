@@ -1,0 +1,17 @@
+#include "view/LMQHittestView.h"
+
+std::shared_ptr<LMQHittestView> LMQHittestView::create(const ui::Rect& frame)
+{
+    return std::make_shared<LMQHittestView>(frame);
+}
+
+LMQHittestView::LMQHittestView(const ui::Rect& frame)
+    : ui::View(frame)
+{
+}
+
+std::shared_ptr<ui::View> LMQHittestView::hitTest(ui::Point point)
+{
+    auto hit = ui::View::hitTest(point);
+    return hit.get() == this ? nullptr : hit;
+}

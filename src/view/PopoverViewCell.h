@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+
+namespace ui {
+class ImageView;
+class Label;
+}
+
+// One 28-point row of the pop-up list: an optional small image, the title and
+// a thin white line under it.
+class PopoverViewCell : public ui::TableViewCell {
+public:
+    static constexpr double kRowHeight = 28;
+
+    static std::shared_ptr<PopoverViewCell> create(double width);
+    explicit PopoverViewCell(double width);
+
+    const std::shared_ptr<ui::ImageView>& imgView() const { return m_imgView; }
+    const std::shared_ptr<ui::Label>& labelText() const { return m_labelText; }
+    const std::shared_ptr<ui::View>& lineV() const { return m_lineV; }
+
+private:
+    void build(double width);
+
+    std::shared_ptr<ui::ImageView> m_imgView;
+    std::shared_ptr<ui::Label> m_labelText;
+    std::shared_ptr<ui::View> m_lineV;
+};

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/ScrollViewDelegate.h"
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class TableViewCell;
+}
+class UIColumnViewDataSource;
+class UIColumnViewDelegate;
+
+// A sideways list of columns of individual widths, like a table turned on its
+// side. Only the columns in the visible range hold a cell; cells leaving the
+// range go into a pool per reuse identifier for the data source to take again.
+// With style 0 a touch selects a column and tells the delegate.
+class UIColumnView : public ui::ScrollView, public ui::ScrollViewDelegate {
+public:
+    using Cell = ui::TableViewCell;
+    using CellMap = std::map<std::uint64_t, std::shared_ptr<Cell>>;
+
+    static std::shared_ptr<UIColumnView> create(const ui::Rect& frame = {});
+    explicit UIColumnView(const ui::Rect& frame = {});
+
+    std::shared_ptr<UIColumnViewDataSource> m_ViewDataSource() const { return m_dataSource.lock(); }
+    void setM_ViewDataSource(const std::weak_ptr<UIColumnViewDataSource>& dataSource) { m_dataSource = dataSource; }
+    std::shared_ptr<UIColumnViewDelegate> m_ViewDelegate() const { return m_delegate.lock(); }
+    void setM_ViewDelegate(const std::weak_ptr<UIColumnViewDelegate>& delegate) { m_delegate = delegate; }
+    // 0: touches select cells; anything else: no touch selection at all.
+    std::int32_t m_ColumnSelectItemStyle() const { return m_selectItemStyle; }
+    void setM_ColumnSelectItemStyle(std::int32_t style) { m_selectItemStyle = style; }
+
+    // Any one free cell with that identifier, taken out of the pool; none when
+    // there is none.
+    std::shared_ptr<Cell> dequeueReusableCellWithIdentifier(const std::string& identifier);
+    // Refreshes after the data changed: content size, column origins, cells.
+    void reloadData(bool reload);
+    // The cell placed for a column; none outside the visible range.
+    std::shared_ptr<Cell> viewForPAtIndex(std::int64_t index) const;
+    const CellMap& getCellView() const { return m_onScreen; }
+    // Forgets every cell (placed and pooled) and the origins, and removes all subviews.
+    void removeCell();
+    // Selects a column from code; the delegate is not told. `posW` is unused.
+    void selectRow(std::int32_t row, float posW);
+
+    // Follows another scroll view's offset, so that it can drive this one.
+    void scrollViewDidScroll(ui::ScrollView& scrollView) override;
+
+    float contentSizeWidth();
+    void calculateAllItemsOrigin();
+    void calculateItemIndexRange();
+    void addSubviewsOnScreen();
+    void updateOnScreen();
+
+    std::uint64_t numberOfColumns() const { return m_nNumberOfColumns; }
+    std::uint64_t startIndex() const { return m_nStartIndex; }
+    std::uint64_t endIndex() const { return m_nEndIndex; }
+    std::int64_t selectIndex() const { return m_nSelectIndex; }
+    const std::vector<float>& originPointList() const { return m_OriginPointList; }
+    // Free cells of an identifier (tests, diagnostics).
+    std::size_t pooledCellCount(const std::string& identifier) const;
+
+    void layoutSubviews() override;
+    bool touchesShouldBegin(const ui::Touches& touches, const ui::Event& event, ui::View& view) override;
+
+private:
+    std::uint64_t askNumberOfColumns();
+    double widthOf(std::uint64_t index);
+    float originOf(std::uint64_t index) const;
+    void recycle(CellMap::iterator it);
+    void placeColumn(std::uint64_t index);
+    // Whether the visible range is usable ("end 0 with start above 0" is not).
+    bool rangeUsable() const { return !(m_nEndIndex == 0 && m_nStartIndex > 0); }
+
+    std::weak_ptr<UIColumnViewDataSource> m_dataSource;
+    std::weak_ptr<UIColumnViewDelegate> m_delegate;
+    std::int32_t m_selectItemStyle { 0 };
+    CellMap m_onScreen;
+    std::map<std::string, std::vector<std::shared_ptr<Cell>>> m_offScreen;
+    std::vector<float> m_OriginPointList;
+    std::uint64_t m_nNumberOfColumns { 0 };
+    std::uint64_t m_nStartIndex { 0 };
+    std::uint64_t m_nEndIndex { 0 };
+    std::int64_t m_nSelectIndex { -1 };
+};
