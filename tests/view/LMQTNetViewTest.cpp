@@ -3,6 +3,8 @@
 #include "view/LMQTNetViewDelegate.h"
 
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 
@@ -32,6 +34,11 @@ TEST_F(LMQTNetViewTest, LaysOutTheNoticeOnTheDefaultScreen)
     EXPECT_EQ(view->titleLabel()->textColor(), ui::Color::rgb(54, 54, 54));
     EXPECT_EQ(view->button()->currentTitle(), "重新加载");
     EXPECT_EQ(view->button()->frame(), (ui::Rect { 9, 488, 302, 44 }));
+    // The bundled pictures are found under the names the page asks for.
+    ASSERT_TRUE(view->imageView()->image());
+    EXPECT_EQ(view->imageView()->image()->size(), (ui::Size { 223, 163 }));
+    EXPECT_TRUE(view->button()->backgroundImageForState(ui::ControlState::Normal));
+    EXPECT_TRUE(view->button()->backgroundImageForState(ui::ControlState::Highlighted));
 }
 
 TEST_F(LMQTNetViewTest, ElementsAreCentredInANarrowerFrame)
