@@ -2,8 +2,8 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/LMQAppDelegate.h"
 #include "app/ScriptRunner.h"
-#include "manager/LMQManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
@@ -34,10 +34,13 @@ int skarvoMain(int argc, char** argv)
         core::Device::appShortVersion().c_str(), core::Device::buildVersion().c_str(),
         options->headless ? " headless" : "", core::Config::current().summary().c_str());
 
-    // The application state starts before any screen: it logs the device in
-    // on its own tick.
-    if (options->headless || options->script)
-        LMQManager::sharedInstance();
+    // The delegate starts the application state (its tick logs the device
+    // in) before any screen, then shows the window with the root screen.
+    std::shared_ptr<LMQAppDelegate> delegate;
+    if (options->headless || options->script) {
+        delegate = LMQAppDelegate::create();
+        delegate->didFinishLaunchingWithOptions();
+    }
 
     if (options->script) {
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);

@@ -1,0 +1,76 @@
+#include "app/LMQAppDelegate.h"
+
+#include "manager/LMQManager.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
+#include "platform/services/ImageCache.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/services/SocialShare.h"
+#include "platform/services/SpeechRecognizer.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Color.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "viewcontroller/shell/LMQMViewController.h"
+
+std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create()
+{
+    auto delegate = std::shared_ptr<LMQAppDelegate>(new LMQAppDelegate());
+    std::weak_ptr<LMQAppDelegate> weak = delegate;
+    core::NotificationCenter::defaultCenter().addObserver(delegate.get(), core::kAppDidReceiveMemoryWarning,
+        [weak](const core::Notification&) {
+            if (auto self = weak.lock())
+                self->applicationDidReceiveMemoryWarning();
+        });
+    return delegate;
+}
+
+LMQAppDelegate::~LMQAppDelegate()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+bool LMQAppDelegate::didFinishLaunchingWithOptions()
+{
+    const auto& config = core::Config::current();
+
+    auto& share = services::SocialShare::shared();
+    share.setAppKey(config.shareAppKey);
+    share.setSupportedOrientations(kShareOrientations);
+    share.setMessagingApp(config.wechatAppId, config.wechatAppSecret, config.webAddress);
+    share.setMicroblogSSO(true, config.webAddress);
+
+    services::UsageAnalytics::shared().start(config.shareAppKey, 0, "1");
+
+    auto& speech = services::SpeechRecognizer::shared();
+    speech.setLogLevel(0);
+    speech.setConsoleLog(false);
+    speech.setLogFolder(core::Paths::cachesDir());
+    speech.createUtility("appid=" + config.speechAppId + ",timeout=" + kSpeechTimeout);
+
+    // The login is under way before the first screen shows.
+    LMQManager::sharedInstance();
+
+    auto& application = ui::Application::sharedApplication();
+    application.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
+
+    m_window = ui::Window::create();
+    if (core::Device::systemVersionNumber() >= 7.0)
+        application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
+
+    auto root = LMQMViewController::create();
+    m_rootNavVC = ui::NavigationController::create(root);
+    m_rootNavVC->setNavigationBarHidden(true);
+    m_window->setRootViewController(m_rootNavVC);
+    m_window->setBackgroundColor(ui::Color::white());
+    m_window->makeKeyAndVisible();
+    return true;
+}
+
+void LMQAppDelegate::applicationDidReceiveMemoryWarning()
+{
+    services::ImageLoader::sharedInstance().cache().clearMemory();
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+namespace ui {
+class NavigationController;
+class Window;
+}
+
+// The application delegate: at launch it configures the sharing, analytics
+// and speech components from the settings, starts the application state
+// (whose tick logs the device in) and shows the window with the root screen
+// inside a navigation container whose bar stays hidden. Afterwards it only
+// answers a memory warning. Main thread only.
+class LMQAppDelegate : public std::enable_shared_from_this<LMQAppDelegate> {
+public:
+    // Asked of the sharing component: every orientation for its own screens.
+    static constexpr unsigned kShareOrientations = 30;
+    static constexpr const char* kSpeechTimeout = "20000";
+
+    static std::shared_ptr<LMQAppDelegate> create();
+    ~LMQAppDelegate();
+
+    // Launch options are not read (a URL that opened the application is ignored).
+    bool didFinishLaunchingWithOptions();
+    // Empties the image memory cache; nothing else.
+    void applicationDidReceiveMemoryWarning();
+    void applicationWillResignActive() {}
+    void applicationDidEnterBackground() {}
+    void applicationWillEnterForeground() {}
+    void applicationDidBecomeActive() {}
+    void applicationWillTerminate() {}
+
+    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    const std::shared_ptr<ui::NavigationController>& rootNavVC() const { return m_rootNavVC; }
+
+private:
+    LMQAppDelegate() = default;
+
+    std::shared_ptr<ui::Window> m_window;
+    std::shared_ptr<ui::NavigationController> m_rootNavVC;
+};

@@ -1,0 +1,531 @@
+#include "viewcontroller/shell/LMQMViewController.h"
+
+#include "additions/Global.h"
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQManager.h"
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/services/ExternalURLOpener.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "view/LMQTNetView.h"
+#include "viewcontroller/home/LMQHomeViewController.h"
+#include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/vod/LMQVODViewController.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+namespace {
+
+constexpr double kSpinnerSize = 28;
+constexpr double kEnterButtonHeightRatio = 0.05985915492957746; // 34 / 568
+constexpr double kEnterButtonInset = 94;
+constexpr double kLaunchSpinnerTurn = 1.0;
+constexpr double kRetrySpinnerTurn = 1.5;
+
+bool pixelSizeIs(double width, double height)
+{
+    const ui::Size pixels = ui::Screen::mainPixelSize();
+    return pixels.width == width && pixels.height == height;
+}
+
+std::string lowered(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The spinner's square: at least 28 points, or the image's own size.
+ui::Size spinnerSize(const ui::ImageView& spinner)
+{
+    ui::Size size { kSpinnerSize, kSpinnerSize };
+    if (const auto& image = spinner.image()) {
+        size.width = std::max(size.width, image->size().width);
+        size.height = std::max(size.height, image->size().height);
+    }
+    return size;
+}
+
+std::shared_ptr<ui::ImageView> makeSpinner()
+{
+    auto spinner = ui::ImageView::create(ui::Image::named("loading.png"));
+    spinner->setContentMode(ui::ContentMode::ScaleToFill);
+    spinner->setHidden(true);
+    return spinner;
+}
+
+} // namespace
+
+std::shared_ptr<LMQMViewController> LMQMViewController::create()
+{
+    LoginSource source;
+    source.loginState = [] { return LMQManager::sharedInstance()->loginState(); };
+    source.login = [] { LMQManager::sharedInstance()->login(); };
+    source.isFristRun = [] { return LMQManager::sharedInstance()->isFristRun(); };
+    return create(std::move(source));
+}
+
+std::shared_ptr<LMQMViewController> LMQMViewController::create(LoginSource source)
+{
+    auto controller = std::make_shared<LMQMViewController>();
+    controller->m_source = std::move(source);
+    std::weak_ptr<LMQMViewController> weak = controller;
+    // The root screen lives for the whole run, so the offer is heard even
+    // while the tab bar is on top.
+    core::NotificationCenter::defaultCenter().addObserver(controller.get(), LMQManager::kUpdateVersionNotification,
+        [weak](const core::Notification& notification) {
+            if (auto self = weak.lock())
+                self->updataAction(notification.userInfo.get());
+        });
+    return controller;
+}
+
+LMQMViewController::LMQMViewController()
+    : m_dataArray(std::make_unique<Json>(Json::array()))
+{
+    const bool small = pixelSizeIs(640, 960);
+    const bool tall = pixelSizeIs(640, 1136);
+    for (int page = 2; page <= 4; ++page) {
+        const std::string base = "lead_" + std::to_string(page);
+        const std::string image = small ? base + ".png" : tall ? base + "-568h.png" : base + "-667h.png";
+        m_dataArray->push_back({ { "id", std::to_string(page - 1) }, { "image", image } });
+    }
+}
+
+LMQMViewController::~LMQMViewController()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+const Json& LMQMViewController::dataArray() const
+{
+    return *m_dataArray;
+}
+
+bool LMQMViewController::isSmallScreen()
+{
+    if (pixelSizeIs(640, 960))
+        return true;
+    const ui::Rect bounds = ui::Screen::mainBounds();
+    return bounds.size.width == 320 && bounds.size.height == 480;
+}
+
+std::string LMQMViewController::launchImageName()
+{
+    if (pixelSizeIs(640, 1136))
+        return "LaunchImage-700-568h.png";
+    if (pixelSizeIs(750, 1334))
+        return "LaunchImage-800-667h";
+    if (pixelSizeIs(1242, 2208))
+        return "LaunchImage-800-Portrait-736h.png";
+    return core::Device::systemVersionNumber() < 7.0 ? "Default460.png" : "LaunchImage.png";
+}
+
+unsigned LMQMViewController::supportedInterfaceOrientations() const
+{
+    return ui::InterfaceOrientationMask::Portrait;
+}
+
+bool LMQMViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const
+{
+    return orientation == ui::InterfaceOrientation::Portrait;
+}
+
+void LMQMViewController::viewDidLoad()
+{
+    if (core::Device::systemVersionNumber() >= 7.0)
+        setModalPresentationCapturesStatusBarAppearance(false);
+
+    auto root = view();
+    root->setFrame({ { 0, 0 }, { screenWidth(), screenHeight() } });
+
+    m_imageView = ui::ImageView::create(ui::Image::named(launchImageName()));
+    if (!m_imageView->image())
+        SK_LOG_WARN("launch image %s is missing", launchImageName().c_str());
+    m_imageView->setContentMode(ui::ContentMode::ScaleToFill);
+    m_imageView->setUserInteractionEnabled(true);
+    root->addSubview(m_imageView);
+
+    m_animationImgV = makeSpinner();
+    m_imageView->addSubview(m_animationImgV);
+    autoLayoutImage();
+    autoLayoutLoadImage();
+
+    if (m_source.isFristRun && m_source.isFristRun()) {
+        showGuide();
+        return;
+    }
+    if (!Global::connectedToNetwork()) {
+        SK_LOG_INFO("start: no network, showing the retry page");
+        showNetView();
+        return;
+    }
+    if (m_source.loginState && m_source.loginState() == 2) {
+        enterHome();
+        return;
+    }
+    startWaiting(m_animationImgV, kLaunchSpinnerTurn);
+}
+
+void LMQMViewController::viewDidLayoutSubviews()
+{
+    if (!m_imageView)
+        return;
+    autoLayoutImage();
+    autoLayoutLoadImage();
+}
+
+void LMQMViewController::autoLayoutImage()
+{
+    if (!m_imageView || !isViewLoaded())
+        return;
+    const ui::Rect bounds = view()->bounds();
+    const double height = bounds.size.height;
+    double width = bounds.size.width;
+    const auto& image = m_imageView->image();
+    const bool keepsAspect = !(pixelSizeIs(640, 1136) && core::Device::systemVersionNumber() < 7.0);
+    if (image && keepsAspect && image->size().height > 0) {
+        // Single precision, as the constraint's multiplier is.
+        const float ratio = static_cast<float>(image->size().height) / static_cast<float>(image->size().width);
+        if (ratio > 0)
+            width = std::round(height / ratio * 1000) / 1000;
+    }
+    m_imageView->setFrame({ { (bounds.size.width - width) / 2, (bounds.size.height - height) / 2 }, { width, height } });
+}
+
+void LMQMViewController::autoLayoutLoadImage()
+{
+    if (!m_imageView || !m_animationImgV)
+        return;
+    const ui::Rect host = m_imageView->bounds();
+    const ui::Size size = spinnerSize(*m_animationImgV);
+    const double bottom = host.size.height - (isSmallScreen() ? 60 : 80);
+    m_animationImgV->setFrame({ { (host.size.width - size.width) / 2, bottom - size.height }, size });
+}
+
+void LMQMViewController::autoOtherLayoutLoadImage(ui::View& page, ui::View& spinner)
+{
+    const ui::Rect host = page.bounds();
+    ui::Size size { kSpinnerSize, kSpinnerSize };
+    if (auto* imageView = dynamic_cast<ui::ImageView*>(&spinner))
+        size = spinnerSize(*imageView);
+    const double bottom = host.size.height - (isSmallScreen() ? 60 : 85);
+    spinner.setFrame({ { (host.size.width - size.width) / 2, bottom - size.height }, size });
+}
+
+void LMQMViewController::showGuide()
+{
+    m_imageView->setHidden(true);
+    m_fristFlag = 1;
+
+    auto root = view();
+    const double width = root->bounds().size.width;
+    const double height = root->bounds().size.height;
+    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+
+    m_scrollView = ui::ScrollView::create({ { 0, 0 }, { width, height } });
+    m_scrollView->setPagingEnabled(true);
+    m_scrollView->setShowsHorizontalScrollIndicator(false);
+    m_scrollView->setShowsVerticalScrollIndicator(false);
+    m_scrollView->setBounces(true);
+    m_scrollView->setAlwaysBounceHorizontal(true);
+    m_scrollView->setAlwaysBounceVertical(false);
+    m_scrollView->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(weak.lock()));
+    root->addSubview(m_scrollView);
+
+    const std::size_t count = m_dataArray->size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const Json& entry = (*m_dataArray)[i];
+        auto page = ui::ImageView::create(ui::Rect { { static_cast<double>(i) * width, 0 }, { width, height } });
+        page->setUserInteractionEnabled(true);
+        if (entry.contains("image") && entry["image"].is_string())
+            page->setImage(ui::Image::named(entry["image"].get<std::string>()));
+        m_scrollView->addSubview(page);
+        if (i + 1 != count)
+            continue;
+
+        const bool small = isSmallScreen();
+        m_enterBtn = ui::Button::create(ui::ButtonType::System);
+        m_enterBtn->setBackgroundImage(ui::Image::named("lead_button.png"));
+        m_enterBtn->onTouchUpInside([weak](ui::Control& sender) {
+            if (auto self = weak.lock())
+                self->EnterAction(static_cast<ui::Button&>(sender));
+        });
+        const double buttonHeight = height * kEnterButtonHeightRatio;
+        const double buttonBottom = height - (small ? 60 : 80);
+        m_enterBtn->setFrame({ { kEnterButtonInset, buttonBottom - buttonHeight },
+            { std::max(0.0, width - 2 * kEnterButtonInset), buttonHeight } });
+        page->addSubview(m_enterBtn);
+
+        m_otherAnimationImgV = makeSpinner();
+        page->addSubview(m_otherAnimationImgV);
+        autoOtherLayoutLoadImage(*page, *m_otherAnimationImgV);
+    }
+    m_scrollView->setContentSize({ width * static_cast<double>(count), height });
+
+    m_pageNumberC = static_cast<long>(count);
+    m_pageIndex = 0;
+    m_pageControl = ui::PageControl::create({ { 0, height - 70 }, { width, 72 } });
+    m_pageControl->setContentMode(ui::ContentMode::Center);
+    m_pageControl->setAutoresizesSubviews(true);
+    m_pageControl->setAutoresizingMask(ui::Autoresizing::FlexibleMargins);
+    m_pageControl->setNumberOfPages(m_pageNumberC);
+    m_pageControl->setCurrentPage(m_pageIndex);
+    m_pageControl->setDotSpacing(8);
+    m_pageControl->setDotSize(8);
+    root->addSubview(m_pageControl);
+}
+
+void LMQMViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate)
+{
+    if (!willDecelerate)
+        trackPage(scrollView);
+}
+
+void LMQMViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
+{
+    trackPage(scrollView);
+}
+
+void LMQMViewController::trackPage(ui::ScrollView& scrollView)
+{
+    const double width = scrollView.bounds().size.width;
+    if (width <= 0 || !m_pageControl)
+        return;
+    m_pageIndex = static_cast<long>(std::trunc(scrollView.contentOffset().x / width));
+    m_pageControl->setCurrentPage(m_pageIndex);
+    m_pageControl->setHidden(m_pageIndex >= m_pageNumberC - 1);
+}
+
+void LMQMViewController::stopTimer()
+{
+    if (m_timer && m_timer->isValid())
+        m_timer->invalidate();
+    m_timer.reset();
+}
+
+void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn)
+{
+    stopTimer();
+    if (spinner) {
+        spinner->setHidden(false);
+        ui::Animation::startRotation(spinner, secondsPerTurn);
+    }
+    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    m_timer = core::Timer::scheduled(kPollInterval, true, [weak](core::Timer& timer) {
+        auto self = weak.lock();
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->timerAction(timer);
+    });
+    if (m_source.login)
+        m_source.login();
+}
+
+void LMQMViewController::timerAction(core::Timer& timer)
+{
+    const std::int64_t state = m_source.loginState ? m_source.loginState() : 0;
+    if (state < 2)
+        return;
+    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    if (state == 2) {
+        // The poll stops now so no second tick runs during the fade.
+        auto firing = timer.shared_from_this();
+        ui::Animation::animate(kFadeDuration,
+            [this] {
+                if (m_animationImgV) {
+                    ui::Animation::stopRotation(m_animationImgV.get());
+                    m_animationImgV->setHidden(true);
+                }
+                if (m_enterBtn)
+                    m_enterBtn->setEnabled(true);
+            },
+            [weak, firing](bool) {
+                firing->invalidate();
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                self->stopTimer();
+                core::MainLoop::main().post([weak] {
+                    if (auto again = weak.lock())
+                        again->enterHome();
+                });
+            });
+        timer.invalidate();
+        return;
+    }
+
+    timer.invalidate();
+    stopTimer();
+    if (m_fristFlag) {
+        if (m_otherAnimationImgV) {
+            ui::Animation::stopRotation(m_otherAnimationImgV.get());
+            m_otherAnimationImgV->setHidden(true);
+        }
+        if (m_enterBtn)
+            m_enterBtn->setEnabled(true);
+        return;
+    }
+    SK_LOG_INFO("login failed (state %lld), showing the retry page", static_cast<long long>(state));
+    showNetView();
+}
+
+void LMQMViewController::showNetView()
+{
+    if (!m_imageView)
+        return;
+    if (!m_netView) {
+        m_netView = LMQTNetView::create();
+        m_netView->setDelegate(std::static_pointer_cast<LMQMViewController>(sharedController()));
+        m_imageView->addSubview(m_netView);
+    } else {
+        m_imageView->bringSubviewToFront(m_netView.get());
+    }
+    ui::Animation::animate(ui::Animation::kDefaultDuration, [this] {
+        if (m_animationImgV) {
+            ui::Animation::stopRotation(m_animationImgV.get());
+            m_animationImgV->setHidden(true);
+        }
+        m_netView->setHidden(false);
+    });
+}
+
+void LMQMViewController::EnterAction(ui::Button& sender)
+{
+    (void)sender;
+    if (m_source.loginState && m_source.loginState() == 2) {
+        enterHome();
+        return;
+    }
+    if (m_enterBtn)
+        m_enterBtn->setEnabled(false);
+    startWaiting(m_otherAnimationImgV, kLaunchSpinnerTurn);
+}
+
+void LMQMViewController::clickNetV(long tag)
+{
+    (void)tag;
+    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    ui::Animation::animate(kFadeDuration,
+        [this] {
+            if (m_netView)
+                m_netView->setHidden(true);
+        },
+        [weak](bool) {
+            if (auto self = weak.lock())
+                self->startWaiting(self->m_animationImgV, kRetrySpinnerTurn);
+        });
+}
+
+void LMQMViewController::enterHome()
+{
+    // The guide's button and the poll may both get here: the tab bar is
+    // pushed once only.
+    if (m_enteredHome)
+        return;
+    auto navigation = navigationController();
+    if (!navigation) {
+        SK_LOG_WARN("enterHome: the root screen is not inside a navigation container");
+        return;
+    }
+    m_enteredHome = true;
+    stopTimer();
+
+    if (m_scrollView) {
+        m_scrollView->removeAllSubviews();
+        m_scrollView.reset();
+    }
+
+    auto tabBar = ui::TabBarController::create(kTabBarHeight);
+    tabBar->setTopEdgeColor(ui::Color::black().withAlpha(0.5));
+    tabBar->setShowsTitles(false);
+    tabBar->setTabBarColor(ui::Color::rgb(245, 245, 245));
+
+    auto home = ui::NavigationController::create(LMQHomeViewController::create());
+    home->setNavigationBarHidden(true);
+    tabBar->setViewControllers({ home, LMQLiveViewController::create(), LMQVODViewController::create(),
+        LMQMyViewController::create() });
+
+    ui::Transition fade;
+    fade.type = ui::Transition::kFade;
+    fade.duration = kTabBarFade;
+    fade.timing = ui::TimingFunction::EaseOut;
+    ui::Animation::addTransition(navigation->view(), fade);
+    navigation->pushViewController(tabBar, false);
+    m_tabBar = tabBar;
+    SK_LOG_INFO("logged in: showing the tab bar");
+}
+
+void LMQMViewController::updataAction(const Json* userInfo)
+{
+    if (!userInfo || !userInfo->is_object())
+        return;
+    long long force = 0;
+    if (auto it = userInfo->find("forceUpdate"); it != userInfo->end()) {
+        if (it->is_number())
+            force = it->is_number_float() ? static_cast<long long>(it->get<double>()) : it->get<long long>();
+        else if (it->is_string())
+            force = std::atoll(it->get<std::string>().c_str());
+    }
+    std::string url;
+    std::string version;
+    bool hasUrl = false;
+    bool hasVersion = false;
+    if (auto it = userInfo->find("url"); it != userInfo->end() && it->is_string()) {
+        url = it->get<std::string>();
+        hasUrl = true;
+    }
+    if (auto it = userInfo->find("version"); it != userInfo->end() && !it->is_null()) {
+        version = it->is_string() ? it->get<std::string>() : it->dump();
+        hasVersion = true;
+    }
+    const std::string appVersion = core::Device::appShortVersion();
+    if (hasUrl && hasVersion && lowered(version) != lowered(appVersion)) {
+        if (force == 1)
+            showAlert("强制升级(" + version + ")", true, true, url);
+        else
+            showAlert("有新版本(" + version + ")，请升级", false, true, url);
+        return;
+    }
+    showAlert("现在是最新版本", false, false, {});
+}
+
+void LMQMViewController::showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url)
+{
+    std::shared_ptr<ui::AlertView> alert;
+    if (!offerUpdate) {
+        alert = ui::AlertView::create("提示", message, std::nullopt, { "确定" });
+    } else if (force) {
+        alert = ui::AlertView::create("提示", message, std::nullopt, { "前往" }, [url](ui::AlertView&, int index) {
+            if (index == 0)
+                services::ExternalURLOpener::open(url);
+        });
+    } else {
+        alert = ui::AlertView::create("提示", message, std::string("取消"), { "前往" }, [url](ui::AlertView&, int index) {
+            if (index == 1)
+                services::ExternalURLOpener::open(url);
+        });
+    }
+    alert->show();
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "platform/ui/ScrollViewDelegate.h"
+#include "platform/ui/ViewController.h"
+#include "view/LMQTNetViewDelegate.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace core {
+class Timer;
+}
+namespace ui {
+class Button;
+class ImageView;
+class PageControl;
+class ScrollView;
+class TabBarController;
+}
+class LMQTNetView;
+
+// The root screen, first entry of the window's navigation container and
+// beneath everything for the whole run. It shows the launch image with a
+// spinner while the device login completes (polling the login state once a
+// second), a three-page guide on the first run, the retry page when there is
+// no network or the login failed, and then pushes the four-tab bar - once.
+// It also offers the update that arrives with the login reply.
+class LMQMViewController : public ui::ViewController, public ui::ScrollViewDelegate, public LMQTNetViewDelegate {
+public:
+    static constexpr double kPollInterval = 1.0;
+    static constexpr double kFadeDuration = 0.3;
+    static constexpr double kTabBarFade = 0.5;
+    static constexpr double kTabBarHeight = 50;
+
+    // Where the screen reads the login from (the application state by default;
+    // tests put their own in).
+    struct LoginSource {
+        std::function<std::int64_t()> loginState;
+        std::function<void()> login;
+        std::function<bool()> isFristRun;
+    };
+
+    static std::shared_ptr<LMQMViewController> create();
+    static std::shared_ptr<LMQMViewController> create(LoginSource source);
+    LMQMViewController();
+    ~LMQMViewController() override;
+
+    void viewDidLoad() override;
+    void viewDidLayoutSubviews() override;
+
+    // One poll of the login state.
+    void timerAction(core::Timer& timer);
+    // The guide's enter button.
+    void EnterAction(ui::Button& sender);
+    // The retry page's button.
+    void clickNetV(long tag) override;
+    // Builds the tab bar and pushes it; later calls do nothing.
+    void enterHome();
+    // The update offer: the notification's user info (null: nothing happens).
+    void updataAction(const Json* userInfo);
+
+    void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+
+    void autoLayoutImage();
+    void autoLayoutLoadImage();
+    void autoOtherLayoutLoadImage(ui::View& page, ui::View& spinner);
+
+    unsigned supportedInterfaceOrientations() const override;
+    bool shouldAutorotate() const override { return false; }
+    bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
+
+    // The guide pages: [{"id": "1", "image": "lead_2-568h.png"}, ...].
+    const Json& dataArray() const;
+    const std::shared_ptr<ui::ImageView>& imageView() const { return m_imageView; }
+    const std::shared_ptr<ui::ImageView>& animationImgV() const { return m_animationImgV; }
+    const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
+    const std::shared_ptr<ui::PageControl>& pageControl() const { return m_pageControl; }
+    const std::shared_ptr<ui::Button>& enterBtn() const { return m_enterBtn; }
+    const std::shared_ptr<ui::ImageView>& otherAnimationImgV() const { return m_otherAnimationImgV; }
+    const std::shared_ptr<LMQTNetView>& netView() const { return m_netView; }
+    const std::shared_ptr<core::Timer>& timer() const { return m_timer; }
+    long fristFlag() const { return m_fristFlag; }
+    long pageIndex() const { return m_pageIndex; }
+    long pageNumberC() const { return m_pageNumberC; }
+    // The pushed tab bar (none before enterHome).
+    std::shared_ptr<ui::TabBarController> tabBarController() const { return m_tabBar; }
+
+    // The launch image for the screen at hand.
+    static std::string launchImageName();
+    // A 640 x 960 pixel screen or 320 x 480 points.
+    static bool isSmallScreen();
+
+private:
+    void startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn);
+    void stopTimer();
+    void showGuide();
+    void showNetView();
+    void trackPage(ui::ScrollView& scrollView);
+    void showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url);
+
+    LoginSource m_source;
+    std::unique_ptr<Json> m_dataArray;
+    std::shared_ptr<ui::ImageView> m_imageView;
+    std::shared_ptr<ui::ImageView> m_animationImgV;
+    std::shared_ptr<ui::ScrollView> m_scrollView;
+    std::shared_ptr<ui::PageControl> m_pageControl;
+    std::shared_ptr<ui::Button> m_enterBtn;
+    std::shared_ptr<ui::ImageView> m_otherAnimationImgV;
+    std::shared_ptr<LMQTNetView> m_netView;
+    std::shared_ptr<core::Timer> m_timer;
+    long m_fristFlag { 0 };
+    long m_pageIndex { 0 };
+    long m_pageNumberC { 0 };
+    bool m_enteredHome { false };
+    std::shared_ptr<ui::TabBarController> m_tabBar;
+};

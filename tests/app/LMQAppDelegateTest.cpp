@@ -1,0 +1,109 @@
+#include "app/LMQAppDelegate.h"
+
+#include "manager/LMQManager.h"
+#include "platform/core/Application.h"
+#include "platform/core/Config.h"
+#include "platform/core/Network.h"
+#include "platform/services/ImageCache.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/services/SocialShare.h"
+#include "platform/services/SpeechRecognizer.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "viewcontroller/shell/LMQMViewController.h"
+
+#include "support/CoreFixture.h"
+#include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class LMQAppDelegateTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        ui::Application::sharedApplication().reset();
+        core::Network::setReachableOverride(false);
+    }
+    void TearDown() override
+    {
+        // The application state lives for the process; its tick stops here.
+        LMQManager::sharedInstance()->stop();
+        while (ui::AlertView::dismissVisibleAlert()) {
+        }
+        core::Network::setReachableOverride(std::nullopt);
+        ui::Application::sharedApplication().reset();
+        core::Config::reload();
+        CoreFixture::TearDown();
+    }
+};
+
+TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnderAHiddenBar)
+{
+    test::ScopedEnv key("SKARVO_SHARE_APP_KEY", "0123456789abcdef01234567");
+    test::ScopedEnv id("SKARVO_WECHAT_APP_ID", "wx0123456789abcdef");
+    test::ScopedEnv secret("SKARVO_WECHAT_APP_SECRET", "secret-value-never-logged-0000000");
+    test::ScopedEnv web("SKARVO_WEB_ADDRESS", "http://operator.example/");
+    test::ScopedEnv speech("SKARVO_SPEECH_APP_ID", "5a1b2c3d");
+    core::Config::reload();
+    test::LogCapture logs;
+
+    auto delegate = LMQAppDelegate::create();
+    EXPECT_TRUE(delegate->didFinishLaunchingWithOptions());
+
+    auto& share = services::SocialShare::shared();
+    EXPECT_TRUE(share.hasAppKey());
+    EXPECT_EQ(share.supportedOrientations(), 30u);
+    EXPECT_EQ(share.messagingAppId(), "wx0123456789abcdef");
+    EXPECT_TRUE(share.hasMessagingAppSecret());
+    EXPECT_EQ(share.messagingLinkUrl(), "http://operator.example/");
+    EXPECT_TRUE(share.isMicroblogSSO());
+    EXPECT_EQ(share.microblogRedirectUrl(), "http://operator.example/");
+    EXPECT_TRUE(services::UsageAnalytics::shared().isStarted());
+    EXPECT_EQ(services::UsageAnalytics::shared().channel(), "1");
+    auto utility = services::SpeechRecognizer::utility();
+    ASSERT_TRUE(utility);
+    EXPECT_EQ(utility->parameters(), "appid=5a1b2c3d,timeout=20000");
+    EXPECT_EQ(logs.text().find("secret-value-never-logged"), std::string::npos);
+    EXPECT_EQ(logs.text().find("0123456789abcdef01234567"), std::string::npos);
+
+    auto window = delegate->window();
+    ASSERT_TRUE(window);
+    EXPECT_TRUE(window->isKeyWindow());
+    auto navigation = delegate->rootNavVC();
+    ASSERT_TRUE(navigation);
+    EXPECT_EQ(window->rootViewController(), navigation);
+    EXPECT_TRUE(navigation->isNavigationBarHidden());
+    ASSERT_FALSE(navigation->viewControllers().empty());
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQMViewController>(navigation->viewControllers().front()));
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::LightContent);
+
+    // A memory warning empties the image memory cache and nothing else.
+    auto& cache = services::ImageLoader::sharedInstance().cache();
+    cache.store("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), {});
+    ASSERT_EQ(cache.memoryCount(), 1u);
+    core::Application::shared().receiveMemoryWarning();
+    EXPECT_EQ(cache.memoryCount(), 0u);
+    EXPECT_EQ(navigation->viewControllers().front(), delegate->rootNavVC()->viewControllers().front());
+
+    // Below system version 7 the status bar style stays as it was.
+    test::ScopedEnv older("SKARVO_SYSTEM_VERSION", "6.1");
+    core::Config::reload();
+    ui::Application::sharedApplication().reset();
+    auto again = LMQAppDelegate::create();
+    again->didFinishLaunchingWithOptions();
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::Default);
+    EXPECT_TRUE(again->window()->isKeyWindow());
+}
+
+} // namespace

@@ -1,0 +1,348 @@
+#include "viewcontroller/shell/LMQMViewController.h"
+
+#include "platform/core/Network.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/services/ExternalURLOpener.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TabBarItemProvider.h"
+#include "platform/ui/Window.h"
+#include "view/LMQTNetView.h"
+#include "viewcontroller/home/LMQHomeViewController.h"
+#include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/vod/LMQVODViewController.h"
+
+#include "support/CoreFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+class LMQMViewControllerTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        ui::Application::sharedApplication().reset();
+        core::Network::setReachableOverride(true);
+        window = ui::Window::create({ 0, 0, 320, 568 });
+        window->makeKeyAndVisible();
+        services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
+    }
+    void TearDown() override
+    {
+        while (ui::AlertView::dismissVisibleAlert()) {
+        }
+        services::ExternalURLOpener::setHandler({});
+        core::Network::setReachableOverride(std::nullopt);
+        root.reset();
+        navigation.reset();
+        window.reset();
+        ui::Application::sharedApplication().reset();
+        CoreFixture::TearDown();
+    }
+
+    // The window's navigation container around the root screen, as at launch.
+    void launch(bool firstRun)
+    {
+        LMQMViewController::LoginSource source;
+        source.loginState = [this] { return state; };
+        source.login = [this] { ++logins; };
+        source.isFristRun = [firstRun] { return firstRun; };
+        root = LMQMViewController::create(source);
+        navigation = ui::NavigationController::create(root);
+        navigation->setNavigationBarHidden(true);
+        window->setRootViewController(navigation);
+        window->layoutIfNeeded();
+    }
+
+    std::size_t stackSize() const { return navigation->viewControllers().size(); }
+
+    std::int64_t state { 0 };
+    int logins { 0 };
+    std::vector<std::string> opened;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<LMQMViewController> root;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(LMQMViewControllerTest, GuidePagesAndLaunchImageFollowTheScreen)
+{
+    launch(false);
+    ASSERT_EQ(root->dataArray().size(), 3u);
+    EXPECT_EQ(root->dataArray()[0]["id"], "1");
+    EXPECT_EQ(root->dataArray()[0]["image"], "lead_2-568h.png");
+    EXPECT_EQ(root->dataArray()[2]["image"], "lead_4-568h.png");
+    EXPECT_EQ(LMQMViewController::launchImageName(), "LaunchImage-700-568h.png");
+    EXPECT_FALSE(LMQMViewController::isSmallScreen());
+    ASSERT_TRUE(root->imageView()->image()) << "the generated launch image is missing";
+    // As high as the view, centred, and the spinner 80 points above the bottom.
+    EXPECT_EQ(root->imageView()->frame().size.height, 568);
+    EXPECT_NEAR(root->imageView()->frame().origin.x + root->imageView()->frame().size.width / 2, 160, 0.5);
+    EXPECT_EQ(root->animationImgV()->frame().origin.y + root->animationImgV()->frame().size.height, 568 - 80);
+    EXPECT_EQ(root->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Portrait);
+}
+
+TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
+{
+    launch(false);
+    EXPECT_EQ(logins, 1);
+    ASSERT_TRUE(root->timer());
+    EXPECT_FALSE(root->animationImgV()->isHidden());
+    EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.0);
+
+    state = 1;
+    advance(3);
+    EXPECT_EQ(stackSize(), 1u);
+
+    state = 2;
+    advance(1);
+    EXPECT_TRUE(root->animationImgV()->isHidden());
+    EXPECT_FALSE(ui::Animation::isRotating(root->animationImgV().get()));
+    EXPECT_EQ(stackSize(), 1u) << "the tab bar comes after the fade";
+    advance(0.3);
+    advance(0);
+    ASSERT_EQ(stackSize(), 2u);
+    EXPECT_EQ(navigation->viewControllers().front(), root);
+    EXPECT_FALSE(root->timer());
+
+    auto tabs = root->tabBarController();
+    ASSERT_TRUE(tabs);
+    EXPECT_EQ(navigation->topViewController(), tabs);
+    EXPECT_EQ(tabs->tabBarHeight(), 50);
+    EXPECT_FALSE(tabs->showsTitles());
+    ASSERT_EQ(tabs->viewControllers().size(), 4u);
+    auto home = std::dynamic_pointer_cast<ui::NavigationController>(tabs->viewControllers()[0]);
+    ASSERT_TRUE(home);
+    EXPECT_TRUE(home->isNavigationBarHidden());
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQHomeViewController>(home->topViewController()));
+    const std::vector<std::pair<std::string, std::string>> icons {
+        { "home/button_home-page", "home/button_home-page_choose" },
+        { "home/button_live", "home/button_live_choose" },
+        { "home/button_on-demand", "home/button_on-demand_choose" },
+        { "home/button_mine", "home/button_mine_choose" },
+    };
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        auto screen = i == 0 ? home->topViewController() : tabs->viewControllers()[i];
+        auto* provider = dynamic_cast<ui::TabBarItemProvider*>(screen.get());
+        ASSERT_TRUE(provider) << i;
+        EXPECT_EQ(provider->tabImageName(), icons[i].first);
+        EXPECT_EQ(provider->activeTabImageName(), icons[i].second);
+    }
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQLiveViewController>(tabs->viewControllers()[1]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQVODViewController>(tabs->viewControllers()[2]));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQMyViewController>(tabs->viewControllers()[3]));
+
+    // Nothing more happens: no poll runs and enterHome is once only.
+    advance(5);
+    root->enterHome();
+    EXPECT_EQ(stackSize(), 2u);
+    EXPECT_EQ(logins, 1);
+}
+
+TEST_F(LMQMViewControllerTest, LoggedInAtLoadPushesTheTabBarFromTheLoadItself)
+{
+    state = 2;
+    launch(false);
+    EXPECT_EQ(stackSize(), 2u);
+    EXPECT_EQ(logins, 0);
+    EXPECT_FALSE(root->timer());
+}
+
+TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUntilTheLoginFailsAgain)
+{
+    core::Network::setReachableOverride(false);
+    launch(false);
+    ASSERT_TRUE(root->netView());
+    EXPECT_FALSE(root->netView()->isHidden());
+    EXPECT_EQ(root->netView()->superview(), root->imageView());
+    EXPECT_FALSE(root->timer());
+    EXPECT_EQ(logins, 0);
+    advance(5);
+    EXPECT_FALSE(root->netView()->isHidden());
+
+    // "重新加载": the page fades out, then the wait starts with a slower spinner.
+    root->clickNetV(0);
+    EXPECT_TRUE(root->netView()->isHidden());
+    EXPECT_EQ(logins, 0);
+    advance(0.3);
+    EXPECT_EQ(logins, 1);
+    ASSERT_TRUE(root->timer());
+    EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.5);
+
+    state = 3;
+    advance(1);
+    auto page = root->netView();
+    EXPECT_FALSE(page->isHidden());
+    EXPECT_FALSE(root->timer());
+    EXPECT_TRUE(root->animationImgV()->isHidden());
+
+    // The same page is reused; the server is back and the next try gets through.
+    root->clickNetV(0);
+    advance(0.3);
+    state = 2;
+    advance(1.3);
+    advance(0);
+    EXPECT_EQ(root->netView(), page);
+    EXPECT_EQ(stackSize(), 2u);
+}
+
+TEST_F(LMQMViewControllerTest, FailedLoginWithoutTheGuideShowsTheRetryPage)
+{
+    launch(false);
+    state = 4;
+    advance(1);
+    ASSERT_TRUE(root->netView());
+    EXPECT_FALSE(root->netView()->isHidden());
+    EXPECT_FALSE(root->timer());
+    EXPECT_EQ(stackSize(), 1u);
+}
+
+TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
+{
+    launch(true);
+    EXPECT_EQ(root->fristFlag(), 1);
+    EXPECT_TRUE(root->imageView()->isHidden());
+    EXPECT_FALSE(root->timer()) << "the guide asks for no login by itself";
+    EXPECT_EQ(logins, 0);
+    auto pager = root->scrollView();
+    ASSERT_TRUE(pager);
+    EXPECT_EQ(pager->subviews().size() >= 3, true);
+    EXPECT_EQ(pager->contentSize().width, 320 * 3);
+    EXPECT_TRUE(pager->isPagingEnabled());
+    ASSERT_TRUE(root->pageControl());
+    EXPECT_EQ(root->pageControl()->numberOfPages(), 3);
+    EXPECT_EQ(root->pageControl()->frame().origin.y, 568 - 70);
+    ASSERT_TRUE(root->enterBtn());
+    EXPECT_EQ(root->enterBtn()->frame().origin.x, 94);
+    EXPECT_EQ(root->enterBtn()->frame().size.width, 320 - 188);
+
+    struct Step {
+        double offset;
+        long page;
+        bool dotsHidden;
+    };
+    for (const Step& step : { Step { 320, 1, false }, Step { 640, 2, true }, Step { 639, 1, false }, Step { 0, 0, false } }) {
+        pager->setContentOffset({ step.offset, 0 });
+        root->scrollViewDidEndDecelerating(*pager);
+        EXPECT_EQ(root->pageIndex(), step.page) << step.offset;
+        EXPECT_EQ(root->pageControl()->currentPage(), step.page);
+        EXPECT_EQ(root->pageControl()->isHidden(), step.dotsHidden) << step.offset;
+    }
+    // A drag that goes on decelerating is tracked when it stops, not before.
+    pager->setContentOffset({ 640, 0 });
+    root->scrollViewDidEndDragging(*pager, true);
+    EXPECT_EQ(root->pageIndex(), 0);
+}
+
+TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnceWhenLoggedIn)
+{
+    launch(true);
+    auto button = root->enterBtn();
+    root->EnterAction(*button);
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(logins, 1);
+    EXPECT_TRUE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
+
+    state = 3;
+    advance(1);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_TRUE(root->otherAnimationImgV()->isHidden());
+    EXPECT_FALSE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
+    EXPECT_FALSE(root->netView()) << "the guide never shows the retry page";
+    EXPECT_FALSE(root->timer());
+
+    root->EnterAction(*button);
+    EXPECT_EQ(logins, 2);
+    state = 2;
+    root->EnterAction(*button);
+    EXPECT_EQ(stackSize(), 2u);
+    EXPECT_FALSE(root->scrollView()) << "the guide pages go with the guide";
+    advance(3);
+    EXPECT_EQ(stackSize(), 2u);
+}
+
+TEST_F(LMQMViewControllerTest, EnterPressedDuringTheFadeStillPushesTheTabBarOnce)
+{
+    launch(true);
+    root->EnterAction(*root->enterBtn());
+    state = 2;
+    advance(1);
+    // The fade enabled the button again; the user presses it before the fade ends.
+    ASSERT_TRUE(root->enterBtn()->isEnabled());
+    root->EnterAction(*root->enterBtn());
+    EXPECT_EQ(stackSize(), 2u);
+    advance(0.3);
+    advance(0);
+    advance(2);
+    EXPECT_EQ(stackSize(), 2u);
+}
+
+TEST_F(LMQMViewControllerTest, UpdateOffersPickTheirAlertByVersionAndOpenOnlyWebURLs)
+{
+    struct Case {
+        const char* info;
+        const char* message;
+        std::vector<std::string> buttons;
+    };
+    const std::vector<Case> cases {
+        { R"({"forceUpdate": 1, "url": "https://example.test/app", "version": "1.3.0"})", "强制升级(1.3.0)", { "前往" } },
+        { R"({"forceUpdate": 0, "url": "https://example.test/app", "version": "0.9"})", "有新版本(0.9)，请升级", { "取消", "前往" } },
+        { R"({"forceUpdate": "1", "url": "http://example.test/app", "version": "2.0"})", "强制升级(2.0)", { "前往" } },
+        { R"({"url": "https://example.test/app", "version": "1.0.0"})", "现在是最新版本", { "确定" } },
+        { R"({"forceUpdate": 1, "url": "https://example.test/app", "version": "1.0.0"})", "现在是最新版本", { "确定" } },
+        { R"({"forceUpdate": 1, "version": "3.0"})", "现在是最新版本", { "确定" } },
+        { R"({"forceUpdate": 1, "url": "https://example.test/app"})", "现在是最新版本", { "确定" } },
+    };
+    launch(false);
+    for (const auto& c : cases) {
+        const Json info = Json::parse(c.info);
+        core::NotificationCenter::defaultCenter().post("LMQAPPUpdateVersion", nullptr, info);
+        auto alert = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(alert) << c.info;
+        EXPECT_EQ(alert->title(), "提示");
+        EXPECT_EQ(alert->message(), c.message) << c.info;
+        std::vector<std::string> titles;
+        for (int i = 0; i < alert->numberOfButtons(); ++i)
+            titles.push_back(alert->buttonTitleAtIndex(i));
+        EXPECT_EQ(titles, c.buttons) << c.info;
+        ui::AlertView::dismissVisibleAlert();
+    }
+
+    // "前往" opens the offered address; "取消" only closes.
+    opened.clear();
+    root->updataAction(nullptr);
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    Json offer = Json::parse(R"({"forceUpdate": 0, "url": "https://example.test/new", "version": "1.1"})");
+    root->updataAction(&offer);
+    ASSERT_TRUE(ui::AlertView::visibleAlert()->pressButtonWithTitle("取消"));
+    EXPECT_TRUE(opened.empty());
+    root->updataAction(&offer);
+    ASSERT_TRUE(ui::AlertView::visibleAlert()->pressButtonWithTitle("前往"));
+    EXPECT_EQ(opened, std::vector<std::string> { "https://example.test/new" });
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+
+    // A forced offer to something that is not a web address opens nothing.
+    Json unsafe = Json::parse(R"({"forceUpdate": 1, "url": "file:///etc/passwd", "version": "9"})");
+    root->updataAction(&unsafe);
+    ASSERT_TRUE(ui::AlertView::visibleAlert()->pressButtonWithTitle("前往"));
+    EXPECT_EQ(opened.size(), 1u);
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+}
+
+} // namespace
