@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <mutex>
 #include <spawn.h>
+#include <sys/wait.h>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -80,6 +82,12 @@ bool ExternalURLOpener::open(const std::string& url)
         SK_LOG_WARN("open url: the desktop opener did not start");
         return false;
     }
+    // The opener hands the URL to the browser and ends; reap it so it does
+    // not linger as a zombie.
+    std::thread([pid] {
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+    }).detach();
     return true;
 }
 
