@@ -122,10 +122,36 @@ void syncOn(DispatchQueue& queue, std::function<void()> fn)
         std::rethrow_exception(signal->error);
 }
 
-class SerialQueue final : public DispatchQueue {
+// What every queue with worker threads shares: a label and one task list.
+class WorkerQueue : public DispatchQueue {
+public:
+    explicit WorkerQueue(std::string label)
+        : m_label(std::move(label))
+    {
+    }
+
+    const std::string& label() const override { return m_label; }
+    void async(std::function<void()> fn) override
+    {
+        if (fn)
+            m_core->push(std::move(fn));
+    }
+    void sync(std::function<void()> fn) override
+    {
+        if (fn)
+            syncOn(*this, std::move(fn));
+    }
+    bool isCurrent() const override { return t_currentQueue == this; }
+
+protected:
+    std::string m_label;
+    std::shared_ptr<WorkerCore> m_core = std::make_shared<WorkerCore>();
+};
+
+class SerialQueue final : public WorkerQueue {
 public:
     explicit SerialQueue(std::string label)
-        : m_label(std::move(label))
+        : WorkerQueue(std::move(label))
     {
         m_thread = std::thread(&WorkerCore::run, m_core, this, m_label);
     }
@@ -146,30 +172,15 @@ public:
             m_thread.join();
     }
 
-    const std::string& label() const override { return m_label; }
-    void async(std::function<void()> fn) override
-    {
-        if (fn)
-            m_core->push(std::move(fn));
-    }
-    void sync(std::function<void()> fn) override
-    {
-        if (fn)
-            syncOn(*this, std::move(fn));
-    }
-    bool isCurrent() const override { return t_currentQueue == this; }
-
 private:
-    std::string m_label;
-    std::shared_ptr<WorkerCore> m_core = std::make_shared<WorkerCore>();
     std::thread m_thread;
 };
 
 // A few threads sharing one task list; lives for the whole process.
-class GlobalQueue final : public DispatchQueue {
+class GlobalQueue final : public WorkerQueue {
 public:
     GlobalQueue(std::string label, int niceness)
-        : m_label(std::move(label))
+        : WorkerQueue(std::move(label))
     {
         unsigned count = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
         for (unsigned i = 0; i < count; ++i) {
@@ -181,22 +192,7 @@ public:
         }
     }
 
-    const std::string& label() const override { return m_label; }
-    void async(std::function<void()> fn) override
-    {
-        if (fn)
-            m_core->push(std::move(fn));
-    }
-    void sync(std::function<void()> fn) override
-    {
-        if (fn)
-            syncOn(*this, std::move(fn));
-    }
-    bool isCurrent() const override { return t_currentQueue == this; }
-
 private:
-    std::string m_label;
-    std::shared_ptr<WorkerCore> m_core = std::make_shared<WorkerCore>();
     std::vector<std::thread> m_threads;
 };
 

@@ -206,18 +206,9 @@ bool Driver::isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr
 std::vector<std::shared_ptr<ui::View>> Driver::findViews(const std::string& text) const
 {
     std::vector<std::shared_ptr<ui::View>> found;
-    auto win = window();
-    if (!win)
-        return found;
-    win->layoutIfNeeded();
-    std::vector<std::shared_ptr<ui::View>> order;
-    paintOrder(win, order);
-    for (const auto& v : order) {
-        if (isButtonTitle(*v))
-            continue;
-        auto shown = textOf(*v);
-        if (shown && !shown->empty() && *shown == text && isVisibleIn(*v, order))
-            found.push_back(v);
+    for (auto& [view, shown] : visibleTextViews()) {
+        if (shown == text)
+            found.push_back(view);
     }
     return found;
 }
@@ -231,9 +222,17 @@ std::shared_ptr<ui::View> Driver::findView(const std::string& text) const
 std::vector<std::string> Driver::visibleTexts() const
 {
     std::vector<std::string> texts;
+    for (auto& [view, shown] : visibleTextViews())
+        texts.push_back(std::move(shown));
+    return texts;
+}
+
+std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> Driver::visibleTextViews() const
+{
+    std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> found;
     auto win = window();
     if (!win)
-        return texts;
+        return found;
     win->layoutIfNeeded();
     std::vector<std::shared_ptr<ui::View>> order;
     paintOrder(win, order);
@@ -242,9 +241,9 @@ std::vector<std::string> Driver::visibleTexts() const
             continue;
         auto shown = textOf(*v);
         if (shown && !shown->empty() && isVisibleIn(*v, order))
-            texts.push_back(*shown);
+            found.emplace_back(v, *shown);
     }
-    return texts;
+    return found;
 }
 
 bool Driver::tap(const std::string& text)

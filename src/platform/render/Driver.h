@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -103,6 +104,8 @@ private:
     bool dragContent(ui::ScrollView& scrollView, double delta);
 
     bool isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& paintOrder) const;
+    // Every visible view showing a text, in paint order, with that text.
+    std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> visibleTextViews() const;
 
     std::shared_ptr<ui::Window> m_window;
 };
