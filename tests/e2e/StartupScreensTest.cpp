@@ -132,9 +132,9 @@ TEST_F(StartupScreensTest, FirstRunShowsTheGuideAndItsButtonEntersOnceLoggedIn)
         "wait 2\n"
         "dump guide.txt\n"
         "drag 300 300 20 300\n"
-        "wait 1\n"
+        "wait 2\n"
         "drag 300 300 20 300\n"
-        "wait 1\n"
+        "wait 2\n"
         "tap 160 470\n"
         "wait 1\n"
         "dump tabs.txt\n",
