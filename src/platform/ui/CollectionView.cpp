@@ -1,4 +1,5 @@
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/VisibleCells.h"
 
 #include "platform/core/Log.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -152,27 +153,19 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point)
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath& indexPath)
 {
     layoutIfNeeded();
-    auto it = m_visibleCells.find(indexPath);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return visibleCellAt(m_visibleCells, indexPath);
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell)
 {
     layoutIfNeeded();
-    for (const auto& [path, placed] : m_visibleCells) {
-        if (placed.get() == &cell)
-            return path;
-    }
-    return std::nullopt;
+    return indexPathOfVisibleCell(m_visibleCells, cell);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<CollectionViewCell>> cells;
-    for (const auto& [path, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return visibleCellList(m_visibleCells);
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()

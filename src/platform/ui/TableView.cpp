@@ -1,4 +1,5 @@
 #include "platform/ui/TableView.h"
+#include "platform/ui/VisibleCells.h"
 
 #include "platform/core/Log.h"
 #include "platform/ui/TableViewCell.h"
@@ -279,28 +280,19 @@ void TableView::dropSupplementaryViews()
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& indexPath)
 {
     layoutIfNeeded();
-    auto it = m_visibleCells.find(indexPath);
-    return it == m_visibleCells.end() ? nullptr : it->second;
+    return visibleCellAt(m_visibleCells, indexPath);
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
 {
     layoutIfNeeded();
-    for (const auto& [path, placed] : m_visibleCells) {
-        if (placed.get() == &cell)
-            return path;
-    }
-    return std::nullopt;
+    return indexPathOfVisibleCell(m_visibleCells, cell);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     layoutIfNeeded();
-    std::vector<std::shared_ptr<TableViewCell>> cells;
-    cells.reserve(m_visibleCells.size());
-    for (const auto& [path, cell] : m_visibleCells)
-        cells.push_back(cell);
-    return cells;
+    return visibleCellList(m_visibleCells);
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
