@@ -53,11 +53,11 @@ std::pair<int, int> formatOf(const std::string& format)
 } // namespace
 
 struct DemoServer::Impl {
-    Impl(const DemoCatalog& catalog, RequestLog& log)
-        : catalog(catalog)
-        , log(log)
-        , state(catalog)
-        , account(catalog, state)
+    Impl(const DemoCatalog& sampleCatalog, RequestLog& requestLog)
+        : catalog(sampleCatalog)
+        , log(requestLog)
+        , state(sampleCatalog)
+        , account(sampleCatalog, state)
         , content(catalog)
         , uploads(catalog, state)
     {

@@ -38,7 +38,7 @@ LiveGuide::LiveGuide(const DemoCatalog& catalog, std::time_t now)
         day.offset = offset;
         day.dayNumber = daysFromCivil(date.tm_year + 1900, static_cast<unsigned>(date.tm_mon + 1),
             static_cast<unsigned>(date.tm_mday));
-        char code[16];
+        char code[40];
         std::snprintf(code, sizeof code, "%04d%02d%02d", date.tm_year + 1900, date.tm_mon + 1, date.tm_mday);
         day.code = code;
         if (offset == -1)

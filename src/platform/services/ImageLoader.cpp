@@ -150,10 +150,10 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
         auto it = m_targets.find(key);
         if (it == m_targets.end() || it->second.generation != generation)
             return; // re-targeted or cancelled
-        auto view = it->second.view.lock();
+        auto targetView = it->second.view.lock();
         auto indicator = it->second.indicator.lock();
         m_targets.erase(it);
-        if (!view)
+        if (!targetView)
             return; // destroyed before the reply
         if (indicator)
             indicator->removeFromSuperview();

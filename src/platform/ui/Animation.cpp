@@ -112,10 +112,10 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
     core::MainLoop::main().after(transition.playTime(), [key, weak, id] {
         if (weak.expired())
             return;
-        auto* m = find(key);
-        if (!m || m->transitionId != id)
+        auto* entry = find(key);
+        if (!entry || entry->transitionId != id)
             return;
-        m->transition.reset();
+        entry->transition.reset();
         dropIfEmpty(key);
     });
 }

@@ -19,9 +19,9 @@ using namespace ui;
 class Boxes : public TableViewDataSource, public TableViewDelegate, public SwipeableTableViewCellDelegate {
 public:
     long numberOfRows(TableView&, long) override { return 40; }
-    std::shared_ptr<TableViewCell> cellForRow(TableView& table, const IndexPath& path) override
+    std::shared_ptr<TableViewCell> cellForRow(TableView& list, const IndexPath& path) override
     {
-        auto cell = std::dynamic_pointer_cast<SwipeableTableViewCell>(table.dequeueReusableCell("box"));
+        auto cell = std::dynamic_pointer_cast<SwipeableTableViewCell>(list.dequeueReusableCell("box"));
         if (!cell) {
             cell = SwipeableTableViewCell::create("box");
             cell->setRightUtilityButtons({ SwipeableTableViewCell::utilityButton(Color(0.78, 0.78, 0.80), "重命名"),
