@@ -8,13 +8,33 @@
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/SocialShare.h"
+#include "platform/services/PocketSphinxEngine.h"
+#include "platform/services/ScriptedSpeechEngine.h"
 #include "platform/services/SpeechRecognizer.h"
+#include "platform/services/SpeechSettings.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "viewcontroller/shell/LMQMViewController.h"
+
+namespace {
+
+// Voice search hears the microphone (or the audio file in its place); a
+// scripted run may give the phrase every dictation hears instead.
+std::shared_ptr<services::SpeechEngine> makeSpeechEngine(const core::Config& config)
+{
+    if (!config.speechPhrase.empty()) {
+        auto scripted = std::make_shared<services::ScriptedSpeechEngine>();
+        scripted->setRepeating(services::ScriptedSpeechEngine::Dictation::saying(config.speechPhrase));
+        return scripted;
+    }
+    return std::make_shared<services::PocketSphinxEngine>(
+        services::PocketSphinxEngine::Options { config.speechModel, config.speechAudio });
+}
+
+} // namespace
 
 std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create()
 {
@@ -45,11 +65,11 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
 
     services::UsageAnalytics::shared().start(config.shareAppKey, 0, "1");
 
-    auto& speech = services::SpeechRecognizer::shared();
-    speech.setLogLevel(0);
-    speech.setConsoleLog(false);
-    speech.setLogFolder(core::Paths::cachesDir());
-    speech.createUtility("appid=" + config.speechAppId + ",timeout=" + kSpeechTimeout);
+    services::SpeechSettings::setLogLevel(0);
+    services::SpeechSettings::setConsoleLog(false);
+    services::SpeechSettings::setLogFolder(core::Paths::cachesDir());
+    services::SpeechRecognizer::createUtility("appid=" + config.speechAppId + ",timeout=" + kSpeechTimeout,
+        makeSpeechEngine(config));
 
     // The login is under way before the first screen shows.
     LMQManager::sharedInstance();

@@ -4,10 +4,12 @@
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
 #include "platform/core/Network.h"
+#include "platform/core/Paths.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/SocialShare.h"
 #include "platform/services/SpeechRecognizer.h"
+#include "platform/services/SpeechSettings.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/AlertView.h"
@@ -71,9 +73,14 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     EXPECT_EQ(share.microblogRedirectUrl(), "http://operator.example/");
     EXPECT_TRUE(services::UsageAnalytics::shared().isStarted());
     EXPECT_EQ(services::UsageAnalytics::shared().channel(), "1");
-    auto utility = services::SpeechRecognizer::utility();
-    ASSERT_TRUE(utility);
-    EXPECT_EQ(utility->parameters(), "appid=5a1b2c3d,timeout=20000");
+    auto speechRecognizer = services::SpeechRecognizer::sharedInstance();
+    ASSERT_TRUE(speechRecognizer);
+    EXPECT_TRUE(speechRecognizer->hasAppId());
+    EXPECT_EQ(speechRecognizer->startupTimeout(), 20.0);
+    EXPECT_EQ(services::SpeechSettings::logLevel(), 0);
+    EXPECT_FALSE(services::SpeechSettings::isConsoleLog());
+    EXPECT_EQ(services::SpeechSettings::logFolder(), core::Paths::cachesDir());
+    EXPECT_EQ(logs.text().find("5a1b2c3d"), std::string::npos);
     EXPECT_EQ(logs.text().find("secret-value-never-logged"), std::string::npos);
     EXPECT_EQ(logs.text().find("0123456789abcdef01234567"), std::string::npos);
 

@@ -19,6 +19,12 @@ struct Config {
     std::string weiboAppKey;      // SKARVO_WEIBO_APP_KEY
     std::string analyticsKey;     // SKARVO_ANALYTICS_KEY
     std::string speechAppId;      // SKARVO_SPEECH_APP_ID
+    // Voice search: the pocketsphinx model folder (empty: Debian's en-us),
+    // a WAV file heard in place of the microphone, or a phrase every
+    // dictation hears instead of listening (scripted runs).
+    std::string speechModel;      // SKARVO_SPEECH_MODEL
+    std::string speechAudio;      // SKARVO_SPEECH_AUDIO
+    std::string speechPhrase;     // SKARVO_SPEECH_PHRASE
     std::string webAddress;       // SKARVO_WEB_ADDRESS, the operator's public home page
     std::string photosFolder;     // SKARVO_PHOTOS, the phone's photo library (empty: <data>/photos)
     // SKARVO_NETWORK: "" detects the interfaces; "wifi", "cellular" or "none"

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <cstdlib>
+#include <string>
 #include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,8 +41,15 @@ bool hasDesktop()
 
 bool ExternalURLOpener::isAcceptable(const std::string& url)
 {
-    const std::size_t hostStart = startsWithNoCase(url, "https://") ? 8 : startsWithNoCase(url, "http://") ? 7 : 0;
-    if (hostStart == 0 || url.size() <= hostStart)
+    // What follows the scheme must not be empty.
+    std::size_t rest = 0;
+    for (const char* scheme : { "https://", "http://", "mailto:", "sms:" }) {
+        if (startsWithNoCase(url, scheme)) {
+            rest = std::char_traits<char>::length(scheme);
+            break;
+        }
+    }
+    if (rest == 0 || url.size() <= rest)
         return false;
     for (unsigned char c : url) {
         if (c <= 0x20 || c == 0x7f)
@@ -59,7 +67,7 @@ void ExternalURLOpener::setHandler(std::function<void(const std::string&)> handl
 bool ExternalURLOpener::open(const std::string& url)
 {
     if (!isAcceptable(url)) {
-        SK_LOG_WARN("open url: refused a URL that is not http or https");
+        SK_LOG_WARN("open url: refused a URL that is not http, https, mailto or sms");
         return false;
     }
     std::function<void(const std::string&)> handler;

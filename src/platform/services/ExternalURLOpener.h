@@ -5,10 +5,11 @@
 
 namespace services {
 
-// Opens a URL outside the application (the desktop's browser). Only http and
-// https URLs without spaces or control characters are accepted; the opener
-// runs with an argument vector, never through a shell. Without a desktop
-// session (headless runs) the URL is only logged.
+// Opens a URL outside the application: a web page in the desktop's browser,
+// a mailto: or sms: address in its mail or message handler. Only http, https,
+// mailto and sms URLs without spaces or control characters are accepted; the
+// opener runs with an argument vector, never through a shell. Without a
+// desktop session (headless runs) the URL is only logged.
 class ExternalURLOpener {
 public:
     ExternalURLOpener() = delete;

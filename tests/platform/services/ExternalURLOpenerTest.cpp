@@ -20,6 +20,15 @@ TEST(ExternalURLOpenerTest, AcceptsOnlyWebAddressesWithoutSpacesOrControls)
         { "https://example.test/a b", false },
         { "https://example.test/\n--flag", false },
         { "-https://example.test", false },
+        { "mailto:?subject=Hi&body=a%20b", true },
+        { "MAILTO:someone@example.test", true },
+        { "sms:?body=a%20b", true },
+        { "sms:+10005550100", true },
+        { "mailto:", false },
+        { "sms:", false },
+        { "smsto:+10005550100", false },
+        { "mailto:?body=a b", false },
+        { "sms:?body=a\nb", false },
         { "", false },
     };
     for (const auto& [url, ok] : cases)
@@ -32,8 +41,9 @@ TEST(ExternalURLOpenerTest, HandsAcceptedAddressesToTheHandlerOnly)
     services::ExternalURLOpener::setHandler([&opened](const std::string& url) { opened.push_back(url); });
     EXPECT_TRUE(services::ExternalURLOpener::open("https://example.test/new"));
     EXPECT_FALSE(services::ExternalURLOpener::open("sh -c 'touch x'"));
+    EXPECT_TRUE(services::ExternalURLOpener::open("mailto:?body=hi"));
     services::ExternalURLOpener::setHandler({});
-    EXPECT_EQ(opened, std::vector<std::string> { "https://example.test/new" });
+    EXPECT_EQ(opened, (std::vector<std::string> { "https://example.test/new", "mailto:?body=hi" }));
 }
 
 } // namespace
