@@ -21,11 +21,13 @@
 #include "support/CoreFixture.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
+#include "support/SpeechDelegateRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -111,6 +113,26 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     again->didFinishLaunchingWithOptions();
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::Default);
     EXPECT_TRUE(again->window()->isKeyWindow());
+}
+
+TEST_F(LMQAppDelegateTest, AScriptedRunHearsItsPhraseInEveryDictation)
+{
+    test::ScopedEnv phrase("SKARVO_SPEECH_PHRASE", "天合体育");
+    core::Config::reload();
+    auto delegate = LMQAppDelegate::create();
+    ASSERT_TRUE(delegate->didFinishLaunchingWithOptions());
+
+    auto recognizer = services::SpeechRecognizer::sharedInstance();
+    ASSERT_TRUE(recognizer);
+    auto recorder = std::make_shared<test::SpeechDelegateRecorder>();
+    recognizer->setDelegate(recorder);
+    for (int dictation = 0; dictation < 2; ++dictation) {
+        recorder->events.clear();
+        ASSERT_TRUE(recognizer->startListening());
+        advance(3);
+        EXPECT_EQ(recorder->milestones(),
+            (std::vector<std::string> { "begin", "end", "results 天合体育 last", "completed 0" }));
+    }
 }
 
 } // namespace

@@ -15,6 +15,7 @@
 #include <sphinxbase/err.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <vector>
 
 namespace services {
@@ -68,7 +69,6 @@ std::vector<SpeechWord> wordsHeard(ps_decoder_t* decoder)
 
 PocketSphinxEngine::PocketSphinxEngine(Options options)
     : m_options(std::move(options))
-    , m_queue(core::DispatchQueue::createSerial("skarvo.speech"))
 {
     if (m_options.modelFolder.empty())
         m_options.modelFolder = kDefaultModelFolder;
@@ -96,6 +96,9 @@ bool PocketSphinxEngine::start(const SpeechSession& session, SpeechEventSink sin
             m_current->cancelled = true;
         m_current = control;
     }
+    // The worker thread exists only once voice search is used.
+    if (!m_queue)
+        m_queue = core::DispatchQueue::createSerial("skarvo.speech");
     m_queue->async([this, control, session, sink = std::move(sink)] { run(control, session, sink); });
     return true;
 }
@@ -141,6 +144,8 @@ std::string PocketSphinxEngine::prepareDecoder(int endSilenceMs)
     const std::string logTarget = SpeechSettings::engineLogTarget();
     if (logTarget.empty())
         err_set_logfp(nullptr);
+    else if (logTarget == "-")
+        err_set_logfp(stderr);
     const std::string frames = std::to_string(endSilenceMs > 0 ? std::max(1, endSilenceMs / 10) : 50);
     const std::string rate = std::to_string(kModelSampleRate);
     cmd_ln_t* config = nullptr;

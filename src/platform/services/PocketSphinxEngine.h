@@ -60,7 +60,7 @@ private:
     Options m_options;
     std::mutex m_mutex;
     std::shared_ptr<Control> m_current;
-    // Worker-thread state.
+    // Made on the first start (main thread); the rest is the worker's.
     ps_decoder_s* m_decoder { nullptr };
     int m_decoderEndSilenceMs { -1 };
     std::shared_ptr<core::DispatchQueue> m_queue;

@@ -68,7 +68,6 @@ public:
     bool hasAppId() const { return !m_appId.empty(); }
     // The start-up time-out in seconds.
     double startupTimeout() const { return m_startupTimeout; }
-    SpeechEngine& engine() const { return *m_engine; }
 
 private:
     SpeechRecognizer(std::shared_ptr<SpeechEngine> engine);

@@ -4,15 +4,17 @@
 #include "platform/core/Paths.h"
 #include "platform/services/SpeechRecognizer.h"
 
-#include "SpeechDelegateRecorder.h"
+#include "support/SpeechDelegateRecorder.h"
 #include "support/CoreFixture.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <string>
@@ -22,13 +24,20 @@ extern char** environ;
 
 namespace {
 
+// The texts as the null-ended array of pointers that exec calls take.
+std::vector<char*> cStrings(std::vector<std::string>& texts)
+{
+    std::vector<char*> pointers;
+    for (auto& text : texts)
+        pointers.push_back(text.data());
+    pointers.push_back(nullptr);
+    return pointers;
+}
+
 // Runs a program with its arguments (no shell) and answers its exit status.
 int run(std::vector<std::string> argv)
 {
-    std::vector<char*> args;
-    for (auto& arg : argv)
-        args.push_back(arg.data());
-    args.push_back(nullptr);
+    auto args = cStrings(argv);
     pid_t pid = 0;
     if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
         return -1;
@@ -36,6 +45,52 @@ int run(std::vector<std::string> argv)
     ::waitpid(pid, &status, 0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
+
+// A sound server of the test's own (PulseAudio) whose default source hears
+// what is played into its one output: a room where a microphone picks up a
+// speaker. 16 kHz mono throughout, so nothing is resampled.
+class PrivateSoundServer {
+public:
+    explicit PrivateSoundServer(const std::string& folder)
+    {
+        core::Paths::createDirectory(folder + "/runtime", true);
+        ::chmod((folder + "/runtime").c_str(), 0700);
+        m_socket = folder + "/runtime/native";
+        std::vector<std::string> argv { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
+            "--use-pid-file=no", "--log-target=stderr", "--log-level=0",
+            "-L", "module-native-protocol-unix socket=" + m_socket + " auth-anonymous=1",
+            "-L", "module-null-sink sink_name=room rate=16000 channels=1" };
+        std::vector<std::string> env { "HOME=" + folder, "XDG_RUNTIME_DIR=" + folder + "/runtime",
+            "PATH=/usr/bin:/bin" };
+        auto args = cStrings(argv);
+        auto envp = cStrings(env);
+        if (::posix_spawnp(&m_pid, "pulseaudio", nullptr, nullptr, args.data(), envp.data()) != 0)
+            m_pid = 0;
+    }
+    ~PrivateSoundServer()
+    {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            int status = 0;
+            ::waitpid(m_pid, &status, 0);
+        }
+    }
+    // Waits (in real time, for another process) until it takes connections.
+    bool waitUntilReady() const
+    {
+        for (int i = 0; m_pid > 0 && i < 500; ++i) {
+            if (core::Paths::fileExists(m_socket))
+                return true;
+            ::usleep(20000);
+        }
+        return false;
+    }
+    std::string address() const { return "unix:" + m_socket; }
+
+private:
+    pid_t m_pid { 0 };
+    std::string m_socket;
+};
 
 class PocketSphinxEngineTest : public test::CoreFixture {
 protected:
@@ -115,6 +170,26 @@ TEST_F(PocketSphinxEngineTest, RecognisesSpokenPhrasesAndReportsThemInTheDictati
     dictate(*weather);
     EXPECT_EQ(recorder->milestones(),
         (std::vector<std::string> { "begin", "end", "results the weather news last", "completed 0" }));
+}
+
+TEST_F(PocketSphinxEngineTest, HearsTheMicrophoneThroughTheSoundServer)
+{
+    PrivateSoundServer room(home() + "/sound");
+    ASSERT_TRUE(room.waitUntilReady()) << "pulseaudio (package pulseaudio) is needed";
+    test::ScopedEnv server("PULSE_SERVER", room.address());
+    const std::string wav = recording("sports news", "sports");
+
+    auto recognizer = recognizerFor({}); // no audio file: the microphone
+    // The speaker starts once the recogniser hears the room.
+    recognizer->setParameter("vad_bos", "5000");
+    ASSERT_TRUE(recognizer->startListening());
+    ASSERT_TRUE(core::MainLoop::main().runUntil([this] { return !recorder->events.empty(); }, 120));
+    ASSERT_EQ(recorder->events.front().rfind("volume ", 0), 0u) << recorder->events.front();
+    EXPECT_EQ(run({ "paplay", "--server=" + room.address(), "--device=room", wav }), 0)
+        << "paplay (package pulseaudio-utils) is needed";
+    ASSERT_TRUE(core::MainLoop::main().runUntil([this] { return recorder->hasCompleted(); }, 120));
+    EXPECT_EQ(recorder->milestones(),
+        (std::vector<std::string> { "begin", "end", "results sports news last", "completed 0" }));
 }
 
 TEST_F(PocketSphinxEngineTest, RoomNoiseAloneEndsWithAnEmptyResultBelowSpeakingLevel)

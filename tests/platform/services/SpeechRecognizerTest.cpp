@@ -4,7 +4,7 @@
 #include "platform/core/Paths.h"
 #include "platform/services/ScriptedSpeechEngine.h"
 
-#include "SpeechDelegateRecorder.h"
+#include "support/SpeechDelegateRecorder.h"
 #include "support/CoreFixture.h"
 #include "support/LogCapture.h"
 

@@ -2,7 +2,7 @@
 #include "platform/services/SpeechEndpointer.h"
 #include "platform/services/SpeechVolume.h"
 
-#include "SpeechDelegateRecorder.h"
+#include "support/SpeechDelegateRecorder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
