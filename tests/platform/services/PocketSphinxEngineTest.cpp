@@ -180,8 +180,9 @@ TEST_F(PocketSphinxEngineTest, HearsTheMicrophoneThroughTheSoundServer)
     const std::string wav = recording("sports news", "sports");
 
     auto recognizer = recognizerFor({}); // no audio file: the microphone
-    // The speaker starts once the recogniser hears the room.
-    recognizer->setParameter("vad_bos", "5000");
+    // The speaker starts once the recogniser hears the room; on a busy
+    // machine that may take seconds, so no begin silence limit here.
+    recognizer->setParameter("vad_bos", "0");
     ASSERT_TRUE(recognizer->startListening());
     ASSERT_TRUE(core::MainLoop::main().runUntil([this] { return !recorder->events.empty(); }, 120));
     ASSERT_EQ(recorder->events.front().rfind("volume ", 0), 0u) << recorder->events.front();
