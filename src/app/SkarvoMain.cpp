@@ -1,5 +1,6 @@
 #include "app/SkarvoMain.h"
 
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/LMQAppDelegate.h"
@@ -10,6 +11,7 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
 
 #include <cstdio>
 
@@ -30,15 +32,22 @@ int skarvoMain(int argc, char** argv)
     core::Config::reload();
     core::Logging::setup(core::LogLevel::Info);
     core::Logging::addFileOutput(core::Paths::join(core::Paths::cachesDir(), "logs"));
-    SK_LOG_INFO("%s %s (%s) starting%s: %s", core::Device::displayName().c_str(),
+    const auto settings = core::Settings::load();
+    const auto appSettings = app::AppSettings::read(settings);
+    SK_LOG_INFO("%s %s (%s) starting%s: %s, %s", core::Device::displayName().c_str(),
         core::Device::appShortVersion().c_str(), core::Device::buildVersion().c_str(),
-        options->headless ? " headless" : "", core::Config::current().summary().c_str());
+        options->headless ? " headless" : "", core::Config::current().summary().c_str(),
+        appSettings.summary().c_str());
+    auto known = core::Config::names();
+    for (auto& name : app::AppSettings::names())
+        known.push_back(std::move(name));
+    settings.warnUnknown(known);
 
     // The delegate starts the application state (its tick logs the device
     // in) before any screen, then shows the window with the root screen.
     std::shared_ptr<LMQAppDelegate> delegate;
     if (options->headless || options->script) {
-        delegate = LMQAppDelegate::create();
+        delegate = LMQAppDelegate::create(appSettings);
         delegate->didFinishLaunchingWithOptions();
     }
 

@@ -1,7 +1,7 @@
 #include "manager/LMQHttpAdepter.h"
 
 #include "additions/StringtoJSONObject.h"
-#include "platform/core/Config.h"
+#include "manager/ServerAddress.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -12,6 +12,12 @@
 #include <stdexcept>
 
 namespace {
+
+ServerAddress& apiAddress()
+{
+    static auto* address = new ServerAddress(); // requests may end while the process does
+    return *address;
+}
 
 // "code" as an integer: a number, or a text read from its leading digits
 // (spaces, an optional sign, digits; 0 when there are none). Any other kind
@@ -130,12 +136,17 @@ std::string LMQHttpAdepter::urlForType(LMQHttpReqType type)
     const char* path = LMQHttpReqTypePath(type);
     if (!path)
         return {};
-    std::string host = core::Config::current().apiHost;
-    if (host.find("://") == std::string::npos)
-        host = "http://" + host;
-    if (host.back() != '/')
-        host.push_back('/');
-    return host + "orvel-web/api/" + path;
+    return apiAddress().url(std::string("orvel-web/api/") + path);
+}
+
+void LMQHttpAdepter::setApiHost(std::string baseURL)
+{
+    apiAddress().set(std::move(baseURL));
+}
+
+std::string LMQHttpAdepter::apiHost()
+{
+    return apiAddress().baseURL();
 }
 
 LMQHttpSuccessFun LMQHttpAdepter::successFun() const

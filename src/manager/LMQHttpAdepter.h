@@ -44,9 +44,12 @@ public:
     LMQHttpSuccessFun successFun() const;
     LMQHttpFailFun failFun() const;
 
-    // The endpoint of a request type on the API host of the settings; empty
-    // for an unsupported type.
+    // The endpoint of a request type on the API host; empty for an
+    // unsupported type.
     static std::string urlForType(LMQHttpReqType type);
+    // The API server's base URL (any thread; set at start-up from the settings).
+    static void setApiHost(std::string baseURL);
+    static std::string apiHost();
 
 private:
     LMQHttpAdepter() = default;

@@ -86,14 +86,6 @@ std::string extensionOf(const std::string& lowerURL)
     return lowerURL.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
-std::string envelopeText(const Json& head, const Json& body)
-{
-    Json envelope = Json::object();
-    envelope["head"] = head;
-    envelope["body"] = body;
-    return toString(envelope);
-}
-
 const char* linkTypeName(std::int32_t type)
 {
     switch (type) {

@@ -3,8 +3,8 @@
 #include "additions/DictionaryToString.h"
 #include "additions/StringtoJSONObject.h"
 #include "manager/LMQDBManager.h"
+#include "manager/ServerAddress.h"
 #include "model/LMQPhotoItemModel.h"
-#include "platform/core/Config.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -22,6 +22,12 @@
 #include <limits>
 
 namespace {
+
+ServerAddress& uploadAddress()
+{
+    static auto* address = new ServerAddress(); // uploads may end while the process does
+    return *address;
+}
 
 constexpr const char* kOctetStream = "application/octet-stream";
 
@@ -152,14 +158,19 @@ void LMQUploadTask::setItemModel(std::shared_ptr<LMQPhotoItemModel> itemModel)
 
 std::string LMQUploadTask::urlForPath(const std::string& path)
 {
-    std::string host = core::Config::current().uploadHost;
-    if (host.empty())
+    if (!uploadAddress().isSet())
         return {};
-    if (host.find("://") == std::string::npos)
-        host = "http://" + host;
-    if (host.back() != '/')
-        host.push_back('/');
-    return host + path;
+    return uploadAddress().url(path);
+}
+
+void LMQUploadTask::setUploadHost(std::string baseURL)
+{
+    uploadAddress().set(std::move(baseURL));
+}
+
+std::string LMQUploadTask::uploadHost()
+{
+    return uploadAddress().baseURL();
 }
 
 void LMQUploadTask::start(std::string stbid)

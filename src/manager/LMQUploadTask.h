@@ -56,8 +56,11 @@ public:
     // The caller has set the item's state to 1 and written its row.
     void start(std::string stbid);
 
-    // <upload host>/<path>, from core::Config's uploadHost.
+    // <upload host>/<path>; empty while no upload host is set.
     static std::string urlForPath(const std::string& path);
+    // The upload server's base URL (any thread; set at start-up from the settings).
+    static void setUploadHost(std::string baseURL);
+    static std::string uploadHost();
 
 private:
     LMQUploadTask() = default;

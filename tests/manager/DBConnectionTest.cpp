@@ -1,4 +1,5 @@
-#include "StoreFixture.h"
+#include "support/RawDb.h"
+#include "support/StoreFixture.h"
 
 #include "manager/DBConnection.h"
 #include "manager/LMQDBManager.h"
@@ -16,14 +17,14 @@ const char* const kIndexes[] = { "home_sid_type_cid_INDEX", "home_id_date_INDEX"
     "lmq_play_history_id_INDEX", "lmq_search_history_title_type_INDEX", "lmq_photo_url_index",
     "lmq_photo_localPath_index", "lmq_photo_boxid_index" };
 
-class DBConnectionTest : public StoreFixture {
+class DBConnectionTest : public test::StoreFixture {
 protected:
     bool isOpen()
     {
         std::lock_guard<std::mutex> lock(DBConnection::getDBLock());
         return DBConnection::getDBConnection()->mDatabase() != nullptr;
     }
-    void expectFullSchema(RawDb& raw)
+    void expectFullSchema(test::RawDb& raw)
     {
         for (const char* table : kTables)
             EXPECT_EQ(raw.value(std::string("select type from sqlite_master where name='") + table + "'"), "table")
@@ -53,7 +54,7 @@ TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheO
     relaunch();
     EXPECT_EQ(DBConnection::getDBFilePath(), dbPath());
     {
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         EXPECT_EQ(raw.userVersion(), 14);
         expectFullSchema(raw);
     }
@@ -62,7 +63,7 @@ TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheO
 
     relaunch();
     {
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         EXPECT_EQ(raw.userVersion(), 15);
         EXPECT_EQ(raw.count("lmq_data"), 0);
         EXPECT_EQ(raw.count("lmq_search_history"), 1);
@@ -70,7 +71,7 @@ TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheO
     ASSERT_TRUE(LMQDBManager::updateData(2, nullptr, "0", "{\"a\":2}"));
 
     relaunch();
-    RawDb raw(dbPath());
+    test::RawDb raw(dbPath());
     EXPECT_EQ(raw.userVersion(), 15);
     EXPECT_EQ(LMQDBManager::getData(2, nullptr, "0"), "{\"a\":2}");
 }
@@ -93,7 +94,7 @@ TEST_F(DBConnectionTest, VersionLadderFromAnExistingFile)
         std::filesystem::remove(dbPath());
         core::Paths::createDirectory(dbFolder(), true);
         {
-            RawDb raw(dbPath());
+            test::RawDb raw(dbPath());
             // An older lmq_data with a column the current one lacks.
             ASSERT_TRUE(raw.exec("CREATE TABLE lmq_data (id INTEGER PRIMARY KEY, sid INTEGER, cid VARCHAR, "
                                  "type INTEGER, data VARCHAR NOT NULL, extra TEXT, time DATETIME)"));
@@ -105,7 +106,7 @@ TEST_F(DBConnectionTest, VersionLadderFromAnExistingFile)
         }
         relaunch();
         ASSERT_TRUE(isOpen());
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         EXPECT_EQ(raw.userVersion(), c.expected);
         EXPECT_EQ(raw.count("lmq_data"), c.dataRows);
         EXPECT_EQ(raw.count("lmq_search_history"), c.historyRows);
@@ -124,7 +125,7 @@ TEST_F(DBConnectionTest, GarbageFileIsDeletedAndBuiltAnew)
             out.put(static_cast<char>((i * 7919) & 0xff));
     }
     ASSERT_TRUE(isOpen());
-    RawDb raw(dbPath());
+    test::RawDb raw(dbPath());
     EXPECT_EQ(raw.userVersion(), 14);
     expectFullSchema(raw);
     EXPECT_TRUE(LMQDBManager::addSearchHistory("x", "vod"));
@@ -135,14 +136,14 @@ TEST_F(DBConnectionTest, FileWhoseTablesCannotBeCreatedIsBuiltOnceMore)
 {
     core::Paths::createDirectory(dbFolder(), true);
     {
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         // An index holding a table's name makes that table impossible to create.
         ASSERT_TRUE(raw.exec("CREATE TABLE other (a INTEGER)"));
         ASSERT_TRUE(raw.exec("CREATE INDEX lmq_photo ON other (a)"));
         ASSERT_TRUE(raw.exec("PRAGMA user_version=15"));
     }
     ASSERT_TRUE(isOpen());
-    RawDb raw(dbPath());
+    test::RawDb raw(dbPath());
     EXPECT_EQ(raw.userVersion(), 14);
     EXPECT_EQ(raw.value("select count(*) from sqlite_master where name='other'"), "0");
     expectFullSchema(raw);

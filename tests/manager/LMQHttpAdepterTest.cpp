@@ -1,6 +1,5 @@
 // The API client through the real HTTP stack against the loopback server.
 #include "manager/LMQHttpAdepter.h"
-#include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
@@ -45,14 +44,13 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        core::Config config = core::Config::current();
-        config.apiHost = server.baseUrl();
-        core::Config::set(config);
+        LMQHttpAdepter::setApiHost(server.baseUrl());
         net::HttpClient::setShared(nullptr);
     }
     void TearDown() override
     {
         net::HttpClient::setShared(nullptr);
+        LMQHttpAdepter::setApiHost("");
         CoreFixture::TearDown();
     }
 
@@ -332,10 +330,8 @@ TEST_F(LMQHttpAdepterTest, TheRequestTimesOutAfterTwentySecondsAndHoldsItsClient
 TEST_F(LMQHttpAdepterTest, ATransportFailureReachesTheFailureCallbackUnchanged)
 {
     test::LoopbackServer closed;
-    core::Config config = core::Config::current();
-    config.apiHost = closed.baseUrl();
+    LMQHttpAdepter::setApiHost(closed.baseUrl());
     closed.stop();
-    core::Config::set(config);
 
     Calls calls;
     LMQHttpAdepter::create()->requesetData(LMQTypeGetCityList, "{}", calls.success(), calls.fail());

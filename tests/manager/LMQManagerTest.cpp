@@ -1,7 +1,8 @@
 // The application state: device login on the tick, the box list, the link and
 // the request head, settings, play history, and the manager's lifetime.
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
+#include "support/RawDb.h"
 
 #include "additions/Global.h"
 #include "manager/LMQDBManager.h"
@@ -54,7 +55,7 @@ struct Observed {
 
 } // namespace
 
-class LMQManagerTest : public ManagerFixture {};
+class LMQManagerTest : public test::ManagerFixture {};
 
 TEST_F(LMQManagerTest, FirstTickSendsTheDeviceLogin)
 {
@@ -418,7 +419,7 @@ TEST_F(LMQManagerTest, PlayHistoryIsStoredAndSent)
     EXPECT_EQ(request["head"]["uid"], 5);
     EXPECT_EQ(request["body"], (Json { { "id", "v100" }, { "source", "vod" }, { "title", "海上 \"日出\"" },
                                    { "seriesCode", "3" }, { "cateId", 2 }, { "playTime", 125 } }));
-    RawDb db(dbPath());
+    test::RawDb db(dbPath());
     EXPECT_EQ(db.value("select title from lmq_play_history where id='v100'"), "海上 \"日出\"");
 
     fake->respond(1, 500, "text/html", "");

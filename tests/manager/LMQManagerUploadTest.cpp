@@ -3,7 +3,8 @@
 // time, and what each outcome leaves in the queue, the store and on disk.
 // Uploads go over real HTTP to a loopback server; time is the manual clock.
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
+#include "support/RawDb.h"
 
 #include "additions/NSDataCRC.h"
 #include "manager/LMQDBManager.h"
@@ -59,7 +60,7 @@ std::string assetURL(int n)
 
 } // namespace
 
-class LMQManagerUploadTest : public ManagerFixture {
+class LMQManagerUploadTest : public test::ManagerFixture {
 protected:
     void SetUp() override
     {
@@ -123,7 +124,7 @@ protected:
     std::string copyOf(const LMQPhotoItemModel& item) const { return manager->fileRootPath() + item.path(); }
     std::string rowState(const LMQPhotoItemModel& item)
     {
-        RawDb db(dbPath());
+        test::RawDb db(dbPath());
         return db.value("select state from lmq_photo where localPath='" + item.localPath() + "'");
     }
 

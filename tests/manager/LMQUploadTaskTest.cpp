@@ -2,12 +2,12 @@
 // or a fake transport where a test needs to drive the upload's progress.
 #include "manager/LMQUploadTask.h"
 
-#include "StoreFixture.h"
+#include "support/RawDb.h"
+#include "support/StoreFixture.h"
 #include "additions/NSDataCRC.h"
 #include "additions/StringtoJSONObject.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQPhotoItemModel.h"
-#include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/CurlTransport.h"
@@ -61,7 +61,7 @@ test::LoopbackReply uploadReply(std::optional<std::string> check, int status = 2
     return reply;
 }
 
-class LMQUploadTaskTest : public StoreFixture {
+class LMQUploadTaskTest : public test::StoreFixture {
 protected:
     void SetUp() override
     {
@@ -89,15 +89,11 @@ protected:
     {
         core::NotificationCenter::defaultCenter().removeObserver(this);
         net::HttpClient::setShared(nullptr);
+        useUploadHost("");
         StoreFixture::TearDown();
     }
 
-    void useUploadHost(const std::string& host)
-    {
-        core::Config config = core::Config::current();
-        config.uploadHost = host;
-        core::Config::set(config);
-    }
+    void useUploadHost(const std::string& host) { LMQUploadTask::setUploadHost(host); }
 
     std::shared_ptr<LMQPhotoItemModel> queuedItem(const std::string& localPath, const std::string& path)
     {
@@ -133,7 +129,7 @@ protected:
 
     std::string storedState(const std::string& box = kBox)
     {
-        RawDb db(dbPath());
+        test::RawDb db(dbPath());
         return db.value("select state from lmq_photo where boxid='" + box + "'");
     }
 
@@ -320,7 +316,7 @@ TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
     EXPECT_EQ(item->uploadId(), 5); // kept in the row for the retry
-    RawDb db(dbPath());
+    test::RawDb db(dbPath());
     EXPECT_EQ(db.value("select uploadId from lmq_photo"), "5");
 
     // A stored path that points out of the caches folder is never opened.

@@ -1,24 +1,47 @@
 #include "DemoOptions.h"
 
 #include <charconv>
+#include <filesystem>
 #include <string_view>
 
-#ifndef SKARVO_DEMO_DATA_DIR
-#define SKARVO_DEMO_DATA_DIR "data"
-#endif
+namespace {
+
+constexpr const char* kDataFolder = "share/skarvo/demo-data";
+
+// The nearest share/skarvo/demo-data above the program: an installed server
+// finds <prefix>/share/..., one in a build tree the link to the checkout's
+// data folder at the top of the tree. Empty when there is none.
+std::string defaultDataDir()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty())
+        return {};
+    for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (fs::is_directory(folder / kDataFolder, ec))
+            return (folder / kDataFolder).string();
+        if (folder == folder.root_path())
+            break;
+    }
+    return {};
+}
+
+} // namespace
 
 std::string DemoOptions::usage()
 {
     return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE]\n"
            "  --port N    loopback port to listen on; 0 (default) picks a free one\n"
-           "  --data DIR  folder of the sample data (default " SKARVO_DEMO_DATA_DIR ")\n"
+           "  --data DIR  folder of the sample data (default: the nearest share/skarvo/demo-data\n"
+           "              above the program)\n"
            "  --log FILE  append the request log to FILE instead of stderr\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error)
 {
     DemoOptions options;
-    options.dataDir = SKARVO_DEMO_DATA_DIR;
+    options.dataDir = defaultDataDir();
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -61,6 +84,10 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
         } else {
             options.logPath = value;
         }
+    }
+    if (options.dataDir.empty()) {
+        error = "no sample data: no share/skarvo/demo-data above the program, and no --data DIR";
+        return std::nullopt;
     }
     return options;
 }

@@ -1,10 +1,11 @@
 #include "platform/ui/Resources.h"
 
+#include "platform/core/Config.h"
+#include "platform/core/Log.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +14,8 @@ namespace ui {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kInstalledFolder = "share/skarvo/resources";
 
 bool isSafeName(const std::string& name)
 {
@@ -48,13 +51,39 @@ bool isInside(const fs::path& file, const fs::path& folder)
     return f != real.end();
 }
 
+// The nearest <folder>/share/skarvo/resources above the running program:
+// <prefix>/bin/skarvo finds <prefix>/share/..., and a build tree holds the
+// same folder at its top for the programs and tests built in it.
+std::string besideProgram()
+{
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty())
+        return {};
+    for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const fs::path candidate = folder / kInstalledFolder;
+        if (fs::is_directory(candidate, ec))
+            return candidate.string();
+        if (folder == folder.root_path())
+            break;
+    }
+    return {};
+}
+
 } // namespace
 
 std::string Resources::directory()
 {
-    if (const char* env = std::getenv("SKARVO_RESOURCES"); env && *env)
-        return env;
-    return std::string(SKARVO_SOURCE_DIR) + "/resources";
+    if (const auto& setting = core::Config::current().resourcesFolder; !setting.empty())
+        return setting;
+    // The program does not move while it runs: look once.
+    static const std::string beside = [] {
+        std::string found = besideProgram();
+        if (found.empty())
+            SK_LOG_WARN("no %s above the program and no SKARVO_RESOURCES: pictures are missing", kInstalledFolder);
+        return found;
+    }();
+    return beside;
 }
 
 std::optional<Resources::Found> Resources::find(const std::string& name)
@@ -81,6 +110,8 @@ std::optional<Resources::Found> Resources::find(const std::string& name)
     }
 
     const fs::path root = directory();
+    if (root.empty())
+        return std::nullopt; // never the working folder
     std::vector<Found> candidates;
     for (int s : scales)
         candidates.push_back({ base + "@" + std::to_string(s) + "x" + ext, static_cast<double>(s) });

@@ -2,7 +2,7 @@
 
 #include "additions/Global.h"
 #include "additions/UIScreenAdditions.h"
-#include "manager/LMQManager.h"
+#include "manager/LMQAppState.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -75,21 +75,11 @@ std::shared_ptr<ui::ImageView> makeSpinner()
 
 std::shared_ptr<LMQMViewController> LMQMViewController::create()
 {
-    LoginSource source;
-    source.loginState = [] { return LMQManager::sharedInstance()->loginState(); };
-    source.login = [] { LMQManager::sharedInstance()->login(); };
-    source.isFristRun = [] { return LMQManager::sharedInstance()->isFristRun(); };
-    return create(std::move(source));
-}
-
-std::shared_ptr<LMQMViewController> LMQMViewController::create(LoginSource source)
-{
     auto controller = std::make_shared<LMQMViewController>();
-    controller->m_source = std::move(source);
     std::weak_ptr<LMQMViewController> weak = controller;
     // The root screen lives for the whole run, so the offer is heard even
     // while the tab bar is on top.
-    core::NotificationCenter::defaultCenter().addObserver(controller.get(), LMQManager::kUpdateVersionNotification,
+    core::NotificationCenter::defaultCenter().addObserver(controller.get(), LMQAppState::kUpdateVersionNotification,
         [weak](const core::Notification& notification) {
             if (auto self = weak.lock())
                 self->updataAction(notification.userInfo.get());
@@ -170,7 +160,7 @@ void LMQMViewController::viewDidLoad()
     autoLayoutImage();
     autoLayoutLoadImage();
 
-    if (m_source.isFristRun && m_source.isFristRun()) {
+    if (LMQAppState::sharedInstance()->isFristRun()) {
         showGuide();
         return;
     }
@@ -179,7 +169,7 @@ void LMQMViewController::viewDidLoad()
         showNetView();
         return;
     }
-    if (m_source.loginState && m_source.loginState() == 2) {
+    if (LMQAppState::sharedInstance()->loginState() == LMQLoginStateDone) {
         enterHome();
         return;
     }
@@ -339,17 +329,16 @@ void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spin
         }
         self->timerAction(timer);
     });
-    if (m_source.login)
-        m_source.login();
+    LMQAppState::sharedInstance()->login();
 }
 
 void LMQMViewController::timerAction(core::Timer& timer)
 {
-    const std::int64_t state = m_source.loginState ? m_source.loginState() : 0;
-    if (state < 2)
+    const LMQLoginState state = LMQAppState::sharedInstance()->loginState();
+    if (state < LMQLoginStateDone)
         return;
     std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
-    if (state == 2) {
+    if (state == LMQLoginStateDone) {
         // The poll stops now so no second tick runs during the fade.
         auto firing = timer.shared_from_this();
         ui::Animation::animate(kFadeDuration,
@@ -414,7 +403,7 @@ void LMQMViewController::showNetView()
 void LMQMViewController::EnterAction(ui::Button& sender)
 {
     (void)sender;
-    if (m_source.loginState && m_source.loginState() == 2) {
+    if (LMQAppState::sharedInstance()->loginState() == LMQLoginStateDone) {
         enterHome();
         return;
     }

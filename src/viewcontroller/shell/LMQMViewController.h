@@ -6,7 +6,6 @@
 #include "view/LMQTNetViewDelegate.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,16 +34,8 @@ public:
     static constexpr double kTabBarFade = 0.5;
     static constexpr double kTabBarHeight = 50;
 
-    // Where the screen reads the login from (the application state by default;
-    // tests put their own in).
-    struct LoginSource {
-        std::function<std::int64_t()> loginState;
-        std::function<void()> login;
-        std::function<bool()> isFristRun;
-    };
-
+    // The login is read from LMQAppState::sharedInstance().
     static std::shared_ptr<LMQMViewController> create();
-    static std::shared_ptr<LMQMViewController> create(LoginSource source);
     LMQMViewController();
     ~LMQMViewController() override;
 
@@ -102,7 +93,6 @@ private:
     void trackPage(ui::ScrollView& scrollView);
     void showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url);
 
-    LoginSource m_source;
     std::unique_ptr<Json> m_dataArray;
     std::shared_ptr<ui::ImageView> m_imageView;
     std::shared_ptr<ui::ImageView> m_animationImgV;

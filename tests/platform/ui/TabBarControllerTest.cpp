@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 
+#include "platform/core/Config.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -53,6 +54,7 @@ protected:
         for (const char* name : { "home", "home_choose", "live", "live_choose" })
             Image::filled(40, 40, Color::red(), 2)->writePng((resources / "tabs" / (std::string(name) + "@2x.png")).string());
         env.emplace("SKARVO_RESOURCES", resources.string());
+        core::Config::reload();
         Image::clearNamedCache();
 
         homeScreen = std::make_shared<TabScreen>(&log, "home");

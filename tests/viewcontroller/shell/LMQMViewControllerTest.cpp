@@ -21,7 +21,7 @@
 #include "viewcontroller/shell/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
-#include "support/CoreFixture.h"
+#include "support/AppStateFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,11 +33,11 @@
 
 namespace {
 
-class LMQMViewControllerTest : public test::CoreFixture {
+class LMQMViewControllerTest : public test::AppStateFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
+        AppStateFixture::SetUp();
         ui::Application::sharedApplication().reset();
         core::Network::setReachableOverride(true);
         window = ui::Window::create({ 0, 0, 320, 568 });
@@ -54,17 +54,14 @@ protected:
         navigation.reset();
         window.reset();
         ui::Application::sharedApplication().reset();
-        CoreFixture::TearDown();
+        AppStateFixture::TearDown();
     }
 
     // The window's navigation container around the root screen, as at launch.
     void launch(bool firstRun)
     {
-        LMQMViewController::LoginSource source;
-        source.loginState = [this] { return state; };
-        source.login = [this] { ++logins; };
-        source.isFristRun = [firstRun] { return firstRun; };
-        root = LMQMViewController::create(source);
+        state->setFristRun(firstRun);
+        root = LMQMViewController::create();
         navigation = ui::NavigationController::create(root);
         navigation->setNavigationBarHidden(true);
         window->setRootViewController(navigation);
@@ -73,8 +70,6 @@ protected:
 
     std::size_t stackSize() const { return navigation->viewControllers().size(); }
 
-    std::int64_t state { 0 };
-    int logins { 0 };
     std::vector<std::string> opened;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<LMQMViewController> root;
@@ -101,16 +96,16 @@ TEST_F(LMQMViewControllerTest, GuidePagesAndLaunchImageFollowTheScreen)
 TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
 {
     launch(false);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
     ASSERT_TRUE(root->timer());
     EXPECT_FALSE(root->animationImgV()->isHidden());
     EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.0);
 
-    state = 1;
+    state->setLoginState(LMQLoginStateRequesting);
     advance(3);
     EXPECT_EQ(stackSize(), 1u);
 
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     advance(1);
     EXPECT_TRUE(root->animationImgV()->isHidden());
     EXPECT_FALSE(ui::Animation::isRotating(root->animationImgV().get()));
@@ -152,15 +147,15 @@ TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
     advance(5);
     root->enterHome();
     EXPECT_EQ(stackSize(), 2u);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
 }
 
 TEST_F(LMQMViewControllerTest, LoggedInAtLoadPushesTheTabBarFromTheLoadItself)
 {
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     launch(false);
     EXPECT_EQ(stackSize(), 2u);
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     EXPECT_FALSE(root->timer());
 }
 
@@ -172,20 +167,20 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
     EXPECT_FALSE(root->netView()->isHidden());
     EXPECT_EQ(root->netView()->superview(), root->imageView());
     EXPECT_FALSE(root->timer());
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     advance(5);
     EXPECT_FALSE(root->netView()->isHidden());
 
     // "重新加载": the page fades out, then the wait starts with a slower spinner.
     root->clickNetV(0);
     EXPECT_TRUE(root->netView()->isHidden());
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     advance(0.3);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
     ASSERT_TRUE(root->timer());
     EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.5);
 
-    state = 3;
+    state->setLoginState(LMQLoginStateFailed);
     advance(1);
     auto page = root->netView();
     EXPECT_FALSE(page->isHidden());
@@ -195,7 +190,7 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
     // The same page is reused; the server is back and the next try gets through.
     root->clickNetV(0);
     advance(0.3);
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     advance(1.3);
     advance(0);
     EXPECT_EQ(root->netView(), page);
@@ -205,7 +200,7 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
 TEST_F(LMQMViewControllerTest, FailedLoginWithoutTheGuideShowsTheRetryPage)
 {
     launch(false);
-    state = 4;
+    state->setLoginState(LMQLoginStateBadReply);
     advance(1);
     ASSERT_TRUE(root->netView());
     EXPECT_FALSE(root->netView()->isHidden());
@@ -219,7 +214,7 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
     EXPECT_EQ(root->fristFlag(), 1);
     EXPECT_TRUE(root->imageView()->isHidden());
     EXPECT_FALSE(root->timer()) << "the guide asks for no login by itself";
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     auto pager = root->scrollView();
     ASSERT_TRUE(pager);
     EXPECT_EQ(pager->subviews().size() >= 3, true);
@@ -256,10 +251,10 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     auto button = root->enterBtn();
     root->EnterAction(*button);
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
     EXPECT_TRUE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
 
-    state = 3;
+    state->setLoginState(LMQLoginStateFailed);
     advance(1);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(root->otherAnimationImgV()->isHidden());
@@ -268,8 +263,8 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     EXPECT_FALSE(root->timer());
 
     root->EnterAction(*button);
-    EXPECT_EQ(logins, 2);
-    state = 2;
+    EXPECT_EQ(state->loginCalls(), 2);
+    state->setLoginState(LMQLoginStateDone);
     root->EnterAction(*button);
     EXPECT_EQ(stackSize(), 2u);
     EXPECT_FALSE(root->scrollView()) << "the guide pages go with the guide";
@@ -281,7 +276,7 @@ TEST_F(LMQMViewControllerTest, EnterPressedDuringTheFadeStillPushesTheTabBarOnce
 {
     launch(true);
     root->EnterAction(*root->enterBtn());
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     advance(1);
     // The fade enabled the button again; the user presses it before the fade ends.
     ASSERT_TRUE(root->enterBtn()->isEnabled());

@@ -1,43 +1,11 @@
 #pragma once
 
-#include "manager/DBConnection.h"
-#include "platform/core/Paths.h"
-#include "support/CoreFixture.h"
-
-#include <gtest/gtest.h>
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <memory>
 #include <string>
 
-// The usual test setting (a fresh SKARVO_HOME, a manual clock) with the
-// store's shared connection dropped before and after, so each test opens its
-// own file.
-class StoreFixture : public test::CoreFixture {
-protected:
-    void SetUp() override
-    {
-        test::CoreFixture::SetUp();
-        DBConnection::reset();
-    }
-    void TearDown() override
-    {
-        DBConnection::reset();
-        test::CoreFixture::TearDown();
-    }
-
-    std::string dbFolder() const { return core::Paths::join(core::Paths::cachesDir(), "lmq"); }
-    std::string dbPath() const { return core::Paths::join(dbFolder(), "lmq.db"); }
-
-    // Closes the store and opens its file again, as a new launch would.
-    void relaunch()
-    {
-        DBConnection::reset();
-        std::lock_guard<std::mutex> lock(DBConnection::getDBLock());
-        DBConnection::getDBConnection();
-    }
-};
+namespace test {
 
 // A second connection to the store's file, to look at it (or prepare it) the
 // way any other SQLite client would.
@@ -77,3 +45,5 @@ public:
 private:
     sqlite3* m_db { nullptr };
 };
+
+} // namespace test
