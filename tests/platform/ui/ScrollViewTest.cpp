@@ -198,6 +198,45 @@ TEST_F(ScrollViewTest, PagingLandsOnAPageBoundary)
     }
 }
 
+TEST_F(ScrollViewTest, AHardFlickLandsOnTheNextPageQuicklyWithoutOvershooting)
+{
+    struct Case {
+        const char* name;
+        double pointsPerStep; // a sixtieth of a second apart
+        double moveBy;
+    };
+    const Case cases[] = {
+        { "a realistic 5,000 points a second", 5000.0 / 60, 250 },
+        { "a short flick at 5,000 points a second", 5000.0 / 60, 84 },
+        { "a burst far over any finger's speed", 2000, 250 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scroll = makeScroll({ 0, 0, 320, 568 }, { 960, 568 });
+        scroll->setPagingEnabled(true);
+        double furthest = 0;
+        struct Watch : ScrollViewDelegate {
+            double* furthest;
+            void scrollViewDidScroll(ScrollView& s) override { *furthest = std::max(*furthest, s.contentOffset().x); }
+        };
+        auto watch = std::make_shared<Watch>();
+        watch->furthest = &furthest;
+        scroll->addScrollObserver(watch);
+
+        flick({ 300, 300 }, { 300 - c.moveBy, 300 }, c.pointsPerStep);
+        double settled = 0;
+        while (scroll->isDecelerating() && settled < 2) {
+            advance(kStepTime);
+            settled += kStepTime;
+        }
+        EXPECT_EQ(scroll->contentOffset(), Point(320, 0));
+        EXPECT_LE(furthest, 320 + 3) << "overshoot";
+        EXPECT_LE(settled, 0.4) << "a tap just after the swipe must find the page at rest";
+        EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
+        scroll->removeFromSuperview();
+    }
+}
+
 TEST_F(ScrollViewTest, PagingMovesOnePageAtATimeAndStopsAtTheLast)
 {
     auto scroll = makeScroll({ 0, 0, 320, 200 }, { 960, 200 });
