@@ -12,6 +12,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/HttpClient.h"
+#include "support/ClosedPort.h"
 #include "support/FakeHttpTransport.h"
 #include "support/LoopbackServer.h"
 
@@ -297,12 +298,8 @@ TEST_F(LMQUploadTaskTest, NoUsableReplyEndsInStateFour)
 
 TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
 {
-    int deadPort = 0;
-    {
-        test::LoopbackServer gone;
-        deadPort = gone.port();
-    }
-    useUploadHost("http://127.0.0.1:" + std::to_string(deadPort) + "/");
+    const test::ClosedPort dead;
+    useUploadHost(dead.baseUrl());
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
