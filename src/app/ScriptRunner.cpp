@@ -384,88 +384,49 @@ int ScriptRunner::runText(const std::string& script)
 
 bool ScriptRunner::runStep(const Step& step)
 {
+    // Whether the step passed; a failure is reported with the step's line.
+    auto passed = [&](bool ok, const std::string& why) {
+        if (!ok)
+            fail(step.line, why);
+        return ok;
+    };
+    const std::string quoted = "\"" + step.text + "\"";
     switch (step.kind) {
     case Kind::Wait:
         m_driver.wait(step.numbers[0]);
         return true;
     case Kind::WaitText:
-        if (!m_driver.waitForText(step.text, step.numbers[0])) {
-            fail(step.line, "\"" + step.text + "\" did not show within " + secondsText(step.numbers[0]) + " seconds");
-            return false;
-        }
-        return true;
-    case Kind::TapText:
-        if (!m_driver.tap(step.text)) {
-            fail(step.line, "no visible view shows \"" + step.text + "\" to tap");
-            return false;
-        }
-        return true;
-    case Kind::Press:
-        if (!m_driver.pressAlertButton(step.text)) {
-            fail(step.line, "no alert or action sheet has a button \"" + step.text + "\"");
-            return false;
-        }
-        return true;
-    case Kind::Swipe:
-        if (!m_driver.swipe(step.text, step.numbers[0], step.numbers[1])) {
-            fail(step.line, "no visible view shows \"" + step.text + "\" to swipe");
-            return false;
-        }
-        return true;
-    case Kind::Scroll:
-        if (!m_driver.scrollToText(step.text)) {
-            fail(step.line, "scrolling the list never showed \"" + step.text + "\"");
-            return false;
-        }
-        return true;
+        return passed(m_driver.waitForText(step.text, step.numbers[0]),
+            quoted + " did not show within " + secondsText(step.numbers[0]) + " seconds");
     case Kind::WaitScreen:
-        if (!m_driver.waitForScreen(step.text, step.numbers[0])) {
-            fail(step.line, "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");
-            return false;
-        }
-        return true;
-    case Kind::ScrollSideways:
-        if (!m_driver.scrollSidewaysToText(step.text)) {
-            fail(step.line, "scrolling the lists sideways never showed \"" + step.text + "\"");
-            return false;
-        }
-        return true;
-    case Kind::Submit:
-        if (!m_driver.submit()) {
-            fail(step.line, "no text field is being edited with its return key enabled");
-            return false;
-        }
-        return true;
-    case Kind::Open:
-        if (!m_driver.show(ScreenRegistry::shared().make(step.text))) {
-            fail(step.line, "cannot open " + step.text);
-            return false;
-        }
-        return true;
-    case Kind::Pull:
-        if (!m_driver.pullToRefresh()) {
-            fail(step.line, "no visible list can be pulled to refresh");
-            return false;
-        }
-        return true;
+        return passed(m_driver.waitForScreen(step.text, step.numbers[0]),
+            "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");
+    case Kind::TapText:
+        return passed(m_driver.tap(step.text), "no visible view shows " + quoted + " to tap");
     case Kind::TapPoint:
         m_driver.tap(ui::Point(step.numbers[0], step.numbers[1]));
         return true;
+    case Kind::Press:
+        return passed(m_driver.pressAlertButton(step.text), "no alert or action sheet has a button " + quoted);
+    case Kind::Swipe:
+        return passed(m_driver.swipe(step.text, step.numbers[0], step.numbers[1]), "no visible view shows " + quoted + " to swipe");
+    case Kind::Scroll:
+        return passed(m_driver.scrollToText(step.text), "scrolling the list never showed " + quoted);
+    case Kind::ScrollSideways:
+        return passed(m_driver.scrollSidewaysToText(step.text), "scrolling the lists sideways never showed " + quoted);
+    case Kind::Pull:
+        return passed(m_driver.pullToRefresh(), "no visible list can be pulled to refresh");
     case Kind::Type:
-        if (!m_driver.type(step.text)) {
-            fail(step.line, "no text field is being edited");
-            return false;
-        }
-        return true;
+        return passed(m_driver.type(step.text), "no text field is being edited");
+    case Kind::Submit:
+        return passed(m_driver.submit(), "no text field is being edited with its return key enabled");
+    case Kind::Open:
+        return passed(m_driver.show(ScreenRegistry::shared().make(step.text)), "cannot open " + step.text);
     case Kind::Drag:
         m_driver.drag(ui::Point(step.numbers[0], step.numbers[1]), ui::Point(step.numbers[2], step.numbers[3]));
         return true;
     case Kind::Expect:
-        if (!m_driver.findView(step.text)) {
-            fail(step.line, "expected \"" + step.text + "\" but no visible view shows it");
-            return false;
-        }
-        return true;
+        return passed(m_driver.findView(step.text) != nullptr, "expected " + quoted + " but no visible view shows it");
     case Kind::Snapshot:
     case Kind::Dump: {
         std::string bytes;
@@ -473,18 +434,13 @@ bool ScriptRunner::runStep(const Step& step)
             bytes = m_driver.dump();
         } else {
             const auto png = m_driver.snapshotPng();
-            if (png.empty()) {
-                fail(step.line, "no window to snapshot");
+            if (!passed(!png.empty(), "no window to snapshot"))
                 return false;
-            }
             bytes.assign(png.begin(), png.end());
         }
         std::string error;
-        if (!OutputFolder(m_outputDirectory).write(step.text, bytes, &error)) {
-            fail(step.line, error);
-            return false;
-        }
-        return true;
+        const bool written = OutputFolder(m_outputDirectory).write(step.text, bytes, &error);
+        return passed(written, error);
     }
     }
     return false;

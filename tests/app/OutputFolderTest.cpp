@@ -1,25 +1,17 @@
 #include "app/OutputFolder.h"
 
 #include "support/CoreFixture.h"
+#include "support/ReadFile.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class OutputFolderTest : public test::CoreFixture {
 protected:
@@ -67,12 +59,12 @@ TEST_F(OutputFolderTest, WritesBelowItsFolderAndNowhereElse)
         std::string error;
         EXPECT_EQ(folder.write(c.name, "bytes", &error), c.written) << error;
         if (c.written)
-            EXPECT_EQ(slurp(root / c.landsAt), "bytes");
+            EXPECT_EQ(test::readFile(root / c.landsAt), "bytes");
         else
             EXPECT_FALSE(error.empty());
     }
     // Nothing reached the folder the links point out to.
-    EXPECT_EQ(slurp(outside / "kept.txt"), "kept");
+    EXPECT_EQ(test::readFile(outside / "kept.txt"), "kept");
     EXPECT_EQ(std::distance(fs::directory_iterator(outside), fs::directory_iterator()), 1);
 }
 
@@ -81,7 +73,7 @@ TEST_F(OutputFolderTest, ReplacesAnEarlierFileAndMakesItsOwnFolder)
     const app::OutputFolder folder(root / "later");
     ASSERT_TRUE(folder.write("x.txt", "a longer first text"));
     ASSERT_TRUE(folder.write("x.txt", "short"));
-    EXPECT_EQ(slurp(root / "later" / "x.txt"), "short");
+    EXPECT_EQ(test::readFile(root / "later" / "x.txt"), "short");
 }
 
 } // namespace

@@ -1,13 +1,12 @@
 // The skarvo executable on its own: options, settings, logging and exit codes.
 
+#include "support/ReadFile.h"
 #include "support/SkarvoProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -20,14 +19,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 class SkarvoStartupTest : public ::testing::Test {
 protected:
@@ -66,7 +57,7 @@ protected:
         std::string all;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(fs::path(m_home) / "cache" / "logs", ec))
-            all += slurp(entry.path());
+            all += test::readFile(entry.path());
         return all;
     }
 

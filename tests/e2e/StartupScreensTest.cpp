@@ -7,6 +7,7 @@
 
 #include "support/ClosedPort.h"
 #include "support/DemoServerProcess.h"
+#include "support/ReadFile.h"
 #include "support/SkarvoProcess.h"
 
 #include <nlohmann/json.hpp>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -31,14 +31,6 @@ std::size_t count(const std::string& text, const std::string& part)
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
         ++n;
     return n;
-}
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 class StartupScreensTest : public ::testing::Test {
@@ -88,11 +80,11 @@ protected:
         std::string all;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(m_folder / "home" / "cache" / "logs", ec))
-            all += slurp(entry.path());
+            all += test::readFile(entry.path());
         return all;
     }
 
-    std::string dump(const char* name) const { return slurp(m_folder / name); }
+    std::string dump(const char* name) const { return test::readFile(m_folder / name); }
 
     fs::path m_folder;
     std::string m_err;
@@ -152,7 +144,7 @@ TEST_F(StartupScreensTest, TheUpdateOfferOfTheLoginReplyIsShownAndCanBeDeclined)
     // The sample data with the offer switched on, and a version this build is not.
     const fs::path data = m_folder / "data";
     fs::copy(fs::path(SKARVO_DEMO_DATA_DIR), data, fs::copy_options::recursive);
-    auto service = nlohmann::json::parse(slurp(data / "service.json"));
+    auto service = nlohmann::json::parse(test::readFile(data / "service.json"));
     service["offerUpdateAtLogin"] = true;
     service["version"]["version"] = "9.9.9";
     std::ofstream(data / "service.json", std::ios::trunc) << service.dump(2);

@@ -627,26 +627,38 @@ bool Driver::scrollToRow(const std::shared_ptr<ui::TableView>& table, const ui::
     return false;
 }
 
+std::vector<std::shared_ptr<ui::ScrollView>> Driver::visibleLists(Axis axis) const
+{
+    std::vector<std::shared_ptr<ui::ScrollView>> lists;
+    auto win = window();
+    if (!win)
+        return lists;
+    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled())
+            return;
+        const ui::Point low = scroll->minimumContentOffset();
+        const ui::Point high = scroll->maximumContentOffset();
+        const bool scrolls = axis == Axis::Horizontal ? high.x > low.x : high.y > low.y;
+        if (scrolls && isVisible(*scroll))
+            lists.push_back(scroll);
+    });
+    return lists;
+}
+
 bool Driver::scrollToText(const std::string& text)
 {
     if (findView(text))
         return true;
-    auto win = window();
-    if (!win)
-        return false;
     std::shared_ptr<ui::ScrollView> list;
     double largest = 0;
-    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (!scroll || !scroll->isScrollEnabled()
-            || scroll->maximumContentOffset().y <= scroll->minimumContentOffset().y)
-            return;
+    for (const auto& scroll : visibleLists(Axis::Vertical)) {
         auto shown = visibleRect(*scroll);
         if (shown && shown->width() * shown->height() >= largest) {
             largest = shown->width() * shown->height();
             list = scroll;
         }
-    });
+    }
     return list && scrollListToText(*list, text, Axis::Vertical);
 }
 
@@ -654,17 +666,8 @@ bool Driver::scrollSidewaysToText(const std::string& text)
 {
     if (findView(text))
         return true;
-    auto win = window();
-    if (!win)
-        return false;
-    std::vector<std::shared_ptr<ui::ScrollView>> lists;
-    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (scroll && scroll->isScrollEnabled() && scroll->maximumContentOffset().x > scroll->minimumContentOffset().x
-            && isVisible(*scroll))
-            lists.push_back(scroll);
-    });
     // Frontmost first: the strip painted last is the one on top.
+    const auto lists = visibleLists(Axis::Horizontal);
     for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
         if (scrollListToText(**it, text, Axis::Horizontal))
             return true;

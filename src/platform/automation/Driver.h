@@ -140,6 +140,8 @@ private:
     // Drags the content by `delta` points of offset along the axis (at most
     // 0.6 of what shows, never past its ends); answers whether it moved.
     bool dragContent(ui::ScrollView& scrollView, double delta, Axis axis);
+    // The lists on screen that scroll along the axis, in paint order.
+    std::vector<std::shared_ptr<ui::ScrollView>> visibleLists(Axis axis) const;
     // Drags the list towards its end, then back to its start, until a view
     // showing `text` is visible.
     bool scrollListToText(ui::ScrollView& list, const std::string& text, Axis axis);
