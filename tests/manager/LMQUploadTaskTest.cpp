@@ -321,13 +321,19 @@ TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
     EXPECT_EQ(db.value("select uploadId from lmq_photo"), "5");
 
     // A stored path that points out of the caches folder is never opened.
+    // A server of its own: what the failed send above left on the other one
+    // may still be arriving there.
+    test::LoopbackServer checkOnly;
+    checkOnly.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
+        return textReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
+    });
+    useUploadHost(checkOnly.baseUrl());
     owner = std::make_shared<FakeOwner>();
-    server.clearRequests();
     item->setPath("lmq/../../data/secret.jpg");
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
-    EXPECT_EQ(server.requestCount(), 1u); // the check only
+    EXPECT_EQ(checkOnly.requestCount(), 1u); // the check only
     EXPECT_EQ(notices, 0);
 }
 
