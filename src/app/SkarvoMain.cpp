@@ -5,6 +5,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/LMQAppDelegate.h"
 #include "app/ScriptRunner.h"
+#include "manager/LMQManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
@@ -53,6 +54,9 @@ int skarvoMain(int argc, char** argv)
 
     if (options->script) {
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
+        // The application state ticks on a queue of its own: stopped here, it
+        // no longer reads what the end of the process is tearing down.
+        LMQManager::sharedInstance()->stop();
         core::Logging::flush();
         return code;
     }

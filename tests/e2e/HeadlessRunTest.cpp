@@ -3,6 +3,7 @@
 // id on the next run, and a clean stop on a signal.
 
 #include "support/DemoServerProcess.h"
+#include "support/ReadFile.h"
 #include "support/SkarvoProcess.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -21,14 +21,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The lines of `text` that contain `part`.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part)
@@ -81,13 +73,13 @@ protected:
         std::string all;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(m_folder / "home" / "cache" / "logs", ec))
-            all += slurp(entry.path());
+            all += test::readFile(entry.path());
         return all;
     }
 
     nlohmann::json defaults() const
     {
-        return nlohmann::json::parse(slurp(m_folder / "home" / "config" / "defaults.json"), nullptr, false);
+        return nlohmann::json::parse(test::readFile(m_folder / "home" / "config" / "defaults.json"), nullptr, false);
     }
 
     // Waits (a real-time bound: another process) until the server's log has

@@ -12,6 +12,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/HttpClient.h"
+#include "support/ClosedPort.h"
 #include "support/FakeHttpTransport.h"
 #include "support/LoopbackServer.h"
 
@@ -293,12 +294,8 @@ TEST_F(LMQUploadTaskTest, NoUsableReplyEndsInStateFour)
 
 TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
 {
-    int deadPort = 0;
-    {
-        test::LoopbackServer gone;
-        deadPort = gone.port();
-    }
-    useUploadHost("http://127.0.0.1:" + std::to_string(deadPort) + "/");
+    const test::ClosedPort dead;
+    useUploadHost(dead.baseUrl());
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
@@ -320,13 +317,19 @@ TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
     EXPECT_EQ(db.value("select uploadId from lmq_photo"), "5");
 
     // A stored path that points out of the caches folder is never opened.
+    // A server of its own: what the failed send above left on the other one
+    // may still be arriving there.
+    test::LoopbackServer checkOnly;
+    checkOnly.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
+        return textReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
+    });
+    useUploadHost(checkOnly.baseUrl());
     owner = std::make_shared<FakeOwner>();
-    server.clearRequests();
     item->setPath("lmq/../../data/secret.jpg");
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
-    EXPECT_EQ(server.requestCount(), 1u); // the check only
+    EXPECT_EQ(checkOnly.requestCount(), 1u); // the check only
     EXPECT_EQ(notices, 0);
 }
 

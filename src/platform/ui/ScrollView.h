@@ -149,6 +149,7 @@ private:
         double velocity { 0 };
         double target { 0 };
         double startTime { 0 };
+        double omega { 16 }; // the spring's stiffness (per second)
         int edge { 0 }; // a spring back to the low (-1) or high (+1) edge, wherever it is
     };
 

@@ -385,7 +385,10 @@ void LMQMViewController::showNetView()
     if (!m_imageView)
         return;
     if (!m_netView) {
-        m_netView = LMQTNetView::create();
+        // The page covers the screen; the launch image it lives in may be
+        // wider or narrower than the screen (its own shape, centred).
+        const ui::Rect screen { 0, 0, screenWidth(), screenHeight() };
+        m_netView = LMQTNetView::create(m_imageView->convertRectFromView(screen, view().get()));
         m_netView->setDelegate(std::static_pointer_cast<LMQMViewController>(sharedController()));
         m_imageView->addSubview(m_netView);
     } else {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -50,6 +51,16 @@ struct GatedScrollView : ScrollView {
     }
     std::vector<View*> asked;
     bool allow { true };
+};
+
+// The furthest the content went on each axis while it moved.
+struct FurthestOffset : ScrollViewDelegate {
+    void scrollViewDidScroll(ScrollView& s) override
+    {
+        furthest.x = std::max(furthest.x, s.contentOffset().x);
+        furthest.y = std::max(furthest.y, s.contentOffset().y);
+    }
+    Point furthest;
 };
 
 class ScrollViewTest : public test::ListFixture {
@@ -153,17 +164,11 @@ TEST_F(ScrollViewTest, ThrownContentThatHitsTheEndBouncesAndRestsAtTheEdge)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 1000 });
     scroll->setContentOffset({ 0, 400 });
-    double furthest = 0;
-    struct Watch : ScrollViewDelegate {
-        double* furthest;
-        void scrollViewDidScroll(ScrollView& s) override { *furthest = std::max(*furthest, s.contentOffset().y); }
-    };
-    auto watch = std::make_shared<Watch>();
-    watch->furthest = &furthest;
+    auto watch = std::make_shared<FurthestOffset>();
     scroll->addScrollObserver(watch);
     flick({ 160, 400 }, { 160, 200 }, 30);
     advance(5);
-    EXPECT_GT(furthest, 520); // went past the end...
+    EXPECT_GT(watch->furthest.y, 520); // went past the end...
     EXPECT_EQ(scroll->contentOffset(), Point(0, 520)); // ...and came back
 }
 
@@ -193,6 +198,39 @@ TEST_F(ScrollViewTest, PagingLandsOnAPageBoundary)
             placeDrag(from, to);
         advance(1);
         EXPECT_EQ(scroll->contentOffset(), Point(c.page * 320, 0));
+        EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
+        scroll->removeFromSuperview();
+    }
+}
+
+TEST_F(ScrollViewTest, AHardFlickLandsOnTheNextPageQuicklyWithoutOvershooting)
+{
+    struct Case {
+        const char* name;
+        double pointsPerStep; // a sixtieth of a second apart
+        double moveBy;
+    };
+    const Case cases[] = {
+        { "a realistic 5,000 points a second", 5000.0 / 60, 250 },
+        { "a short flick at 5,000 points a second", 5000.0 / 60, 84 },
+        { "a burst far over any finger's speed", 2000, 250 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scroll = makeScroll({ 0, 0, 320, 568 }, { 960, 568 });
+        scroll->setPagingEnabled(true);
+        auto watch = std::make_shared<FurthestOffset>();
+        scroll->addScrollObserver(watch);
+
+        flick({ 300, 300 }, { 300 - c.moveBy, 300 }, c.pointsPerStep);
+        double settled = 0;
+        while (scroll->isDecelerating() && settled < 2) {
+            advance(kStepTime);
+            settled += kStepTime;
+        }
+        EXPECT_EQ(scroll->contentOffset(), Point(320, 0));
+        EXPECT_LE(watch->furthest.x, 320 + 3) << "overshoot";
+        EXPECT_LE(settled, 0.4) << "a tap just after the swipe must find the page at rest";
         EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
         scroll->removeFromSuperview();
     }

@@ -1,4 +1,4 @@
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Window.h"
@@ -20,7 +20,7 @@ protected:
         CoreFixture::SetUp();
         window = Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
-        driver = render::Driver(window);
+        driver = automation::Driver(window);
     }
     void TearDown() override
     {
@@ -30,7 +30,7 @@ protected:
         CoreFixture::TearDown();
     }
     std::shared_ptr<Window> window;
-    render::Driver driver;
+    automation::Driver driver;
     std::vector<int> pressed;
 };
 

@@ -1,8 +1,9 @@
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeableTableViewCell.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/Window.h"
@@ -55,7 +56,7 @@ protected:
         window->addSubview(table);
         table->reloadData();
         RefreshHeader::attach(table, [this] { ++refreshes; });
-        driver = render::Driver(window);
+        driver = automation::Driver(window);
         driver.settle();
     }
     void TearDown() override
@@ -68,7 +69,7 @@ protected:
     std::shared_ptr<Window> window;
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<TableView> table;
-    render::Driver driver;
+    automation::Driver driver;
     int refreshes { 0 };
 };
 
@@ -89,6 +90,37 @@ TEST_F(DriverListTest, ScrollsAListToARowOrToAText)
     EXPECT_TRUE(driver.scrollToText("row 1")); // back up the list
     EXPECT_FALSE(driver.scrollToText("row 100"));
     EXPECT_EQ(refreshes, 0); // none of that was a pull
+}
+
+TEST_F(DriverListTest, ScrollsTheHorizontalListsSidewaysToAText)
+{
+    // Two strips of 20 labels each over the list, as a home page has.
+    table->removeFromSuperview();
+    auto strip = [this](double y, const std::string& name) {
+        auto scroll = ScrollView::create({ 0, y, 320, 100 });
+        scroll->setContentSize({ 20 * 100, 100 });
+        for (int i = 0; i < 20; ++i) {
+            auto label = Label::create({ i * 100.0, 40, 90, 20 });
+            label->setText(name + " " + std::to_string(i));
+            scroll->addSubview(label);
+        }
+        window->addSubview(scroll);
+        return scroll;
+    };
+    auto films = strip(100, "film");
+    auto shows = strip(300, "show");
+    driver.settle();
+
+    EXPECT_FALSE(driver.findView("show 17"));
+    EXPECT_TRUE(driver.scrollSidewaysToText("show 17"));
+    EXPECT_GT(shows->contentOffset().x, 1000);
+    EXPECT_TRUE(driver.scrollSidewaysToText("film 15")) << "the other strip, after this one's ends";
+    EXPECT_TRUE(driver.scrollSidewaysToText("show 0"));
+    EXPECT_FALSE(driver.scrollSidewaysToText("film 20"));
+    EXPECT_FALSE(driver.scrollToText("film 19")) << "scroll without sideways takes vertical lists only";
+    films->removeFromSuperview();
+    shows->removeFromSuperview();
+    EXPECT_FALSE(driver.scrollSidewaysToText("show 3"));
 }
 
 TEST_F(DriverListTest, PullsToRefreshAsAUser)

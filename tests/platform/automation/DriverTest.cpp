@@ -1,12 +1,16 @@
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/core/RealClock.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
+#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -74,7 +78,7 @@ protected:
 
 TEST_F(DriverTest, FindsOnlyWhatTheUserCanSee)
 {
-    render::Driver driver;
+    automation::Driver driver;
     EXPECT_EQ(driver.window(), window);
     EXPECT_EQ(driver.findView("机顶盒"), title);
     EXPECT_EQ(driver.findView("添加机顶盒"), button); // the button, not its title label
@@ -111,7 +115,7 @@ TEST_F(DriverTest, FindsOnlyWhatTheUserCanSee)
 
 TEST_F(DriverTest, TapsTypesAndDrags)
 {
-    render::Driver driver(window);
+    automation::Driver driver(window);
     EXPECT_TRUE(driver.tap("添加机顶盒"));
     EXPECT_EQ(taps, 1);
     EXPECT_FALSE(driver.tap("no such text"));
@@ -142,9 +146,105 @@ TEST_F(DriverTest, TapsTypesAndDrags)
     EXPECT_GT(ended, began); // the moves take time on the clock
 }
 
+TEST_F(DriverTest, SubmitPressesTheReturnKeyOfTheFieldBeingEdited)
+{
+    struct Returns : TextFieldDelegate {
+        bool shouldReturn(TextField& f) override
+        {
+            returned.push_back(f.text());
+            return true;
+        }
+        std::vector<std::string> returned;
+    };
+    auto delegate = std::make_shared<Returns>();
+    field->setDelegate(delegate);
+    field->setEnablesReturnKeyAutomatically(true);
+    automation::Driver driver(window);
+
+    EXPECT_FALSE(driver.submit()) << "no field is being edited";
+    ASSERT_TRUE(driver.tap("搜索"));
+    EXPECT_FALSE(driver.submit()) << "the return key waits for a text";
+    ASSERT_TRUE(driver.type("新闻"));
+    EXPECT_TRUE(driver.submit());
+    EXPECT_EQ(delegate->returned, std::vector<std::string> { "新闻" });
+}
+
+TEST_F(DriverTest, WaitForTextRunsTheClockUntilTheTextShowsOrTheLimitPasses)
+{
+    automation::Driver driver(window);
+    const double start = clock().now();
+    core::MainLoop::main().after(2.5, [this] { title->setText("已连接"); });
+    EXPECT_TRUE(driver.waitForText("已连接", 10));
+    EXPECT_GE(clock().now() - start, 2.5);
+    EXPECT_LT(clock().now() - start, 2.6) << "the run goes on as soon as the text shows";
+
+    EXPECT_TRUE(driver.waitForText("已连接", 0)) << "already there";
+    const double before = clock().now();
+    EXPECT_FALSE(driver.waitForText("已断开", 3));
+    EXPECT_NEAR(clock().now() - before, 3, 1e-6);
+}
+
+TEST_F(DriverTest, ADragOnTheRealClockMovesAtAFingersPace)
+{
+    // The real clock for once: what is measured is the pace of the moves.
+    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    auto pan = PanGestureRecognizer::create();
+    Point velocity;
+    pan->addAction([&](GestureRecognizer& r) {
+        if (r.state() == GestureRecognizer::State::Ended)
+            velocity = static_cast<PanGestureRecognizer&>(r).velocityInView(nullptr);
+    });
+    screen->view()->addGestureRecognizer(pan);
+    automation::Driver driver(window);
+    driver.drag({ 100, 300 }, { 100, 340 });
+    core::Clock::setCurrent(m_clock);
+    // 10 points a sixtieth of a second apart: 600 points a second at most.
+    EXPECT_GT(velocity.y, 100);
+    EXPECT_LE(velocity.y, 610);
+}
+
+TEST_F(DriverTest, ShowsAScreenWhereTheUserWouldSeeIt)
+{
+    automation::Driver driver(window);
+    auto first = ViewController::create();
+    EXPECT_TRUE(driver.show(first));
+    EXPECT_EQ(screen->presentedViewController(), first) << "a screen without a navigation container presents it";
+    EXPECT_FALSE(driver.show(first)) << "already shown";
+
+    // The application's shape: a navigation container around a tab bar
+    // whose first tab has a navigation container of its own.
+    auto tabScreen = ViewController::create();
+    auto tabNavigation = NavigationController::create(tabScreen);
+    auto tabs = TabBarController::create(50);
+    tabs->setViewControllers({ tabNavigation, ViewController::create() });
+    auto root = NavigationController::create(ViewController::create());
+    auto other = Window::create({ 0, 0, 320, 568 });
+    other->setRootViewController(root);
+    other->makeKeyAndVisible();
+    root->pushViewController(tabs, false);
+    automation::Driver app(other);
+    EXPECT_TRUE(app.isShowingScreen("ui::TabBarController"));
+    EXPECT_TRUE(app.isShowingScreen("ui::NavigationController"));
+    auto pushed = ViewController::create();
+    EXPECT_TRUE(app.show(pushed));
+    EXPECT_EQ(tabNavigation->topViewController(), pushed);
+    tabs->setSelectedIndex(1);
+    EXPECT_TRUE(app.isShowingScreen("ui::TabBarController"));
+    EXPECT_FALSE(app.isShowingScreen("ui::TabBar"));
+    root->popViewController(false);
+    EXPECT_FALSE(app.isShowingScreen("ui::TabBarController"));
+    EXPECT_FALSE(app.waitForScreen("ui::TabBarController", 1));
+
+    auto empty = Window::create({ 0, 0, 320, 568 });
+    auto made = ViewController::create();
+    EXPECT_TRUE(automation::Driver(empty).show(made));
+    EXPECT_EQ(empty->rootViewController(), made);
+    EXPECT_FALSE(automation::Driver(empty).show(nullptr));
+}
+
 TEST_F(DriverTest, WaitMovesTheManualClockAndRunsWhatFallsDue)
 {
-    render::Driver driver;
+    automation::Driver driver;
     bool fired = false;
     core::MainLoop::main().after(2.0, [&] { fired = true; });
     driver.wait(1.9);
@@ -155,7 +255,7 @@ TEST_F(DriverTest, WaitMovesTheManualClockAndRunsWhatFallsDue)
 
 TEST_F(DriverTest, DumpsTheTreeWithTextsAndMarkersAndSnapshotsToPng)
 {
-    render::Driver driver;
+    automation::Driver driver;
     Animation::startRotation(title, 1.0);
     const std::string dump = driver.dump();
     EXPECT_NE(dump.find("ui::Window (0 0 320 568)\n"), std::string::npos) << dump;

@@ -3,7 +3,9 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,10 +16,11 @@ namespace ui {
 class ScrollView;
 class TableView;
 class View;
+class ViewController;
 class Window;
 } // namespace ui
 
-namespace render {
+namespace automation {
 
 // Drives the interface as a user would, for tests and scripted runs: finds
 // what is on screen by its text, taps, types, drags, lets time pass, and
@@ -55,20 +58,43 @@ public:
     void tap(ui::Point point);
     // Types into the text field being edited; false when none is.
     bool type(const std::string& text);
-    // Finger down at `from`, moving in steps of at most 10 points (a
-    // sixtieth of a second apart on the clock), up at `to`.
+    // The keyboard's return key on the text field being edited; false when
+    // none is edited or its return key is disabled.
+    bool submit();
+    // Finger down at `from`, moving in steps of at most 10 points a
+    // sixtieth of a second apart (on whichever clock runs: a scripted drag
+    // moves as fast as a finger does), up at `to`.
     void drag(ui::Point from, ui::Point to);
 
     // Lets `seconds` pass: a manual clock is advanced (running what falls
     // due); with the real clock the main loop runs for that long.
     void wait(double seconds);
+    // Lets the clock run, as wait does, until a visible view shows exactly
+    // `text`, for at most `limitSeconds`; answers whether it showed.
+    bool waitForText(const std::string& text, double limitSeconds);
+    // The same until a screen of that class (as dumps name it, e.g.
+    // "ui::TabBarController") is among the screens the user sees.
+    bool waitForScreen(const std::string& className, double limitSeconds);
+    // Whether a screen of that class is among the screens the user sees: the
+    // window's root, what it presents, the top of each navigation stack and
+    // each selected tab, down to the screen on top.
+    bool isShowingScreen(const std::string& className) const;
     // Runs the work already due on the main loop.
     void settle();
+
+    // Shows `controller` as the next screen, as a test's shortcut to it:
+    // pushed onto the navigation container of the screen on top, else
+    // presented over that screen, else made the window's root. False when
+    // there is no window or the controller is already shown.
+    bool show(const std::shared_ptr<ui::ViewController>& controller);
 
     // The view tree, one view a line, indented by depth.
     std::string dump() const;
     bool dumpToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
     bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // What the window shows as PNG bytes at the screen's scale; empty
+    // without a window.
+    std::vector<std::uint8_t> snapshotPng() const;
 
     // Presses the button titled `title` of the alert now on top, or of the
     // action sheet when no alert shows: a tap on it when it shows in this
@@ -88,6 +114,9 @@ public:
     // Drags the largest visible list that scrolls vertically, towards its
     // end and then back to its start, until a view showing `text` is visible.
     bool scrollToText(const std::string& text);
+    // The same sideways, through each visible list that scrolls
+    // horizontally, frontmost first, until a view showing `text` is visible.
+    bool scrollSidewaysToText(const std::string& text);
     // Pulls the content down from the top edge of the scroll view far enough
     // to set off its refresh header, and lets go (a user's pull); without a
     // scroll view, the frontmost visible one that has a refresh header.
@@ -95,13 +124,27 @@ public:
     bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
 
 private:
+    enum class Axis { Horizontal, Vertical };
+
+    // The screens the user sees, from the window's root to the one on top.
+    std::vector<std::shared_ptr<ui::ViewController>> visibleScreens() const;
+    bool waitUntil(const std::function<bool()>& done, double limitSeconds);
+
+    // Moves a finger that is down at `from` through each point of `path` in
+    // turn, as drag does.
+    void moveFinger(ui::Window& window, ui::Point from, const std::vector<ui::Point>& path);
     // A drag that rests before lifting; a short one goes a little past and
     // back so that it still counts as a drag.
     void dragWithoutThrow(ui::Point from, ui::Point to);
     void waitUntilStill(const ui::ScrollView& scrollView);
-    // Drags the content by `delta` points of offset (at most 0.6 of what
-    // shows, never past its ends); answers whether it moved.
-    bool dragContent(ui::ScrollView& scrollView, double delta);
+    // Drags the content by `delta` points of offset along the axis (at most
+    // 0.6 of what shows, never past its ends); answers whether it moved.
+    bool dragContent(ui::ScrollView& scrollView, double delta, Axis axis);
+    // The lists on screen that scroll along the axis, in paint order.
+    std::vector<std::shared_ptr<ui::ScrollView>> visibleLists(Axis axis) const;
+    // Drags the list towards its end, then back to its start, until a view
+    // showing `text` is visible.
+    bool scrollListToText(ui::ScrollView& list, const std::string& text, Axis axis);
 
     bool isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& paintOrder) const;
     // Every visible view showing a text, in paint order, with that text.
@@ -110,4 +153,4 @@ private:
     std::shared_ptr<ui::Window> m_window;
 };
 
-} // namespace render
+} // namespace automation

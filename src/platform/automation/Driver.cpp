@@ -1,4 +1,4 @@
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
@@ -8,13 +8,17 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/PulsingHalo.h"
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 #include <cxxabi.h>
@@ -27,7 +31,7 @@
 #include <functional>
 #include <typeinfo>
 
-namespace render {
+namespace automation {
 
 namespace {
 
@@ -40,9 +44,11 @@ bool manualClock()
     return std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()) != nullptr;
 }
 
-std::string className(const ui::View& view)
+// The dynamic class of a view or screen, as its code names it.
+template <typename T>
+std::string className(const T& object)
 {
-    const char* mangled = typeid(view).name();
+    const char* mangled = typeid(object).name();
     int status = 0;
     char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
     std::string name = status == 0 && demangled ? demangled : mangled;
@@ -286,25 +292,46 @@ bool Driver::type(const std::string& text)
     return true;
 }
 
+bool Driver::submit()
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto field = std::dynamic_pointer_cast<ui::TextField>(win->firstResponder());
+    if (!field || !field->pressReturn())
+        return false;
+    settle();
+    return true;
+}
+
 void Driver::drag(ui::Point from, ui::Point to)
 {
     auto win = window();
     if (!win)
         return;
-    const double distance = std::hypot(to.x - from.x, to.y - from.y);
-    const int steps = std::clamp(static_cast<int>(std::ceil(distance / kDragStep)), 1, kMaxDragSteps);
-    const bool manual = manualClock();
     win->sendTouch(ui::TouchPhase::Began, from);
     settle();
-    for (int i = 1; i <= steps; ++i) {
-        if (manual)
-            core::MainLoop::main().advance(kDragStepTime);
-        const double f = static_cast<double>(i) / steps;
-        win->sendTouch(ui::TouchPhase::Moved, { from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
-        settle();
-    }
+    moveFinger(*win, from, { to });
     win->sendTouch(ui::TouchPhase::Ended, to);
     settle();
+}
+
+void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::Point>& path)
+{
+    ui::Point at = from;
+    for (const ui::Point& goal : path) {
+        const double length = std::hypot(goal.x - at.x, goal.y - at.y);
+        const int steps = std::clamp(static_cast<int>(std::ceil(length / kDragStep)), 1, kMaxDragSteps);
+        for (int i = 1; i <= steps; ++i) {
+            // A finger's moves arrive a frame apart, whichever clock runs:
+            // their pace is what a released drag's speed is measured from.
+            wait(kDragStepTime);
+            const double f = static_cast<double>(i) / steps;
+            win.sendTouch(ui::TouchPhase::Moved, { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f });
+            settle();
+        }
+        at = goal;
+    }
 }
 
 void Driver::wait(double seconds)
@@ -318,6 +345,31 @@ void Driver::wait(double seconds)
         return;
     }
     core::MainLoop::main().runUntil([] { return false; }, seconds);
+}
+
+bool Driver::waitForText(const std::string& text, double limitSeconds)
+{
+    return waitUntil([&] { return findView(text) != nullptr; }, limitSeconds);
+}
+
+bool Driver::waitForScreen(const std::string& name, double limitSeconds)
+{
+    return waitUntil([&] { return isShowingScreen(name); }, limitSeconds);
+}
+
+bool Driver::waitUntil(const std::function<bool()>& done, double limitSeconds)
+{
+    if (done())
+        return true;
+    if (!manualClock())
+        return core::MainLoop::main().runUntil(done, std::max(0.0, limitSeconds));
+    // A frame at a time, so that the run goes on right after it happens.
+    for (double waited = 0; waited < limitSeconds; waited += kDragStepTime) {
+        core::MainLoop::main().advance(std::min(kDragStepTime, limitSeconds - waited));
+        if (done())
+            return true;
+    }
+    return false;
 }
 
 void Driver::settle()
@@ -381,11 +433,20 @@ bool Driver::snapshot(const std::filesystem::path& path, std::string* error) con
             *error = "no window to snapshot";
         return false;
     }
-    if (Renderer::writePng(*win, path.string()))
+    if (render::Renderer::writePng(*win, path.string()))
         return true;
     if (error)
         *error = "cannot write " + path.string();
     return false;
+}
+
+std::vector<std::uint8_t> Driver::snapshotPng() const
+{
+    auto win = window();
+    if (!win)
+        return {};
+    auto image = render::Renderer::snapshot(*win);
+    return image ? image->pngData() : std::vector<std::uint8_t> {};
 }
 
 bool Driver::pressAlertButton(const std::string& title)
@@ -406,6 +467,56 @@ bool Driver::pressAlertButton(const std::string& title)
     if (auto alert = ui::AlertView::visibleAlert())
         return press(alert);
     return press(ui::ActionSheet::visibleSheet());
+}
+
+std::vector<std::shared_ptr<ui::ViewController>> Driver::visibleScreens() const
+{
+    std::vector<std::shared_ptr<ui::ViewController>> chain;
+    auto win = window();
+    auto top = win ? win->rootViewController() : nullptr;
+    while (top) {
+        chain.push_back(top);
+        std::shared_ptr<ui::ViewController> next;
+        if (auto presented = top->presentedViewController())
+            next = presented;
+        else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top))
+            next = navigation->visibleViewController();
+        else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(top))
+            next = tabs->selectedViewController();
+        if (next == top || std::find(chain.begin(), chain.end(), next) != chain.end())
+            break;
+        top = next;
+    }
+    return chain;
+}
+
+bool Driver::isShowingScreen(const std::string& name) const
+{
+    for (const auto& screen : visibleScreens()) {
+        if (className(*screen) == name)
+            return true;
+    }
+    return false;
+}
+
+bool Driver::show(const std::shared_ptr<ui::ViewController>& controller)
+{
+    auto win = window();
+    if (!win || !controller || controller->parentViewController() || controller->presentingViewController())
+        return false;
+    const auto screens = visibleScreens();
+    if (screens.empty()) {
+        win->setRootViewController(controller);
+        settle();
+        return true;
+    }
+    const auto& top = screens.back();
+    if (auto navigation = top->navigationController())
+        navigation->pushViewController(controller, false);
+    else
+        top->presentViewController(controller, false);
+    settle();
+    return controller->parentViewController() || controller->presentingViewController();
 }
 
 // ---- Lists ------------------------------------------------------------------
@@ -453,22 +564,9 @@ void Driver::dragWithoutThrow(ui::Point from, ui::Point to)
         path.push_back({ from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
     }
     path.push_back(to);
-    const bool manual = manualClock();
     win->sendTouch(ui::TouchPhase::Began, from);
     settle();
-    ui::Point at = from;
-    for (const ui::Point& goal : path) {
-        const double length = std::hypot(goal.x - at.x, goal.y - at.y);
-        const int steps = std::clamp(static_cast<int>(std::ceil(length / kDragStep)), 1, kMaxDragSteps);
-        for (int i = 1; i <= steps; ++i) {
-            if (manual)
-                core::MainLoop::main().advance(kDragStepTime);
-            const double f = static_cast<double>(i) / steps;
-            win->sendTouch(ui::TouchPhase::Moved, { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f });
-            settle();
-        }
-        at = goal;
-    }
+    moveFinger(*win, from, path);
     // Resting before lifting throws nothing.
     wait(0.15);
     win->sendTouch(ui::TouchPhase::Ended, to);
@@ -481,19 +579,25 @@ void Driver::waitUntilStill(const ui::ScrollView& scrollView)
         wait(0.1);
 }
 
-bool Driver::dragContent(ui::ScrollView& scrollView, double delta)
+bool Driver::dragContent(ui::ScrollView& scrollView, double delta, Axis axis)
 {
+    const bool across = axis == Axis::Horizontal;
+    auto along = [across](ui::Point p) { return across ? p.x : p.y; };
     // Within the content: a drag past an end would be a pull (a refresh).
-    const double offset = scrollView.contentOffset().y;
-    delta = std::clamp(delta, scrollView.minimumContentOffset().y - offset, scrollView.maximumContentOffset().y - offset);
+    const double offset = along(scrollView.contentOffset());
+    delta = std::clamp(delta, along(scrollView.minimumContentOffset()) - offset,
+        along(scrollView.maximumContentOffset()) - offset);
     auto shown = visibleRect(scrollView);
     if (!shown || std::fabs(delta) < 0.5)
         return false;
-    delta = std::clamp(delta, -shown->height() * 0.6, shown->height() * 0.6);
-    // The finger moves against the offset: up to see what lies further down.
-    const ui::Point from { shown->midX(), shown->midY() + delta / 2 };
+    const double extent = across ? shown->width() : shown->height();
+    delta = std::clamp(delta, -extent * 0.6, extent * 0.6);
+    // The finger moves against the offset: up (or left) to see what lies further on.
+    const ui::Point from = across ? ui::Point { shown->midX() + delta / 2, shown->midY() }
+                                  : ui::Point { shown->midX(), shown->midY() + delta / 2 };
+    const ui::Point to = across ? ui::Point { from.x - delta, from.y } : ui::Point { from.x, from.y - delta };
     const ui::Point before = scrollView.contentOffset();
-    dragWithoutThrow(from, { from.x, from.y - delta });
+    dragWithoutThrow(from, to);
     waitUntilStill(scrollView);
     return scrollView.contentOffset() != before;
 }
@@ -517,38 +621,69 @@ bool Driver::scrollToRow(const std::shared_ptr<ui::TableView>& table, const ui::
             delta = row.maxY() - bottom;
         if (std::fabs(delta) < 0.5)
             return true;
-        if (!dragContent(*table, delta))
+        if (!dragContent(*table, delta, Axis::Vertical))
             return false;
     }
     return false;
+}
+
+std::vector<std::shared_ptr<ui::ScrollView>> Driver::visibleLists(Axis axis) const
+{
+    std::vector<std::shared_ptr<ui::ScrollView>> lists;
+    auto win = window();
+    if (!win)
+        return lists;
+    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled())
+            return;
+        const ui::Point low = scroll->minimumContentOffset();
+        const ui::Point high = scroll->maximumContentOffset();
+        const bool scrolls = axis == Axis::Horizontal ? high.x > low.x : high.y > low.y;
+        if (scrolls && isVisible(*scroll))
+            lists.push_back(scroll);
+    });
+    return lists;
 }
 
 bool Driver::scrollToText(const std::string& text)
 {
     if (findView(text))
         return true;
-    auto win = window();
-    if (!win)
-        return false;
     std::shared_ptr<ui::ScrollView> list;
     double largest = 0;
-    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
-        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-        if (!scroll || !scroll->isScrollEnabled()
-            || scroll->maximumContentOffset().y <= scroll->minimumContentOffset().y)
-            return;
+    for (const auto& scroll : visibleLists(Axis::Vertical)) {
         auto shown = visibleRect(*scroll);
         if (shown && shown->width() * shown->height() >= largest) {
             largest = shown->width() * shown->height();
             list = scroll;
         }
-    });
-    if (!list)
-        return false;
+    }
+    return list && scrollListToText(*list, text, Axis::Vertical);
+}
+
+bool Driver::scrollSidewaysToText(const std::string& text)
+{
+    if (findView(text))
+        return true;
+    // Frontmost first: the strip painted last is the one on top.
+    const auto lists = visibleLists(Axis::Horizontal);
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+        if (scrollListToText(**it, text, Axis::Horizontal))
+            return true;
+    }
+    return false;
+}
+
+bool Driver::scrollListToText(ui::ScrollView& list, const std::string& text, Axis axis)
+{
     for (double direction : { 1.0, -1.0 }) {
         for (int attempt = 0; attempt < 200; ++attempt) {
-            auto shown = visibleRect(*list);
-            if (!shown || !dragContent(*list, direction * shown->height() * 0.6))
+            auto shown = visibleRect(list);
+            if (!shown)
+                return false;
+            const double extent = axis == Axis::Horizontal ? shown->width() : shown->height();
+            if (!dragContent(list, direction * extent * 0.6, axis))
                 break; // at that end
             if (findView(text))
                 return true;
@@ -574,7 +709,7 @@ bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
         return false;
     // A user pulls at the top of the list: get there first.
     for (int attempt = 0; attempt < 200; ++attempt) {
-        if (!dragContent(*target, target->minimumContentOffset().y - target->contentOffset().y))
+        if (!dragContent(*target, target->minimumContentOffset().y - target->contentOffset().y, Axis::Vertical))
             break;
     }
     auto shown = visibleRect(*target);
@@ -587,4 +722,4 @@ bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
     return true;
 }
 
-} // namespace render
+} // namespace automation
