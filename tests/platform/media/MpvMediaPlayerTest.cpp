@@ -18,8 +18,13 @@
 #include "MediaReportRecorder.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -188,6 +193,64 @@ TEST_F(MpvMediaPlayerTest, StreamsThatCannotBeOpenedEndInTheErrorReport)
     }
 }
 
+// Sends a clip as a stream of unknown length: its first `head` bytes at
+// once, the rest only once released, so a player runs dry in between.
+class StallingServer {
+public:
+    StallingServer(std::string clip, std::size_t head)
+        : m_clip(std::move(clip))
+        , m_head(std::min(head, m_clip.size()))
+    {
+        m_server.Get("/stalling.mkv", [this](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("video/x-matroska", [this](std::size_t offset, httplib::DataSink& sink) {
+                if (offset < m_head)
+                    return sink.write(m_clip.data() + offset, m_head - offset);
+                if (offset < m_clip.size()) {
+                    std::unique_lock lock(m_mutex);
+                    // Bounded, so a test that fails before releasing still ends.
+                    if (!m_released.wait_for(lock, std::chrono::seconds(30), [this] { return m_release || m_stopping; }))
+                        return false;
+                    return !m_stopping && sink.write(m_clip.data() + offset, m_clip.size() - offset);
+                }
+                sink.done();
+                return true;
+            });
+        });
+        m_port = m_server.bind_to_any_port("127.0.0.1");
+        m_thread = std::thread([this] { m_server.listen_after_bind(); });
+    }
+    ~StallingServer()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_released.notify_all();
+        m_server.stop();
+        m_thread.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(m_port) + "/stalling.mkv"; }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_release = true;
+        }
+        m_released.notify_all();
+    }
+
+private:
+    std::string m_clip;
+    std::size_t m_head;
+    httplib::Server m_server;
+    std::thread m_thread;
+    int m_port { 0 };
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_release { false };
+    bool m_stopping { false };
+};
+
 // The demo server's clip: four seconds of seven colour bars over a tone,
 // 640 x 360 at 25 frames a second with a key frame every second.
 class MpvClipPlaybackTest : public MpvMediaPlayerTest {
@@ -302,6 +365,30 @@ TEST_F(MpvClipPlaybackTest, ReleasingMidStreamSilencesItAndTheNextStreamGetsANew
     ASSERT_TRUE(player->setDataSource(clipUrl()));
     player->prepareAsync();
     ASSERT_TRUE(waitForReport("prepared")) << recorder->text();
+}
+
+TEST_F(MpvClipPlaybackTest, AStreamThatRunsDryReportsBufferingUntilDataComesAgain)
+{
+    httplib::Client demo("127.0.0.1", s_server->port());
+    auto clip = demo.Get("/media/play/vod/v2001/hd/1.mkv");
+    ASSERT_TRUE(clip && clip->status == 200);
+    StallingServer stalling(clip->body, clip->body.size() / 2);
+
+    ASSERT_TRUE(player->setDataSource(stalling.url()));
+    player->prepareAsync();
+    ASSERT_TRUE(waitForReport("prepared")) << recorder->text();
+    player->start();
+    ASSERT_TRUE(waitForReport("bufferingStart")) << recorder->text();
+    EXPECT_FALSE(recorder->has("complete"));
+    stalling.release();
+    ASSERT_TRUE(waitForReport("complete")) << recorder->text();
+    const auto reports = recorder->steadyReports();
+    const auto start = std::find(reports.begin(), reports.end(), "bufferingStart");
+    const auto end = std::find(start, reports.end(), "bufferingEnd");
+    ASSERT_NE(end, reports.end()) << recorder->text();
+    EXPECT_LT(end - reports.begin(), std::find(reports.begin(), reports.end(), "complete") - reports.begin());
+    EXPECT_TRUE(std::all_of(start + 1, end, [](const std::string& r) { return r.starts_with("buffering:") || r.starts_with("info:"); }))
+        << recorder->text();
 }
 
 } // namespace
