@@ -52,6 +52,9 @@ bool MpvMediaPlayer::ensureSession()
     events.on_bufferingProgress = relay(&MpvMediaPlayer::bufferingProgress);
     events.on_downloadSpeed = relay(&MpvMediaPlayer::downloadSpeed);
     events.on_seekDone = relay(&MpvMediaPlayer::seekDone);
+    events.on_videoSize = [slot = m_videoView->frameSlot()](int width, int height) {
+        slot->setVideoSize({ width, height });
+    };
     auto session = MpvSession::open(true, std::move(events));
     if (!session)
         return false;
@@ -62,7 +65,6 @@ bool MpvMediaPlayer::ensureSession()
     }
     m_session = std::move(session);
     m_renderer = std::move(renderer);
-    applyFillMode();
     return true;
 }
 
@@ -138,16 +140,7 @@ void MpvMediaPlayer::setBufferSize(std::int64_t bytes)
 
 void MpvMediaPlayer::setVideoFillMode(VideoFillMode mode)
 {
-    m_fillMode = mode;
-    applyFillMode();
-}
-
-void MpvMediaPlayer::applyFillMode()
-{
-    if (!m_session)
-        return;
-    m_session->setProperty("keepaspect", m_fillMode == VideoFillMode::Stretch ? "no" : "yes");
-    m_session->setProperty("panscan", m_fillMode == VideoFillMode::Crop ? "1.0" : "0.0");
+    m_videoView->setFillMode(mode);
 }
 
 void MpvMediaPlayer::prepareAsync()

@@ -18,8 +18,9 @@ class VideoView;
 
 // The media player on libmpv: the core opens, demuxes and decodes the stream
 // (its own networking, read-ahead cache and seeking), the software renderer
-// draws the pictures into a VideoView laid at the back of the host view, and
-// the core's events become the reports, delivered on the main loop.
+// draws the pictures for a VideoView laid at the back of the host view (which
+// applies the fill mode), and the core's events become the reports, delivered
+// on the main loop.
 class MpvMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<MpvMediaPlayer> {
 public:
     static std::shared_ptr<MpvMediaPlayer> create();
@@ -53,7 +54,6 @@ private:
     MpvMediaPlayer();
     bool ensureSession();
     void openStream(std::uint64_t generation);
-    void applyFillMode();
     // A stream is open: position, duration and seeking mean something.
     bool isOpen() const;
     void report(const std::function<void(MediaPlayerDelegate&)>& deliver);
@@ -83,7 +83,6 @@ private:
     bool m_addressRefused { false };
     bool m_live { false };
     std::int64_t m_bufferSize { 0 };
-    VideoFillMode m_fillMode { VideoFillMode::Fit };
     bool m_videoShown { true };
 };
 

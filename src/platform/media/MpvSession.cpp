@@ -21,7 +21,7 @@ namespace {
 std::mutex g_outputMutex;
 std::string g_audioOutput { "null" };
 
-enum Observed : std::uint64_t { kEofReached = 1, kPausedForCache, kBufferingState, kCacheSpeed };
+enum Observed : std::uint64_t { kEofReached = 1, kPausedForCache, kBufferingState, kCacheSpeed, kWidth, kHeight };
 
 constexpr std::int64_t kMinReadAhead = 64 * 1024;
 constexpr std::int64_t kMaxReadAhead = std::int64_t { 1 } << 30;
@@ -179,6 +179,10 @@ std::shared_ptr<MpvSession> MpvSession::open(bool video, Events events)
     mpv_observe_property(handle, kPausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(handle, kBufferingState, "cache-buffering-state", MPV_FORMAT_INT64);
     mpv_observe_property(handle, kCacheSpeed, "cache-speed", MPV_FORMAT_INT64);
+    if (video) {
+        mpv_observe_property(handle, kWidth, "dwidth", MPV_FORMAT_INT64);
+        mpv_observe_property(handle, kHeight, "dheight", MPV_FORMAT_INT64);
+    }
 
     auto session = std::shared_ptr<MpvSession>(new MpvSession(handle, std::move(events)));
     session->m_wakeup = std::make_shared<Wakeup>();
@@ -243,6 +247,7 @@ bool MpvSession::load(const Stream& stream)
     mpv_free_node_contents(&result);
     m_startedEntry = 0;
     m_loaded = m_ended = m_buffering = m_seekPending = false;
+    m_videoWidth = m_videoHeight = 0;
     return true;
 }
 
@@ -412,6 +417,15 @@ void MpvSession::propertyChanged(const mpv_event& event)
         if (number && m_events.on_downloadSpeed)
             m_events.on_downloadSpeed(std::max<std::int64_t>(value, 0));
         return;
+    case kWidth:
+    case kHeight: {
+        // Absurd sizes count as unknown; the renderer bounds its frames anyway.
+        const int size = number && value > 0 && value <= 16384 ? static_cast<int>(value) : 0;
+        (event.reply_userdata == kWidth ? m_videoWidth : m_videoHeight) = size;
+        if (m_events.on_videoSize)
+            m_events.on_videoSize(m_videoWidth, m_videoHeight);
+        return;
+    }
     default:
         return;
     }

@@ -28,6 +28,7 @@ public:
         std::function<void(int percent)> on_bufferingProgress;
         std::function<void(std::int64_t bytesPerSecond)> on_downloadSpeed;
         std::function<void()> on_seekDone;
+        std::function<void(int width, int height)> on_videoSize; // the picture's display size
     };
     struct Stream {
         std::string url;
@@ -90,6 +91,8 @@ private:
     bool m_ended { false };
     bool m_buffering { false };
     bool m_seekPending { false };
+    int m_videoWidth { 0 };
+    int m_videoHeight { 0 };
 };
 
 } // namespace media

@@ -114,9 +114,9 @@ void MpvVideoRenderer::run()
 
 void MpvVideoRenderer::renderFrame()
 {
-    auto target = m_slot->target();
-    int width = std::max(target.pixelWidth, 2);
-    int height = std::max(target.pixelHeight, 2);
+    const auto target = m_slot->renderSize();
+    int width = std::max(target.width, 2);
+    int height = std::max(target.height, 2);
     if (static_cast<long>(width) * height > kMaxPixels) {
         const double shrink = std::sqrt(static_cast<double>(kMaxPixels) / (static_cast<double>(width) * height));
         width = std::max(2, static_cast<int>(width * shrink));
@@ -165,7 +165,7 @@ void MpvVideoRenderer::renderFrame()
         std::free(pixels);
         return;
     }
-    m_slot->publish(ui::Image::adoptSurface(surface, target.scale > 0 ? target.scale : 1));
+    m_slot->publish(ui::Image::adoptSurface(surface, m_slot->scale()));
 
     bool first = false;
     {

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Image.h"
 
+#include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace media {
@@ -25,6 +27,7 @@ void VideoFrameSlot::clear()
         std::lock_guard lock(m_mutex);
         previous = std::move(m_frame);
         m_accepting = false;
+        m_videoSize = {};
     }
 }
 
@@ -46,16 +49,36 @@ std::uint64_t VideoFrameSlot::frameCount() const
     return m_frameCount;
 }
 
-void VideoFrameSlot::setTarget(Target target)
+void VideoFrameSlot::setViewPixels(Size pixels, double scale)
 {
     std::lock_guard lock(m_mutex);
-    m_target = target;
+    m_viewPixels = pixels;
+    m_scale = scale > 0 ? scale : 1;
 }
 
-VideoFrameSlot::Target VideoFrameSlot::target() const
+void VideoFrameSlot::setVideoSize(Size size)
 {
     std::lock_guard lock(m_mutex);
-    return m_target;
+    m_videoSize = size;
+}
+
+VideoFrameSlot::Size VideoFrameSlot::renderSize() const
+{
+    std::lock_guard lock(m_mutex);
+    const Size view = m_viewPixels;
+    const Size video = m_videoSize;
+    if (video.width <= 0 || video.height <= 0 || view.width <= 0 || view.height <= 0)
+        return view;
+    const double shrink = std::min({ 1.0, static_cast<double>(view.width) / video.width,
+                                     static_cast<double>(view.height) / video.height });
+    return { std::max(1, static_cast<int>(std::lround(video.width * shrink))),
+             std::max(1, static_cast<int>(std::lround(video.height * shrink))) };
+}
+
+double VideoFrameSlot::scale() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_scale;
 }
 
 } // namespace media

@@ -5,6 +5,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace media {
@@ -20,6 +21,7 @@ VideoView::VideoView(const ui::Rect& frame)
 {
     setBackgroundColor(ui::Color::black());
     setUserInteractionEnabled(false);
+    setClipsToBounds(true);
     publishTarget();
 }
 
@@ -38,15 +40,22 @@ void VideoView::publishTarget()
 {
     const double scale = ui::Screen::mainScale();
     const ui::Size size = bounds().size;
-    m_slot->setTarget({ static_cast<int>(std::lround(std::max(0.0, size.width) * scale)),
-                        static_cast<int>(std::lround(std::max(0.0, size.height) * scale)), scale });
+    m_slot->setViewPixels({ static_cast<int>(std::lround(std::max(0.0, size.width) * scale)),
+                            static_cast<int>(std::lround(std::max(0.0, size.height) * scale)) },
+                          scale);
 }
 
 void VideoView::draw(ui::Canvas& canvas, const ui::Rect& rect)
 {
     (void)rect;
-    if (auto frame = m_slot->frame())
-        canvas.drawImage(*frame, bounds());
+    const auto frame = m_slot->frame();
+    if (!frame)
+        return;
+    switch (m_fillMode) {
+    case VideoFillMode::Fit: canvas.drawImage(*frame, bounds(), ui::ContentMode::ScaleAspectFit); break;
+    case VideoFillMode::Stretch: canvas.drawImage(*frame, bounds(), ui::ContentMode::ScaleToFill); break;
+    case VideoFillMode::Crop: canvas.drawImage(*frame, bounds(), ui::ContentMode::ScaleAspectFill); break;
+    }
 }
 
 } // namespace media

@@ -14,6 +14,7 @@
 
 #include "support/CoreFixture.h"
 #include "support/DemoServerProcess.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 #include "MediaReportRecorder.h"
 
@@ -53,6 +54,7 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        log = std::make_unique<test::LogCapture>(core::LogLevel::Info);
         host = ui::View::create({ 0, 0, 568, 320 });
         recorder = std::make_shared<test::MediaReportRecorder>();
         player = MpvMediaPlayer::create();
@@ -63,6 +65,7 @@ protected:
     {
         player->releasePlayer();
         player.reset();
+        log.reset();
         CoreFixture::TearDown();
     }
 
@@ -75,6 +78,8 @@ protected:
         return waitFor([&] { return recorder->has(report) || recorder->hasPrefix("error:"); });
     }
 
+    // Expected failures are logged; the log is read back where it matters.
+    std::unique_ptr<test::LogCapture> log;
     std::shared_ptr<ui::View> host;
     std::shared_ptr<test::MediaReportRecorder> recorder;
     std::shared_ptr<MpvMediaPlayer> player;
@@ -180,7 +185,8 @@ TEST_F(MpvMediaPlayerTest, StreamsThatCannotBeOpenedEndInTheErrorReport)
         return reply(200, "video/x-matroska", std::string(4096, 'x'));
     });
     server.setReply(reply(404, "text/plain", "no such stream"));
-    for (const std::string& url : { server.url("missing.mkv"), server.url("garbage.mkv"), std::string("http://127.0.0.1:9/closed.mkv") }) {
+    for (const std::string& url : { server.url("missing.mkv?token=secret-1"), server.url("garbage.mkv"),
+                                    std::string("http://127.0.0.1:9/closed.mkv?token=secret-2") }) {
         recorder->reports.clear();
         ASSERT_TRUE(player->setDataSource(url));
         player->prepareAsync();
@@ -191,6 +197,8 @@ TEST_F(MpvMediaPlayerTest, StreamsThatCannotBeOpenedEndInTheErrorReport)
         EXPECT_FALSE(player->isPlaying());
         player->reset();
     }
+    EXPECT_TRUE(log->contains("Failed to open http://127.0.0.1:9/...")) << log->text();
+    EXPECT_FALSE(log->contains("secret")) << "addresses are logged without their query:\n" << log->text();
 }
 
 // Sends a clip as a stream of unknown length: its first `head` bytes at
@@ -290,6 +298,12 @@ TEST_F(MpvClipPlaybackTest, PlaysTheClipFromPrepareThroughASeekToTheEnd)
     EXPECT_TRUE(player->isPlaying());
     ASSERT_TRUE(waitFor([&] { return player->currentPosition() >= 1000; })) << recorder->text();
     ASSERT_TRUE(waitForReport(info(media::MediaInfo::VideoRenderingStart))) << recorder->text();
+
+    // Drawn at the picture's own size, which is below the view's; the view
+    // scales it up.
+    ASSERT_TRUE(player->videoView()->currentFrame());
+    EXPECT_EQ(player->videoView()->currentFrame()->pixelWidth(), 640);
+    EXPECT_EQ(player->videoView()->currentFrame()->pixelHeight(), 360);
 
     // The picture is in the host: the bars at the top, left to right.
     auto snapshot = render::Renderer::snapshot(*host, 2);

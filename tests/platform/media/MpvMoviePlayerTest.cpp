@@ -9,6 +9,7 @@
 
 #include "support/CoreFixture.h"
 #include "support/DemoServerProcess.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -31,6 +32,7 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        log = std::make_unique<test::LogCapture>();
         ASSERT_TRUE(s_server->isRunning()) << s_server->error();
         player = MpvMoviePlayer::create();
         core::NotificationCenter::defaultCenter().addObserver(this, media::kMoviePlayerPlaybackDidFinish,
@@ -46,6 +48,7 @@ protected:
     {
         core::NotificationCenter::defaultCenter().removeObserver(this);
         player.reset();
+        log.reset();
         CoreFixture::TearDown();
     }
 
@@ -53,6 +56,7 @@ protected:
     static bool waitFor(const std::function<bool()>& done) { return core::MainLoop::main().runUntil(done, 30); }
 
     static std::unique_ptr<DemoServerProcess> s_server;
+    std::unique_ptr<test::LogCapture> log; // expected failures stay off the console
     std::shared_ptr<MpvMoviePlayer> player;
     std::vector<int> reasons;
     std::function<void()> on_finish;
