@@ -202,12 +202,22 @@ private:
         return true;
     }
 
-    void common(AVCodecContext& context)
+    // Opens a set-up encoder bit-exact on one thread and gives it a stream.
+    bool openEncoder(AVCodecContext& context, const AVCodec* codec, AVStream*& stream, const char* what,
+                     std::string& error)
     {
         context.flags |= AV_CODEC_FLAG_BITEXACT;
         context.thread_count = 1;
         if (m_output->oformat->flags & AVFMT_GLOBALHEADER)
             context.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        int status = avcodec_open2(&context, codec, nullptr);
+        if (status < 0 || !(stream = avformat_new_stream(m_output, nullptr))) {
+            fail(error, what, status);
+            return false;
+        }
+        avcodec_parameters_from_context(stream->codecpar, &context);
+        stream->time_base = context.time_base;
+        return true;
     }
 
     bool openVideo(std::string& error)
@@ -225,15 +235,7 @@ private:
         m_video->gop_size = m_spec.framesPerSecond; // a key frame every second, where seeks land
         m_video->max_b_frames = 0;
         m_video->bit_rate = 800'000;
-        common(*m_video);
-        int status = avcodec_open2(m_video, codec, nullptr);
-        if (status < 0 || !(m_videoStream = avformat_new_stream(m_output, nullptr))) {
-            fail(error, "opening the video encoder for", status);
-            return false;
-        }
-        avcodec_parameters_from_context(m_videoStream->codecpar, m_video);
-        m_videoStream->time_base = m_video->time_base;
-        return true;
+        return openEncoder(*m_video, codec, m_videoStream, "opening the video encoder for", error);
     }
 
     bool openAudio(std::string& error)
@@ -248,15 +250,7 @@ private:
         av_channel_layout_default(&m_audio->ch_layout, 1);
         m_audio->bit_rate = 64'000;
         m_audio->time_base = { 1, m_spec.sampleRate };
-        common(*m_audio);
-        int status = avcodec_open2(m_audio, codec, nullptr);
-        if (status < 0 || !(m_audioStream = avformat_new_stream(m_output, nullptr))) {
-            fail(error, "opening the audio encoder for", status);
-            return false;
-        }
-        avcodec_parameters_from_context(m_audioStream->codecpar, m_audio);
-        m_audioStream->time_base = m_audio->time_base;
-        return true;
+        return openEncoder(*m_audio, codec, m_audioStream, "opening the audio encoder for", error);
     }
 
     int sendVideo(int index, int count)

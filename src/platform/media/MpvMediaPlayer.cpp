@@ -37,28 +37,23 @@ bool MpvMediaPlayer::ensureSession()
 {
     if (m_session)
         return true;
-    std::weak_ptr<MpvMediaPlayer> weak = weak_from_this();
-    auto relay = [weak](auto member) {
-        return [weak, member](auto... args) {
-            if (auto self = weak.lock())
-                ((*self).*member)(args...);
-        };
-    };
+    const std::weak_ptr<MpvMediaPlayer> weak = weak_from_this();
     MpvSession::Events events;
-    events.on_loaded = relay(&MpvMediaPlayer::streamLoaded);
-    events.on_failed = relay(&MpvMediaPlayer::streamFailed);
-    events.on_ended = relay(&MpvMediaPlayer::streamEnded);
-    events.on_buffering = relay(&MpvMediaPlayer::buffering);
-    events.on_bufferingProgress = relay(&MpvMediaPlayer::bufferingProgress);
-    events.on_downloadSpeed = relay(&MpvMediaPlayer::downloadSpeed);
-    events.on_seekDone = relay(&MpvMediaPlayer::seekDone);
+    events.on_loaded = MpvSession::relay(weak, &MpvMediaPlayer::streamLoaded);
+    events.on_failed = MpvSession::relay(weak, &MpvMediaPlayer::streamFailed);
+    events.on_ended = MpvSession::relay(weak, &MpvMediaPlayer::streamEnded);
+    events.on_buffering = MpvSession::relay(weak, &MpvMediaPlayer::buffering);
+    events.on_bufferingProgress = MpvSession::relay(weak, &MpvMediaPlayer::bufferingProgress);
+    events.on_downloadSpeed = MpvSession::relay(weak, &MpvMediaPlayer::downloadSpeed);
+    events.on_seekDone = MpvSession::relay(weak, &MpvMediaPlayer::seekDone);
     events.on_videoSize = [slot = m_videoView->frameSlot()](int width, int height) {
         slot->setVideoSize({ width, height });
     };
     auto session = MpvSession::open(true, std::move(events));
     if (!session)
         return false;
-    auto renderer = MpvVideoRenderer::create(session, m_videoView->frameSlot(), relay(&MpvMediaPlayer::firstFrame));
+    auto renderer = MpvVideoRenderer::create(session, m_videoView->frameSlot(),
+                                             MpvSession::relay(weak, &MpvMediaPlayer::firstFrame));
     if (!renderer) {
         session->close();
         return false;

@@ -22,20 +22,11 @@ bool MpvMoviePlayer::ensureSession()
 {
     if (m_session)
         return true;
-    std::weak_ptr<MpvMoviePlayer> weak = weak_from_this();
+    const std::weak_ptr<MpvMoviePlayer> weak = weak_from_this();
     MpvSession::Events events;
-    events.on_loaded = [weak] {
-        if (auto self = weak.lock())
-            self->streamLoaded();
-    };
-    events.on_failed = [weak](const core::Error& error) {
-        if (auto self = weak.lock())
-            self->streamFailed(error);
-    };
-    events.on_ended = [weak] {
-        if (auto self = weak.lock())
-            self->streamEnded();
-    };
+    events.on_loaded = MpvSession::relay(weak, &MpvMoviePlayer::streamLoaded);
+    events.on_failed = MpvSession::relay(weak, &MpvMoviePlayer::streamFailed);
+    events.on_ended = MpvSession::relay(weak, &MpvMoviePlayer::streamEnded);
     m_session = MpvSession::open(false, std::move(events));
     return m_session != nullptr;
 }

@@ -59,40 +59,27 @@ bool setOption(mpv_handle* handle, const char* name, const std::string& value)
     return status >= 0;
 }
 
-// Sets a list-valued property from a node array, so commas in the items
-// need no quoting.
-void setStringList(mpv_handle* handle, const char* name, const std::vector<std::string>& items)
+// Sets a list property from a node array, or a key-value property from a
+// node map (keys beside values), so commas in the items need no quoting.
+enum class Nodes { Array, Map };
+void setNodes(mpv_handle* handle, const char* name, Nodes kind, std::vector<std::string> values,
+              std::vector<std::string> keys = {})
 {
-    std::vector<mpv_node> nodes(items.size());
-    for (std::size_t i = 0; i < items.size(); ++i) {
+    keys.resize(kind == Nodes::Map ? values.size() : 0);
+    std::vector<mpv_node> nodes(values.size());
+    std::vector<char*> keyPointers;
+    for (std::size_t i = 0; i < values.size(); ++i) {
         nodes[i].format = MPV_FORMAT_STRING;
-        nodes[i].u.string = const_cast<char*>(items[i].c_str());
+        nodes[i].u.string = values[i].data();
     }
+    for (auto& key : keys)
+        keyPointers.push_back(key.data());
     mpv_node_list list {};
     list.num = static_cast<int>(nodes.size());
     list.values = nodes.data();
+    list.keys = kind == Nodes::Map ? keyPointers.data() : nullptr;
     mpv_node node {};
-    node.format = MPV_FORMAT_NODE_ARRAY;
-    node.u.list = &list;
-    if (const int status = mpv_set_property(handle, name, MPV_FORMAT_NODE, &node); status < 0)
-        SK_LOG_WARN("mpv property %s not set: %s", name, mpv_error_string(status));
-}
-
-void setKeyValues(mpv_handle* handle, const char* name, std::vector<std::pair<std::string, std::string>> pairs)
-{
-    std::vector<mpv_node> values(pairs.size());
-    std::vector<char*> keys(pairs.size());
-    for (std::size_t i = 0; i < pairs.size(); ++i) {
-        keys[i] = pairs[i].first.data();
-        values[i].format = MPV_FORMAT_STRING;
-        values[i].u.string = pairs[i].second.data();
-    }
-    mpv_node_list list {};
-    list.num = static_cast<int>(pairs.size());
-    list.values = values.data();
-    list.keys = keys.data();
-    mpv_node node {};
-    node.format = MPV_FORMAT_NODE_MAP;
+    node.format = kind == Nodes::Map ? MPV_FORMAT_NODE_MAP : MPV_FORMAT_NODE_ARRAY;
     node.u.list = &list;
     if (const int status = mpv_set_property(handle, name, MPV_FORMAT_NODE, &node); status < 0)
         SK_LOG_WARN("mpv property %s not set: %s", name, mpv_error_string(status));
@@ -218,11 +205,11 @@ bool MpvSession::load(const Stream& stream)
 {
     if (m_closed)
         return false;
-    setStringList(m_handle, "http-header-fields", stream.headerFields);
-    std::vector<std::pair<std::string, std::string>> protocolOptions;
+    setNodes(m_handle, "http-header-fields", Nodes::Array, stream.headerFields);
     if (stream.live && isRtmp(stream.url))
-        protocolOptions.emplace_back("rtmp_live", "live");
-    setKeyValues(m_handle, "stream-lavf-o", std::move(protocolOptions));
+        setNodes(m_handle, "stream-lavf-o", Nodes::Map, { "live" }, { "rtmp_live" });
+    else
+        setNodes(m_handle, "stream-lavf-o", Nodes::Map, {});
     const std::string readAhead = stream.readAheadBytes > 0
         ? std::to_string(std::clamp(stream.readAheadBytes, kMinReadAhead, kMaxReadAhead))
         : kDefaultReadAhead;
