@@ -3,6 +3,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <thread>
 
 // The pictures and the playable files the sample data points at, made by the
 // server itself so that nothing large lives in the data folder: PNG pictures
@@ -11,7 +12,11 @@
 // tone alone as a WAV file.
 class MediaStore {
 public:
+    // Starts making the clip at once, on a thread of its own.
     MediaStore();
+    ~MediaStore();
+    MediaStore(const MediaStore&) = delete;
+    MediaStore& operator=(const MediaStore&) = delete;
 
     // PNG for /media/image/<kind>/<key>.png; empty for an unknown kind.
     std::string image(const std::string& kind, const std::string& key);
@@ -21,8 +26,9 @@ public:
     static std::string contentTypeOf(const std::string& bytes);
 
     const std::string& tone() const { return m_tone; }
-    // The Matroska clip, made on first use (about 0.1 s); empty when this
-    // machine's codec libraries cannot make it (the reason is logged once).
+    // The Matroska clip (waits while it is being made, about half a second);
+    // empty when this machine's codec libraries cannot make it (the reason is
+    // logged once).
     const std::string& clip();
 
 private:
@@ -31,4 +37,5 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::string> m_cache;
     std::string m_tone;
+    std::thread m_clipMaker;
 };

@@ -384,6 +384,7 @@ TEST_F(MpvClipPlaybackTest, ReleasingMidStreamSilencesItAndTheNextStreamGetsANew
 TEST_F(MpvClipPlaybackTest, AStreamThatRunsDryReportsBufferingUntilDataComesAgain)
 {
     httplib::Client demo("127.0.0.1", s_server->port());
+    demo.set_read_timeout(std::chrono::seconds(30));
     auto clip = demo.Get("/media/play/vod/v2001/hd/1.mkv");
     ASSERT_TRUE(clip && clip->status == 200);
     StallingServer stalling(clip->body, clip->body.size() / 2);
