@@ -96,12 +96,6 @@ MediaStore::MediaStore()
         wav.push_back(static_cast<char>(static_cast<uint8_t>(128 + static_cast<int>(std::lround(v)))));
     }
     m_tone = std::move(wav);
-    m_clipMaker = std::thread([this] { clip(); });
-}
-
-MediaStore::~MediaStore()
-{
-    m_clipMaker.join();
 }
 
 const std::string& MediaStore::clip()

@@ -3,7 +3,6 @@
 #include <map>
 #include <mutex>
 #include <string>
-#include <thread>
 
 // The pictures and the playable files the sample data points at, made by the
 // server itself so that nothing large lives in the data folder: PNG pictures
@@ -12,11 +11,7 @@
 // tone alone as a WAV file.
 class MediaStore {
 public:
-    // Starts making the clip at once, on a thread of its own.
     MediaStore();
-    ~MediaStore();
-    MediaStore(const MediaStore&) = delete;
-    MediaStore& operator=(const MediaStore&) = delete;
 
     // PNG for /media/image/<kind>/<key>.png; empty for an unknown kind.
     std::string image(const std::string& kind, const std::string& key);
@@ -26,9 +21,10 @@ public:
     static std::string contentTypeOf(const std::string& bytes);
 
     const std::string& tone() const { return m_tone; }
-    // The Matroska clip (waits while it is being made, about half a second);
-    // empty when this machine's codec libraries cannot make it (the reason is
-    // logged once).
+    // The Matroska clip, made on first use (half a second, more on a busy
+    // machine: most runs of the server never play, so they do not pay for
+    // it); empty when this machine's codec libraries cannot make it (the
+    // reason is logged once).
     const std::string& clip();
 
 private:
@@ -37,5 +33,4 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::string> m_cache;
     std::string m_tone;
-    std::thread m_clipMaker;
 };
