@@ -38,8 +38,10 @@ std::string redacted(std::string_view text)
             break;
         const auto authorityEnd = text.find_first_of("/?# \t\n'\"", marker + 3);
         out.append(text.substr(0, std::min(authorityEnd, text.size())));
-        if (authorityEnd == std::string_view::npos)
-            return out;
+        if (authorityEnd == std::string_view::npos) {
+            text = {};
+            break;
+        }
         const auto end = text.find_first_of(" \t\n'\"", authorityEnd);
         if (text[authorityEnd] == '/' || text[authorityEnd] == '?' || text[authorityEnd] == '#')
             out.append("/...");

@@ -292,6 +292,7 @@ TEST_F(MpvClipPlaybackTest, PlaysTheClipFromPrepareThroughASeekToTheEnd)
     EXPECT_EQ(recorder->steadyReports().at(2), "prepared");
     EXPECT_NEAR(static_cast<double>(player->duration()), 4000, 100);
     EXPECT_FALSE(player->isPlaying()) << "prepared means paused at the start";
+    EXPECT_FALSE(recorder->has(info(media::MediaInfo::NotSeekable))) << "served in byte ranges";
     EXPECT_LT(player->currentPosition(), 100);
 
     player->start();
@@ -392,6 +393,7 @@ TEST_F(MpvClipPlaybackTest, AStreamThatRunsDryReportsBufferingUntilDataComesAgai
     ASSERT_TRUE(player->setDataSource(stalling.url()));
     player->prepareAsync();
     ASSERT_TRUE(waitForReport("prepared")) << recorder->text();
+    EXPECT_TRUE(recorder->has(info(media::MediaInfo::NotSeekable))) << "a stream of unknown length: " << recorder->text();
     player->start();
     ASSERT_TRUE(waitForReport("bufferingStart")) << recorder->text();
     EXPECT_FALSE(recorder->has("complete"));
