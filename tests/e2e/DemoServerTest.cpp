@@ -368,10 +368,22 @@ TEST_F(DemoServerTest, PlayAddressesPicturesAndPagesAreServedHere)
         preferred += entry["defalut"].get<int>();
     EXPECT_EQ(preferred, 1);
 
-    auto media = client()->Get(pathOf(urls[0]["url"].get<std::string>()).c_str());
+    // A Matroska clip, also in byte ranges (players seek with them); the
+    // tone alone stays at the same address as a WAV file.
+    const std::string clipPath = pathOf(urls[0]["url"].get<std::string>());
+    auto media = client()->Get(clipPath.c_str());
     ASSERT_TRUE(media);
     EXPECT_EQ(media->status, 200);
-    EXPECT_TRUE(media->body.starts_with("RIFF"));
+    EXPECT_EQ(media->get_header_value("Content-Type"), "video/x-matroska");
+    EXPECT_TRUE(media->body.starts_with("\x1A\x45\xDF\xA3"));
+    auto tail = client()->Get(clipPath.c_str(), { { "Range", "bytes=100-199" } });
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->status, 206);
+    EXPECT_EQ(tail->body, media->body.substr(100, 100));
+    ASSERT_TRUE(clipPath.ends_with(".mkv"));
+    auto tone = client()->Get((clipPath.substr(0, clipPath.size() - 4) + ".wav").c_str());
+    ASSERT_TRUE(tone);
+    EXPECT_TRUE(tone->body.starts_with("RIFF"));
 
     auto poster = client()->Get(pathOf(detail["image"].get<std::string>()).c_str());
     ASSERT_TRUE(poster);

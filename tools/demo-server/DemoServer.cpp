@@ -210,6 +210,15 @@ void DemoServer::Impl::routes()
     server.Get(R"(/media/play/[A-Za-z0-9_./-]+\.wav)", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(media.tone(), "audio/wav");
     });
+    // Byte ranges are answered (players seek with them).
+    server.Get(R"(/media/play/[A-Za-z0-9_./-]+\.mkv)", [this](const httplib::Request&, httplib::Response& res) {
+        const std::string& clip = media.clip();
+        if (clip.empty()) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(clip, "video/x-matroska");
+    });
 
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {
         res.set_content("Skarvo demo server: API under /orvel-web/api/, uploads under /skupload/.\n", "text/plain; charset=utf-8");

@@ -1,8 +1,11 @@
 #include "MediaStore.h"
 
+#include "ClipEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <zlib.h>
 
@@ -93,6 +96,17 @@ MediaStore::MediaStore()
         wav.push_back(static_cast<char>(static_cast<uint8_t>(128 + static_cast<int>(std::lround(v)))));
     }
     m_tone = std::move(wav);
+}
+
+const std::string& MediaStore::clip()
+{
+    std::call_once(m_clipOnce, [this] {
+        std::string error;
+        m_clip = ClipEncoder::encode(ClipEncoder::Spec {}, error);
+        if (m_clip.empty())
+            std::fprintf(stderr, "no video clip: %s\n", error.c_str());
+    });
+    return m_clip;
 }
 
 std::string MediaStore::picture(const std::string& key, int width, int height)
