@@ -53,10 +53,13 @@ TEST(BoxListMergeTest, NewBoxesLeadAndKnownOnesTakeTheNewValues)
 }
 
 // Comparing each box with every listed one took minutes for a list of this
-// size; through the index it is a fraction of a second.
+// size; through the index the merge costs about what making the boxes does.
+// (Measured against that, so that a busy machine slows both alike.)
 TEST(BoxListMergeTest, LongListsMergeInOnePass)
 {
+    using Clock = std::chrono::steady_clock;
     constexpr std::int64_t kBoxes = 200000;
+    const auto start = Clock::now();
     Boxes incoming;
     incoming.reserve(kBoxes);
     for (std::int64_t i = 0; i < kBoxes; ++i)
@@ -64,12 +67,12 @@ TEST(BoxListMergeTest, LongListsMergeInOnePass)
     Boxes again;
     for (std::int64_t i = kBoxes / 2; i < kBoxes + kBoxes / 2; ++i)
         again.push_back(box(i, "later"));
+    const auto made = Clock::now();
 
     Boxes listed;
-    const auto start = std::chrono::steady_clock::now();
     mergeBoxes(listed, incoming);
     mergeBoxes(listed, again);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const auto merged = Clock::now();
 
     ASSERT_EQ(listed.size(), static_cast<std::size_t>(kBoxes + kBoxes / 2));
     EXPECT_EQ(listed.front()->id(), kBoxes + kBoxes / 2 - 1);
@@ -77,7 +80,9 @@ TEST(BoxListMergeTest, LongListsMergeInOnePass)
     EXPECT_EQ(listed[kBoxes / 2]->name(), "later");
     EXPECT_EQ(listed.back()->id(), 0);
     EXPECT_EQ(listed.back()->name(), "box");
-    EXPECT_LT(seconds, 10.0);
+    const double making = std::chrono::duration<double>(made - start).count();
+    const double merging = std::chrono::duration<double>(merged - made).count();
+    EXPECT_LT(merging, 5 * making + 0.5) << "making " << making << " s, merging " << merging << " s";
 }
 
 } // namespace
