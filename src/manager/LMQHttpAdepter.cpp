@@ -2,12 +2,12 @@
 
 #include "additions/StringtoJSONObject.h"
 #include "manager/ServerAddress.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
 #include <nlohmann/json.hpp>
 
-#include <climits>
 #include <exception>
 #include <stdexcept>
 
@@ -24,39 +24,9 @@ ServerAddress& apiAddress()
 // of value cannot be read and throws.
 std::int64_t integerValue(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        return v > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(v);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        double v = value.get<double>();
-        if (v >= 9.2e18)
-            return INT64_MAX;
-        if (v <= -9.2e18)
-            return INT64_MIN;
-        return static_cast<std::int64_t>(v);
-    }
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    if (!value.is_string())
+    if (!value.is_number() && !value.is_boolean() && !value.is_string())
         throw std::invalid_argument("result code is neither a number nor a text");
-    const auto& text = value.get_ref<const std::string&>();
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::int64_t result = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        int digit = text[i] - '0';
-        if (result > (INT64_MAX - digit) / 10)
-            return negative ? INT64_MIN : INT64_MAX;
-        result = result * 10 + digit;
-    }
-    return negative ? -result : result;
+    return core::numbers::int64Loose(value);
 }
 
 // True for a reply whose "result"."code" is 1. A top level or "result" that

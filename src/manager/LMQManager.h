@@ -151,20 +151,23 @@ public:
 
     // ---- Upload queue -----------------------------------------------------
     // The queue of box stbid(), oldest first; an empty queue is first filled
-    // from the store when stbid() is set.
+    // from the store when stbid() is set (the photo uploading at that time
+    // is the very item the upload task holds, never a copy of it).
     std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() override;
     // Copies the photo's bytes under lmq/lmq_photo/ and queues the item
-    // (any thread). The caller has set isLocal, localPath (the photo's
-    // library URL) and curLen 0; length becomes the size of the bytes
-    // copied. A photo whose bytes cannot be read, or whose copy cannot be
-    // written, is not queued: the answer is then false.
+    // for box stbid() (any thread). The caller has set isLocal, localPath
+    // (the photo's library URL) and curLen 0; length becomes the size of the
+    // bytes copied. A photo whose bytes cannot be read, or whose copy cannot
+    // be written, is not queued, nor is any photo while no box number is
+    // known (the album sets it): the answer is then false.
     bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) override;
     // The same with the photo's facts given directly: its library URL, file
     // name, and its bytes (none when reading them failed).
     bool writePhotoBytes(const std::string& assetURL, const std::string& fileName,
         const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item);
-    // Writes the item's queue row for box stbid() and appends it to the queue.
-    void addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Writes the item's queue row for box stbid() and appends it to the
+    // queue; false (nothing stored) while no box number is known.
+    bool addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
     // Removes the item's copy, its queue row of box stbid() and the very item
     // object from the queue. Always true. A running upload is not stopped.
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
@@ -194,6 +197,11 @@ private:
     void handleLoginFailure(const core::Error& error);
     void handleBoxListReply(const Json& body);
     void startNextUpload();
+    // addBoxM for each box in turn, through an index of the listed ids.
+    void addBoxes(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes);
+    // After the queue was read from the store: the running upload's item
+    // replaces its row's copy. The caller holds the lock.
+    void keepRunningUploadLocked();
 
     // Empties both photo lists; the caller holds the lock.
     void clearPhotoListsLocked();

@@ -15,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/services/PhotoAsset.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -197,6 +198,7 @@ TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
 TEST_F(LMQManagerUploadTest, ExtensionComesFromTheLibraryUrl)
 {
     startManager();
+    manager->setStbid(kBox);
     struct Case {
         std::string url;
         std::string ext;
@@ -507,11 +509,33 @@ TEST_F(LMQManagerUploadTest, AlbumListOperations)
     EXPECT_TRUE(manager->getPhotoArray().empty());
 }
 
-TEST_F(LMQManagerUploadTest, NothingUploadsBeforeTheBoxNumberIsKnown)
+// Queue rows belong to a box; one stored before the album named the box
+// would never be read back, so such a photo is refused (and says so).
+TEST_F(LMQManagerUploadTest, PhotosAreRefusedUntilTheBoxNumberIsKnown)
 {
     logIn();
-    queuePhoto(1, "aaa"); // queued for no box yet
+    auto item = LMQPhotoItemModel::create();
+    item->setLocalPath(assetURL(1));
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::string("aaa"), item));
+        EXPECT_TRUE(log.contains("not queued: the box it is for is not known yet")) << log.text();
+    }
+    EXPECT_FALSE(manager->addUploaderTask(item));
+    EXPECT_EQ(manager->photoIndex(), 0);
+    EXPECT_FALSE(core::Paths::fileExists(manager->fileRootPath() + "lmq/lmq_photo/0.jpg"));
+    EXPECT_EQ(test::RawDb(dbPath()).count("lmq_photo"), 0);
     tick(20);
-    std::lock_guard lock(mutex);
-    EXPECT_TRUE(checks.empty());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(checks.empty());
+    }
+
+    // Once the album has named the box, the same photo queues and uploads.
+    manager->setStbid(kBox);
+    auto queued = queuePhoto(1, "aaa");
+    tick(11);
+    EXPECT_EQ(queued->state(), LMQPhotoStateUploading);
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(uploaded, 1);
 }

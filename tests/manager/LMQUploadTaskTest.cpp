@@ -301,9 +301,11 @@ TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
     EXPECT_EQ(storedState(), "4");
 
-    // The server wants the file, but its copy is gone from the caches folder.
+    // The server wants the file, but its copy is gone from the caches folder:
+    // no retry could send it, so the photo leaves the queue and the store.
     useUploadHost(server.baseUrl());
     owner = std::make_shared<FakeOwner>();
+    server.clearRequests();
     server.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
         return textReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
     });
@@ -312,9 +314,10 @@ TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
-    EXPECT_EQ(item->uploadId(), 5); // kept in the row for the retry
-    test::RawDb db(dbPath());
-    EXPECT_EQ(db.value("select uploadId from lmq_photo"), "5");
+    ASSERT_EQ(owner->deleted.size(), 1u);
+    EXPECT_EQ(owner->deleted[0].first, item);
+    EXPECT_EQ(owner->deleted[0].second, kBox);
+    EXPECT_EQ(server.requestCount(), 1u); // the check only
 
     // A stored path that points out of the caches folder is never opened.
     // A server of its own: what the failed send above left on the other one

@@ -4,6 +4,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/core/Device.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
@@ -474,12 +475,8 @@ void LMQMViewController::updataAction(const Json* userInfo)
     if (!userInfo || !userInfo->is_object())
         return;
     long long force = 0;
-    if (auto it = userInfo->find("forceUpdate"); it != userInfo->end()) {
-        if (it->is_number())
-            force = it->is_number_float() ? static_cast<long long>(it->get<double>()) : it->get<long long>();
-        else if (it->is_string())
-            force = std::atoll(it->get<std::string>().c_str());
-    }
+    if (auto it = userInfo->find("forceUpdate"); it != userInfo->end())
+        force = core::numbers::int64Loose(*it);
     std::string url;
     std::string version;
     bool hasUrl = false;

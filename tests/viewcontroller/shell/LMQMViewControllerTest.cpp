@@ -438,6 +438,7 @@ TEST_F(LMQMViewControllerTest, UpdateOffersPickTheirAlertByVersionAndOpenOnlyWeb
         { R"({"forceUpdate": 1, "url": "https://example.test/app", "version": "1.3.0"})", "强制升级(1.3.0)", { "前往" } },
         { R"({"forceUpdate": 0, "url": "https://example.test/app", "version": "0.9"})", "有新版本(0.9)，请升级", { "取消", "前往" } },
         { R"({"forceUpdate": "1", "url": "http://example.test/app", "version": "2.0"})", "强制升级(2.0)", { "前往" } },
+        { R"({"forceUpdate": 1e300, "url": "https://example.test/app", "version": "2.1"})", "有新版本(2.1)，请升级", { "取消", "前往" } },
         { R"({"url": "https://example.test/app", "version": "1.0.0"})", "现在是最新版本", { "确定" } },
         { R"({"forceUpdate": 1, "url": "https://example.test/app", "version": "1.0.0"})", "现在是最新版本", { "确定" } },
         { R"({"forceUpdate": 1, "version": "3.0"})", "现在是最新版本", { "确定" } },
