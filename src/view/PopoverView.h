@@ -33,8 +33,6 @@ public:
     // `images` are used only when there are exactly as many as titles.
     static std::shared_ptr<PopoverView> create(ui::Point point, std::vector<std::string> titles,
         std::vector<std::string> images = {}, std::vector<std::string> datas = {});
-    PopoverView(ui::Point point, std::vector<std::string> titles, std::vector<std::string> images,
-        std::vector<std::string> datas);
 
     const ui::Color& selectColor() const { return m_selectColor; }
     void setSelectColor(const ui::Color& color) { m_selectColor = color; }
@@ -63,8 +61,12 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
+protected:
+    PopoverView(ui::Point point, std::vector<std::string> titles, std::vector<std::string> images,
+        std::vector<std::string> datas);
+    void didCreate() override;
+
 private:
-    void makeTable();
     // Scale about the show point, so the list grows out of it and shrinks into it.
     ui::AffineTransform scaleAboutShowPoint(double scale) const;
 

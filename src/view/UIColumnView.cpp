@@ -9,7 +9,7 @@
 
 std::shared_ptr<UIColumnView> UIColumnView::create(const ui::Rect& frame)
 {
-    return std::make_shared<UIColumnView>(frame);
+    return adopt(new UIColumnView(frame));
 }
 
 UIColumnView::UIColumnView(const ui::Rect& frame)

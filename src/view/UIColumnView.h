@@ -25,7 +25,6 @@ public:
     using CellMap = std::map<std::uint64_t, std::shared_ptr<Cell>>;
 
     static std::shared_ptr<UIColumnView> create(const ui::Rect& frame = {});
-    explicit UIColumnView(const ui::Rect& frame = {});
 
     std::shared_ptr<UIColumnViewDataSource> m_ViewDataSource() const { return m_dataSource.lock(); }
     void setM_ViewDataSource(const std::weak_ptr<UIColumnViewDataSource>& dataSource) { m_dataSource = dataSource; }
@@ -67,6 +66,9 @@ public:
 
     void layoutSubviews() override;
     bool touchesShouldBegin(const ui::Touches& touches, const ui::Event& event, ui::View& view) override;
+
+protected:
+    explicit UIColumnView(const ui::Rect& frame = {});
 
 private:
     std::uint64_t askNumberOfColumns();

@@ -22,19 +22,17 @@ std::shared_ptr<ActionSheet> ActionSheet::create(std::optional<std::string> titl
                                                  std::optional<std::string> cancelButtonTitle,
                                                  std::vector<std::string> otherButtonTitles, Callback callback)
 {
-    auto sheet = std::make_shared<ActionSheet>();
-    sheet->m_title = std::move(title);
-    sheet->m_buttonTitles = std::move(otherButtonTitles);
-    sheet->m_hasCancel = cancelButtonTitle.has_value();
-    if (cancelButtonTitle)
-        sheet->m_buttonTitles.push_back(std::move(*cancelButtonTitle));
-    sheet->m_callback = std::move(callback);
-    sheet->build();
-    return sheet;
+    return adopt(new ActionSheet(std::move(title), std::move(cancelButtonTitle), std::move(otherButtonTitles),
+                                 std::move(callback)));
 }
 
-ActionSheet::ActionSheet()
-    : m_panel(View::create())
+ActionSheet::ActionSheet(std::optional<std::string> title, std::optional<std::string> cancelButtonTitle,
+                         std::vector<std::string> otherButtonTitles, Callback callback)
+    : m_title(std::move(title))
+    , m_buttonTitles(std::move(otherButtonTitles))
+    , m_hasCancel(cancelButtonTitle.has_value())
+    , m_callback(std::move(callback))
+    , m_panel(View::create())
     , m_titleLabel(Label::create())
 {
     setBackgroundColor(Color(0, 0, 0, 0.4));
@@ -47,17 +45,20 @@ ActionSheet::ActionSheet()
     m_titleLabel->setTextAlignment(TextAlignment::Center);
     m_titleLabel->setBackgroundColor(Color::white(0.97, 1));
     addSubview(m_panel);
+    if (cancelButtonTitle)
+        m_buttonTitles.push_back(std::move(*cancelButtonTitle));
 }
 
 ActionSheet::~ActionSheet() = default;
 
-void ActionSheet::build()
+void ActionSheet::didCreate()
 {
+    View::didCreate();
     if (m_title && !m_title->empty()) {
         m_titleLabel->setText(*m_title);
         m_panel->addSubview(m_titleLabel);
     }
-    std::weak_ptr<ActionSheet> weak = std::static_pointer_cast<ActionSheet>(sharedView());
+    const auto weak = weakSelf(this);
     for (std::size_t i = 0; i < m_buttonTitles.size(); ++i) {
         auto button = Button::create(ButtonType::System);
         button->setTitle(m_buttonTitles[i]);

@@ -28,7 +28,6 @@ public:
     static std::shared_ptr<ActionSheet> create(std::optional<std::string> title,
                                                std::optional<std::string> cancelButtonTitle,
                                                std::vector<std::string> otherButtonTitles, Callback callback = {});
-    ActionSheet();
     ~ActionSheet() override;
 
     const std::optional<std::string>& title() const { return m_title; }
@@ -53,8 +52,12 @@ public:
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
 
+protected:
+    ActionSheet(std::optional<std::string> title, std::optional<std::string> cancelButtonTitle,
+                std::vector<std::string> otherButtonTitles, Callback callback);
+    void didCreate() override;
+
 private:
-    void build();
 
     std::optional<std::string> m_title;
     std::vector<std::string> m_buttonTitles;

@@ -37,17 +37,8 @@ std::shared_ptr<AlertView> AlertView::create(std::string title, std::string mess
                                              std::optional<std::string> cancelButtonTitle,
                                              std::vector<std::string> otherButtonTitles, Callback callback)
 {
-    auto alert = std::make_shared<AlertView>();
-    alert->m_title = std::move(title);
-    alert->m_message = std::move(message);
-    alert->m_hasCancel = cancelButtonTitle.has_value();
-    if (cancelButtonTitle)
-        alert->m_buttonTitles.push_back(std::move(*cancelButtonTitle));
-    for (auto& other : otherButtonTitles)
-        alert->m_buttonTitles.push_back(std::move(other));
-    alert->m_callback = std::move(callback);
-    alert->build();
-    return alert;
+    return adopt(new AlertView(std::move(title), std::move(message), std::move(cancelButtonTitle),
+                               std::move(otherButtonTitles), std::move(callback)));
 }
 
 std::shared_ptr<AlertView> AlertView::textInput(std::string title, std::string cancelTitle, std::string okTitle,
@@ -68,8 +59,13 @@ std::shared_ptr<AlertView> AlertView::textInput(std::string title, std::string c
     return alert;
 }
 
-AlertView::AlertView()
-    : m_box(View::create())
+AlertView::AlertView(std::string title, std::string message, std::optional<std::string> cancelButtonTitle,
+                     std::vector<std::string> otherButtonTitles, Callback callback)
+    : m_title(std::move(title))
+    , m_message(std::move(message))
+    , m_hasCancel(cancelButtonTitle.has_value())
+    , m_callback(std::move(callback))
+    , m_box(View::create())
     , m_titleLabel(Label::create())
     , m_messageLabel(Label::create())
 {
@@ -88,12 +84,17 @@ AlertView::AlertView()
     addSubview(m_box);
     m_box->addSubview(m_titleLabel);
     m_box->addSubview(m_messageLabel);
+    if (cancelButtonTitle)
+        m_buttonTitles.push_back(std::move(*cancelButtonTitle));
+    for (auto& other : otherButtonTitles)
+        m_buttonTitles.push_back(std::move(other));
 }
 
 AlertView::~AlertView() = default;
 
-void AlertView::build()
+void AlertView::didCreate()
 {
+    View::didCreate();
     m_titleLabel->setText(m_title);
     m_titleLabel->setHidden(m_title.empty());
     m_messageLabel->setText(m_message);
@@ -106,9 +107,8 @@ void AlertView::build()
             button->titleLabel()->setFont(Font::boldSystemFont(17));
         button->setBorderWidth(0.5);
         button->setBorderColor(Color::lightGray());
-        std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(sharedView());
         const int index = static_cast<int>(i);
-        button->onTouchUpInside([weak, index](Control&) {
+        button->onTouchUpInside([weak = weakSelf(this), index](Control&) {
             if (auto alert = weak.lock())
                 alert->dismissWithClickedButtonIndex(index, true);
         });

@@ -39,7 +39,6 @@ public:
                                                 std::function<void()> onCancel,
                                                 std::function<void(const std::string& text)> onOk);
 
-    AlertView();
     ~AlertView() override;
 
     const std::string& title() const { return m_title; }
@@ -74,8 +73,12 @@ public:
 
     void layoutSubviews() override;
 
+protected:
+    AlertView(std::string title, std::string message, std::optional<std::string> cancelButtonTitle,
+              std::vector<std::string> otherButtonTitles, Callback callback);
+    void didCreate() override;
+
 private:
-    void build();
     void close();
 
     std::string m_title;

@@ -10,9 +10,7 @@ namespace ui {
 
 std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
 {
-    auto view = std::make_shared<CollectionView>(frame, std::move(layout));
-    view->panGestureRecognizer();
-    return view;
+    return adopt(new CollectionView(frame, std::move(layout)));
 }
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)

@@ -34,7 +34,6 @@ public:
 
     static std::shared_ptr<CollectionView> create(const Rect& frame = {},
                                                   std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
-    explicit CollectionView(const Rect& frame = {}, std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
     ~CollectionView() override;
 
     const std::shared_ptr<CollectionViewFlowLayout>& collectionViewLayout() const { return m_layout; }
@@ -50,7 +49,7 @@ public:
     template <typename Cell>
     void registerCellClass(const std::string& identifier)
     {
-        registerCellClass(identifier, [] { return std::make_shared<Cell>(); });
+        registerCellClass(identifier, [] { return Cell::create(); });
     }
     // None (logged) for an identifier that was never registered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
@@ -79,6 +78,9 @@ public:
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
     void touchesCancelled(const Touches& touches, const Event& event) override;
+
+protected:
+    explicit CollectionView(const Rect& frame = {}, std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
 
 private:
     void ensureGeometry();

@@ -2,6 +2,11 @@
 
 namespace ui {
 
+std::shared_ptr<CollectionViewCell> CollectionViewCell::create(const Rect& frame)
+{
+    return adopt(new CollectionViewCell(frame));
+}
+
 CollectionViewCell::CollectionViewCell(const Rect& frame)
     : View(frame)
     , m_contentView(View::create({ 0, 0, frame.width(), frame.height() }))

@@ -12,7 +12,7 @@ namespace ui {
 // hands them out again (after prepareForReuse) once they have left the screen.
 class CollectionViewCell : public View {
 public:
-    explicit CollectionViewCell(const Rect& frame = {});
+    static std::shared_ptr<CollectionViewCell> create(const Rect& frame = {});
     ~CollectionViewCell() override;
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
@@ -28,6 +28,9 @@ public:
 
     // Clears the selection and highlight; subclasses clear their own state too.
     virtual void prepareForReuse();
+
+protected:
+    explicit CollectionViewCell(const Rect& frame = {});
 
 private:
     std::string m_reuseIdentifier;

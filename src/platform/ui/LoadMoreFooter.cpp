@@ -16,7 +16,7 @@ std::shared_ptr<LoadMoreFooter> LoadMoreFooter::attach(const std::shared_ptr<Scr
         return nullptr;
     if (auto existing = footerOf(*scrollView))
         return existing;
-    auto footer = std::make_shared<LoadMoreFooter>();
+    auto footer = adopt(new LoadMoreFooter());
     footer->m_action = std::move(action);
     footer->setAutoresizingMask(Autoresizing::FlexibleWidth);
     scrollView->insertSubview(footer, 0);

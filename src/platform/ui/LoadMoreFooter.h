@@ -29,7 +29,6 @@ public:
     static std::shared_ptr<LoadMoreFooter> attach(const std::shared_ptr<ScrollView>& scrollView, std::function<void()> action);
     static std::shared_ptr<LoadMoreFooter> footerOf(const ScrollView& scrollView);
 
-    LoadMoreFooter();
     ~LoadMoreFooter() override;
 
     State state() const { return m_state; }
@@ -42,6 +41,9 @@ public:
     void scrollViewDidScroll(ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
     void layoutSubviews() override;
+
+protected:
+    LoadMoreFooter();
 
 private:
     ScrollView* scrollView() const;

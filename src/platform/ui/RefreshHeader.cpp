@@ -21,7 +21,7 @@ std::shared_ptr<RefreshHeader> RefreshHeader::attach(const std::shared_ptr<Scrol
         return nullptr;
     if (auto existing = headerOf(*scrollView))
         return existing;
-    auto header = std::make_shared<RefreshHeader>();
+    auto header = adopt(new RefreshHeader());
     header->m_action = std::move(action);
     header->setFrame({ 0, -kHeight, scrollView->bounds().width(), kHeight });
     header->setAutoresizingMask(Autoresizing::FlexibleWidth);

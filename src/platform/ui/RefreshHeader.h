@@ -33,7 +33,6 @@ public:
     // The header attached to a scroll view, if any.
     static std::shared_ptr<RefreshHeader> headerOf(const ScrollView& scrollView);
 
-    RefreshHeader();
     ~RefreshHeader() override;
 
     State state() const { return m_state; }
@@ -49,6 +48,9 @@ public:
     void scrollViewDidEndDragging(ScrollView& scrollView, bool willDecelerate) override;
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
+
+protected:
+    RefreshHeader();
 
 private:
     ScrollView* scrollView() const;

@@ -21,9 +21,7 @@ double sane(double height)
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style)
 {
-    auto table = std::make_shared<TableView>(frame, style);
-    table->panGestureRecognizer();
-    return table;
+    return adopt(new TableView(frame, style));
 }
 
 TableView::TableView(const Rect& frame, TableViewStyle style)

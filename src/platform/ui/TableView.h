@@ -50,7 +50,6 @@ public:
     static constexpr long kMaximumCount = 1000000;
 
     static std::shared_ptr<TableView> create(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
-    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
 
     TableViewStyle style() const { return m_style; }
@@ -116,6 +115,9 @@ public:
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
     void touchesCancelled(const Touches& touches, const Event& event) override;
+
+protected:
+    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
 
 private:
     struct Section {

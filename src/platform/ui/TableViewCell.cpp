@@ -33,7 +33,7 @@ void highlightTree(View& view, bool on)
 
 std::shared_ptr<TableViewCell> TableViewCell::create(const std::string& reuseIdentifier, TableViewCellStyle style)
 {
-    return std::make_shared<TableViewCell>(reuseIdentifier, style);
+    return adopt(new TableViewCell(reuseIdentifier, style));
 }
 
 TableViewCell::TableViewCell(const std::string& reuseIdentifier, TableViewCellStyle style)

@@ -29,7 +29,6 @@ class TableViewCell : public View {
 public:
     static std::shared_ptr<TableViewCell> create(const std::string& reuseIdentifier = {},
                                                  TableViewCellStyle style = TableViewCellStyle::Default);
-    explicit TableViewCell(const std::string& reuseIdentifier = {}, TableViewCellStyle style = TableViewCellStyle::Default);
     ~TableViewCell() override;
 
     const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
@@ -61,6 +60,9 @@ public:
 
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
+
+protected:
+    explicit TableViewCell(const std::string& reuseIdentifier = {}, TableViewCellStyle style = TableViewCellStyle::Default);
 
 private:
     void updateSelectionLook();

@@ -84,17 +84,21 @@ std::shared_ptr<LMQMViewController> LMQMViewController::create()
 
 std::shared_ptr<LMQMViewController> LMQMViewController::create(LoginSource source)
 {
-    auto controller = std::make_shared<LMQMViewController>();
+    auto controller = adopt(new LMQMViewController());
     controller->m_source = std::move(source);
-    std::weak_ptr<LMQMViewController> weak = controller;
+    return controller;
+}
+
+void LMQMViewController::didCreate()
+{
+    ui::ViewController::didCreate();
     // The root screen lives for the whole run, so the offer is heard even
     // while the tab bar is on top.
-    core::NotificationCenter::defaultCenter().addObserver(controller.get(), LMQManager::kUpdateVersionNotification,
-        [weak](const core::Notification& notification) {
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQManager::kUpdateVersionNotification,
+        [weak = weakSelf(this)](const core::Notification& notification) {
             if (auto self = weak.lock())
                 self->updataAction(notification.userInfo.get());
         });
-    return controller;
 }
 
 LMQMViewController::LMQMViewController()
@@ -240,7 +244,7 @@ void LMQMViewController::showGuide()
     auto root = view();
     const double width = root->bounds().size.width;
     const double height = root->bounds().size.height;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
 
     m_scrollView = ui::ScrollView::create({ { 0, 0 }, { width, height } });
     m_scrollView->setPagingEnabled(true);
@@ -330,7 +334,7 @@ void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spin
         spinner->setHidden(false);
         ui::Animation::startRotation(spinner, secondsPerTurn);
     }
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     m_timer = core::Timer::scheduled(kPollInterval, true, [weak](core::Timer& timer) {
         auto self = weak.lock();
         if (!self) {
@@ -348,7 +352,7 @@ void LMQMViewController::timerAction(core::Timer& timer)
     const std::int64_t state = m_source.loginState ? m_source.loginState() : 0;
     if (state < 2)
         return;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     if (state == 2) {
         // The poll stops now so no second tick runs during the fade.
         auto firing = timer.shared_from_this();
@@ -426,7 +430,7 @@ void LMQMViewController::EnterAction(ui::Button& sender)
 void LMQMViewController::clickNetV(long tag)
 {
     (void)tag;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     ui::Animation::animate(kFadeDuration,
         [this] {
             if (m_netView)

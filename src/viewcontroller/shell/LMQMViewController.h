@@ -45,7 +45,6 @@ public:
 
     static std::shared_ptr<LMQMViewController> create();
     static std::shared_ptr<LMQMViewController> create(LoginSource source);
-    LMQMViewController();
     ~LMQMViewController() override;
 
     void viewDidLoad() override;
@@ -93,6 +92,10 @@ public:
     static std::string launchImageName();
     // A 640 x 960 pixel screen or 320 x 480 points.
     static bool isSmallScreen();
+
+protected:
+    LMQMViewController();
+    void didCreate() override;
 
 private:
     void startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn);

@@ -17,6 +17,7 @@ namespace {
 using namespace ui;
 
 struct Tile : CollectionViewCell {
+    static std::shared_ptr<Tile> create() { return adopt(new Tile); }
     Tile()
     {
         label = Label::create({ 0, 0, 50, 20 });

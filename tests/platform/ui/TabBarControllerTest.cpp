@@ -8,6 +8,7 @@
 #include "platform/ui/View.h"
 
 #include "support/ScopedEnv.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -55,8 +56,8 @@ protected:
         env.emplace("SKARVO_RESOURCES", resources.string());
         Image::clearNamedCache();
 
-        homeScreen = std::make_shared<TabScreen>(&log, "home");
-        liveScreen = std::make_shared<TabScreen>(&log, "live");
+        homeScreen = test::create<TabScreen>(&log, "home");
+        liveScreen = test::create<TabScreen>(&log, "live");
         tabs = TabBarController::create();
         // The first tab sits inside a navigation container; its root answers.
         auto homeNav = NavigationController::create(homeScreen);
