@@ -24,13 +24,13 @@ constexpr double kImageWidth = 31;
 } // namespace
 
 std::shared_ptr<PopoverView> PopoverView::create(ui::Point point, std::vector<std::string> titles,
-    std::vector<std::string> images, std::vector<std::string> datas)
+    std::vector<std::string> images, std::vector<std::any> datas)
 {
     return adopt(new PopoverView(point, std::move(titles), std::move(images), std::move(datas)));
 }
 
 PopoverView::PopoverView(ui::Point point, std::vector<std::string> titles, std::vector<std::string> images,
-    std::vector<std::string> datas)
+    std::vector<std::any> datas)
     : m_showPoint(point)
     , m_titleArray(std::move(titles))
     , m_imageArray(std::move(images))
@@ -204,7 +204,7 @@ void PopoverView::didSelectRow(ui::TableView& tableView, const ui::IndexPath& in
         return;
     auto keepAlive = sharedView();
     if (m_selectRowAtIndex && indexPath.row >= 0) {
-        std::optional<std::string> data;
+        std::any data;
         if (static_cast<std::size_t>(indexPath.row) < m_dataArray.size())
             data = m_dataArray[static_cast<std::size_t>(indexPath.row)];
         auto callback = m_selectRowAtIndex;
