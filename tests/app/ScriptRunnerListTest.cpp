@@ -2,12 +2,12 @@
 
 #include "platform/automation/Driver.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "view/RefreshStrips.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +69,7 @@ TEST_F(ScriptRunnerListTest, ScrollSwipeAndPullSteps)
     EXPECT_EQ(runner->runText("pull\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: no visible list can be pulled to refresh");
 
-    RefreshHeader::attach(table, [&] { ++refreshes; });
+    attachRefreshHeader(table, [&] { ++refreshes; });
     EXPECT_EQ(runner->runText("scroll \"频道 40\"\nexpect \"频道 40\"\nswipe \"频道 40\" down\npull\n"), 0)
         << (reports.empty() ? "" : reports.back());
     EXPECT_EQ(refreshes, 1);

@@ -12,7 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PulsingHalo.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
@@ -701,7 +701,7 @@ bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
     if (!target) {
         forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
             auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-            if (scroll && ui::RefreshHeader::headerOf(*scroll) && isVisible(*scroll))
+            if (scroll && ui::RefreshControl::attachedTo(*scroll, ui::RefreshControl::Edge::Top) && isVisible(*scroll))
                 target = scroll;
         });
     }

@@ -23,7 +23,6 @@ class WebView : public ui::View {
 public:
     // Without a backend: a HeadlessWebBackend on the shared HTTP client.
     static std::shared_ptr<WebView> create(const ui::Rect& frame = {}, std::shared_ptr<WebBackend> backend = nullptr);
-    WebView(const ui::Rect& frame, std::shared_ptr<WebBackend> backend);
     ~WebView() override;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -42,8 +41,11 @@ public:
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<WebBackend>& backend() const { return m_backend; }
 
+protected:
+    WebView(const ui::Rect& frame, std::shared_ptr<WebBackend> backend);
+    void didCreate() override;
+
 private:
-    void connectBackend();
     bool askDelegate(const WebRequest& request, WebNavigationType type);
 
     std::shared_ptr<WebBackend> m_backend;

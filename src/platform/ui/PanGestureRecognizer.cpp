@@ -9,7 +9,7 @@ namespace ui {
 
 std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action)
 {
-    auto pan = std::make_shared<PanGestureRecognizer>();
+    auto pan = adopt(new PanGestureRecognizer());
     if (action)
         pan->addAction(std::move(action));
     return pan;

@@ -41,6 +41,7 @@ public:
     void reset() override;
 
 protected:
+    PanGestureRecognizer() = default;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;

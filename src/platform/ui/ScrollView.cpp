@@ -57,9 +57,7 @@ double easeInOut(double t)
 
 std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame)
 {
-    auto view = std::make_shared<ScrollView>(frame);
-    view->ensurePanRecognizer();
-    return view;
+    return adopt(new ScrollView(frame));
 }
 
 ScrollView::ScrollView(const Rect& frame)
@@ -229,14 +227,12 @@ bool ScrollView::touchesShouldCancelInContentView(View& view)
     return dynamic_cast<Control*>(&view) == nullptr;
 }
 
-void ScrollView::ensurePanRecognizer()
+void ScrollView::didCreate()
 {
-    if (m_pan || weak_from_this().expired())
-        return;
+    View::didCreate();
     m_pan = ScrollViewPanGestureRecognizer::create();
-    std::weak_ptr<View> weak = sharedView();
-    m_pan->addAction([weak](GestureRecognizer& recognizer) {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    m_pan->addAction([weak = weakSelf(this)](GestureRecognizer& recognizer) {
+        auto self = weak.lock();
         if (!self)
             return;
         auto& pan = static_cast<ScrollViewPanGestureRecognizer&>(recognizer);
@@ -264,20 +260,7 @@ void ScrollView::ensurePanRecognizer()
 
 std::shared_ptr<ScrollViewPanGestureRecognizer> ScrollView::panGestureRecognizer()
 {
-    ensurePanRecognizer();
     return m_pan;
-}
-
-std::shared_ptr<View> ScrollView::hitTest(Point point)
-{
-    // Subclasses made with make_shared get their recognizer before the first touch.
-    ensurePanRecognizer();
-    return View::hitTest(point);
-}
-
-void ScrollView::didMoveToWindow()
-{
-    ensurePanRecognizer();
 }
 
 bool ScrollView::canBeginDrag(Point movement) const

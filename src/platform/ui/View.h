@@ -38,8 +38,6 @@ inline constexpr unsigned FlexibleMargins = FlexibleLeftMargin | FlexibleRightMa
 class View : public Responder {
 public:
     static std::shared_ptr<View> create(const Rect& frame = {});
-    View() = default;
-    explicit View(const Rect& frame);
     ~View() override;
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -173,6 +171,10 @@ public:
     std::shared_ptr<Window> responderWindow() const override { return window(); }
 
     virtual bool isWindow() const { return false; }
+
+protected:
+    View() = default;
+    explicit View(const Rect& frame);
 
 private:
     void setSuperview(View* superview);

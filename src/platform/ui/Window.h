@@ -19,7 +19,6 @@ public:
     // Default frame: the main screen's bounds (Screen).
     static std::shared_ptr<Window> create();
     static std::shared_ptr<Window> create(const Rect& frame);
-    explicit Window(const Rect& frame);
     ~Window() override;
 
     bool isWindow() const override { return true; }
@@ -104,6 +103,9 @@ public:
     // (coalesced). View::setNeedsLayout calls it.
     void scheduleLayout();
     void layoutIfNeeded() override;
+
+protected:
+    explicit Window(const Rect& frame);
 
 private:
     void deliverPhase(TouchPhase phase, Point point);

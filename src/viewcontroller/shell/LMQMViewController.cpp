@@ -76,16 +76,19 @@ std::shared_ptr<ui::ImageView> makeSpinner()
 
 std::shared_ptr<LMQMViewController> LMQMViewController::create()
 {
-    auto controller = std::make_shared<LMQMViewController>();
-    std::weak_ptr<LMQMViewController> weak = controller;
+    return adopt(new LMQMViewController());
+}
+
+void LMQMViewController::didCreate()
+{
+    ui::ViewController::didCreate();
     // The root screen lives for the whole run, so the offer is heard even
     // while the tab bar is on top.
-    core::NotificationCenter::defaultCenter().addObserver(controller.get(), LMQAppState::kUpdateVersionNotification,
-        [weak](const core::Notification& notification) {
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kUpdateVersionNotification,
+        [weak = weakSelf(this)](const core::Notification& notification) {
             if (auto self = weak.lock())
                 self->updataAction(notification.userInfo.get());
         });
-    return controller;
 }
 
 LMQMViewController::LMQMViewController()
@@ -231,7 +234,7 @@ void LMQMViewController::showGuide()
     auto root = view();
     const double width = root->bounds().size.width;
     const double height = root->bounds().size.height;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
 
     m_scrollView = ui::ScrollView::create({ { 0, 0 }, { width, height } });
     m_scrollView->setPagingEnabled(true);
@@ -321,7 +324,7 @@ void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spin
         spinner->setHidden(false);
         ui::Animation::startRotation(spinner, secondsPerTurn);
     }
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     m_timer = core::Timer::scheduled(kPollInterval, true, [weak](core::Timer& timer) {
         auto self = weak.lock();
         if (!self) {
@@ -338,7 +341,7 @@ void LMQMViewController::timerAction(core::Timer& timer)
     const LMQLoginState state = LMQAppState::sharedInstance()->loginState();
     if (state < LMQLoginStateDone)
         return;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     if (state == LMQLoginStateDone) {
         // The poll stops now so no second tick runs during the fade.
         auto firing = timer.shared_from_this();
@@ -419,7 +422,7 @@ void LMQMViewController::EnterAction(ui::Button& sender)
 void LMQMViewController::clickNetV(long tag)
 {
     (void)tag;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     ui::Animation::animate(kFadeDuration,
         [this] {
             if (m_netView)

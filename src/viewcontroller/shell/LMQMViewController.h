@@ -36,7 +36,6 @@ public:
 
     // The login is read from LMQAppState::sharedInstance().
     static std::shared_ptr<LMQMViewController> create();
-    LMQMViewController();
     ~LMQMViewController() override;
 
     void viewDidLoad() override;
@@ -84,6 +83,10 @@ public:
     static std::string launchImageName();
     // A 640 x 960 pixel screen or 320 x 480 points.
     static bool isSmallScreen();
+
+protected:
+    LMQMViewController();
+    void didCreate() override;
 
 private:
     void startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn);

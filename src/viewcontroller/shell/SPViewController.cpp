@@ -19,7 +19,7 @@ bool hasStatusBarAppearanceUpdate()
 
 std::shared_ptr<SPViewController> SPViewController::create()
 {
-    return std::make_shared<SPViewController>();
+    return adopt(new SPViewController());
 }
 
 void SPViewController::viewDidLoad()

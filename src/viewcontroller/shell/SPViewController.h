@@ -21,7 +21,6 @@ public:
     using ClickBGBlock = std::function<void(SPViewController&)>;
 
     static std::shared_ptr<SPViewController> create();
-    SPViewController() = default;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -62,6 +61,9 @@ public:
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
     ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Default; }
     ui::StatusBarAnimation preferredStatusBarUpdateAnimation() const override { return ui::StatusBarAnimation::Slide; }
+
+protected:
+    SPViewController() = default;
 
 private:
     std::shared_ptr<ui::View> m_statusBgView;

@@ -2,7 +2,7 @@
 
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/SwipeableTableViewCell.h"
 #include "platform/ui/TableView.h"
@@ -55,7 +55,8 @@ protected:
         table->setDataSource(rows);
         window->addSubview(table);
         table->reloadData();
-        RefreshHeader::attach(table, [this] { ++refreshes; });
+        RefreshControl::attach(table, RefreshControl::Edge::Top, { "下拉刷新", "松开刷新", "正在刷新…" },
+                               [this] { ++refreshes; });
         driver = automation::Driver(window);
         driver.settle();
     }
@@ -127,7 +128,7 @@ TEST_F(DriverListTest, PullsToRefreshAsAUser)
 {
     EXPECT_TRUE(driver.pullToRefresh());
     EXPECT_EQ(refreshes, 1);
-    EXPECT_TRUE(RefreshHeader::headerOf(*table)->isRefreshing());
+    EXPECT_TRUE(RefreshControl::attachedTo(*table, RefreshControl::Edge::Top)->isRefreshing());
     EXPECT_TRUE(driver.findView("正在刷新…"));
 
     table->removeFromSuperview();

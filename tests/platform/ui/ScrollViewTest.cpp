@@ -4,6 +4,7 @@
 #include "platform/ui/ScrollViewPanGestureRecognizer.h"
 
 #include "ListFixture.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ using Log = std::vector<std::string>;
 
 // Counts its layout passes, so that a test can see one on every scroll step.
 struct CountingScrollView : ScrollView {
+    static std::shared_ptr<CountingScrollView> create(const Rect& frame) { return adopt(new CountingScrollView(frame)); }
     explicit CountingScrollView(const Rect& frame) : ScrollView(frame) {}
     void layoutSubviews() override
     {
@@ -43,6 +45,7 @@ struct TouchedView : View {
 
 // A scroll view whose touchesShouldBegin answers as told and records the asks.
 struct GatedScrollView : ScrollView {
+    static std::shared_ptr<GatedScrollView> create(const Rect& frame) { return adopt(new GatedScrollView(frame)); }
     explicit GatedScrollView(const Rect& frame) : ScrollView(frame) {}
     bool touchesShouldBegin(const Touches& t, const Event& e, View& view) override
     {
@@ -68,7 +71,7 @@ protected:
     template <typename T = ScrollView>
     std::shared_ptr<T> makeScroll(const Rect& frame, Size content)
     {
-        auto scroll = std::make_shared<T>(frame);
+        auto scroll = T::create(frame);
         scroll->setContentSize(content);
         scroll->setDelegate(delegate);
         window->addSubview(scroll);
@@ -341,7 +344,7 @@ TEST_F(ScrollViewTest, ContentThatFitsDoesNotScrollUnlessAskedToBounce)
 TEST_F(ScrollViewTest, ContentGetsATapButNotAQuickDrag)
 {
     auto scroll = makeScroll<GatedScrollView>({ 0, 0, 320, 480 }, { 320, 4000 });
-    auto content = std::make_shared<TouchedView>(Rect { 0, 0, 320, 200 });
+    auto content = test::create<TouchedView>(Rect { 0, 0, 320, 200 });
     scroll->addSubview(content);
 
     tapAt({ 100, 100 });
@@ -375,7 +378,7 @@ TEST_F(ScrollViewTest, WithoutDelayTheContentGetsTheTouchAtOnce)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 4000 });
     scroll->setDelaysContentTouches(false);
-    auto content = std::make_shared<TouchedView>(Rect { 0, 0, 320, 200 });
+    auto content = test::create<TouchedView>(Rect { 0, 0, 320, 200 });
     scroll->addSubview(content);
     down({ 100, 150 });
     EXPECT_EQ(content->log, (Log { "began" }));
@@ -414,7 +417,7 @@ TEST_F(ScrollViewTest, AControlThatHasTheTouchKeepsItFromTheDrag)
 TEST_F(ScrollViewTest, ATouchOnMovingContentStopsItAndIsNoTap)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 8000 });
-    auto content = std::make_shared<TouchedView>(Rect { 0, 0, 320, 8000 });
+    auto content = test::create<TouchedView>(Rect { 0, 0, 320, 8000 });
     scroll->addSubview(content);
     flick({ 160, 400 }, { 160, 200 }, 30);
     advance(0.1);

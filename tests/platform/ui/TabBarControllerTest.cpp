@@ -9,6 +9,7 @@
 #include "platform/ui/View.h"
 
 #include "support/ScopedEnv.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -57,8 +58,8 @@ protected:
         core::Config::reload();
         Image::clearNamedCache();
 
-        homeScreen = std::make_shared<TabScreen>(&log, "home");
-        liveScreen = std::make_shared<TabScreen>(&log, "live");
+        homeScreen = test::create<TabScreen>(&log, "home");
+        liveScreen = test::create<TabScreen>(&log, "live");
         tabs = TabBarController::create();
         // The first tab sits inside a navigation container; its root answers.
         auto homeNav = NavigationController::create(homeScreen);

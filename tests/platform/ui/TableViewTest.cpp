@@ -323,7 +323,7 @@ TEST_F(TableViewTest, MissingDataSourceOrCellsLeaveRowsEmpty)
     test::LogCapture logs;
     table->reloadData();
     EXPECT_TRUE(table->visibleCells().empty());
-    EXPECT_TRUE(logs.contains("no cell for row 0.0"));
+    EXPECT_TRUE(logs.contains("no cell for 0.0"));
 }
 
 TEST_F(TableViewTest, CountsNoListCanHaveAreCut)

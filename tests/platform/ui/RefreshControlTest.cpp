@@ -1,6 +1,5 @@
 #include "platform/ui/ActivityIndicator.h"
-#include "platform/ui/LoadMoreFooter.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 
@@ -25,7 +24,7 @@ public:
     long count { 30 };
 };
 
-class RefreshControlsTest : public test::ListFixture {
+class RefreshControlTest : public test::ListFixture {
 protected:
     void SetUp() override
     {
@@ -52,20 +51,29 @@ protected:
         up({ 160, 420 - distance });
     }
 
+    static std::shared_ptr<RefreshControl> attachHeader(const std::shared_ptr<ScrollView>& scroll, std::function<void()> action)
+    {
+        return RefreshControl::attach(scroll, RefreshControl::Edge::Top, { "pull", "release", "refreshing" }, std::move(action));
+    }
+    static std::shared_ptr<RefreshControl> attachFooter(const std::shared_ptr<ScrollView>& scroll, std::function<void()> action)
+    {
+        return RefreshControl::attach(scroll, RefreshControl::Edge::Bottom, { "more", "let go", "loading" }, std::move(action));
+    }
+
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<TableView> table;
     int refreshes { 0 };
 };
 
-TEST_F(RefreshControlsTest, APullFiresTheRefreshActionOnceACallFromCodeNever)
+TEST_F(RefreshControlTest, APullFiresTheRefreshActionOnceACallFromCodeNever)
 {
-    auto header = RefreshHeader::attach(table, [this] { ++refreshes; });
+    auto header = attachHeader(table, [this] { ++refreshes; });
     ASSERT_TRUE(header);
 
     header->beginRefreshing();
     EXPECT_TRUE(header->isRefreshing());
-    EXPECT_EQ(table->contentOffset(), Point(0, -RefreshHeader::kHeight));
-    EXPECT_EQ(table->contentInset().top, RefreshHeader::kHeight);
+    EXPECT_EQ(table->contentOffset(), Point(0, -RefreshControl::kTopHeight));
+    EXPECT_EQ(table->contentInset().top, RefreshControl::kTopHeight);
     header->endRefreshing();
     EXPECT_EQ(table->contentOffset(), Point(0, 0));
     EXPECT_EQ(table->contentInset().top, 0);
@@ -79,14 +87,14 @@ TEST_F(RefreshControlsTest, APullFiresTheRefreshActionOnceACallFromCodeNever)
 
     down({ 160, 20 });
     slide({ 160, 20 }, { 160, 320 });
-    EXPECT_EQ(header->statusText(), "松开刷新");
+    EXPECT_EQ(header->statusText(), "release");
     EXPECT_EQ(refreshes, 0); // not before the finger lifts
     advance(0.2);
     up({ 160, 320 });
     EXPECT_EQ(refreshes, 1);
     EXPECT_TRUE(header->isRefreshing());
     advance(1);
-    EXPECT_EQ(table->contentOffset(), Point(0, -RefreshHeader::kHeight)); // rests showing the strip
+    EXPECT_EQ(table->contentOffset(), Point(0, -RefreshControl::kTopHeight)); // rests showing the strip
 
     // Pulled again while it loads: still the one refresh.
     pullDown(300);
@@ -101,10 +109,10 @@ TEST_F(RefreshControlsTest, APullFiresTheRefreshActionOnceACallFromCodeNever)
     EXPECT_EQ(refreshes, 2);
 }
 
-TEST_F(RefreshControlsTest, EndingDuringTheBounceLandsAtTheTop)
+TEST_F(RefreshControlTest, EndingDuringTheBounceLandsAtTheTop)
 {
-    std::shared_ptr<RefreshHeader> header;
-    header = RefreshHeader::attach(table, [&] { header->endRefreshing(); });
+    std::shared_ptr<RefreshControl> header;
+    header = attachHeader(table, [&] { header->endRefreshing(); });
     pullDown(300);
     EXPECT_FALSE(header->isRefreshing());
     advance(1);
@@ -112,21 +120,21 @@ TEST_F(RefreshControlsTest, EndingDuringTheBounceLandsAtTheTop)
     EXPECT_EQ(table->contentInset().top, 0);
 }
 
-TEST_F(RefreshControlsTest, HeaderWorksOnShortContentAndIsAttachedOnce)
+TEST_F(RefreshControlTest, HeaderWorksOnShortContentAndIsAttachedOnce)
 {
     auto scroll = ScrollView::create({ 0, 0, 320, 400 });
     scroll->setContentSize({ 320, 100 });
     window->addSubview(scroll);
-    auto header = RefreshHeader::attach(scroll, [this] { ++refreshes; });
-    EXPECT_EQ(RefreshHeader::attach(scroll, [] {}), header);
-    EXPECT_EQ(RefreshHeader::headerOf(*scroll), header);
+    auto header = attachHeader(scroll, [this] { ++refreshes; });
+    EXPECT_EQ(attachHeader(scroll, [] {}), header);
+    EXPECT_EQ(RefreshControl::attachedTo(*scroll, RefreshControl::Edge::Top), header);
     pullDown(300);
     EXPECT_EQ(refreshes, 1);
 }
 
-TEST_F(RefreshControlsTest, DestroyedScrollViewWhileRefreshingIsHarmless)
+TEST_F(RefreshControlTest, DestroyedScrollViewWhileRefreshingIsHarmless)
 {
-    auto header = RefreshHeader::attach(table, [this] { ++refreshes; });
+    auto header = attachHeader(table, [this] { ++refreshes; });
     pullDown(300);
     table->removeFromSuperview();
     table.reset();
@@ -135,9 +143,9 @@ TEST_F(RefreshControlsTest, DestroyedScrollViewWhileRefreshingIsHarmless)
     EXPECT_FALSE(header->isRefreshing());
 }
 
-TEST_F(RefreshControlsTest, FooterFiresWhenTheUserPullsPastTheEndOnly)
+TEST_F(RefreshControlTest, FooterFiresWhenTheUserPullsPastTheEndOnly)
 {
-    auto footer = LoadMoreFooter::attach(table, [this] { ++refreshes; });
+    auto footer = attachFooter(table, [this] { ++refreshes; });
     EXPECT_EQ(footer->frame().y(), 30 * 44);
 
     footer->beginRefreshing();
@@ -154,7 +162,7 @@ TEST_F(RefreshControlsTest, FooterFiresWhenTheUserPullsPastTheEndOnly)
     EXPECT_TRUE(footer->isRefreshing());
     advance(1);
     // It rests with the strip in view under the last row.
-    EXPECT_DOUBLE_EQ(table->contentOffset().y, 30 * 44 + LoadMoreFooter::kHeight - 440);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, 30 * 44 + RefreshControl::kBottomHeight - 440);
     pushUp(300);
     EXPECT_EQ(refreshes, 1);
 
@@ -173,16 +181,16 @@ TEST_F(RefreshControlsTest, FooterFiresWhenTheUserPullsPastTheEndOnly)
     EXPECT_EQ(refreshes, 1);
 }
 
-TEST_F(RefreshControlsTest, FooterUnderShortContentSitsAtTheBottomEdge)
+TEST_F(RefreshControlTest, FooterUnderShortContentSitsAtTheBottomEdge)
 {
     rows->count = 3;
     table->reloadData();
-    auto footer = LoadMoreFooter::attach(table, [this] { ++refreshes; });
+    auto footer = attachFooter(table, [this] { ++refreshes; });
     EXPECT_EQ(footer->frame().y(), 440);
     pushUp(300);
     EXPECT_EQ(refreshes, 1);
     advance(1);
-    EXPECT_DOUBLE_EQ(table->contentOffset().y, LoadMoreFooter::kHeight);
+    EXPECT_DOUBLE_EQ(table->contentOffset().y, RefreshControl::kBottomHeight);
     footer->endRefreshing();
     EXPECT_EQ(table->contentOffset(), Point(0, 0));
 }
