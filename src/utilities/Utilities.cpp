@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/net/PercentEncoding.h"
 #include "platform/services/Battery.h"
 #include "platform/services/ScreenBacklight.h"
 #include "platform/services/SystemVolume.h"
@@ -20,15 +21,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
-#include <filesystem>
 #include <limits>
 #include <locale.h>
 #include <mutex>
 #include <sys/xattr.h>
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // folder + name, or "" (logged) for a name that would leave the folder.
 std::string confinedPath(const std::string& folder, std::string_view name)
@@ -63,21 +61,12 @@ std::string preferredLanguage()
             return tag;
     }
     for (const char* variable : { "LC_ALL", "LC_MESSAGES", "LANG" }) {
-        if (const char* value = std::getenv(variable); value && *value)
-            return languageTag(value).empty() ? "en" : languageTag(value);
+        if (const char* value = std::getenv(variable); value && *value) {
+            const std::string tag = languageTag(value);
+            return tag.empty() ? "en" : tag;
+        }
     }
     return "en";
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
 }
 
 // The path a file URL ("file:///p", "file://localhost/p") names, percent
@@ -95,37 +84,10 @@ std::optional<std::string> filePathOfURL(std::string_view url)
     if (!url.starts_with("/"))
         return std::nullopt;
     url = url.substr(0, url.find_first_of("?#"));
-    std::string path;
-    for (std::size_t i = 0; i < url.size(); ++i) {
-        if (url[i] == '%' && i + 2 < url.size() && hexDigit(url[i + 1]) >= 0 && hexDigit(url[i + 2]) >= 0) {
-            path.push_back(static_cast<char>(hexDigit(url[i + 1]) * 16 + hexDigit(url[i + 2])));
-            i += 2;
-        } else {
-            path.push_back(url[i]);
-        }
-    }
-    if (path.find('\0') != std::string::npos)
+    auto path = net::percentDecode(url);
+    if (!path || path->find('\0') != std::string::npos)
         return std::nullopt;
     return path;
-}
-
-// True when `path` (symbolic links resolved) lies below `folder`.
-bool isInside(const std::string& path, const std::string& folder)
-{
-    std::error_code ec;
-    const fs::path root = fs::weakly_canonical(folder, ec);
-    if (ec)
-        return false;
-    const fs::path real = fs::weakly_canonical(path, ec);
-    if (ec)
-        return false;
-    auto r = root.begin();
-    auto p = real.begin();
-    for (; r != root.end(); ++r, ++p) {
-        if (p == real.end() || *r != *p)
-            return false;
-    }
-    return p != real.end();
 }
 
 // "%d%%" of value x 100 truncated, computed in single precision as the
@@ -330,7 +292,7 @@ void Utilities::removeFileInSharingLibrary(std::string_view url)
     const auto path = filePathOfURL(url);
     if (!path)
         return;
-    if (!isInside(*path, VAppInfo::sharedInstance().docmentsPath())) {
+    if (!core::Paths::isInside(*path, VAppInfo::sharedInstance().docmentsPath())) {
         SK_LOG_WARN("not removed: %s is outside the shared documents folder", path->c_str());
         return;
     }
