@@ -1,5 +1,6 @@
 #include "app/LMQAppDelegate.h"
 
+#include "additions/AdditionsObserver.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQUploadTask.h"
@@ -57,6 +58,9 @@ LMQAppDelegate::~LMQAppDelegate()
 
 bool LMQAppDelegate::didFinishLaunchingWithOptions()
 {
+    // Marks the run as not the first one when the application resigns active.
+    AdditionsObserver::scheduleSharedInstance();
+
     const app::AppSettings& settings = m_settings;
 
     auto& share = services::SocialShare::shared();

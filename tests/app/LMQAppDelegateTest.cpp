@@ -1,11 +1,14 @@
 #include "app/LMQAppDelegate.h"
 
+#include "additions/UIApplicationAdditions.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQUploadTask.h"
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Network.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/SocialShare.h"
@@ -136,6 +139,20 @@ TEST_F(LMQAppDelegateTest, AScriptedRunHearsItsPhraseInEveryDictation)
         EXPECT_EQ(recorder->milestones(),
             (std::vector<std::string> { "begin", "end", "results 天合体育 last", "completed 0" }));
     }
+}
+
+TEST_F(LMQAppDelegateTest, LaunchMakesTheFirstRunObserverOnTheMainLoop)
+{
+    auto delegate = LMQAppDelegate::create();
+    delegate->didFinishLaunchingWithOptions();
+    core::MainLoop::main().runPending();
+
+    // The run is marked again when the application is about to resign active.
+    core::UserDefaults::standard().remove("version");
+    ASSERT_TRUE(isFirstRun());
+    core::Application::shared().setState(core::Application::State::Inactive);
+    EXPECT_FALSE(isFirstRun());
+    core::Application::shared().setState(core::Application::State::Active);
 }
 
 } // namespace

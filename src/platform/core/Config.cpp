@@ -29,6 +29,8 @@ const std::vector<Setting>& settings()
         { "SKARVO_SPEECH_MODEL", &Config::speechModel },
         { "SKARVO_SPEECH_AUDIO", &Config::speechAudio },
         { "SKARVO_SPEECH_PHRASE", &Config::speechPhrase },
+        { "SKARVO_CAMERA", &Config::camera },
+        { "SKARVO_CAMERA_FRAMES", &Config::cameraFrames },
         { "SKARVO_NETWORK", &Config::network },
         { "SKARVO_SCREEN_WIDTH", nullptr, &Config::screenWidth, 10000 },
         { "SKARVO_SCREEN_HEIGHT", nullptr, &Config::screenHeight, 10000 },

@@ -6,7 +6,7 @@
 namespace core {
 
 // The platform's settings: where the system keeps its files and finds its
-// resources and photos, what stands in for the microphone, the network it
+// resources and photos, what stands in for the microphone and the camera, the network it
 // reports, and the device profile of the phone it stands in for. Read once through core::Settings (the
 // environment, then <config>/skarvo.conf), else the defaults. The
 // application's own settings (servers, keys) are not here.
@@ -23,6 +23,11 @@ struct Config {
     std::string speechModel;      // SKARVO_SPEECH_MODEL
     std::string speechAudio;      // SKARVO_SPEECH_AUDIO
     std::string speechPhrase;     // SKARVO_SPEECH_PHRASE
+    // The QR scanners' camera. SKARVO_CAMERA: "" uses the first video
+    // capture device, "none" none, a path that device. SKARVO_CAMERA_FRAMES:
+    // a folder of pictures read as camera frames instead (wins over a device).
+    std::string camera;
+    std::string cameraFrames;
     // SKARVO_NETWORK: "" detects the interfaces; "wifi", "cellular" or "none"
     // fix what Network reports (runs on machines without a real network).
     std::string network;

@@ -203,4 +203,23 @@ std::optional<std::string> Paths::childPath(const std::string& folder, const std
     return join(folder, name);
 }
 
+bool Paths::isInside(const std::string& path, const std::string& folder)
+{
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec || folder.empty())
+        return false;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec || path.empty())
+        return false;
+    auto r = root.begin();
+    auto p = real.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (p == real.end() || *r != *p)
+            return false;
+    }
+    // A trailing separator leaves an empty last part: the folder itself.
+    return p != real.end() && !p->empty();
+}
+
 } // namespace core

@@ -32,6 +32,10 @@ public:
     // keeping it inside `folder`: nullopt for an empty name, "." or "..",
     // or a name holding '/' or NUL.
     static std::optional<std::string> childPath(const std::string& folder, const std::string& name);
+    // True when `path` lies below `folder` (not the folder itself) once
+    // symbolic links and ".." parts are resolved; the parts that do not exist
+    // yet are taken as written.
+    static bool isInside(const std::string& path, const std::string& folder);
 };
 
 } // namespace core

@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
@@ -31,24 +32,6 @@ bool isSafeName(const std::string& name)
         start = end + 1;
     }
     return true;
-}
-
-bool isInside(const fs::path& file, const fs::path& folder)
-{
-    std::error_code ec;
-    const fs::path real = fs::canonical(file, ec);
-    if (ec)
-        return false;
-    const fs::path root = fs::canonical(folder, ec);
-    if (ec)
-        return false;
-    auto r = root.begin();
-    auto f = real.begin();
-    for (; r != root.end(); ++r, ++f) {
-        if (f == real.end() || *r != *f)
-            return false;
-    }
-    return f != real.end();
 }
 
 // The nearest <folder>/share/skarvo/resources above the running program:
@@ -125,7 +108,7 @@ std::optional<Resources::Found> Resources::find(const std::string& name)
         std::error_code ec;
         if (!fs::is_regular_file(path, ec))
             continue;
-        if (!isInside(path, root))
+        if (!core::Paths::isInside(path.string(), root.string()))
             continue;
         return Found { path.string(), candidate.scale };
     }

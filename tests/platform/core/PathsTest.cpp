@@ -54,6 +54,34 @@ TEST_F(PathsTest, JoinAndChildPath)
     EXPECT_FALSE(Paths::childPath("/f", std::string("a\0b", 3)).has_value());
 }
 
+TEST_F(PathsTest, InsideAFolderOnceLinksAndDotsAreResolved)
+{
+    const std::string folder = home() + "/docs";
+    fs::create_directories(folder + "/sub");
+    fs::create_symlink(home(), folder + "/up");
+    fs::create_symlink(folder + "/sub", home() + "/into-docs");
+    struct Case {
+        std::string path;
+        bool inside;
+    };
+    const Case cases[] = {
+        { folder + "/a.mp4", true },
+        { folder + "/sub/not-yet/b.mp4", true },
+        { folder + "/sub/../a.mp4", true },
+        { home() + "/into-docs/c.mp4", true },
+        { folder, false },
+        { folder + "/", false },
+        { folder + "/..", false },
+        { folder + "/../docs2/a.mp4", false },
+        { folder + "/up/keep.db", false },
+        { home() + "/docsa", false },
+        { "", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paths::isInside(c.path, folder), c.inside) << c.path;
+    EXPECT_FALSE(Paths::isInside(folder + "/a", ""));
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
 {
     std::string path = Paths::join(Paths::dataDir(), "state.json");
