@@ -115,6 +115,20 @@ void FakeHttpTransport::progress(std::size_t index, std::int64_t written, std::i
         report(written, expected);
 }
 
+void FakeHttpTransport::activity(std::size_t index)
+{
+    std::function<void()> report;
+    {
+        std::lock_guard lock(m_mutex);
+        const auto& exchange = m_exchanges.at(index);
+        if (exchange.aborted || exchange.answered)
+            return;
+        report = exchange.handlers.activity;
+    }
+    if (report)
+        report();
+}
+
 net::HttpResponse FakeHttpTransport::reply(int status, std::string contentType, std::string body)
 {
     net::HttpResponse response;
