@@ -53,6 +53,8 @@ private:
         bool answered { false };
     };
     std::function<void(net::HttpResponse, std::optional<core::Error>)> take(std::size_t index);
+    // The handlers of a request still in flight, or none.
+    net::HttpTransportHandlers liveHandlers(std::size_t index) const;
 
     mutable std::mutex m_mutex;
     std::vector<Exchange> m_exchanges;
