@@ -3,6 +3,7 @@
 #include "additions/StringtoJSONObject.h"
 #include "manager/ServerAddress.h"
 #include "platform/core/JsonNumbers.h"
+#include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
@@ -196,7 +197,13 @@ void LMQHttpAdepter::readReply(net::HttpResponse& response, Reply& reply)
 {
     reply.status = response.status;
     try {
-        Json parsed = toJSONObject(response.takeText().value_or(std::string()));
+        std::string text = response.takeText().value_or(std::string());
+        Json parsed = toJSONObject(text);
+        // The HTTP client let only JSON text through: what is refused here
+        // nests too deep or holds too many elements, and reads as empty.
+        if (parsed.is_null() && text.find_first_not_of(" \t\r\n") != std::string::npos)
+            SK_LOG_WARN("reply of %s not read: %zu bytes nesting deeper than %d levels or holding more than %zu elements",
+                response.url.c_str(), text.size(), core::kMaxJsonDepth, kMaxJSONElements);
         if (isSuccess(parsed)) {
             reply.kind = Reply::Kind::Success;
             if (parsed.is_object() && parsed.contains("body"))

@@ -235,6 +235,10 @@ struct CurlTransport::Impl {
     CURLM* multi { nullptr };
     std::map<HttpTransferId, std::unique_ptr<Transfer>> active; // worker thread only
     std::thread worker;
+    // Where finished transfers are handed over: checking and reading a large
+    // reply takes a while, and the worker goes on moving other bytes. A queue
+    // of its own, so no other work can hold replies back.
+    std::shared_ptr<core::DispatchQueue> replies = core::DispatchQueue::createSerial("http.replies");
 
     void run();
     void complete(CURL* easy, CURLcode result);
@@ -275,9 +279,7 @@ void CurlTransport::Impl::complete(CURL* easy, CURLcode result)
         if (url)
             transfer->response.url = url;
     }
-    // Checking and reading a large reply takes a while: on a worker, so this
-    // thread goes on moving the bytes of other transfers.
-    core::DispatchQueue::global().async(
+    replies->async(
         [done = std::move(done), response = std::move(transfer->response), error = std::move(error)]() mutable {
             done(std::move(response), std::move(error));
         });
@@ -343,6 +345,7 @@ CurlTransport::~CurlTransport()
     }
     curl_multi_wakeup(m_impl->multi);
     m_impl->worker.join();
+    m_impl->replies.reset(); // lets a reply being handed over finish, drops the rest
     m_impl->starts.clear();
     curl_multi_cleanup(m_impl->multi);
 }
