@@ -430,9 +430,7 @@ TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
     // The server's side runs on a thread of its own, so the main thread's
     // CPU time is the application's alone.
     test::RawLoopbackPeer peer;
-    core::Config config = core::Config::current();
-    config.apiHost = peer.url();
-    core::Config::set(config);
+    LMQHttpAdepter::setApiHost(peer.url());
     std::vector<std::size_t> sent(cases.size());
     std::thread serving([&] {
         for (std::size_t i = 0; i < cases.size(); ++i) {
