@@ -172,7 +172,7 @@ long wakeUps(pid_t pid)
     long total = 0;
     std::error_code ec;
     for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
-        std::istringstream status(slurp(task.path() / "status"));
+        std::istringstream status(test::readFile(task.path() / "status"));
         for (std::string line; std::getline(status, line);) {
             if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
                 total += std::atol(line.c_str() + line.find(':') + 1);
