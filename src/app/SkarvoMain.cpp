@@ -15,6 +15,7 @@
 #include "platform/core/Settings.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 int skarvoMain(int argc, char** argv)
 {
@@ -28,7 +29,15 @@ int skarvoMain(int argc, char** argv)
         std::fputs(app::CommandLine::usage().c_str(), stdout);
         return 0;
     }
+    // There is no desktop window yet: every run is a headless one.
+    if (!options->headless && !options->script) {
+        std::fputs("skarvo: needs --headless (or --script FILE): there is no desktop window yet\n", stderr);
+        return 2;
+    }
 
+    // Everything the application writes (settings, device id, the store,
+    // photo copies, logs) is its user's alone.
+    ::umask(077);
     core::MainLoop::main().adoptCurrentThread();
     core::Config::reload();
     core::Logging::setup(core::LogLevel::Info);
@@ -46,11 +55,8 @@ int skarvoMain(int argc, char** argv)
 
     // The delegate starts the application state (its tick logs the device
     // in) before any screen, then shows the window with the root screen.
-    std::shared_ptr<LMQAppDelegate> delegate;
-    if (options->headless || options->script) {
-        delegate = LMQAppDelegate::create(appSettings);
-        delegate->didFinishLaunchingWithOptions();
-    }
+    auto delegate = LMQAppDelegate::create(appSettings);
+    delegate->didFinishLaunchingWithOptions();
 
     if (options->script) {
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
@@ -60,9 +66,5 @@ int skarvoMain(int argc, char** argv)
         core::Logging::flush();
         return code;
     }
-    if (options->headless)
-        return app::HeadlessRunner::run(options->runFor);
-
-    core::Logging::flush();
-    return 0;
+    return app::HeadlessRunner::run(options->runFor);
 }

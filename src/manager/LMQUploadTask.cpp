@@ -141,6 +141,8 @@ void LMQUploadTask::start(std::string stbid)
     request.setFormFields({ { "type", "0" }, { "openId", exchange.stbid }, { "files", toString(files) } });
     request.timeout = kCheckTimeout;
     request.ignoreLocalCache = true;
+    // The box number and the photo go to the upload server, never on to another host.
+    request.redirects = net::HttpRedirects::SameOrigin;
     request.acceptedContentTypes = { "text/plain", "text/html" };
     request.replyFormat = net::HttpReplyFormat::Raw;
 
@@ -241,6 +243,7 @@ void LMQUploadTask::sendFile(const Exchange& exchange)
     });
     request.acceptedContentTypes = { "application/json", "text/json", "text/javascript" };
     request.replyFormat = net::HttpReplyFormat::Json;
+    request.redirects = net::HttpRedirects::SameOrigin;
     // Bytes still to go count against the photo, so the small parts ahead of
     // it would read as less than nothing: kept within 0 ... length.
     request.onUploadProgress = [item, length](std::int64_t written, std::int64_t expected) {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -78,6 +79,18 @@ TEST_F(SkarvoStartupTest, StartsLogsItsSettingsWithoutSecretsAndExits)
     for (const auto& text : { log, result.err, result.out }) {
         EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos);
         EXPECT_EQ(text.find("fedcba98"), std::string::npos);
+    }
+}
+
+TEST_F(SkarvoStartupTest, WithoutHeadlessItSaysItNeedsItInOneLineAndExitsNonZero)
+{
+    for (const auto& args : { std::vector<std::string> {}, std::vector<std::string> { "--run-for", "1" } }) {
+        auto result = runSkarvo(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("needs --headless"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(fs::path(m_home) / "cache")) << "it did nothing else";
     }
 }
 

@@ -268,12 +268,18 @@ TEST_F(LMQUploadTaskTest, NoUsableReplyEndsInStateFour)
     textUpload.contentType = "text/html";
     auto brokenUpload = uploadReply("true");
     brokenUpload.body = "not json";
+    // A redirect to another host is not followed: the photo goes nowhere else.
+    test::LoopbackServer elsewhere;
+    auto away = textReply("", 307);
+    away.headers = { { "Location", elsewhere.url("skupload/uploadFile") } };
     const std::vector<Case> cases {
         { "check status 500", textReply(R"({"success":[{"flag":1,"finished":1}]})", 500), uploadReply("true") },
         { "check content type refused", jsonCheck, uploadReply("true") },
         { "upload status 500", goOn, uploadReply("true", 500) },
         { "upload content type refused", goOn, textUpload },
         { "upload reply not JSON", goOn, brokenUpload },
+        { "check redirected to another host", away, uploadReply("true") },
+        { "upload redirected to another host", goOn, away },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -290,6 +296,7 @@ TEST_F(LMQUploadTaskTest, NoUsableReplyEndsInStateFour)
         EXPECT_EQ(storedState(), "4");
         EXPECT_EQ(notices, 0);
     }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
 }
 
 TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)

@@ -1,6 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
 #include "platform/core/JsonNumbers.h"
+#include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -39,18 +40,21 @@ std::string lower(std::string text)
 }
 
 // Reads the file; a missing file is an empty store, an unreadable one is set
-// aside (so its bytes are kept for a look later) and read as empty.
+// aside (so its bytes are kept for a look later) and read as empty. Text that
+// nests too deep counts as unreadable: writing it back would recurse that deep.
 nlohmann::json readStore(const std::string& path)
 {
     auto bytes = Paths::readFile(path);
     if (!bytes)
         return nlohmann::json::object();
-    auto parsed = nlohmann::json::parse(*bytes, nullptr, false);
+    nlohmann::json parsed;
+    if (JsonTextShape::of(*bytes).isReadable())
+        parsed = nlohmann::json::parse(*bytes, nullptr, false);
     if (parsed.is_object())
         return parsed;
     std::string aside = path + ".bad";
-    SK_LOG_ERROR("user defaults %s is not a JSON object; moved to %s and starting empty", path.c_str(),
-        aside.c_str());
+    SK_LOG_ERROR("user defaults %s is not a JSON object of at most %d levels; moved to %s and starting empty",
+        path.c_str(), kMaxJsonDepth, aside.c_str());
     std::rename(path.c_str(), aside.c_str());
     return nlohmann::json::object();
 }

@@ -108,4 +108,18 @@ std::optional<std::string> HttpResponse::text() const
     return convertToUtf8(body, declared);
 }
 
+std::optional<std::string> HttpResponse::takeText()
+{
+    if (needsDecoding())
+        return text();
+    std::string bytes = std::move(body);
+    body.clear();
+    return bytes;
+}
+
+bool HttpResponse::needsDecoding() const
+{
+    return !isUtf8Name(charset());
+}
+
 } // namespace net

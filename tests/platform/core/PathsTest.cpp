@@ -92,11 +92,29 @@ TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(Paths::fileSize(path), 9u);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the application's files are its user's alone";
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(Paths::dataDir()))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(PathsTest, FoldersAreTheUsersAloneAndARootLeftOpenIsClosed)
+{
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    ASSERT_TRUE(Paths::createDirectory(home() + "/cache/lmq/lmq_photo", true));
+    EXPECT_EQ(mode(home() + "/cache/lmq"), 0700u);
+    EXPECT_EQ(mode(home() + "/cache/lmq/lmq_photo"), 0700u);
+    ASSERT_TRUE(Paths::createDirectory(home() + "/cache/logs", false));
+    EXPECT_EQ(mode(home() + "/cache/logs"), 0700u);
+    EXPECT_EQ(mode(Paths::dataDir()), 0700u);
+
+    // Roots made open by an earlier version are closed when next asked for.
+    ASSERT_EQ(::chmod(Paths::configDir().c_str(), 0755), 0);
+    EXPECT_EQ(mode(Paths::configDir()), 0700u);
 }
 
 TEST_F(PathsTest, FailuresAnswerFalseWithAReason)
