@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-bool fail(std::string* error, const std::string& text)
+bool refuse(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
@@ -88,20 +88,20 @@ bool OutputFolder::isConfinedName(const std::string& name)
 bool OutputFolder::write(const std::string& name, std::string_view bytes, std::string* error) const
 {
     if (!isConfinedName(name))
-        return fail(error, "the file name '" + name + "' must be relative, without '..'");
+        return refuse(error, "the file name '" + name + "' must be relative, without '..'");
     std::vector<std::string> parts;
     for (const auto& part : std::filesystem::path(name).lexically_normal()) {
         if (!part.empty() && part != ".")
             parts.push_back(part.string());
     }
     if (parts.empty() || std::filesystem::path(name).lexically_normal().filename().empty())
-        return fail(error, "'" + name + "' names no file");
+        return refuse(error, "'" + name + "' names no file");
 
     std::error_code ec;
     std::filesystem::create_directories(m_root, ec);
     Descriptor folder(::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
-        return fail(error, "cannot open the folder " + m_root.string() + ": " + std::strerror(errno));
+        return refuse(error, "cannot open the folder " + m_root.string() + ": " + std::strerror(errno));
     const std::filesystem::path realRoot = realPathOf(folder.get());
 
     // Folder by folder from the root, each checked where it really is once
@@ -110,12 +110,12 @@ bool OutputFolder::write(const std::string& name, std::string_view bytes, std::s
     parts.pop_back();
     for (const auto& part : parts) {
         if (::mkdirat(folder.get(), part.c_str(), 0755) != 0 && errno != EEXIST)
-            return fail(error, "cannot make the folder " + part + ": " + std::strerror(errno));
+            return refuse(error, "cannot make the folder " + part + ": " + std::strerror(errno));
         Descriptor next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (next.get() < 0)
-            return fail(error, "cannot open the folder " + part + ": " + std::strerror(errno));
+            return refuse(error, "cannot open the folder " + part + ": " + std::strerror(errno));
         if (!isInside(realPathOf(next.get()), realRoot))
-            return fail(error, "'" + name + "' leads out of " + m_root.string());
+            return refuse(error, "'" + name + "' leads out of " + m_root.string());
         folder.reset(next.release());
     }
 
@@ -124,20 +124,20 @@ bool OutputFolder::write(const std::string& name, std::string_view bytes, std::s
     Descriptor file(::openat(folder.get(), leaf.c_str(),
         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (file.get() < 0)
-        return fail(error, "cannot write " + name + ": " + std::strerror(errno));
+        return refuse(error, "cannot write " + name + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0 || !S_ISREG(info.st_mode))
-        return fail(error, "cannot write " + name + ": not a plain file");
+        return refuse(error, "cannot write " + name + ": not a plain file");
     for (std::size_t done = 0; done < bytes.size();) {
         const ssize_t n = ::write(file.get(), bytes.data() + done, bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            return fail(error, "cannot write " + name + ": " + std::strerror(errno));
+            return refuse(error, "cannot write " + name + ": " + std::strerror(errno));
         done += static_cast<std::size_t>(n);
     }
     if (::close(file.release()) != 0)
-        return fail(error, "cannot write " + name + ": " + std::strerror(errno));
+        return refuse(error, "cannot write " + name + ": " + std::strerror(errno));
     return true;
 }
 

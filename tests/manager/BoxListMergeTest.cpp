@@ -13,7 +13,7 @@ namespace {
 
 using Boxes = std::vector<std::shared_ptr<LMQBoxModel>>;
 
-std::shared_ptr<LMQBoxModel> box(std::int64_t id, std::string name = "box", std::int64_t status = 0)
+std::shared_ptr<LMQBoxModel> mergeBox(std::int64_t id, std::string name = "box", std::int64_t status = 0)
 {
     auto b = LMQBoxModel::create();
     b->setId(id);
@@ -22,7 +22,7 @@ std::shared_ptr<LMQBoxModel> box(std::int64_t id, std::string name = "box", std:
     return b;
 }
 
-std::vector<std::int64_t> idsOf(const Boxes& boxes)
+std::vector<std::int64_t> mergedIds(const Boxes& boxes)
 {
     std::vector<std::int64_t> ids;
     for (const auto& b : boxes)
@@ -32,14 +32,14 @@ std::vector<std::int64_t> idsOf(const Boxes& boxes)
 
 TEST(BoxListMergeTest, NewBoxesLeadAndKnownOnesTakeTheNewValues)
 {
-    auto kept = box(1, "客厅");
-    Boxes listed { box(3), kept };
-    auto renamed = box(1, "书房", 1);
+    auto kept = mergeBox(1, "客厅");
+    Boxes listed { mergeBox(3), kept };
+    auto renamed = mergeBox(1, "书房", 1);
     renamed->setQrcode_id("SKARVO-STB:1");
     renamed->setType(2);
-    mergeBoxes(listed, { box(4), renamed, nullptr, box(5), box(4, "again") });
+    mergeBoxes(listed, { mergeBox(4), renamed, nullptr, mergeBox(5), mergeBox(4, "again") });
 
-    EXPECT_EQ(idsOf(listed), (std::vector<std::int64_t> { 5, 4, 3, 1 }));
+    EXPECT_EQ(mergedIds(listed), (std::vector<std::int64_t> { 5, 4, 3, 1 }));
     EXPECT_EQ(listed[3], kept);
     EXPECT_EQ(kept->name(), "书房");
     EXPECT_EQ(kept->status(), 1);
@@ -63,10 +63,10 @@ TEST(BoxListMergeTest, LongListsMergeInOnePass)
     Boxes incoming;
     incoming.reserve(kBoxes);
     for (std::int64_t i = 0; i < kBoxes; ++i)
-        incoming.push_back(box(i));
+        incoming.push_back(mergeBox(i));
     Boxes again;
     for (std::int64_t i = kBoxes / 2; i < kBoxes + kBoxes / 2; ++i)
-        again.push_back(box(i, "later"));
+        again.push_back(mergeBox(i, "later"));
     const auto made = Clock::now();
 
     Boxes listed;

@@ -23,7 +23,7 @@ protected:
     }
 };
 
-std::vector<std::int64_t> idsOf(const LMQAppState& state)
+std::vector<std::int64_t> stateIds(const LMQAppState& state)
 {
     std::vector<std::int64_t> ids;
     for (const auto& box : state.getBoxArray())
@@ -79,7 +79,7 @@ TEST_F(LMQAppStateTest, TheFakeLogsInAsTheManagerDoes)
     for (const LMQAppState* state : both) {
         EXPECT_EQ(state->loginState(), LMQLoginStateDone);
         EXPECT_EQ(state->linkBoxFlag(), LMQBoxListLoaded);
-        EXPECT_EQ(idsOf(*state), (std::vector<std::int64_t> { 3, 2, 1 }));
+        EXPECT_EQ(stateIds(*state), (std::vector<std::int64_t> { 3, 2, 1 }));
         EXPECT_TRUE(state->isLinkBox());
         EXPECT_EQ(state->getCurLMQLink()->deviceID(), 2);
         EXPECT_EQ(state->getLinkBoxName(), "B");

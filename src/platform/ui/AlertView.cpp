@@ -13,7 +13,7 @@ namespace ui {
 namespace {
 constexpr double kBoxWidth = 270;
 constexpr double kPadding = 16;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 constexpr double kFieldHeight = 30;
 
 // The cancel button first, then the others.
@@ -172,17 +172,17 @@ void AlertView::layoutSubviews()
     const auto& all = buttons();
     const bool hasCancel = cancelButtonIndex() == 0;
     if (all.size() == 2) {
-        all[0]->setFrame({ 0, y, kBoxWidth / 2, kButtonHeight });
-        all[1]->setFrame({ kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight });
-        y += kButtonHeight;
+        all[0]->setFrame({ 0, y, kBoxWidth / 2, kAlertButtonHeight });
+        all[1]->setFrame({ kBoxWidth / 2, y, kBoxWidth / 2, kAlertButtonHeight });
+        y += kAlertButtonHeight;
     } else {
         // Stacked, the cancel button goes last, as on the phone.
         std::vector<std::shared_ptr<Button>> order(all.begin() + (hasCancel ? 1 : 0), all.end());
         if (hasCancel)
             order.push_back(all.front());
         for (auto& button : order) {
-            button->setFrame({ 0, y, kBoxWidth, kButtonHeight });
-            y += kButtonHeight;
+            button->setFrame({ 0, y, kBoxWidth, kAlertButtonHeight });
+            y += kAlertButtonHeight;
         }
     }
     const Rect area = bounds();

@@ -18,8 +18,8 @@ namespace {
 using nlohmann::json;
 using namespace core::numbers;
 
-constexpr std::int64_t kMax = std::numeric_limits<std::int64_t>::max();
-constexpr std::int64_t kMin = std::numeric_limits<std::int64_t>::min();
+constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();
+constexpr std::int64_t kInt64Min = std::numeric_limits<std::int64_t>::min();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
 const std::optional<std::int64_t> none;
@@ -39,22 +39,22 @@ const Row kRows[] = {
     { 0,                              0,     0,         0,    0,     0.0,    false },
     { 1,                              1,     1,         1,    1,     1.0,    true },
     { -7,                             -7,    -7,        -7,   -7,    -7.0,   true },
-    { json(kMax),                     kMax,  kMax,      kMax, kMax,  9223372036854775807.0, true },
-    { json(kMin),                     kMin,  kMin,      kMin, kMin,  -9223372036854775808.0, true },
-    { json(std::uint64_t { 1 } << 63), none, none,      none, kMax,  9223372036854775808.0, true },
-    { json(UINT64_MAX),               none,  none,      none, kMax,  18446744073709551615.0, true },
+    { json(kInt64Max),                     kInt64Max,  kInt64Max,      kInt64Max, kInt64Max,  9223372036854775807.0, true },
+    { json(kInt64Min),                     kInt64Min,  kInt64Min,      kInt64Min, kInt64Min,  -9223372036854775808.0, true },
+    { json(std::uint64_t { 1 } << 63), none, none,      none, kInt64Max,  9223372036854775808.0, true },
+    { json(UINT64_MAX),               none,  none,      none, kInt64Max,  18446744073709551615.0, true },
     { 2.0,                            2,     2,         2,    2,     2.0,    true },
     { 2.5,                            none,  2,         none, 2,     2.5,    true },
     { -2.5,                           none,  -2,        none, -2,    -2.5,   true },
     { 0.25,                           none,  0,         none, 0,     0.25,   true },
     { -0.0,                           0,     0,         0,    0,     -0.0,   false },
-    { 1e300,                          none,  none,      none, kMax,  1e300,  true },
-    { -1e300,                         none,  none,      none, kMin,  -1e300, true },
-    { 9223372036854775808.0,          none,  none,      none, kMax,  9223372036854775808.0, true },
-    { -9223372036854775808.0,         kMin,  kMin,      kMin, kMin,  -9223372036854775808.0, true },
+    { 1e300,                          none,  none,      none, kInt64Max,  1e300,  true },
+    { -1e300,                         none,  none,      none, kInt64Min,  -1e300, true },
+    { 9223372036854775808.0,          none,  none,      none, kInt64Max,  9223372036854775808.0, true },
+    { -9223372036854775808.0,         kInt64Min,  kInt64Min,      kInt64Min, kInt64Min,  -9223372036854775808.0, true },
     { json(kNaN),                     none,  none,      none, 0,     std::nullopt, false },
-    { json(kInf),                     none,  none,      none, kMax,  std::nullopt, true },
-    { json(-kInf),                    none,  none,      none, kMin,  std::nullopt, true },
+    { json(kInf),                     none,  none,      none, kInt64Max,  std::nullopt, true },
+    { json(-kInf),                    none,  none,      none, kInt64Min,  std::nullopt, true },
     { true,                           none,  none,      1,    1,     1.0,    true },
     { false,                          none,  none,      0,    0,     0.0,    false },
     { "12",                           none,  none,      12,   12,    12.0,   true },
@@ -63,8 +63,8 @@ const Row kRows[] = {
     { "2.5",                          none,  none,      none, 2,     2.5,    true },
     { "1e300",                        none,  none,      none, 1,     1e300,  true },
     { "1e999",                        none,  none,      none, 1,     std::nullopt, true },
-    { "9223372036854775808",          none,  none,      none, kMax,  9223372036854775808.0, true },
-    { "-99999999999999999999",        none,  none,      none, kMin,  -1e20,  true },
+    { "9223372036854775808",          none,  none,      none, kInt64Max,  9223372036854775808.0, true },
+    { "-99999999999999999999",        none,  none,      none, kInt64Min,  -1e20,  true },
     { "  42abc",                      none,  none,      none, 42,    std::nullopt, true },
     { " 1",                           none,  none,      none, 1,     std::nullopt, true },
     { "+-1",                          none,  none,      none, 0,     std::nullopt, false },
@@ -106,12 +106,12 @@ TEST(JsonNumbersTest, DoublesOutsideTheRangeAreNeverCast)
         { 3.99, 3, 3, std::nullopt },
         { -3.99, -3, -3, std::nullopt },
         { 9223372036854774784.0, 9223372036854774784, 9223372036854774784, 9223372036854774784 }, // largest below 2^63
-        { 9223372036854775808.0, std::nullopt, kMax, std::nullopt },
-        { -9223372036854777856.0, std::nullopt, kMin, std::nullopt }, // next below -2^63
-        { 1e19, std::nullopt, kMax, std::nullopt },
+        { 9223372036854775808.0, std::nullopt, kInt64Max, std::nullopt },
+        { -9223372036854777856.0, std::nullopt, kInt64Min, std::nullopt }, // next below -2^63
+        { 1e19, std::nullopt, kInt64Max, std::nullopt },
         { kNaN, std::nullopt, 0, std::nullopt },
-        { kInf, std::nullopt, kMax, std::nullopt },
-        { -kInf, std::nullopt, kMin, std::nullopt },
+        { kInf, std::nullopt, kInt64Max, std::nullopt },
+        { -kInf, std::nullopt, kInt64Min, std::nullopt },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
@@ -128,10 +128,10 @@ TEST(JsonNumbersTest, LeadingIntegerOfATextIsHeldToTheRange)
         std::int64_t value;
     };
     const Case cases[] = {
-        { "9223372036854775807", kMax },
-        { "9223372036854775808", kMax },
-        { "-9223372036854775808", kMin },
-        { "-9223372036854775809", kMin },
+        { "9223372036854775807", kInt64Max },
+        { "9223372036854775808", kInt64Max },
+        { "-9223372036854775808", kInt64Min },
+        { "-9223372036854775809", kInt64Min },
         { "\t\n -15 apples", -15 },
         { "--1", 0 },
         { "- 1", 0 },

@@ -51,7 +51,7 @@ bool waitForMoreThan(const CountingTransport& transport, int moves)
     return core::MainLoop::main().runUntil([&] { return transport.moves() > moves; });
 }
 
-struct Outcome {
+struct WireOutcome {
     int calls { 0 };
     bool onMainThread { false };
     net::HttpResponse response;
@@ -66,9 +66,9 @@ protected:
         client = std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>());
     }
 
-    std::shared_ptr<Outcome> send(net::HttpRequest request, std::shared_ptr<net::HttpTask>* task = nullptr)
+    std::shared_ptr<WireOutcome> send(net::HttpRequest request, std::shared_ptr<net::HttpTask>* task = nullptr)
     {
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<WireOutcome>();
         auto started = client->send(std::move(request), [outcome](const net::HttpResponse& response, const std::optional<core::Error>& error) {
             ++outcome->calls;
             outcome->onMainThread = core::MainLoop::main().isMainThread();
@@ -80,7 +80,7 @@ protected:
         return outcome;
     }
 
-    std::shared_ptr<Outcome> sendAndWait(net::HttpRequest request)
+    std::shared_ptr<WireOutcome> sendAndWait(net::HttpRequest request)
     {
         auto outcome = send(std::move(request));
         EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return outcome->calls > 0; }));
