@@ -1,5 +1,6 @@
 #include "app/ScreenRegistry.h"
 
+#include "app/PlayerTrialViewController.h"
 #include "platform/ui/ViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
@@ -23,6 +24,8 @@ ScreenRegistry applicationScreens()
     join<LMQLiveViewController>(registry, "LMQLiveViewController");
     join<LMQVODViewController>(registry, "LMQVODViewController");
     join<LMQMyViewController>(registry, "LMQMyViewController");
+    // Opens the player until the live channel page and the programme detail do.
+    join<PlayerTrialViewController>(registry, "PlayerTrialViewController");
     return registry;
 }
 
