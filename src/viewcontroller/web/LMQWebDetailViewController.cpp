@@ -1,0 +1,169 @@
+#include "viewcontroller/web/LMQWebDetailViewController.h"
+
+#include "manager/LMQAppState.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQShowDetailModel.h"
+#include "platform/core/Log.h"
+#include "platform/services/WebView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/ScrollView.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/web/JSBridge.h"
+#include "viewcontroller/web/LMQPageMessage.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const ui::Color kBackground = ui::Color::rgb(233, 233, 233);
+
+} // namespace
+
+std::shared_ptr<LMQWebDetailViewController> LMQWebDetailViewController::create()
+{
+    return std::make_shared<LMQWebDetailViewController>();
+}
+
+LMQWebDetailViewController::LMQWebDetailViewController()
+    : m_reqDetailModel(LMQShowDetailModel::create())
+{
+}
+
+LMQWebDetailViewController::~LMQWebDetailViewController()
+{
+    if (m_webView)
+        m_webView->setDelegate({});
+}
+
+const std::shared_ptr<ui::Label>& LMQWebDetailViewController::titleLabel() const
+{
+    return m_titleBar->titleLabel();
+}
+
+void LMQWebDetailViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(kBackground);
+    const double w = rootView()->bounds().size.width;
+    const double h = rootView()->bounds().size.height;
+    auto self = std::static_pointer_cast<LMQWebDetailViewController>(sharedController());
+    std::weak_ptr<LMQWebDetailViewController> weak = self;
+
+    m_titleBar = LMQTitleBar::create(w, "详情", [weak] {
+        if (auto screen = weak.lock())
+            screen->BackAction(*screen->m_titleBar->backButton());
+    });
+    m_titleBar->setBackgroundColor(kBackground);
+    m_titleBar->titleLabel()->setFrame({ 50, 7, w - 100, 30 });
+    rootView()->addSubview(m_titleBar);
+
+    m_webView = services::WebView::create({ 0, 45, w, h - 45 }, m_webBackend);
+    m_webView->setBackgroundColor(kBackground);
+    m_webView->setOpaque(false);
+    m_jsBridge = JSBridge::jsBridgeWithDelegate(std::static_pointer_cast<JSBridgeDelegate>(self));
+    m_webView->setDelegate(m_jsBridge);
+    rootView()->addSubview(m_webView);
+    ui::RefreshHeader::attach(m_webView->scrollView(), [weak] {
+        if (auto screen = weak.lock())
+            screen->headerRereshing();
+    });
+
+    m_noPageLabel = ui::Label::create({ 20, 80, w - 40, 30 });
+    m_noPageLabel->setFont(ui::Font::systemFont(15));
+    m_noPageLabel->setTextColor(ui::Color::rgb(131, 131, 131));
+    m_noPageLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_noPageLabel->setText(kNoPageText);
+    m_noPageLabel->setHidden(true);
+    m_webView->addSubview(m_noPageLabel);
+}
+
+void LMQWebDetailViewController::viewWillAppear(bool animated)
+{
+    SPViewController::viewWillAppear(animated);
+    if (m_loadFlag)
+        return;
+    m_loadFlag = true;
+    if (auto header = ui::RefreshHeader::headerOf(*m_webView->scrollView()))
+        header->beginRefreshing();
+    headerRereshing();
+}
+
+void LMQWebDetailViewController::headerRereshing()
+{
+    loadPage();
+}
+
+void LMQWebDetailViewController::loadPage()
+{
+    services::WebRequest request;
+    request.url = m_reqDetailModel->jumpUrl();
+    const std::string scheme = request.scheme();
+    // The envelope names the user and the device: it goes to web addresses only.
+    if (scheme != "http" && scheme != "https") {
+        SK_LOG_ERROR("loadPage error jumpUrl is %s", request.url.c_str());
+        m_noPageLabel->setHidden(false);
+        endRefreshing();
+        return;
+    }
+    m_noPageLabel->setHidden(true);
+    request.method = "POST";
+    request.headers.set("Content-Type", "text/html");
+    request.body = LMQAppState::sharedInstance()->envelopeText(Json::object());
+    request.cachePolicy = services::WebCachePolicy::ReloadIgnoringLocalCacheData;
+    request.timeout = LMQHttpAdepter::kTimeout;
+    m_webView->loadRequest(request);
+}
+
+void LMQWebDetailViewController::BackAction(ui::Button& sender)
+{
+    (void)sender;
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+bool LMQWebDetailViewController::isRefreshing() const
+{
+    auto header = m_webView ? ui::RefreshHeader::headerOf(*m_webView->scrollView()) : nullptr;
+    return header && header->isRefreshing();
+}
+
+void LMQWebDetailViewController::endRefreshing()
+{
+    if (auto header = ui::RefreshHeader::headerOf(*m_webView->scrollView()))
+        header->endRefreshing();
+}
+
+// ---- The page's reports -----------------------------------------------------------------
+
+void LMQWebDetailViewController::webViewDidFinishLoad(services::WebView& webView)
+{
+    (void)webView;
+    endRefreshing();
+}
+
+void LMQWebDetailViewController::webViewDidFailLoad(services::WebView& webView, const core::Error& error)
+{
+    (void)webView;
+    SK_LOG_INFO("web detail page did not load: %s", error.description.c_str());
+    endRefreshing();
+}
+
+void LMQWebDetailViewController::jsBridge(JSBridge& bridge, const std::string& didReceivedNotificationName,
+                                          const Json& userInfo, services::WebView& fromWebView)
+{
+    (void)bridge, (void)fromWebView;
+    auto detail = LMQPageMessage::detailScreenFor(didReceivedNotificationName, userInfo);
+    if (!detail)
+        return;
+    auto navigation = navigationController();
+    if (!navigation) {
+        SK_LOG_WARN("web detail page: no navigation container to open the programme in");
+        return;
+    }
+    detail->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(detail, true);
+}
