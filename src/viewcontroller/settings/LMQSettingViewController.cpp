@@ -101,20 +101,20 @@ void LMQSettingViewController::viewDidLoad()
     wifiRow->addSubview(m_wifiSwitch);
 
     auto cityRow = addRow(1, rowLabel({ 25, 25, 100, 20 }, "选择我的城市"));
-    auto cityButton = ui::Button::create(ui::ButtonType::Custom, { w / 2, 10, w / 2, 50 });
+    m_cityButton = ui::Button::create(ui::ButtonType::Custom, { w / 2, 10, w / 2, 50 });
     auto onCity = [weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->selectCityAction(static_cast<ui::Button&>(sender));
     };
-    cityButton->onTouchUpInside(onCity);
-    cityRow->addSubview(cityButton);
+    m_cityButton->onTouchUpInside(onCity);
+    cityRow->addSubview(m_cityButton);
     auto state = LMQAppState::sharedInstance();
     m_selectCNLabel = rowLabel({ 0, 15, 100, 20 }, state->areaId() > 0 ? state->areaName() : std::string());
-    cityButton->addSubview(m_selectCNLabel);
-    auto arrow = ui::Button::create(ui::ButtonType::Custom, { w / 2 - 60, 0, 50, 50 });
-    arrow->setImage(ui::Image::named("mine_picture_history/icon_tvbox_arrow1"));
-    arrow->onTouchUpInside(onCity);
-    cityButton->addSubview(arrow);
+    m_cityButton->addSubview(m_selectCNLabel);
+    m_arrowButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 - 60, 0, 50, 50 });
+    m_arrowButton->setImage(ui::Image::named("mine_picture_history/icon_tvbox_arrow1"));
+    m_arrowButton->onTouchUpInside(onCity);
+    m_cityButton->addSubview(m_arrowButton);
 
     m_versionLabel = rowLabel({ 25, 25, 130, 20 }, "当前版本V" + state->appVersion());
     auto versionRow = addRow(2, m_versionLabel);

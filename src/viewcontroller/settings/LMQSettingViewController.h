@@ -51,6 +51,9 @@ public:
     const std::shared_ptr<ui::Label>& titleLabel() const;
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<ui::Switch>& wifiSwitch() const { return m_wifiSwitch; }
+    // The right half of the city row, and the arrow in it: both open the picker.
+    const std::shared_ptr<ui::Button>& cityButton() const { return m_cityButton; }
+    const std::shared_ptr<ui::Button>& arrowButton() const { return m_arrowButton; }
     const std::shared_ptr<ui::Label>& selectCNLabel() const { return m_selectCNLabel; }
     const std::shared_ptr<ui::Label>& versionLabel() const { return m_versionLabel; }
     const std::shared_ptr<ui::Button>& updateButton() const { return m_updateButton; }
@@ -67,6 +70,8 @@ private:
     std::shared_ptr<LMQTitleBar> m_titleBar;
     std::shared_ptr<ui::ScrollView> m_scrollView;
     std::shared_ptr<ui::Switch> m_wifiSwitch;
+    std::shared_ptr<ui::Button> m_cityButton;
+    std::shared_ptr<ui::Button> m_arrowButton;
     std::shared_ptr<ui::Label> m_selectCNLabel;
     std::shared_ptr<ui::Label> m_versionLabel;
     std::shared_ptr<ui::Button> m_updateButton;
