@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/MainLoop.h"
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 #include "platform/services/ExternalURLOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
@@ -40,7 +40,7 @@ protected:
         window->makeKeyAndVisible();
         host = ui::ViewController::create();
         window->setRootViewController(host);
-        driver = render::Driver(window);
+        driver = automation::Driver(window);
         services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
     }
 
@@ -84,7 +84,7 @@ protected:
 
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<ui::ViewController> host;
-    render::Driver driver;
+    automation::Driver driver;
     std::vector<std::string> opened;
 };
 
