@@ -4,8 +4,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
-std::shared_ptr<LMQTitleBar> LMQTitleBar::create(double width, const std::string& title,
-                                                 std::function<void()> backAction, double dividerHeight)
+std::shared_ptr<LMQTitleBar> LMQTitleBar::create(double width, const std::string& title, BackAction backAction,
+                                                 double dividerHeight)
 {
     auto bar = std::make_shared<LMQTitleBar>(ui::Rect { 0, 0, width, kHeight });
     bar->build(title, std::move(backAction), dividerHeight);
@@ -17,7 +17,7 @@ LMQTitleBar::LMQTitleBar(const ui::Rect& frame)
 {
 }
 
-void LMQTitleBar::build(const std::string& title, std::function<void()> backAction, double dividerHeight)
+void LMQTitleBar::build(const std::string& title, BackAction backAction, double dividerHeight)
 {
     const double width = frame().size.width;
     setBackgroundColor(ui::Color::rgb(245, 245, 245));
@@ -29,9 +29,9 @@ void LMQTitleBar::build(const std::string& title, std::function<void()> backActi
 
     m_backButton = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
     m_backButton->setImage(ui::Image::named("details/icon_left-arrow"));
-    m_backButton->onTouchUpInside([action = std::move(backAction)](ui::Control&) {
+    m_backButton->onTouchUpInside([action = std::move(backAction)](ui::Control& sender) {
         if (action)
-            action();
+            action(static_cast<ui::Button&>(sender));
     });
     addSubview(m_backButton);
 

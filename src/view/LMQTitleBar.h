@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/ImageView.h"
+#include "view/TouchView.h"
 
 #include <functional>
 #include <memory>
@@ -20,11 +21,29 @@ class LMQTitleBar : public ui::ImageView {
 public:
     static constexpr double kHeight = 44;
 
+    using BackAction = std::function<void(ui::Button& sender)>;
+
     // A bar `width` points wide at the top of its superview; `backAction`
     // runs when the back button is tapped (it should capture its screen
     // weakly). `dividerHeight`: 0.5 or 1, as each screen draws it.
-    static std::shared_ptr<LMQTitleBar> create(double width, const std::string& title, std::function<void()> backAction,
+    static std::shared_ptr<LMQTitleBar> create(double width, const std::string& title, BackAction backAction,
                                                double dividerHeight = 1);
+
+    // A bar across the top of a screen's rootView whose back button calls
+    // the screen's BackAction (the screen held weakly).
+    template <class Screen>
+    static std::shared_ptr<LMQTitleBar> addTo(Screen& screen, const std::string& title, double dividerHeight = 1)
+    {
+        std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen.sharedController());
+        auto bar = create(screen.rootView()->bounds().size.width, title,
+            [weak](ui::Button& sender) {
+                if (auto self = weak.lock())
+                    self->BackAction(sender);
+            },
+            dividerHeight);
+        screen.rootView()->addSubview(bar);
+        return bar;
+    }
     explicit LMQTitleBar(const ui::Rect& frame);
 
     const std::shared_ptr<ui::Button>& backButton() const { return m_backButton; }
@@ -32,7 +51,7 @@ public:
     const std::shared_ptr<ui::ImageView>& divider() const { return m_divider; }
 
 private:
-    void build(const std::string& title, std::function<void()> backAction, double dividerHeight);
+    void build(const std::string& title, BackAction backAction, double dividerHeight);
 
     std::shared_ptr<ui::Button> m_backButton;
     std::shared_ptr<ui::Label> m_titleLabel;

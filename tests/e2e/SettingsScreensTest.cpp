@@ -5,18 +5,14 @@
 // script waits for what it needs to see, never for a fixed time.
 
 #include "support/DemoServerProcess.h"
-#include "support/ReadFile.h"
-#include "support/SkarvoProcess.h"
+#include "support/ScriptedRun.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
-#include <fstream>
 #include <string>
-#include <vector>
 
 namespace {
 
@@ -27,65 +23,27 @@ constexpr const char* kSwitchTap = "tap 270 100\n";
 
 class SettingsScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto pattern = (fs::temp_directory_path() / "skarvo-settings-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        // Not the first run, and playback limited to Wi-Fi as left last time.
-        fs::create_directories(m_folder / "home" / "config");
-        std::ofstream(m_folder / "home" / "config" / "defaults.json") << R"({"version": 1.0, "config_wifi": true})";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-    }
-
-    // The sample data with `change` applied to one of its files.
-    fs::path sampleData(const std::string& file, const std::function<void(nlohmann::json&)>& change)
-    {
-        const fs::path data = m_folder / "data";
-        if (!fs::exists(data))
-            fs::copy(fs::path(SKARVO_DEMO_DATA_DIR), data, fs::copy_options::recursive);
-        auto json = nlohmann::json::parse(test::readFile(data / file));
-        change(json);
-        std::ofstream(data / file, std::ios::trunc) << json.dump(2);
-        return data;
-    }
+    // Not the first run, and playback limited to Wi-Fi as left last time.
+    void SetUp() override { m_run.writeDefaults({ { "version", 1.0 }, { "config_wifi", true } }); }
 
     // Runs the script to its end against the server; answers the exit code
     // (standard error in m_err).
     int run(const std::string& script, const DemoServerProcess& server)
     {
-        const fs::path file = m_folder / "steps.txt";
-        std::ofstream(file, std::ios::trunc) << script;
-        const std::vector<std::string> env { "SKARVO_HOME=" + (m_folder / "home").string(),
-            "SKARVO_API_HOST=" + server.baseUrl(), "SKARVO_UPLOAD_HOST=" + server.baseUrl(), "SKARVO_NETWORK=wifi" };
-        SkarvoProcess skarvo;
-        if (!skarvo.start({ "--headless", "--script", file.string() }, env, m_folder.string())) {
-            m_err = skarvo.error();
-            return -1;
-        }
-        const int code = skarvo.wait(120);
-        m_err = skarvo.err();
+        const int code = m_run.run(script, server.baseUrl());
+        m_err = m_run.err();
         return code;
     }
+    std::string file(const char* name) const { return m_run.file(name); }
 
-    nlohmann::json defaults() const
-    {
-        return nlohmann::json::parse(test::readFile(m_folder / "home" / "config" / "defaults.json"), nullptr, false);
-    }
-    std::string file(const char* name) const { return test::readFile(m_folder / name); }
-
-    fs::path m_folder;
+    test::ScriptedRun m_run { "settings" };
     std::string m_err;
 };
 
 TEST_F(SettingsScreensTest, TheSwitchAndTheCityOutliveARestartAndTheCityLeadsTheHeadWithoutABox)
 {
     // A user whose boxes are none of them connected.
-    const fs::path data = sampleData("boxes.json", [](nlohmann::json& boxes) {
+    const fs::path data = m_run.sampleData(SKARVO_DEMO_DATA_DIR, "boxes.json", [](nlohmann::json& boxes) {
         for (auto& box : boxes["userBoxes"])
             box["status"] = 0;
     });
@@ -115,12 +73,12 @@ TEST_F(SettingsScreensTest, TheSwitchAndTheCityOutliveARestartAndTheCityLeadsThe
         << m_err;
     EXPECT_NE(file("before.txt").find("ui::Switch (235 20 51 31) on"), std::string::npos) << file("before.txt");
     EXPECT_NE(file("after.txt").find("ui::Switch (235 20 51 31) off"), std::string::npos) << file("after.txt");
-    const auto saved = defaults();
+    const auto saved = m_run.defaults();
     EXPECT_EQ(saved.value("config_wifi", true), false) << saved.dump();
     EXPECT_EQ(saved.value("user_set_cityid", 0), 302) << saved.dump();
     EXPECT_EQ(saved.value("user_set_cityname", ""), "望海区") << saved.dump();
     for (const char* picture : { "settings.png", "cities.png", "settings-city.png" })
-        EXPECT_GT(fs::file_size(m_folder / picture), 0u) << picture;
+        EXPECT_GT(fs::file_size(m_run.folder() / picture), 0u) << picture;
 
     // After a restart: as left, and the requests after the login carry the city.
     const std::size_t before = server.readLog().size();
@@ -157,7 +115,7 @@ TEST_F(SettingsScreensTest, TheVersionCheckOffersAnUpdateOnlyWhenTheServerHasANe
         EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/version type=26"));
     }
 
-    const fs::path data = sampleData("service.json", [](nlohmann::json& service) {
+    const fs::path data = m_run.sampleData(SKARVO_DEMO_DATA_DIR, "service.json", [](nlohmann::json& service) {
         service["version"]["version"] = "9.9.9";
     });
     DemoServerProcess offering({ "--data", data.string() });

@@ -43,13 +43,7 @@ void LMQDetailViewController::viewDidLoad()
     setBGColor(ui::Color::rgb(245, 245, 245));
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
-    std::weak_ptr<LMQDetailViewController> weak = std::static_pointer_cast<LMQDetailViewController>(sharedController());
-
-    m_titleBar = LMQTitleBar::create(w, "详情", [weak] {
-        if (auto self = weak.lock())
-            self->BackAction(*self->m_titleBar->backButton());
-    });
-    rootView()->addSubview(m_titleBar);
+    m_titleBar = LMQTitleBar::addTo(*this, "详情");
 
     m_nameLabel = ui::Label::create({ 15, 60, w - 30, 30 });
     m_nameLabel->setFont(ui::Font::boldSystemFont(18));

@@ -35,6 +35,18 @@ bool isAreaInUse(const std::string& districtId)
     return areaId > 0 && core::numbers::int64FromText(districtId) == areaId;
 }
 
+// A pooled cell of the table, or a new one telling `delegate` its taps.
+template <class Cell, class Delegate>
+std::shared_ptr<Cell> reusableCell(ui::TableView& table, const std::shared_ptr<Delegate>& delegate)
+{
+    auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kReuseIdentifier));
+    if (!cell) {
+        cell = Cell::create();
+        cell->setDelegate(delegate);
+    }
+    return cell;
+}
+
 } // namespace
 
 std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create()
@@ -73,11 +85,7 @@ void LMQSCityViewController::viewDidLoad()
     const double h = rootView()->bounds().size.height;
     std::weak_ptr<LMQSCityViewController> weak = std::static_pointer_cast<LMQSCityViewController>(sharedController());
 
-    m_titleBar = LMQTitleBar::create(w, "选择城市", [weak] {
-        if (auto self = weak.lock())
-            self->BackAction(*self->m_titleBar->backButton());
-    });
-    rootView()->addSubview(m_titleBar);
+    m_titleBar = LMQTitleBar::addTo(*this, "选择城市");
 
     m_tableView = makeTable({ 0, 45, w / 2, h - 45 }, kCityTableTag, LMQSCityItemOneCell::kHeight);
     m_tableView->setBackgroundColor(ui::Color::rgb(245, 245, 245));
@@ -205,12 +213,7 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
     const long row = indexPath.row;
     auto self = std::static_pointer_cast<LMQSCityViewController>(sharedController());
     if (tableView.tag() == kCityTableTag) {
-        auto cell = std::dynamic_pointer_cast<LMQSCityItemOneCell>(
-            tableView.dequeueReusableCell(LMQSCityItemOneCell::kReuseIdentifier));
-        if (!cell) {
-            cell = LMQSCityItemOneCell::create();
-            cell->setDelegate(std::static_pointer_cast<LMQSCityItemOneCellDelegate>(self));
-        }
+        auto cell = reusableCell<LMQSCityItemOneCell, LMQSCityItemOneCellDelegate>(tableView, self);
         cell->setTag(row);
         const auto city = cityAt(row);
         cell->setId(city ? city->id() : std::string());
@@ -218,12 +221,7 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
         cell->setSelected(row == m_selectCityIndex, false);
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<LMQSCityItemTwoCell>(
-        tableView.dequeueReusableCell(LMQSCityItemTwoCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQSCityItemTwoCell::create();
-        cell->setDelegate(std::static_pointer_cast<LMQSCityItemTwoCellDelegate>(self));
-    }
+    auto cell = reusableCell<LMQSCityItemTwoCell, LMQSCityItemTwoCellDelegate>(tableView, self);
     cell->setTag(row);
     const auto district = districtAt(m_selectCityIndex, row);
     cell->setId(district ? district->id() : std::string());

@@ -78,11 +78,7 @@ void LMQSettingViewController::viewDidLoad()
     const double h = rootView()->bounds().size.height;
     std::weak_ptr<LMQSettingViewController> weak = std::static_pointer_cast<LMQSettingViewController>(sharedController());
 
-    m_titleBar = LMQTitleBar::create(w, "设置", [weak] {
-        if (auto self = weak.lock())
-            self->BackAction(*self->m_titleBar->backButton());
-    }, 0.5);
-    rootView()->addSubview(m_titleBar);
+    m_titleBar = LMQTitleBar::addTo(*this, "设置", 0.5);
 
     m_scrollView = ui::ScrollView::create({ 0, 45, w, h - 45 });
     m_scrollView->setBackgroundColor(ui::Color::clear());

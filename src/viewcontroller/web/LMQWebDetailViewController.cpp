@@ -10,10 +10,7 @@
 #include "platform/ui/RefreshHeader.h"
 #include "platform/ui/ScrollView.h"
 #include "view/LMQTitleBar.h"
-#include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
-#include "viewcontroller/web/JSBridge.h"
-#include "viewcontroller/web/LMQPageMessage.h"
 
 #include <nlohmann/json.hpp>
 
@@ -33,43 +30,19 @@ LMQWebDetailViewController::LMQWebDetailViewController()
 {
 }
 
-LMQWebDetailViewController::~LMQWebDetailViewController()
-{
-    if (m_webView)
-        m_webView->setDelegate({});
-}
-
-const std::shared_ptr<ui::Label>& LMQWebDetailViewController::titleLabel() const
-{
-    return m_titleBar->titleLabel();
-}
-
 void LMQWebDetailViewController::viewDidLoad()
 {
-    SPViewController::viewDidLoad();
+    LMQWebPageViewController::viewDidLoad();
     setBGColor(kBackground);
+    buildPage("详情", kBackground);
+    titleBar()->setBackgroundColor(kBackground);
     const double w = rootView()->bounds().size.width;
-    const double h = rootView()->bounds().size.height;
-    auto self = std::static_pointer_cast<LMQWebDetailViewController>(sharedController());
-    std::weak_ptr<LMQWebDetailViewController> weak = self;
+    titleLabel()->setFrame({ 50, 7, w - 100, 30 });
 
-    m_titleBar = LMQTitleBar::create(w, "详情", [weak] {
-        if (auto screen = weak.lock())
-            screen->BackAction(*screen->m_titleBar->backButton());
-    });
-    m_titleBar->setBackgroundColor(kBackground);
-    m_titleBar->titleLabel()->setFrame({ 50, 7, w - 100, 30 });
-    rootView()->addSubview(m_titleBar);
-
-    m_webView = services::WebView::create({ 0, 45, w, h - 45 }, m_webBackend);
-    m_webView->setBackgroundColor(kBackground);
-    m_webView->setOpaque(false);
-    m_jsBridge = JSBridge::jsBridgeWithDelegate(std::static_pointer_cast<JSBridgeDelegate>(self));
-    m_webView->setDelegate(m_jsBridge);
-    rootView()->addSubview(m_webView);
-    ui::RefreshHeader::attach(m_webView->scrollView(), [weak] {
-        if (auto screen = weak.lock())
-            screen->headerRereshing();
+    std::weak_ptr<LMQWebDetailViewController> weak = std::static_pointer_cast<LMQWebDetailViewController>(sharedController());
+    ui::RefreshHeader::attach(webView()->scrollView(), [weak] {
+        if (auto self = weak.lock())
+            self->headerRereshing();
     });
 
     m_noPageLabel = ui::Label::create({ 20, 80, w - 40, 30 });
@@ -78,16 +51,16 @@ void LMQWebDetailViewController::viewDidLoad()
     m_noPageLabel->setTextAlignment(ui::TextAlignment::Center);
     m_noPageLabel->setText(kNoPageText);
     m_noPageLabel->setHidden(true);
-    m_webView->addSubview(m_noPageLabel);
+    webView()->addSubview(m_noPageLabel);
 }
 
 void LMQWebDetailViewController::viewWillAppear(bool animated)
 {
-    SPViewController::viewWillAppear(animated);
+    LMQWebPageViewController::viewWillAppear(animated);
     if (m_loadFlag)
         return;
     m_loadFlag = true;
-    if (auto header = ui::RefreshHeader::headerOf(*m_webView->scrollView()))
+    if (auto header = ui::RefreshHeader::headerOf(*webView()->scrollView()))
         header->beginRefreshing();
     headerRereshing();
 }
@@ -115,7 +88,7 @@ void LMQWebDetailViewController::loadPage()
     request.body = LMQAppState::sharedInstance()->envelopeText(Json::object());
     request.cachePolicy = services::WebCachePolicy::ReloadIgnoringLocalCacheData;
     request.timeout = LMQHttpAdepter::kTimeout;
-    m_webView->loadRequest(request);
+    webView()->loadRequest(request);
 }
 
 void LMQWebDetailViewController::BackAction(ui::Button& sender)
@@ -125,15 +98,26 @@ void LMQWebDetailViewController::BackAction(ui::Button& sender)
         navigation->popViewController(true);
 }
 
+void LMQWebDetailViewController::openDetail(const std::shared_ptr<LMQDetailViewController>& detail)
+{
+    auto navigation = navigationController();
+    if (!navigation) {
+        SK_LOG_WARN("web detail page: no navigation container to open the programme in");
+        return;
+    }
+    detail->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(detail, true);
+}
+
 bool LMQWebDetailViewController::isRefreshing() const
 {
-    auto header = m_webView ? ui::RefreshHeader::headerOf(*m_webView->scrollView()) : nullptr;
+    auto header = webView() ? ui::RefreshHeader::headerOf(*webView()->scrollView()) : nullptr;
     return header && header->isRefreshing();
 }
 
 void LMQWebDetailViewController::endRefreshing()
 {
-    if (auto header = ui::RefreshHeader::headerOf(*m_webView->scrollView()))
+    if (auto header = ui::RefreshHeader::headerOf(*webView()->scrollView()))
         header->endRefreshing();
 }
 
@@ -150,20 +134,4 @@ void LMQWebDetailViewController::webViewDidFailLoad(services::WebView& webView, 
     (void)webView;
     SK_LOG_INFO("web detail page did not load: %s", error.description.c_str());
     endRefreshing();
-}
-
-void LMQWebDetailViewController::jsBridge(JSBridge& bridge, const std::string& didReceivedNotificationName,
-                                          const Json& userInfo, services::WebView& fromWebView)
-{
-    (void)bridge, (void)fromWebView;
-    auto detail = LMQPageMessage::detailScreenFor(didReceivedNotificationName, userInfo);
-    if (!detail)
-        return;
-    auto navigation = navigationController();
-    if (!navigation) {
-        SK_LOG_WARN("web detail page: no navigation container to open the programme in");
-        return;
-    }
-    detail->setHidesBottomBarWhenPushed(true);
-    navigation->pushViewController(detail, true);
 }
