@@ -20,7 +20,7 @@ std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create()
 
 LMQDetailViewController::LMQDetailViewController()
     : m_reqDetailModel(LMQShowDetailModel::create())
-    , m_reqState(std::make_shared<LMQReqStateMonitor>())
+    , m_reqState(LMQReqStateMonitor::create())
 {
     setSelectCellRow(0);
     setSelectCellI(0);
@@ -56,17 +56,14 @@ void LMQDetailViewController::viewDidLoad()
     rootView()->addSubview(m_detailLabel);
     showProgramme(*m_reqDetailModel);
 
-    m_progressHUD = ui::ProgressOverlay::create(view());
-    m_progressHUD->setColor(ui::Color::black().withAlpha(0.5));
-    view()->addSubview(m_progressHUD);
+    m_progressHUD = addProgressHUD();
     reqDetailData();
 }
 
 void LMQDetailViewController::reqDetailData()
 {
     m_reqState->set(LMQReqStateRunning);
-    auto reqState = m_reqState;
-    m_progressHUD->showWhileExecuting([reqState] { reqState->waitUntilEnded(); }, true);
+    m_reqState->showOverlayUntilEnded(*m_progressHUD);
     std::weak_ptr<LMQDetailViewController> weak = std::static_pointer_cast<LMQDetailViewController>(sharedController());
     const Json body = { { "source", m_source }, { "id", m_reqDetailModel->id() } };
     LMQHttpAdepter::create()->requesetData(LMQTypeGetVODDetail, LMQAppState::sharedInstance()->envelopeText(body),

@@ -55,7 +55,7 @@ std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create()
 }
 
 LMQSCityViewController::LMQSCityViewController()
-    : m_downState(std::make_shared<LMQReqStateMonitor>())
+    : m_downState(LMQReqStateMonitor::create())
 {
 }
 
@@ -91,13 +91,9 @@ void LMQSCityViewController::viewDidLoad()
     m_tableView->setBackgroundColor(ui::Color::rgb(245, 245, 245));
     m_subTableView = makeTable({ w / 2, 45, w / 2, h - 45 }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
 
-    m_progressHUD = ui::ProgressOverlay::create(view());
-    m_progressHUD->setDelegate(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
-    m_progressHUD->setColor(ui::Color::black().withAlpha(0.5));
-    view()->addSubview(m_progressHUD);
-    auto downState = m_downState;
-    // What myTask does, holding the state rather than the screen.
-    m_progressHUD->showWhileExecuting([downState] { downState->waitUntilEnded(); }, true);
+    m_progressHUD = addProgressHUD(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
+    // The overlay's worker does what myTask does, holding the state rather than the screen.
+    m_downState->showOverlayUntilEnded(*m_progressHUD);
     reqCityAction();
 }
 

@@ -44,7 +44,7 @@ std::shared_ptr<LMQSettingViewController> LMQSettingViewController::create()
 }
 
 LMQSettingViewController::LMQSettingViewController()
-    : m_downState(std::make_shared<LMQReqStateMonitor>())
+    : m_downState(LMQReqStateMonitor::create())
 {
 }
 
@@ -125,10 +125,7 @@ void LMQSettingViewController::viewDidLoad()
     versionRow->addSubview(m_updateButton);
     m_scrollView->setContentSize({ w, 3 * (kRowHeight + 1) });
 
-    m_progressHUD = ui::ProgressOverlay::create(view());
-    m_progressHUD->setDelegate(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
-    m_progressHUD->setColor(ui::Color::black().withAlpha(0.5));
-    view()->addSubview(m_progressHUD);
+    m_progressHUD = addProgressHUD(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
 }
 
 std::shared_ptr<ui::View> LMQSettingViewController::addRow(int index, const std::shared_ptr<ui::Label>& label)
@@ -150,9 +147,8 @@ void LMQSettingViewController::updateAction(ui::Button& sender)
 {
     (void)sender;
     m_downState->set(LMQReqStateRunning);
-    auto downState = m_downState;
-    // What myTask does, holding the state rather than the screen.
-    m_progressHUD->showWhileExecuting([downState] { downState->waitUntilEnded(); }, true);
+    // The overlay's worker does what myTask does, holding the state rather than the screen.
+    m_downState->showOverlayUntilEnded(*m_progressHUD);
 
     // A new adapter each time; an earlier request still in flight is left to end.
     m_httpAdepter = LMQHttpAdepter::create();

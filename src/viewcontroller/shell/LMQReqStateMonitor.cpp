@@ -1,5 +1,7 @@
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 
+#include "platform/ui/ProgressOverlay.h"
+
 long LMQReqStateMonitor::value() const
 {
     std::lock_guard lock(m_mutex);
@@ -34,4 +36,10 @@ bool LMQReqStateMonitor::isClosed() const
 {
     std::lock_guard lock(m_mutex);
     return m_closed;
+}
+
+bool LMQReqStateMonitor::showOverlayUntilEnded(ui::ProgressOverlay& overlay)
+{
+    auto self = shared_from_this();
+    return overlay.showWhileExecuting([self] { self->waitUntilEnded(); }, true);
 }

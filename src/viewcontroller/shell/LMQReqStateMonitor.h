@@ -3,20 +3,26 @@
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <condition_variable>
+#include <memory>
 #include <mutex>
+
+namespace ui {
+class ProgressOverlay;
+}
 
 // A screen's request state (LMQReqState numbers), written on the main thread
 // and waited on by the worker task of its progress overlay. The worker
 // sleeps on a condition until the state shows that the request has ended,
 // so nothing polls and a test needs no clock to step it:
 //
-//   auto state = m_downState;                       // a shared_ptr, held by the task
-//   m_progressHUD->showWhileExecuting([state] { state->waitUntilEnded(); }, true);
+//   m_downState->showOverlayUntilEnded(*m_progressHUD);
 //   ... on the reply: m_downState->set(LMQReqStateDone);
 //
 // A screen that goes away calls close(), which releases a waiting worker for good.
-class LMQReqStateMonitor {
+class LMQReqStateMonitor : public std::enable_shared_from_this<LMQReqStateMonitor> {
 public:
+    static std::shared_ptr<LMQReqStateMonitor> create() { return std::make_shared<LMQReqStateMonitor>(); }
+
     long value() const;
     // Any value; waiters wake when it is an end (LMQReqStateDone or above).
     void set(long state);
@@ -25,6 +31,9 @@ public:
     void waitUntilEnded() const;
     void close();
     bool isClosed() const;
+    // Shows the overlay while its worker waits for the end (the worker holds
+    // this monitor, not the screen). False when the overlay is busy already.
+    bool showOverlayUntilEnded(ui::ProgressOverlay& overlay);
 
 private:
     mutable std::mutex m_mutex;
