@@ -7,7 +7,7 @@
 std::shared_ptr<LMQTitleBar> LMQTitleBar::create(double width, const std::string& title, BackAction backAction,
                                                  double dividerHeight)
 {
-    auto bar = std::make_shared<LMQTitleBar>(ui::Rect { 0, 0, width, kHeight });
+    auto bar = adopt(new LMQTitleBar(ui::Rect { 0, 0, width, kHeight }));
     bar->build(title, std::move(backAction), dividerHeight);
     return bar;
 }

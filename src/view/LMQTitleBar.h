@@ -44,11 +44,12 @@ public:
         screen.rootView()->addSubview(bar);
         return bar;
     }
-    explicit LMQTitleBar(const ui::Rect& frame);
-
     const std::shared_ptr<ui::Button>& backButton() const { return m_backButton; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<ui::ImageView>& divider() const { return m_divider; }
+
+protected:
+    explicit LMQTitleBar(const ui::Rect& frame);
 
 private:
     void build(const std::string& title, BackAction backAction, double dividerHeight);

@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where the settings screen puts its controls on the 320 x 568 screen.
-constexpr const char* kSwitchTap = "tap 270 100\n";
+constexpr const char* kWifiSwitchTap = "tap 270 100\n";
 
 class SettingsScreensTest : public ::testing::Test {
 protected:
@@ -56,7 +56,7 @@ TEST_F(SettingsScreensTest, TheSwitchAndTheCityOutliveARestartAndTheCityLeadsThe
                               "wait \"东湖区\"\n"
                               "snapshot settings.png\n"
                               "dump before.txt\n")
-                      + kSwitchTap
+                      + kWifiSwitchTap
                       + "dump after.txt\n"
                         "tap \"东湖区\"\n"
                         "wait screen \"LMQSCityViewController\"\n"

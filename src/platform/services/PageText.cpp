@@ -8,14 +8,14 @@ namespace services {
 
 namespace {
 
-std::string lowered(std::string_view text)
+std::string lowerCaseTag(std::string_view text)
 {
     std::string out(text);
     std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return out;
 }
 
-void appendUtf8(std::string& out, std::uint32_t code)
+void appendCodePoint(std::string& out, std::uint32_t code)
 {
     if (code == 0 || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
         code = 0xFFFD;
@@ -37,14 +37,14 @@ void appendUtf8(std::string& out, std::uint32_t code)
 }
 
 // Tags whose content is no text of the page.
-bool isHiddenContainer(const std::string& name)
+bool isHiddenTextContainer(const std::string& name)
 {
     return name == "head" || name == "script" || name == "style" || name == "title" || name == "noscript"
         || name == "template" || name == "select" || name == "textarea";
 }
 
 // Tags that start and end a block of their own.
-bool isBlock(const std::string& name)
+bool isTextBlockTag(const std::string& name)
 {
     static const char* const blocks[] = { "p", "div", "br", "hr", "ul", "ol", "li", "section", "article", "header",
         "footer", "main", "nav", "aside", "table", "tr", "td", "th", "blockquote", "pre", "dl", "dt", "dd", "form",
@@ -52,7 +52,7 @@ bool isBlock(const std::string& name)
     return std::find(std::begin(blocks), std::end(blocks), name) != std::end(blocks);
 }
 
-class Builder {
+class PageTextBuilder {
 public:
     void text(std::string_view raw)
     {
@@ -70,7 +70,7 @@ public:
 
     void open(const std::string& name)
     {
-        if (!isBlock(name))
+        if (!isTextBlockTag(name))
             return;
         flush();
         if (name.size() == 2 && name[0] == 'h' && name[1] >= '1' && name[1] <= '6') {
@@ -85,7 +85,7 @@ public:
 
     void close(const std::string& name)
     {
-        if (isBlock(name))
+        if (isTextBlockTag(name))
             flush();
     }
 
@@ -155,12 +155,12 @@ std::string PageText::decodeEntities(std::string_view text)
                 code = code * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
             }
             if (valid) {
-                appendUtf8(out, code);
+                appendCodePoint(out, code);
                 i = semi;
                 continue;
             }
         } else {
-            const std::string key = lowered(name);
+            const std::string key = lowerCaseTag(name);
             const auto* found = std::find_if(std::begin(named), std::end(named), [&](const auto& entry) { return key == entry.first; });
             if (found != std::end(named)) {
                 out += found->second;
@@ -175,7 +175,7 @@ std::string PageText::decodeEntities(std::string_view text)
 
 std::vector<PageText::Block> PageText::parse(std::string_view html)
 {
-    Builder builder;
+    PageTextBuilder builder;
     std::string hidden; // the container being skipped, if any
     std::size_t at = 0;
     while (at < html.size()) {
@@ -200,7 +200,7 @@ std::vector<PageText::Block> PageText::parse(std::string_view html)
         std::size_t nameEnd = 0;
         while (nameEnd < tag.size() && (std::isalnum(static_cast<unsigned char>(tag[nameEnd])) || tag[nameEnd] == '-'))
             ++nameEnd;
-        const std::string name = lowered(tag.substr(0, nameEnd));
+        const std::string name = lowerCaseTag(tag.substr(0, nameEnd));
         if (name.empty())
             continue; // <!DOCTYPE ...>, <?xml ...?>, a stray '<'
         if (!hidden.empty()) {
@@ -208,7 +208,7 @@ std::vector<PageText::Block> PageText::parse(std::string_view html)
                 hidden.clear();
             continue;
         }
-        if (isHiddenContainer(name)) {
+        if (isHiddenTextContainer(name)) {
             if (!closing && !tag.ends_with("/"))
                 hidden = name;
             continue;

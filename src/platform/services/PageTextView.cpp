@@ -8,13 +8,13 @@ namespace services {
 
 namespace {
 
-struct Look {
+struct PageLook {
     ui::Font font;
     ui::Color colour;
     double spaceAbove;
 };
 
-Look lookOf(const PageText::Block& block)
+PageLook pageLookOf(const PageText::Block& block)
 {
     const ui::Color text = ui::Color::rgb(54, 54, 54);
     switch (block.kind) {
@@ -33,7 +33,7 @@ Look lookOf(const PageText::Block& block)
 
 std::shared_ptr<PageTextView> PageTextView::create(double width, const std::vector<PageText::Block>& blocks)
 {
-    auto view = std::make_shared<PageTextView>(ui::Rect { 0, 0, width, 0 });
+    auto view = adopt(new PageTextView(ui::Rect { 0, 0, width, 0 }));
     view->build(blocks);
     return view;
 }
@@ -49,7 +49,7 @@ void PageTextView::build(const std::vector<PageText::Block>& blocks)
     const double width = std::max(0.0, frame().size.width - 2 * kMargin);
     double y = kMargin;
     for (const auto& block : blocks) {
-        const Look look = lookOf(block);
+        const PageLook look = pageLookOf(block);
         auto label = ui::Label::create();
         label->setFont(look.font);
         label->setTextColor(look.colour);

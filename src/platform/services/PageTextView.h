@@ -20,9 +20,10 @@ public:
     static constexpr double kMargin = 16;
 
     static std::shared_ptr<PageTextView> create(double width, const std::vector<PageText::Block>& blocks);
-    explicit PageTextView(const ui::Rect& frame);
-
     const std::vector<std::shared_ptr<ui::Label>>& labels() const { return m_labels; }
+
+protected:
+    explicit PageTextView(const ui::Rect& frame);
 
 private:
     void build(const std::vector<PageText::Block>& blocks);

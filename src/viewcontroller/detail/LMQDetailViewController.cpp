@@ -15,7 +15,7 @@
 
 std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create()
 {
-    return std::make_shared<LMQDetailViewController>();
+    return adopt(new LMQDetailViewController());
 }
 
 LMQDetailViewController::LMQDetailViewController()
@@ -64,7 +64,7 @@ void LMQDetailViewController::reqDetailData()
 {
     m_reqState->set(LMQReqStateRunning);
     m_reqState->showOverlayUntilEnded(*m_progressHUD);
-    std::weak_ptr<LMQDetailViewController> weak = std::static_pointer_cast<LMQDetailViewController>(sharedController());
+    const auto weak = weakSelf(this);
     const Json body = { { "source", m_source }, { "id", m_reqDetailModel->id() } };
     LMQHttpAdepter::create()->requesetData(LMQTypeGetVODDetail, LMQAppState::sharedInstance()->envelopeText(body),
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {

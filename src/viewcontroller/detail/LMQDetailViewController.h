@@ -26,7 +26,6 @@ class LMQTitleBar;
 class LMQDetailViewController : public LMQPlayDataViewController {
 public:
     static std::shared_ptr<LMQDetailViewController> create();
-    LMQDetailViewController();
     ~LMQDetailViewController() override;
 
     void viewDidLoad() override;
@@ -46,6 +45,9 @@ public:
     const std::shared_ptr<ui::Label>& nameLabel() const { return m_nameLabel; }
     const std::shared_ptr<ui::Label>& detailLabel() const { return m_detailLabel; }
     const std::shared_ptr<ui::ProgressOverlay>& progressHUD() const { return m_progressHUD; }
+
+protected:
+    LMQDetailViewController();
 
 private:
     void reqDetailData();

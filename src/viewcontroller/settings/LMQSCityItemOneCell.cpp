@@ -9,17 +9,15 @@
 
 namespace {
 
-const ui::Color kGrey = ui::Color::rgb(245, 245, 245);
-const ui::Color kTextColor = ui::Color::rgb(54, 54, 54);
-const ui::Color kBlue = ui::Color::rgb(75, 177, 255);
+const ui::Color kCityRowGrey = ui::Color::rgb(245, 245, 245);
+const ui::Color kCityRowText = ui::Color::rgb(54, 54, 54);
+const ui::Color kCityRowSelected = ui::Color::rgb(75, 177, 255);
 
 } // namespace
 
 std::shared_ptr<LMQSCityItemOneCell> LMQSCityItemOneCell::create()
 {
-    auto cell = std::make_shared<LMQSCityItemOneCell>();
-    cell->build();
-    return cell;
+    return adopt(new LMQSCityItemOneCell());
 }
 
 LMQSCityItemOneCell::LMQSCityItemOneCell()
@@ -27,14 +25,15 @@ LMQSCityItemOneCell::LMQSCityItemOneCell()
 {
 }
 
-void LMQSCityItemOneCell::build()
+void LMQSCityItemOneCell::didCreate()
 {
+    ui::TableViewCell::didCreate();
     const double sw = screenWidth();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(kGrey);
+    setBackgroundColor(kCityRowGrey);
 
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, sw / 2, kHeight });
-    std::weak_ptr<LMQSCityItemOneCell> weak = std::static_pointer_cast<LMQSCityItemOneCell>(sharedView());
+    const auto weak = weakSelf(this);
     m_button->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->BGAction(static_cast<ui::Button&>(sender));
@@ -44,7 +43,7 @@ void LMQSCityItemOneCell::build()
     m_labelName = ui::Label::create({ 20, 15, 120, 20 });
     m_labelName->setFont(ui::Font::systemFont(18));
     m_labelName->setTextAlignment(ui::TextAlignment::Left);
-    m_labelName->setTextColor(kTextColor);
+    m_labelName->setTextColor(kCityRowText);
     m_labelName->setBackgroundColor(ui::Color::clear());
     m_button->addSubview(m_labelName);
 
@@ -65,6 +64,6 @@ void LMQSCityItemOneCell::setSelected(bool selected, bool animated)
     ui::TableViewCell::setSelected(selected, animated);
     if (!m_labelName)
         return;
-    m_labelName->setTextColor(selected ? kBlue : kTextColor);
-    setBackgroundColor(selected ? ui::Color::white() : kGrey);
+    m_labelName->setTextColor(selected ? kCityRowSelected : kCityRowText);
+    setBackgroundColor(selected ? ui::Color::white() : kCityRowGrey);
 }

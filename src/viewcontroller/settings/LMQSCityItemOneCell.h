@@ -22,7 +22,6 @@ public:
     static constexpr double kHeight = 50;
 
     static std::shared_ptr<LMQSCityItemOneCell> create();
-    LMQSCityItemOneCell();
 
     std::shared_ptr<LMQSCityItemOneCellDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::weak_ptr<LMQSCityItemOneCellDelegate>& delegate) { m_delegate = delegate; }
@@ -34,8 +33,11 @@ public:
     void BGAction(ui::Button& sender);
     void setSelected(bool selected, bool animated) override;
 
+protected:
+    LMQSCityItemOneCell();
+    void didCreate() override;
+
 private:
-    void build();
 
     std::weak_ptr<LMQSCityItemOneCellDelegate> m_delegate;
     std::shared_ptr<ui::Button> m_button;

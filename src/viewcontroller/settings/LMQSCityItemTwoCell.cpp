@@ -7,9 +7,7 @@
 
 std::shared_ptr<LMQSCityItemTwoCell> LMQSCityItemTwoCell::create()
 {
-    auto cell = std::make_shared<LMQSCityItemTwoCell>();
-    cell->build();
-    return cell;
+    return adopt(new LMQSCityItemTwoCell());
 }
 
 LMQSCityItemTwoCell::LMQSCityItemTwoCell()
@@ -17,12 +15,13 @@ LMQSCityItemTwoCell::LMQSCityItemTwoCell()
 {
 }
 
-void LMQSCityItemTwoCell::build()
+void LMQSCityItemTwoCell::didCreate()
 {
+    ui::TableViewCell::didCreate();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, screenWidth() / 2, kHeight });
-    std::weak_ptr<LMQSCityItemTwoCell> weak = std::static_pointer_cast<LMQSCityItemTwoCell>(sharedView());
+    const auto weak = weakSelf(this);
     m_button->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->BGAction(static_cast<ui::Button&>(sender));

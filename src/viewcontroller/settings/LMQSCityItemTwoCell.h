@@ -20,7 +20,6 @@ public:
     static constexpr double kHeight = 40;
 
     static std::shared_ptr<LMQSCityItemTwoCell> create();
-    LMQSCityItemTwoCell();
 
     std::shared_ptr<LMQSCityItemTwoCellDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::weak_ptr<LMQSCityItemTwoCellDelegate>& delegate) { m_delegate = delegate; }
@@ -31,8 +30,11 @@ public:
     // The row button's tap.
     void BGAction(ui::Button& sender);
 
+protected:
+    LMQSCityItemTwoCell();
+    void didCreate() override;
+
 private:
-    void build();
 
     std::weak_ptr<LMQSCityItemTwoCellDelegate> m_delegate;
     std::shared_ptr<ui::Button> m_button;

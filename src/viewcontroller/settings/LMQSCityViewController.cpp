@@ -23,8 +23,8 @@
 
 namespace {
 
-const ui::Color kTextColor = ui::Color::rgb(54, 54, 54);
-const ui::Color kBlue = ui::Color::rgb(75, 177, 255);
+const ui::Color kDistrictTextColor = ui::Color::rgb(54, 54, 54);
+const ui::Color kDistrictInUseColor = ui::Color::rgb(75, 177, 255);
 
 // Whether a district is the area the application uses now (none is while no
 // city has been chosen).
@@ -37,7 +37,7 @@ bool isAreaInUse(const std::string& districtId)
 
 // A pooled cell of the table, or a new one telling `delegate` its taps.
 template <class Cell, class Delegate>
-std::shared_ptr<Cell> reusableCell(ui::TableView& table, const std::shared_ptr<Delegate>& delegate)
+std::shared_ptr<Cell> reusableCityCell(ui::TableView& table, const std::shared_ptr<Delegate>& delegate)
 {
     auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kReuseIdentifier));
     if (!cell) {
@@ -51,7 +51,7 @@ std::shared_ptr<Cell> reusableCell(ui::TableView& table, const std::shared_ptr<D
 
 std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create()
 {
-    return std::make_shared<LMQSCityViewController>();
+    return adopt(new LMQSCityViewController());
 }
 
 LMQSCityViewController::LMQSCityViewController()
@@ -83,7 +83,7 @@ void LMQSCityViewController::viewDidLoad()
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
-    std::weak_ptr<LMQSCityViewController> weak = std::static_pointer_cast<LMQSCityViewController>(sharedController());
+    const auto weak = weakSelf(this);
 
     m_titleBar = LMQTitleBar::addTo(*this, "选择城市");
 
@@ -103,9 +103,9 @@ std::shared_ptr<ui::TableView> LMQSCityViewController::makeTable(const ui::Rect&
     table->setTag(tag);
     table->setRowHeight(rowHeight);
     table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    auto self = std::static_pointer_cast<LMQSCityViewController>(sharedController());
-    table->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    table->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    const auto self = weakSelf(this);
+    table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     rootView()->addSubview(table);
     return table;
 }
@@ -114,7 +114,7 @@ std::shared_ptr<ui::TableView> LMQSCityViewController::makeTable(const ui::Rect&
 
 void LMQSCityViewController::reqCityAction()
 {
-    std::weak_ptr<LMQSCityViewController> weak = std::static_pointer_cast<LMQSCityViewController>(sharedController());
+    const auto weak = weakSelf(this);
     LMQHttpAdepter::create()->requesetData(LMQTypeGetCityList,
         LMQAppState::sharedInstance()->envelopeText(Json::object()),
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
@@ -207,9 +207,9 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
                                                                       const ui::IndexPath& indexPath)
 {
     const long row = indexPath.row;
-    auto self = std::static_pointer_cast<LMQSCityViewController>(sharedController());
+    const auto self = weakSelf(this).lock();
     if (tableView.tag() == kCityTableTag) {
-        auto cell = reusableCell<LMQSCityItemOneCell, LMQSCityItemOneCellDelegate>(tableView, self);
+        auto cell = reusableCityCell<LMQSCityItemOneCell, LMQSCityItemOneCellDelegate>(tableView, self);
         cell->setTag(row);
         const auto city = cityAt(row);
         cell->setId(city ? city->id() : std::string());
@@ -217,13 +217,13 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
         cell->setSelected(row == m_selectCityIndex, false);
         return cell;
     }
-    auto cell = reusableCell<LMQSCityItemTwoCell, LMQSCityItemTwoCellDelegate>(tableView, self);
+    auto cell = reusableCityCell<LMQSCityItemTwoCell, LMQSCityItemTwoCellDelegate>(tableView, self);
     cell->setTag(row);
     const auto district = districtAt(m_selectCityIndex, row);
     cell->setId(district ? district->id() : std::string());
     cell->labelName()->setText(district ? district->name() : std::string());
     const bool inUse = district && row == m_selectSubCityIndex && isAreaInUse(district->id());
-    cell->labelName()->setTextColor(inUse ? kBlue : kTextColor);
+    cell->labelName()->setTextColor(inUse ? kDistrictInUseColor : kDistrictTextColor);
     return cell;
 }
 

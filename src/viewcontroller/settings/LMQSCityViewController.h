@@ -40,7 +40,6 @@ public:
     static constexpr long kDistrictTableTag = 1;
 
     static std::shared_ptr<LMQSCityViewController> create();
-    LMQSCityViewController();
     ~LMQSCityViewController() override;
 
     void viewDidLoad() override;
@@ -74,6 +73,9 @@ public:
     const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
     const std::shared_ptr<ui::TableView>& subTableView() const { return m_subTableView; }
     const std::shared_ptr<ui::ProgressOverlay>& progressHUD() const { return m_progressHUD; }
+
+protected:
+    LMQSCityViewController();
 
 private:
     void cityReply(const Json& body);

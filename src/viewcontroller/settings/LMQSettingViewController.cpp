@@ -22,14 +22,14 @@
 
 namespace {
 
-const ui::Color kTextColor = ui::Color::rgb(54, 54, 54);
-const ui::Color kBlue = ui::Color::rgb(75, 177, 255);
+const ui::Color kSettingTextColor = ui::Color::rgb(54, 54, 54);
+const ui::Color kSettingBlue = ui::Color::rgb(75, 177, 255);
 
-std::shared_ptr<ui::Label> rowLabel(const ui::Rect& frame, const std::string& text)
+std::shared_ptr<ui::Label> settingRowLabel(const ui::Rect& frame, const std::string& text)
 {
     auto label = ui::Label::create(frame);
     label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(kTextColor);
+    label->setTextColor(kSettingTextColor);
     label->setTextAlignment(ui::TextAlignment::Left);
     label->setBackgroundColor(ui::Color::clear());
     label->setText(text);
@@ -40,7 +40,7 @@ std::shared_ptr<ui::Label> rowLabel(const ui::Rect& frame, const std::string& te
 
 std::shared_ptr<LMQSettingViewController> LMQSettingViewController::create()
 {
-    return std::make_shared<LMQSettingViewController>();
+    return adopt(new LMQSettingViewController());
 }
 
 LMQSettingViewController::LMQSettingViewController()
@@ -76,7 +76,7 @@ void LMQSettingViewController::viewDidLoad()
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
-    std::weak_ptr<LMQSettingViewController> weak = std::static_pointer_cast<LMQSettingViewController>(sharedController());
+    const auto weak = weakSelf(this);
 
     m_titleBar = LMQTitleBar::addTo(*this, "设置", 0.5);
 
@@ -86,9 +86,9 @@ void LMQSettingViewController::viewDidLoad()
     m_scrollView->setShowsVerticalScrollIndicator(true);
     rootView()->addSubview(m_scrollView);
 
-    auto wifiRow = addRow(0, rowLabel({ 25, 25, 160, 20 }, "仅WIFI情况下播放视频"));
+    auto wifiRow = addRow(0, settingRowLabel({ 25, 25, 160, 20 }, "仅WIFI情况下播放视频"));
     m_wifiSwitch = ui::Switch::create({ w - 85, 20, 70, 30 });
-    m_wifiSwitch->setOnTintColor(kBlue);
+    m_wifiSwitch->setOnTintColor(kSettingBlue);
     m_wifiSwitch->setOn(LMQAppState::sharedInstance()->isWifi());
     m_wifiSwitch->addTarget(ui::ControlEvent::ValueChanged, [weak](ui::Control& sender) {
         if (auto self = weak.lock())
@@ -96,7 +96,7 @@ void LMQSettingViewController::viewDidLoad()
     });
     wifiRow->addSubview(m_wifiSwitch);
 
-    auto cityRow = addRow(1, rowLabel({ 25, 25, 100, 20 }, "选择我的城市"));
+    auto cityRow = addRow(1, settingRowLabel({ 25, 25, 100, 20 }, "选择我的城市"));
     m_cityButton = ui::Button::create(ui::ButtonType::Custom, { w / 2, 10, w / 2, 50 });
     auto onCity = [weak](ui::Control& sender) {
         if (auto self = weak.lock())
@@ -105,18 +105,18 @@ void LMQSettingViewController::viewDidLoad()
     m_cityButton->onTouchUpInside(onCity);
     cityRow->addSubview(m_cityButton);
     auto state = LMQAppState::sharedInstance();
-    m_selectCNLabel = rowLabel({ 0, 15, 100, 20 }, state->areaId() > 0 ? state->areaName() : std::string());
+    m_selectCNLabel = settingRowLabel({ 0, 15, 100, 20 }, state->areaId() > 0 ? state->areaName() : std::string());
     m_cityButton->addSubview(m_selectCNLabel);
     m_arrowButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 - 60, 0, 50, 50 });
     m_arrowButton->setImage(ui::Image::named("mine_picture_history/icon_tvbox_arrow1"));
     m_arrowButton->onTouchUpInside(onCity);
     m_cityButton->addSubview(m_arrowButton);
 
-    m_versionLabel = rowLabel({ 25, 25, 130, 20 }, "当前版本V" + state->appVersion());
+    m_versionLabel = settingRowLabel({ 25, 25, 130, 20 }, "当前版本V" + state->appVersion());
     auto versionRow = addRow(2, m_versionLabel);
     m_updateButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 + 5, 25, 100, 20 });
     m_updateButton->setTitle("点击检查更新");
-    m_updateButton->setTitleColor(kBlue);
+    m_updateButton->setTitleColor(kSettingBlue);
     m_updateButton->titleLabel()->setFont(ui::Font::systemFont(15));
     m_updateButton->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
@@ -152,7 +152,7 @@ void LMQSettingViewController::updateAction(ui::Button& sender)
 
     // A new adapter each time; an earlier request still in flight is left to end.
     m_httpAdepter = LMQHttpAdepter::create();
-    std::weak_ptr<LMQSettingViewController> weak = std::static_pointer_cast<LMQSettingViewController>(sharedController());
+    const auto weak = weakSelf(this);
     m_httpAdepter->requesetData(LMQTypeGetVersion, LMQAppState::sharedInstance()->envelopeText(Json::object()),
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
             if (auto self = weak.lock())
@@ -213,7 +213,7 @@ void LMQSettingViewController::selectCityAction(ui::Button& sender)
 {
     (void)sender;
     auto picker = LMQSCityViewController::create();
-    picker->setDelegate(std::static_pointer_cast<LMQSettingViewController>(sharedController()));
+    picker->setDelegate(weakSelf(this));
     picker->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     presentViewController(picker, true);
 }

@@ -26,7 +26,6 @@ class LMQSettingViewController : public SPViewController, public LMQSCityViewCon
                                  public ui::ProgressOverlayDelegate {
 public:
     static std::shared_ptr<LMQSettingViewController> create();
-    LMQSettingViewController();
     ~LMQSettingViewController() override;
 
     void viewDidLoad() override;
@@ -62,6 +61,9 @@ public:
     const std::shared_ptr<LMQHttpAdepter>& httpAdepter() const { return m_httpAdepter; }
 
     static constexpr double kRowHeight = 70;
+
+protected:
+    LMQSettingViewController();
 
 private:
     std::shared_ptr<ui::View> addRow(int index, const std::shared_ptr<ui::Label>& label);

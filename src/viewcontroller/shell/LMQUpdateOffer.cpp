@@ -11,7 +11,7 @@
 
 namespace {
 
-std::string lowered(std::string text)
+std::string lowerCaseVersion(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -36,7 +36,7 @@ std::optional<LMQUpdateOffer> LMQUpdateOffer::fromJSON(const Json& reply)
 
 bool LMQUpdateOffer::offersUpdate(const std::string& appVersion) const
 {
-    return m_url && m_version && lowered(*m_version) != lowered(appVersion);
+    return m_url && m_version && lowerCaseVersion(*m_version) != lowerCaseVersion(appVersion);
 }
 
 std::shared_ptr<ui::AlertView> LMQUpdateOffer::showAlert(const std::string& appVersion,

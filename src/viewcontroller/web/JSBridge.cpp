@@ -12,9 +12,9 @@
 
 namespace {
 
-// JSON text that is also a script literal; text that is not UTF-8 is
+// JSON text that is also a script scriptLiteral; text that is not UTF-8 is
 // replaced rather than refused.
-std::string literal(const Json& value)
+std::string scriptLiteral(const Json& value)
 {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -37,9 +37,9 @@ JSBridge::~JSBridge()
 
 std::string JSBridge::triggerScript(const std::string& name, const Json& userInfo)
 {
-    std::string script = "jsBridge.trigger(" + literal(Json(name));
+    std::string script = "jsBridge.trigger(" + scriptLiteral(Json(name));
     if (!userInfo.is_null())
-        script += "," + literal(userInfo);
+        script += "," + scriptLiteral(userInfo);
     return script + ")";
 }
 

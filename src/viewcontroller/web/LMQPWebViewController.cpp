@@ -10,7 +10,7 @@
 
 std::shared_ptr<LMQPWebViewController> LMQPWebViewController::create()
 {
-    return std::make_shared<LMQPWebViewController>();
+    return adopt(new LMQPWebViewController());
 }
 
 std::shared_ptr<LMQPWebViewController> LMQPWebViewController::helpPage()

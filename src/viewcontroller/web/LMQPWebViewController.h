@@ -19,7 +19,6 @@ public:
     // The help page every help button opens: titled "帮助", at the API
     // server's orvel-web/api/help.
     static std::shared_ptr<LMQPWebViewController> helpPage();
-    LMQPWebViewController() = default;
 
     void viewDidLoad() override;
     // The first appearance loads the page; later ones load nothing.
@@ -40,6 +39,7 @@ public:
     const std::shared_ptr<ui::ActivityIndicator>& activityView() const { return m_activityView; }
 
 protected:
+    LMQPWebViewController() = default;
     // Presented over the page.
     void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) override;
 

@@ -12,14 +12,14 @@
 
 namespace {
 
-std::string lowered(std::string text)
+std::string lowerCaseName(std::string text)
 {
     std::transform(text.begin(), text.end(), text.begin(),
         [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return text;
 }
 
-std::optional<std::string> textOf(const Json& userInfo, const char* key)
+std::optional<std::string> messageText(const Json& userInfo, const char* key)
 {
     if (!userInfo.is_object())
         return std::nullopt;
@@ -37,16 +37,16 @@ std::optional<std::string> textOf(const Json& userInfo, const char* key)
 
 std::shared_ptr<LMQDetailViewController> LMQPageMessage::detailScreenFor(const std::string& name, const Json& userInfo)
 {
-    const std::string lower = lowered(name);
+    const std::string lower = lowerCaseName(name);
     if (lower.starts_with(kPlayPrefix) || !lower.starts_with(kDetailPrefix))
         return nullptr;
-    const auto id = textOf(userInfo, "id");
+    const auto id = messageText(userInfo, "id");
     if (!id || id->empty()) {
         SK_LOG_WARN("page message %s has no programme id; ignored", kDetailPrefix);
         return nullptr;
     }
     auto detail = LMQDetailViewController::create();
     detail->reqDetailModel()->setId(*id);
-    detail->setSource(textOf(userInfo, "source").value_or(std::string()));
+    detail->setSource(messageText(userInfo, "source").value_or(std::string()));
     return detail;
 }

@@ -7,22 +7,23 @@
 #include "platform/services/WebView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/RefreshHeader.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
 #include "view/LMQTitleBar.h"
+#include "view/RefreshStrips.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 
 #include <nlohmann/json.hpp>
 
 namespace {
 
-const ui::Color kBackground = ui::Color::rgb(233, 233, 233);
+const ui::Color kWebDetailBackground = ui::Color::rgb(233, 233, 233);
 
 } // namespace
 
 std::shared_ptr<LMQWebDetailViewController> LMQWebDetailViewController::create()
 {
-    return std::make_shared<LMQWebDetailViewController>();
+    return adopt(new LMQWebDetailViewController());
 }
 
 LMQWebDetailViewController::LMQWebDetailViewController()
@@ -33,14 +34,14 @@ LMQWebDetailViewController::LMQWebDetailViewController()
 void LMQWebDetailViewController::viewDidLoad()
 {
     LMQWebPageViewController::viewDidLoad();
-    setBGColor(kBackground);
-    buildPage("详情", kBackground);
-    titleBar()->setBackgroundColor(kBackground);
+    setBGColor(kWebDetailBackground);
+    buildPage("详情", kWebDetailBackground);
+    titleBar()->setBackgroundColor(kWebDetailBackground);
     const double w = rootView()->bounds().size.width;
     titleLabel()->setFrame({ 50, 7, w - 100, 30 });
 
-    std::weak_ptr<LMQWebDetailViewController> weak = std::static_pointer_cast<LMQWebDetailViewController>(sharedController());
-    ui::RefreshHeader::attach(webView()->scrollView(), [weak] {
+    const auto weak = weakSelf(this);
+    attachRefreshHeader(webView()->scrollView(), [weak] {
         if (auto self = weak.lock())
             self->headerRereshing();
     });
@@ -60,7 +61,7 @@ void LMQWebDetailViewController::viewWillAppear(bool animated)
     if (m_loadFlag)
         return;
     m_loadFlag = true;
-    if (auto header = ui::RefreshHeader::headerOf(*webView()->scrollView()))
+    if (auto header = ui::RefreshControl::attachedTo(*webView()->scrollView(), ui::RefreshControl::Edge::Top))
         header->beginRefreshing();
     headerRereshing();
 }
@@ -111,13 +112,13 @@ void LMQWebDetailViewController::openDetail(const std::shared_ptr<LMQDetailViewC
 
 bool LMQWebDetailViewController::isRefreshing() const
 {
-    auto header = webView() ? ui::RefreshHeader::headerOf(*webView()->scrollView()) : nullptr;
+    auto header = webView() ? ui::RefreshControl::attachedTo(*webView()->scrollView(), ui::RefreshControl::Edge::Top) : nullptr;
     return header && header->isRefreshing();
 }
 
 void LMQWebDetailViewController::endRefreshing()
 {
-    if (auto header = ui::RefreshHeader::headerOf(*webView()->scrollView()))
+    if (auto header = ui::RefreshControl::attachedTo(*webView()->scrollView(), ui::RefreshControl::Edge::Top))
         header->endRefreshing();
 }
 

@@ -20,7 +20,6 @@ public:
     static constexpr const char* kNoPageText = "页面地址无效";
 
     static std::shared_ptr<LMQWebDetailViewController> create();
-    LMQWebDetailViewController();
 
     void viewDidLoad() override;
     // The first appearance shows the refresh header refreshing and loads.
@@ -47,6 +46,7 @@ public:
     bool isRefreshing() const;
 
 protected:
+    LMQWebDetailViewController();
     // Pushed on this page's navigation container, hiding the tab bar.
     void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) override;
 

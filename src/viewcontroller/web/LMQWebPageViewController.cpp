@@ -25,8 +25,7 @@ void LMQWebPageViewController::buildPage(const std::string& title, const ui::Col
     m_webView = services::WebView::create({ 0, 45, bounds.size.width, bounds.size.height - 45 }, m_webBackend);
     m_webView->setBackgroundColor(background);
     m_webView->setOpaque(false);
-    auto self = std::static_pointer_cast<LMQWebPageViewController>(sharedController());
-    m_jsBridge = JSBridge::jsBridgeWithDelegate(std::static_pointer_cast<JSBridgeDelegate>(self));
+    m_jsBridge = JSBridge::jsBridgeWithDelegate(std::weak_ptr<JSBridgeDelegate>(weakSelf(this)));
     m_webView->setDelegate(m_jsBridge);
     rootView()->addSubview(m_webView);
 }

@@ -25,10 +25,10 @@
 
 namespace {
 
-const ui::Color kBlue = ui::Color::rgb(75, 177, 255);
-const ui::Color kGrey = ui::Color::rgb(54, 54, 54);
+const ui::Color kPickerBlue = ui::Color::rgb(75, 177, 255);
+const ui::Color kPickerGrey = ui::Color::rgb(54, 54, 54);
 
-nlohmann::json city(const std::string& id, const std::string& name, const std::vector<std::pair<std::string, std::string>>& districts)
+nlohmann::json cityEntry(const std::string& id, const std::string& name, const std::vector<std::pair<std::string, std::string>>& districts)
 {
     nlohmann::json list = nlohmann::json::array();
     for (const auto& [districtId, districtName] : districts)
@@ -37,19 +37,19 @@ nlohmann::json city(const std::string& id, const std::string& name, const std::v
 }
 
 // Twelve cities, so that the list scrolls; the third holds 301 to 303.
-nlohmann::json manyCities()
+nlohmann::json manyCityEntries()
 {
     nlohmann::json list = nlohmann::json::array({
-        city("1", "澜州市", { { "101", "东湖区" }, { "102", "临江区" } }),
-        city("2", "青岩市", { { "201", "青岩城区" } }),
-        city("3", "白沙市", { { "301", "白沙新区" }, { "302", "望海区" }, { "303", "松林县" } }),
+        cityEntry("1", "澜州市", { { "101", "东湖区" }, { "102", "临江区" } }),
+        cityEntry("2", "青岩市", { { "201", "青岩城区" } }),
+        cityEntry("3", "白沙市", { { "301", "白沙新区" }, { "302", "望海区" }, { "303", "松林县" } }),
     });
     for (int i = 4; i <= 12; ++i)
-        list.push_back(city(std::to_string(i), "城市" + std::to_string(i), { { std::to_string(i * 100 + 1), "区" + std::to_string(i) } }));
+        list.push_back(cityEntry(std::to_string(i), "城市" + std::to_string(i), { { std::to_string(i * 100 + 1), "区" + std::to_string(i) } }));
     return { { "list", list } };
 }
 
-struct ChoiceRecorder : LMQSCityViewControllerDelegate {
+struct CityChoiceRecorder : LMQSCityViewControllerDelegate {
     void selectCityResult(const std::string& districtId, const std::string& name) override
     {
         choices.push_back({ districtId, name });
@@ -92,18 +92,18 @@ protected:
             if (!cell)
                 continue;
             names.push_back(cell->labelName()->text());
-            if (blue && cell->labelName()->textColor() == kBlue)
+            if (blue && cell->labelName()->textColor() == kPickerBlue)
                 blue->push_back(cell->labelName()->text());
         }
         return names;
     }
 
-    std::shared_ptr<ChoiceRecorder> recorder { std::make_shared<ChoiceRecorder>() };
+    std::shared_ptr<CityChoiceRecorder> recorder { std::make_shared<CityChoiceRecorder>() };
 };
 
 TEST_F(LMQSCityViewControllerTest, TwoColumnsUnderTheTitle)
 {
-    auto screen = openWith(manyCities());
+    auto screen = openWith(manyCityEntries());
     EXPECT_EQ(screen->titleLabel()->text(), "选择城市");
     EXPECT_EQ(screen->tableView()->frame(), (ui::Rect { 0, 45, 160, 503 }));
     EXPECT_EQ(screen->subTableView()->frame(), (ui::Rect { 160, 45, 160, 503 }));
@@ -132,12 +132,12 @@ TEST_F(LMQSCityViewControllerTest, TheDistrictInUseIsPreselected)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.areaId);
         state->setUserSet(c.areaId, "");
-        auto screen = openWith(manyCities());
+        auto screen = openWith(manyCityEntries());
         EXPECT_EQ(screen->selectCityIndex(), c.city);
         ASSERT_EQ(screen->tableView()->indexPathForSelectedRow(), (ui::IndexPath { 0, c.city }));
         auto selected = cityCell(*screen, c.city);
         ASSERT_TRUE(selected) << "the chosen city is scrolled into view";
-        EXPECT_EQ(selected->labelName()->textColor(), kBlue);
+        EXPECT_EQ(selected->labelName()->textColor(), kPickerBlue);
         EXPECT_EQ(selected->backgroundColor(), ui::Color::white());
         std::vector<std::string> blue;
         EXPECT_EQ(districts(*screen, &blue), c.listed);
@@ -153,7 +153,7 @@ TEST_F(LMQSCityViewControllerTest, IdsThatAreNoNumberNeverMatchAndHolesInTheList
     state->setUserSet(102, "临江区");
     const nlohmann::json reply = { { "list",
         { nlohmann::json("not a city"),
-            city("1", "澜州市", { { "102x", "带字母" }, { " 102", "带空格" }, { "", "无编号" }, { "102", "临江区" } }) } } };
+            cityEntry("1", "澜州市", { { "102x", "带字母" }, { " 102", "带空格" }, { "", "无编号" }, { "102", "临江区" } }) } } };
     auto screen = openWith(reply);
     EXPECT_EQ(screen->selectCityIndex(), 1);
     EXPECT_EQ(screen->selectSubCityIndex(), 3);
@@ -201,24 +201,24 @@ TEST_F(LMQSCityViewControllerTest, AnEmptyListAFailedRequestOrAnUnreadableReplyL
 
 TEST_F(LMQSCityViewControllerTest, TheReplyIsKeptInTheCacheUnderNoLink)
 {
-    auto screen = openWith(manyCities());
+    auto screen = openWith(manyCityEntries());
     const auto cached = LMQDBManager::getData(LMQTypeGetCityList, nullptr, "0");
     ASSERT_TRUE(cached);
-    EXPECT_EQ(nlohmann::json::parse(*cached), manyCities());
+    EXPECT_EQ(nlohmann::json::parse(*cached), manyCityEntries());
 }
 
 TEST_F(LMQSCityViewControllerTest, AnotherCityListsItsDistrictsWithNoneBlueUnlessInUse)
 {
     state->setUserSet(101, "东湖区");
-    auto screen = openWith(manyCities());
+    auto screen = openWith(manyCityEntries());
     ASSERT_TRUE(driver.tap("白沙市"));
     EXPECT_EQ(screen->selectCityIndex(), 2);
     EXPECT_EQ(screen->selectSubCityIndex(), 0) << "the district index stays";
     std::vector<std::string> blue;
     EXPECT_EQ(districts(*screen, &blue), (std::vector<std::string> { "白沙新区", "望海区", "松林县" }));
     EXPECT_TRUE(blue.empty());
-    EXPECT_EQ(cityCell(*screen, 2)->labelName()->textColor(), kBlue);
-    EXPECT_EQ(cityCell(*screen, 0)->labelName()->textColor(), kGrey);
+    EXPECT_EQ(cityCell(*screen, 2)->labelName()->textColor(), kPickerBlue);
+    EXPECT_EQ(cityCell(*screen, 0)->labelName()->textColor(), kPickerGrey);
     EXPECT_EQ(cityCell(*screen, 0)->backgroundColor(), ui::Color::rgb(245, 245, 245));
     EXPECT_EQ(screen->tableView()->indexPathForSelectedRow(), (ui::IndexPath { 0, 2 }));
 
@@ -232,7 +232,7 @@ TEST_F(LMQSCityViewControllerTest, AnotherCityListsItsDistrictsWithNoneBlueUnles
 
 TEST_F(LMQSCityViewControllerTest, ADistrictGoesToTheDelegateAndClosesThePicker)
 {
-    auto screen = openWith(manyCities());
+    auto screen = openWith(manyCityEntries());
     ASSERT_TRUE(driver.tap("青岩市"));
     ASSERT_TRUE(driver.tap("青岩城区"));
     EXPECT_EQ(recorder->choices, (std::vector<std::pair<std::string, std::string>> { { "201", "青岩城区" } }));
@@ -242,7 +242,7 @@ TEST_F(LMQSCityViewControllerTest, ADistrictGoesToTheDelegateAndClosesThePicker)
 
 TEST_F(LMQSCityViewControllerTest, BackClosesWithoutAResult)
 {
-    auto screen = openWith(manyCities());
+    auto screen = openWith(manyCityEntries());
     ASSERT_TRUE(driver.tap(screen->titleBar()->backButton()));
     EXPECT_FALSE(host->presentedViewController());
     EXPECT_TRUE(recorder->choices.empty());

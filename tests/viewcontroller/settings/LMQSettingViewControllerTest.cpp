@@ -21,7 +21,7 @@
 
 namespace {
 
-const nlohmann::json kCities = { { "list",
+const nlohmann::json kSettingCities = { { "list",
     { { { "id", "1" }, { "name", "澜州市" },
           { "districts", { { { "id", "101" }, { "name", "东湖区" } }, { { "id", "102" }, { "name", "临江区" } } } } },
         { { "id", "2" }, { "name", "青岩市" }, { "districts", { { { "id", "201" }, { "name", "青岩城区" } } } } } } } };
@@ -202,7 +202,7 @@ TEST_F(LMQSettingViewControllerTest, APickedCityShowsAtOnceAndBecomesTheUsersCit
     auto picker = std::dynamic_pointer_cast<LMQSCityViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
-    answer(0, kCities);
+    answer(0, kSettingCities);
     ASSERT_TRUE(waitUntilHidden(*picker->progressHUD()));
 
     ASSERT_TRUE(driver.tap("临江区"));
@@ -215,7 +215,7 @@ TEST_F(LMQSettingViewControllerTest, APickedCityShowsAtOnceAndBecomesTheUsersCit
     ASSERT_TRUE(driver.tap(screen->arrowButton()));
     picker = std::dynamic_pointer_cast<LMQSCityViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
-    answer(1, kCities);
+    answer(1, kSettingCities);
     ASSERT_TRUE(waitUntilHidden(*picker->progressHUD()));
     ASSERT_TRUE(driver.tap(picker->titleBar()->backButton()));
     EXPECT_FALSE(screen->presentedViewController());

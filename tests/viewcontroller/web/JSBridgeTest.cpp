@@ -22,7 +22,7 @@ using services::FakeWebBackend;
 using services::WebView;
 
 // The screen's side: records messages and reports; refuses loads of one host.
-struct RecordingScreen : JSBridgeDelegate {
+struct BridgeRecordingScreen : JSBridgeDelegate {
     struct Message {
         std::string name;
         Json userInfo;
@@ -46,7 +46,7 @@ struct RecordingScreen : JSBridgeDelegate {
     std::vector<std::string> reports;
 };
 
-constexpr const char* kReadyProbe = "window['jsBridge']?'true':'false'";
+constexpr const char* kBridgeReadyProbe = "window['jsBridge']?'true':'false'";
 
 class JSBridgeTest : public test::CoreFixture {
 protected:
@@ -55,7 +55,7 @@ protected:
         CoreFixture::SetUp();
         backend = std::make_shared<FakeWebBackend>();
         web = WebView::create({ 0, 45, 320, 523 }, backend);
-        screen = std::make_shared<RecordingScreen>();
+        screen = std::make_shared<BridgeRecordingScreen>();
         bridge = JSBridge::jsBridgeWithDelegate(screen);
         web->setDelegate(bridge);
     }
@@ -65,7 +65,7 @@ protected:
 
     std::shared_ptr<FakeWebBackend> backend;
     std::shared_ptr<WebView> web;
-    std::shared_ptr<RecordingScreen> screen;
+    std::shared_ptr<BridgeRecordingScreen> screen;
     std::shared_ptr<JSBridge> bridge;
 };
 
@@ -185,11 +185,11 @@ TEST_F(JSBridgeTest, NotificationsWaitForTheReadySignalAndAreDeliveredOnce)
 {
     bridge->postNotificationName("first", Json { { "a", 1 } }, *web);
     bridge->postNotificationName("second", Json(), *web);
-    EXPECT_EQ(backend->evaluations(), (std::vector<std::string> { kReadyProbe, kReadyProbe }));
+    EXPECT_EQ(backend->evaluations(), (std::vector<std::string> { kBridgeReadyProbe, kBridgeReadyProbe }));
     EXPECT_EQ(bridge->notificationQueueForWebView(*web).size(), 2u);
 
     navigate("jsbridge://NotificationReady");
-    const std::vector<std::string> delivered { kReadyProbe, kReadyProbe, "jsBridge.trigger(\"first\",{\"a\":1})",
+    const std::vector<std::string> delivered { kBridgeReadyProbe, kBridgeReadyProbe, "jsBridge.trigger(\"first\",{\"a\":1})",
         "jsBridge.trigger(\"second\")" };
     EXPECT_EQ(backend->evaluations(), delivered);
     EXPECT_TRUE(bridge->notificationQueueForWebView(*web).empty());
@@ -198,7 +198,7 @@ TEST_F(JSBridgeTest, NotificationsWaitForTheReadySignalAndAreDeliveredOnce)
     EXPECT_EQ(backend->evaluations(), delivered) << "a second ready signal delivers nothing again";
 
     // Once the page defines jsBridge, a notification goes straight in.
-    backend->setScriptResult(kReadyProbe, "true");
+    backend->setScriptResult(kBridgeReadyProbe, "true");
     bridge->postNotificationName("third", Json { { "b", "x" } }, *web);
     EXPECT_EQ(backend->evaluations().back(), "jsBridge.trigger(\"third\",{\"b\":\"x\"})");
     EXPECT_TRUE(bridge->notificationQueueForWebView(*web).empty());
