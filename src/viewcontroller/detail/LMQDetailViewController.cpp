@@ -53,6 +53,7 @@ void LMQDetailViewController::viewDidLoad()
     m_detailLabel->setFont(ui::Font::systemFont(14));
     m_detailLabel->setTextColor(ui::Color::rgb(131, 131, 131));
     m_detailLabel->setNumberOfLines(0);
+    m_detailLabel->setLineBreakMode(ui::LineBreakMode::WordWrap);
     rootView()->addSubview(m_detailLabel);
     showProgramme(*m_reqDetailModel);
 
@@ -99,7 +100,7 @@ void LMQDetailViewController::showProgramme(const LMQShowDetailModel& model)
     m_nameLabel->setText(model.title());
     m_detailLabel->setText(model.detail());
     const double width = m_detailLabel->frame().size.width;
-    m_detailLabel->setFrame({ m_detailLabel->frame().origin, m_detailLabel->sizeThatFits({ width, 10000 }) });
+    m_detailLabel->setFrame({ m_detailLabel->frame().origin, { width, m_detailLabel->sizeThatFits({ width, 0 }).height } });
 }
 
 void LMQDetailViewController::BackAction(ui::Button& sender)

@@ -105,9 +105,11 @@ TEST_F(LMQPWebViewControllerTest, ADetailMessagePresentsTheProgrammeWhichFetches
     EXPECT_EQ(pathOf(0), "vod/detail");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "source", "vod" }, { "id", "v1002" } }));
 
-    answer(0, { { "id", "v1002" }, { "title", "鲸落之城" }, { "detail", "深海科考队的故事。" } });
+    answer(0, { { "id", "v1002" }, { "title", "鲸落之城" },
+                  { "detail", "一支深海科考队在鲸落旁发现了一座失落的城市，他们必须在补给耗尽之前找到回到水面的路。" } });
     ASSERT_TRUE(waitUntilHidden(*detail->progressHUD()));
     EXPECT_TRUE(driver.findView("鲸落之城"));
+    EXPECT_FALSE(detail->detailLabel()->isTruncated()) << "the description wraps";
     EXPECT_EQ(detail->vodDetailModel()->title(), "鲸落之城");
 
     // Its back button dismisses it, back to the page (which is not reloaded).
