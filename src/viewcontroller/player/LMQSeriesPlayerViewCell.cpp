@@ -4,7 +4,25 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
+#include "platform/ui/TextMeasure.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
+
+namespace {
+
+// The panel's font, made smaller (down to a floor) for a name that would not
+// fit its button whole: a grid button is 40 points wide, and "第12集" is not
+// a number.
+ui::Font fittingFont(const std::string& title, double width)
+{
+    constexpr double kMinimumSize = 9;
+    constexpr double kMargin = 2;
+    double size = PlayerPanelStyle::kFontSize;
+    while (size > kMinimumSize && ui::TextMeasure::singleLineWidth(title, ui::Font::systemFont(size)) > width - kMargin)
+        size -= 1;
+    return ui::Font::systemFont(size);
+}
+
+} // namespace
 
 std::shared_ptr<LMQSeriesPlayerViewCell> LMQSeriesPlayerViewCell::create(const std::string& reuseIdentifier)
 {
@@ -36,7 +54,7 @@ std::shared_ptr<ui::Button> LMQSeriesPlayerViewCell::makeButton(const ui::Rect& 
     button->setBackgroundColor(ui::Color::clear());
     button->setTag(tag);
     button->setTitle(episode ? episode->name() : std::string());
-    button->titleLabel()->setFont(ui::Font::systemFont(PlayerPanelStyle::kFontSize));
+    button->titleLabel()->setFont(fittingFont(button->currentTitle(), frame.width()));
     button->setTitleColor(highlighted ? PlayerPanelStyle::kHighlight : ui::Color::white());
     button->setTitleColor(PlayerPanelStyle::kHighlight, ui::ControlState::Highlighted);
     auto weak = weakSelf(this);

@@ -34,6 +34,7 @@
 #include "viewcontroller/player/NotRespondView.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 #include "viewcontroller/player/PlayerSlider.h"
+#include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -451,6 +452,12 @@ void MobilePlayKitViewController::seriesReply(const std::shared_ptr<LMQHttpAdept
     const long count = episodeCount();
     if (m_currentSeries < 0 || m_currentSeries >= count)
         m_currentSeries = count - 1;
+    // Built before the episodes were known, the label names the episode now.
+    if (!m_isLivePlay && m_seriesNumberLabel->text().empty()) {
+        const std::string name = episodeName(m_currentSeries);
+        m_seriesNumberLabel->setText(name.empty() ? std::string() : " " + name);
+        layoutTitle();
+    }
     m_reqPlayFlag = kReqIdle;
     startActivityWithMsg(kAskingUrlText);
     reqGetPlayUrl();
@@ -830,7 +837,9 @@ void MobilePlayKitViewController::applicationDidEnterBackground()
 
 void MobilePlayKitViewController::openSettings()
 {
-    SK_LOG_INFO("settings asked for from the player");
+    // Over the player; when it closes the player stays idle until the user
+    // picks again or leaves.
+    presentViewController(LMQSettingViewController::create(), true);
 }
 
 // ---- Bars, panels and messages --------------------------------------------------

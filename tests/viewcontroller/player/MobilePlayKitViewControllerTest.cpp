@@ -26,6 +26,7 @@
 #include "viewcontroller/player/LMQSourcePlayerView.h"
 #include "viewcontroller/player/NotRespondView.h"
 #include "viewcontroller/player/PlayerSlider.h"
+#include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include "support/AppStateFixture.h"
@@ -242,6 +243,7 @@ TEST_F(MobilePlayKitViewControllerTest, EpisodeListRepliesReplaceTheSourcesEpiso
     EXPECT_EQ(opener->seriesV(), 2);
     EXPECT_EQ(opener->vodDetailModel()->rates().at(1)->series().count(), 2u);
     EXPECT_EQ(player->currentSeries(), 1);
+    EXPECT_EQ(player->seriesNumberLabel()->text(), " 二") << "the label names the episode once it is known";
     ASSERT_EQ(pathOf(1), "vod/url");
     EXPECT_EQ(sent(1)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S2" }, { "seriesCode", "b" } }));
     EXPECT_EQ(player->bubbleMsgLbl()->text(), "请求播放地址...");
@@ -474,7 +476,14 @@ TEST_F(MobilePlayKitViewControllerTest, TheWifiOnlySettingRefusesToPlayOffWifiAt
         EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "请修改网络设置，当前设置非wifi网络无法播放视频" }));
         // Each later play asks again.
         ASSERT_TRUE(driver.pressAlertButton("前往"));
+        advance(1);
+        auto settings = std::dynamic_pointer_cast<LMQSettingViewController>(player->presentedViewController());
+        ASSERT_TRUE(settings) << "the settings screen opens over the player";
+        settings->dismissViewController(true);
+        advance(1);
+        EXPECT_FALSE(player->presentedViewController());
         EXPECT_FALSE(player->isExitFlag());
+        EXPECT_FALSE(media->called("prepareAsync")) << "back from the settings the player waits";
         player->selectRates(0);
         EXPECT_FALSE(media->called("prepareAsync"));
         ASSERT_TRUE(driver.pressAlertButton("取消"));
