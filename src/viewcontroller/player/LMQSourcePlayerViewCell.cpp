@@ -12,57 +12,31 @@ std::shared_ptr<LMQSourcePlayerViewCell> LMQSourcePlayerViewCell::create(const s
 }
 
 LMQSourcePlayerViewCell::LMQSourcePlayerViewCell(const std::string& reuseIdentifier)
-    : ui::TableViewCell(reuseIdentifier)
+    : PlayerPanelRowCell(reuseIdentifier, kWidth, { 0, 10, 0, 20 }, { 10, 39, 100, 0.5 })
 {
-    setFrame({ 0, 0, kWidth, kHeight });
 }
 
 void LMQSourcePlayerViewCell::didCreate()
 {
-    ui::TableViewCell::didCreate();
-    setBackgroundColor(ui::Color::clear());
-    contentView()->setBackgroundColor(ui::Color::clear());
-    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-
-    m_selectBG = ui::Button::create(ui::ButtonType::Custom, { 0, 0, kWidth, kHeight });
-    m_selectBG->setBackgroundColor(ui::Color::clear());
-    auto weak = weakSelf(this);
-    m_selectBG->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->selectBGAction();
-    });
-    contentView()->addSubview(m_selectBG);
-
+    PlayerPanelRowCell::didCreate();
     m_imgV = ui::ImageView::create(ui::Rect { 0, 10, 31, 20 });
     m_imgV->setContentMode(ui::ContentMode::Center);
     m_imgV->setBackgroundColor(ui::Color::clear());
-    m_selectBG->addSubview(m_imgV);
-
-    m_labelS = ui::Label::create({ 0, 10, 0, 20 });
-    m_labelS->setBackgroundColor(ui::Color::clear());
-    m_labelS->setTextAlignment(ui::TextAlignment::Center);
-    m_labelS->setTextColor(ui::Color::white());
-    m_labelS->setFont(ui::Font::systemFont(PlayerPanelStyle::kFontSize));
-    m_selectBG->addSubview(m_labelS);
-
-    m_lineImgV = ui::View::create({ 10, 39, 100, 0.5 });
-    m_lineImgV->setBackgroundColor(ui::Color(1, 1, 1, 0.5));
-    m_lineImgV->setUserInteractionEnabled(false);
-    m_selectBG->addSubview(m_lineImgV);
+    selectBG()->addSubview(m_imgV);
 }
 
 void LMQSourcePlayerViewCell::setSelected(bool selected, bool animated)
 {
-    ui::TableViewCell::setSelected(selected, animated);
-    m_labelS->setTextColor(selected ? PlayerPanelStyle::kHighlight : ui::Color::white());
+    PlayerPanelRowCell::setSelected(selected, animated);
+    labelS()->setTextColor(selected ? PlayerPanelStyle::kHighlight : ui::Color::white());
 }
 
 void LMQSourcePlayerViewCell::hideLine(bool hide)
 {
-    m_lineImgV->setHidden(hide);
+    lineImgV()->setHidden(hide);
 }
 
-void LMQSourcePlayerViewCell::selectBGAction()
+void LMQSourcePlayerViewCell::rowTapped()
 {
     if (auto delegate = m_delegate.lock())
         delegate->selectCell(tag());

@@ -420,18 +420,7 @@ void MobilePlayKitViewController::reqGetServies()
     if (auto source = chosenSource(); source && !source->rateCode().empty())
         body["rateCode"] = source->rateCode();
 
-    auto client = LMQHttpAdepter::create();
-    m_tmpHttpAdepter = client;
-    auto weak = weakSelf(this);
-    client->requesetData(LMQTypeGetVODSeries, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak](const std::shared_ptr<LMQHttpAdepter>& from, const Json& reply) {
-            if (auto self = weak.lock())
-                self->seriesReply(from, reply);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>& from, const core::Error&) {
-            if (auto self = weak.lock())
-                self->seriesFailed(from);
-        });
+    send(LMQTypeGetVODSeries, body, &MobilePlayKitViewController::seriesReply, &MobilePlayKitViewController::seriesFailed);
 }
 
 void MobilePlayKitViewController::seriesReply(const std::shared_ptr<LMQHttpAdepter>& client, const Json& body)
@@ -441,7 +430,7 @@ void MobilePlayKitViewController::seriesReply(const std::shared_ptr<LMQHttpAdept
     auto reply = body.is_object() ? LMQShowDetailModel::fromJSON(body) : nullptr;
     if (!reply) {
         SK_LOG_WARN("episode list reply unreadable");
-        seriesFailed(client);
+        seriesFailed(client, core::Error {});
         return;
     }
     m_tmpHttpAdepter.reset();
@@ -463,7 +452,7 @@ void MobilePlayKitViewController::seriesReply(const std::shared_ptr<LMQHttpAdept
     reqGetPlayUrl();
 }
 
-void MobilePlayKitViewController::seriesFailed(const std::shared_ptr<LMQHttpAdepter>& client)
+void MobilePlayKitViewController::seriesFailed(const std::shared_ptr<LMQHttpAdepter>& client, const core::Error&)
 {
     if (!isCurrentRequest(client))
         return;
@@ -493,17 +482,22 @@ void MobilePlayKitViewController::reqGetPlayUrl()
         }
     }
 
+    send(LMQTypeGetVODUrl, body, &MobilePlayKitViewController::playUrlReply, &MobilePlayKitViewController::playUrlFailed);
+}
+
+void MobilePlayKitViewController::send(LMQHttpReqType type, const Json& body, ReplyHandler reply, FailHandler fail)
+{
     auto client = LMQHttpAdepter::create();
     m_tmpHttpAdepter = client;
     auto weak = weakSelf(this);
-    client->requesetData(LMQTypeGetVODUrl, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak](const std::shared_ptr<LMQHttpAdepter>& from, const Json& reply) {
+    client->requesetData(type, LMQAppState::sharedInstance()->envelopeText(body),
+        [weak, reply](const std::shared_ptr<LMQHttpAdepter>& from, const Json& answer) {
             if (auto self = weak.lock())
-                self->playUrlReply(from, reply);
+                (self.get()->*reply)(from, answer);
         },
-        [weak](const std::shared_ptr<LMQHttpAdepter>& from, const core::Error& error) {
+        [weak, fail](const std::shared_ptr<LMQHttpAdepter>& from, const core::Error& error) {
             if (auto self = weak.lock())
-                self->playUrlFailed(from, error);
+                (self.get()->*fail)(from, error);
         });
 }
 

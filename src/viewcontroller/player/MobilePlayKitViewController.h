@@ -1,6 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "manager/LMQHttpReqType.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/PopTipViewDelegate.h"
@@ -179,8 +180,13 @@ private:
     // Requests.
     void reqGetServies();
     void reqGetPlayUrl();
+    using ReplyHandler = void (MobilePlayKitViewController::*)(const std::shared_ptr<LMQHttpAdepter>&, const Json&);
+    using FailHandler = void (MobilePlayKitViewController::*)(const std::shared_ptr<LMQHttpAdepter>&, const core::Error&);
+    // Sends the request as the one in flight; its outcome reaches the handler
+    // while the screen lives.
+    void send(LMQHttpReqType type, const Json& body, ReplyHandler reply, FailHandler fail);
     void seriesReply(const std::shared_ptr<LMQHttpAdepter>& client, const Json& body);
-    void seriesFailed(const std::shared_ptr<LMQHttpAdepter>& client);
+    void seriesFailed(const std::shared_ptr<LMQHttpAdepter>& client, const core::Error& error);
     void playUrlReply(const std::shared_ptr<LMQHttpAdepter>& client, const Json& body);
     void playUrlFailed(const std::shared_ptr<LMQHttpAdepter>& client, const core::Error& error);
     void cancelRequest();
