@@ -12,6 +12,7 @@
 #include "support/SkarvoProcess.h"
 
 #include <gtest/gtest.h>
+#include <httplib.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -38,6 +39,18 @@ std::string openAndPlay(const std::string& entry, const std::vector<std::string>
     for (const auto& bubble : bubbles)
         script += "wait gone \"" + bubble + "\" 30\n";
     return script;
+}
+
+// The demo server encodes its clip on first use, which on a busy machine
+// can take longer than the player waits for a stream to open: the test
+// asks for it once first, with time to spare.
+bool clipIsReady(const DemoServerProcess& server)
+{
+    httplib::Client client("127.0.0.1", server.port());
+    client.set_connection_timeout(5);
+    client.set_read_timeout(180);
+    auto reply = client.Get("/media/play/warm/1.mkv", { { "Range", "bytes=0-15" } });
+    return reply && (reply->status == 200 || reply->status == 206);
 }
 
 class PlayerScreensTest : public ::testing::Test {
@@ -94,9 +107,10 @@ TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
 {
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
+    ASSERT_TRUE(clipIsReady(server));
     const std::string script = openAndPlay("live/c101/天合综合", { "正在加载...", "加载中..." })
         + "tap 284 170\n"
-          "wait \" / 00:00:04\" 10\n"
+          "wait \" / 00:00:04\" 30\n"
           "expect \"天合综合\"\n"
           "snapshot live.png\n"
           "dump live.txt\n"
@@ -117,9 +131,10 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
 {
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
+    ASSERT_TRUE(clipIsReady(server));
     const std::string script = openAndPlay("varno/w1201", { "正在加载...", "请求播放地址...", "加载中..." })
         + "tap 333 200\n"
-          "wait \" / 00:00:04\" 10\n"
+          "wait \" / 00:00:04\" 30\n"
           "expect \"合租屋日记\"\n"
           "expect \"源一\"\n"
           "expect \"高清\"\n"
