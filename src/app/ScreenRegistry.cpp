@@ -3,8 +3,11 @@
 #include "platform/ui/ViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/settings/LMQSCityViewController.h"
+#include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
 
 namespace app {
 
@@ -23,6 +26,10 @@ ScreenRegistry applicationScreens()
     join<LMQLiveViewController>(registry, "LMQLiveViewController");
     join<LMQVODViewController>(registry, "LMQVODViewController");
     join<LMQMyViewController>(registry, "LMQMyViewController");
+    join<LMQSettingViewController>(registry, "LMQSettingViewController");
+    join<LMQSCityViewController>(registry, "LMQSCityViewController");
+    // The page every help button opens.
+    registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     return registry;
 }
 
