@@ -1,8 +1,13 @@
 #include "app/ScreenRegistry.h"
 
 #include "platform/ui/ViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/box/LMQQRCodeViewController.h"
+#include "viewcontroller/box/LMQUserQRCodeViewController.h"
+#include "viewcontroller/box/LMQZBarViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/remote/LMQControllerViewController.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
@@ -28,6 +33,11 @@ ScreenRegistry applicationScreens()
     join<LMQMyViewController>(registry, "LMQMyViewController");
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
     join<LMQSCityViewController>(registry, "LMQSCityViewController");
+    join<LMQBoxViewController>(registry, "LMQBoxViewController");
+    join<LMQQRCodeViewController>(registry, "LMQQRCodeViewController");
+    join<LMQZBarViewController>(registry, "LMQZBarViewController");
+    join<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController");
+    join<LMQControllerViewController>(registry, "LMQControllerViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     return registry;
