@@ -74,6 +74,10 @@ public:
     // One step of the scan line.
     void animation1();
 
+    // The reader's codes of one picture: the first with text is taken; none
+    // with text is an empty detection.
+    void symbolsRead(const std::vector<services::QRSymbol>& symbols);
+
     void BackAction(ui::Button& sender);
     void helpAction(ui::Button& sender);
     // Opens the screen for typing the box's number.
@@ -105,7 +109,6 @@ protected:
 
 private:
     void placeLine();
-    void symbolsRead(const std::vector<services::QRSymbol>& symbols);
     void stopTimer();
     void cameraRefused();
 
