@@ -24,6 +24,18 @@ void join(ScreenRegistry& registry, std::string className)
     registry.add(std::move(className), [] { return std::shared_ptr<ui::ViewController>(Screen::create()); });
 }
 
+// A screen the application only ever presents over everything: opened by a
+// script inside a tab, it covers the tab bar too.
+template <typename Screen>
+void joinFullScreen(ScreenRegistry& registry, std::string className)
+{
+    registry.add(std::move(className), [] {
+        auto screen = Screen::create();
+        screen->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ui::ViewController>(screen);
+    });
+}
+
 ScreenRegistry applicationScreens()
 {
     ScreenRegistry registry;
@@ -33,11 +45,11 @@ ScreenRegistry applicationScreens()
     join<LMQMyViewController>(registry, "LMQMyViewController");
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
     join<LMQSCityViewController>(registry, "LMQSCityViewController");
-    join<LMQBoxViewController>(registry, "LMQBoxViewController");
-    join<LMQQRCodeViewController>(registry, "LMQQRCodeViewController");
-    join<LMQZBarViewController>(registry, "LMQZBarViewController");
-    join<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController");
-    join<LMQControllerViewController>(registry, "LMQControllerViewController");
+    joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController");
+    joinFullScreen<LMQQRCodeViewController>(registry, "LMQQRCodeViewController");
+    joinFullScreen<LMQZBarViewController>(registry, "LMQZBarViewController");
+    joinFullScreen<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController");
+    joinFullScreen<LMQControllerViewController>(registry, "LMQControllerViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     return registry;
