@@ -176,27 +176,34 @@ void LMQBoxRNViewController::reqBoxInfo(std::int64_t kind, std::int64_t FunF, co
         });
 }
 
-void LMQBoxRNViewController::renameAnswer(const Json& body)
+std::shared_ptr<LMQBoxModel> LMQBoxRNViewController::nameListedBox(const Json& body)
 {
     const auto id = body.is_object() && body.contains("id") ? core::numbers::int64Of(body["id"]) : std::nullopt;
     if (!id || !body.contains("name") || !body["name"].is_string())
         throw std::runtime_error("a rename answer needs an id and a name");
     for (const auto& box : LMQAppState::sharedInstance()->getBoxArray()) {
-        if (box->id() != *id)
-            continue;
-        // The name the server accepted.
-        box->setName(body["name"].get<std::string>());
+        if (box->id() == *id) {
+            box->setName(body["name"].get<std::string>());
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void LMQBoxRNViewController::renameAnswer(const Json& body)
+{
+    if (!nameListedBox(body)) {
+        ui::AlertView::create("", "重命名失败", std::nullopt, { "确定" })->show();
         m_downState->set(LMQReqStateDone);
-        auto self = std::static_pointer_cast<LMQBoxRNViewController>(sharedController());
-        // The delegate hears of it once this screen has gone.
-        dismissViewController(true, [self] {
-            if (auto receiver = self->boxRNDelegate())
-                receiver->selectBoxName(*self);
-        });
         return;
     }
-    ui::AlertView::create("", "重命名失败", std::nullopt, { "确定" })->show();
     m_downState->set(LMQReqStateDone);
+    auto self = std::static_pointer_cast<LMQBoxRNViewController>(sharedController());
+    // The delegate hears of it once this screen has gone.
+    dismissViewController(true, [self] {
+        if (auto receiver = self->boxRNDelegate())
+            receiver->selectBoxName(*self);
+    });
 }
 
 void LMQBoxRNViewController::hudWasHidden(ui::ProgressOverlay& overlay)

@@ -6,7 +6,6 @@
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
 #include "platform/core/Device.h"
-#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
@@ -20,12 +19,12 @@
 #include "platform/ui/TableView.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
+#include "viewcontroller/box/LMQBoxHelp.h"
 #include "viewcontroller/box/LMQBoxRNViewController.h"
 #include "viewcontroller/box/LMQBoxViewCell.h"
 #include "viewcontroller/box/LMQQRCodeViewController.h"
 #include "viewcontroller/box/LMQZBarViewController.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
-#include "viewcontroller/web/LMQPWebViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -73,6 +72,16 @@ Json boxRequestBody(LMQCodeKind kind, std::int64_t FunF, const std::optional<std
 std::string logText(const Json& body)
 {
     return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The row of the first listed box with that id.
+std::optional<std::size_t> rowOfBox(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes, std::int64_t boxId)
+{
+    for (std::size_t row = 0; row < boxes.size(); ++row) {
+        if (boxes[row]->id() == boxId)
+            return row;
+    }
+    return std::nullopt;
 }
 
 void showMessage(const std::string& message)
@@ -162,13 +171,10 @@ void LMQBoxViewController::viewDidLoad()
 
     m_titleBar = LMQTitleBar::addTo(*this, "机顶盒", 1);
     const double barWidth = m_titleBar->bounds().size.width;
-    m_helpButton = ui::Button::create(ui::ButtonType::Custom, { barWidth - 45, 2, 40, 40 });
-    m_helpButton->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
-    m_helpButton->onTouchUpInside([weak](ui::Control& sender) {
+    m_helpButton = LMQBoxHelp::addButton(*m_titleBar, barWidth - 45, [weak](ui::Button& sender) {
         if (auto self = weak.lock())
-            self->helpAction(static_cast<ui::Button&>(sender));
+            self->helpAction(sender);
     });
-    m_titleBar->addSubview(m_helpButton);
 
     m_editButton = ui::Button::create(ui::ButtonType::Custom, { barWidth - 50, 2, 40, 40 });
     m_editButton->setTag(0);
@@ -429,21 +435,15 @@ void LMQBoxViewController::addAnswer(LMQCodeKind kind, const std::string& ReqDat
 
 void LMQBoxViewController::renameAnswer(const Json& body)
 {
-    const auto id = body.is_object() && body.contains("id") ? core::numbers::int64Of(body["id"]) : std::nullopt;
-    if (!id || !body.contains("name") || !body["name"].is_string())
-        throw std::runtime_error("a rename answer needs an id and a name");
-    for (const auto& box : LMQAppState::sharedInstance()->getBoxArray()) {
-        if (box->id() != *id)
-            continue;
-        box->setName(body["name"].get<std::string>());
-        auto weak = weakScreen();
-        core::MainLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->m_tableView->reloadData();
-        });
+    if (!LMQBoxRNViewController::nameListedBox(body)) {
+        showMessage("重命名失败");
         return;
     }
-    showMessage("重命名失败");
+    auto weak = weakScreen();
+    core::MainLoop::main().post([weak] {
+        if (auto self = weak.lock())
+            self->m_tableView->reloadData();
+    });
 }
 
 void LMQBoxViewController::connectAnswer(std::int64_t BoxID)
@@ -477,13 +477,10 @@ void LMQBoxViewController::deleteAnswer(std::int64_t BoxID)
 {
     auto state = LMQAppState::sharedInstance();
     const auto boxes = state->getBoxArray();
-    for (std::size_t row = 0; row < boxes.size(); ++row) {
-        if (boxes[row]->id() != BoxID)
-            continue;
-        boxes[row]->setStatus(0);
-        state->removeBoxM(boxes[row]);
-        m_tableView->deleteRows({ { 0, static_cast<long>(row) } }, ui::TableViewRowAnimation::Left);
-        break;
+    if (const auto row = rowOfBox(boxes, BoxID)) {
+        boxes[*row]->setStatus(0);
+        state->removeBoxM(boxes[*row]);
+        m_tableView->deleteRows({ { 0, static_cast<long>(*row) } }, ui::TableViewRowAnimation::Left);
     }
     // Only the linked box takes the link with it.
     auto link = state->getCurLMQLink();
@@ -497,12 +494,9 @@ void LMQBoxViewController::disconnectAnswer(std::int64_t BoxID)
 {
     auto state = LMQAppState::sharedInstance();
     const auto boxes = state->getBoxArray();
-    for (std::size_t row = 0; row < boxes.size(); ++row) {
-        if (boxes[row]->id() != BoxID)
-            continue;
-        boxes[row]->setStatus(0);
-        m_tableView->reloadRows({ { 0, static_cast<long>(row) } }, ui::TableViewRowAnimation::None);
-        break;
+    if (const auto row = rowOfBox(boxes, BoxID)) {
+        boxes[*row]->setStatus(0);
+        m_tableView->reloadRows({ { 0, static_cast<long>(*row) } }, ui::TableViewRowAnimation::None);
     }
     state->disconnectLMQLink(1);
     postNeedUpdate();
@@ -665,9 +659,7 @@ void LMQBoxViewController::editAction(ui::Button& sender)
 void LMQBoxViewController::helpAction(ui::Button& sender)
 {
     (void)sender;
-    auto page = LMQPWebViewController::helpPage();
-    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-    presentViewController(page, true);
+    LMQBoxHelp::present(*this);
 }
 
 void LMQBoxViewController::codeViewStart()

@@ -15,8 +15,8 @@
 #include "platform/ui/Label.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
+#include "viewcontroller/box/LMQBoxHelp.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
-#include "viewcontroller/web/LMQPWebViewController.h"
 
 #include <algorithm>
 
@@ -82,13 +82,10 @@ void LMQCodeScanViewController::viewDidLoad()
     auto weak = weakSelf(this);
 
     m_titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
-    auto help = ui::Button::create(ui::ButtonType::Custom, { m_titleBar->bounds().size.width - 44.5, 2, 40, 40 });
-    help->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
-    help->onTouchUpInside([weak](ui::Control& sender) {
+    LMQBoxHelp::addButton(*m_titleBar, m_titleBar->bounds().size.width - 44.5, [weak](ui::Button& sender) {
         if (auto self = weak.lock())
-            self->helpAction(static_cast<ui::Button&>(sender));
+            self->helpAction(sender);
     });
-    m_titleBar->addSubview(help);
 
     m_contextView = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + 44.5, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
     m_contextView->setBorderWidth(g.b * s);
@@ -278,9 +275,7 @@ void LMQCodeScanViewController::BackAction(ui::Button& sender)
 void LMQCodeScanViewController::helpAction(ui::Button& sender)
 {
     (void)sender;
-    auto page = LMQPWebViewController::helpPage();
-    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-    presentViewController(page, true);
+    LMQBoxHelp::present(*this);
 }
 
 void LMQCodeScanViewController::clickAction(ui::Button& sender)

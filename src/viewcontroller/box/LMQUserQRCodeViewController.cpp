@@ -11,7 +11,7 @@
 #include "view/HintBubble.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
-#include "viewcontroller/web/LMQPWebViewController.h"
+#include "viewcontroller/box/LMQBoxHelp.h"
 
 std::shared_ptr<LMQUserQRCodeViewController> LMQUserQRCodeViewController::create()
 {
@@ -30,13 +30,10 @@ void LMQUserQRCodeViewController::viewDidLoad()
     auto weak = weakSelf(this);
 
     m_titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
-    auto help = ui::Button::create(ui::ButtonType::Custom, { m_titleBar->bounds().size.width - 44.5, 2, 40, 40 });
-    help->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
-    help->onTouchUpInside([weak](ui::Control& sender) {
+    LMQBoxHelp::addButton(*m_titleBar, m_titleBar->bounds().size.width - 44.5, [weak](ui::Button& sender) {
         if (auto self = weak.lock())
-            self->helpAction(static_cast<ui::Button&>(sender));
+            self->helpAction(sender);
     });
-    m_titleBar->addSubview(help);
 
     m_inputFrame = ui::ImageView::create(ui::Image::named("mine_picture_history/image_input"));
     m_inputFrame->setFrame({ 22.5 * s, 80 * s, 275 * s, 36 * s });
@@ -134,9 +131,7 @@ void LMQUserQRCodeViewController::BackAction(ui::Button& sender)
 void LMQUserQRCodeViewController::helpAction(ui::Button& sender)
 {
     (void)sender;
-    auto page = LMQPWebViewController::helpPage();
-    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-    presentViewController(page, true);
+    LMQBoxHelp::present(*this);
 }
 
 bool LMQUserQRCodeViewController::shouldReturn(ui::TextField& field)
