@@ -17,6 +17,7 @@
 #include "view/TouchView.h"
 #include "viewcontroller/box/LMQBoxHelp.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
+#include "viewcontroller/shell/LMQMViewController.h"
 
 #include <algorithm>
 
@@ -24,22 +25,13 @@ namespace {
 
 const ui::Color kHintColor = ui::Color::rgb(131, 131, 131);
 
-bool isSmallScreen()
-{
-    const auto mode = core::Device::displayModeSize();
-    if (mode.width == 640 && mode.height == 960)
-        return true;
-    const auto bounds = core::Device::screenBounds();
-    return (bounds.width == 640 && bounds.height == 960) || (bounds.width == 320 && bounds.height == 480);
-}
-
 } // namespace
 
 const LMQCodeScanViewController::Geometry& LMQCodeScanViewController::geometry()
 {
     static const Geometry measured = [] {
         Geometry g;
-        if (isSmallScreen()) {
+        if (LMQMViewController::isSmallScreen()) {
             g.y = 10;
             g.gap = 40;
         }
