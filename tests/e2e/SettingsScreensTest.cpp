@@ -95,7 +95,7 @@ TEST_F(SettingsScreensTest, TheSwitchAndTheCityOutliveARestartAndTheCityLeadsThe
     const auto boxList = log.find("POST /orvel-web/api/box/list");
     ASSERT_NE(boxList, std::string::npos) << log;
     const std::string line = log.substr(boxList, log.find('\n', boxList) - boxList);
-    EXPECT_TRUE(line.ends_with("areaId=302")) << line;
+    EXPECT_NE(line.find(" areaId=302 body="), std::string::npos) << line;
 }
 
 TEST_F(SettingsScreensTest, TheVersionCheckOffersAnUpdateOnlyWhenTheServerHasANewerOne)

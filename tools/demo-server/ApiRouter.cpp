@@ -139,6 +139,14 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     }
     outcome.type = route->type;
     outcome.uid = call.uid;
+    outcome.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (outcome.body.size() > kLoggedBodyBytes) {
+        // Cut at a character's first byte.
+        std::size_t cut = kLoggedBodyBytes;
+        while (cut > 0 && (static_cast<unsigned char>(outcome.body[cut]) & 0xC0) == 0x80)
+            --cut;
+        outcome.body = outcome.body.substr(0, cut) + "...";
+    }
     if (head.contains("stbId"))
         outcome.link = "stbId=" + std::to_string(call.stbId);
     else if (head.contains("areaId"))

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace ui {
+class Button;
+class View;
+class ViewController;
+}
+
+// The help of the box screens: the "?" button of their title bars and the
+// help page it opens.
+class LMQBoxHelp {
+public:
+    LMQBoxHelp() = delete;
+
+    // A help button at (x, 2, 40, 40) of `bar`; `action` should capture its
+    // screen weakly.
+    static std::shared_ptr<ui::Button> addButton(ui::View& bar, double x, std::function<void(ui::Button&)> action);
+    // Presents the help page over `screen`, cross-dissolving.
+    static void present(ui::ViewController& screen);
+};
