@@ -1,6 +1,9 @@
 #include "app/ScreenRegistry.h"
 
 #include "platform/ui/ViewController.h"
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+#include "viewcontroller/album/LMQPhotoListViewController.h"
+#include "viewcontroller/album/LMQUploaderViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
@@ -23,6 +26,9 @@ ScreenRegistry applicationScreens()
     join<LMQLiveViewController>(registry, "LMQLiveViewController");
     join<LMQVODViewController>(registry, "LMQVODViewController");
     join<LMQMyViewController>(registry, "LMQMyViewController");
+    join<LMQMPhotoViewController>(registry, "LMQMPhotoViewController");
+    join<LMQPhotoListViewController>(registry, "LMQPhotoListViewController");
+    join<LMQUploaderViewController>(registry, "LMQUploaderViewController");
     return registry;
 }
 

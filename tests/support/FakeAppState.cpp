@@ -264,6 +264,13 @@ bool FakeAppState::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
     return true;
 }
 
+bool FakeAppState::existLocalPhoto(const std::string& localPath) const
+{
+    std::lock_guard lock(m_lock);
+    return std::any_of(m_queue.begin(), m_queue.end(),
+        [&](const std::shared_ptr<LMQPhotoItemModel>& item) { return item->localPath() == localPath; });
+}
+
 void FakeAppState::clearTPhoto()
 {
     std::lock_guard lock(m_lock);

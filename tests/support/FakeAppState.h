@@ -97,6 +97,8 @@ public:
     // Queues the item without copying anything; answers setWritePhotoResult().
     bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) override;
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
+    // By the queued items' localPath.
+    bool existLocalPhoto(const std::string& localPath) const override;
     void clearTPhoto() override;
     void retryTPhoto() override;
     void recoveryTPhoto() override {}
