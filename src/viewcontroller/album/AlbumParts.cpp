@@ -73,15 +73,26 @@ std::shared_ptr<ui::ProgressOverlay> makeProgressOverlay(const std::shared_ptr<u
 
 void showWhileRunning(const std::shared_ptr<ui::ProgressOverlay>& overlay, const RequestState& state, double step)
 {
-    if (!overlay || overlay->isTaskRunning())
-        return; // the running wait reads the same state
+    if (!overlay)
+        return;
     if (auto parent = overlay->superview())
         parent->bringSubviewToFront(overlay.get());
+    if (overlay->isTaskRunning()) {
+        overlay->show(false); // the running wait reads the same state
+        return;
+    }
     overlay->showWhileExecuting([state, step] {
         auto clock = core::Clock::current();
         while (state->load() == 1)
             clock->sleepFor(step);
     }, true);
+}
+
+void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, const RequestState& state, int outcome)
+{
+    state->store(outcome);
+    if (overlay)
+        overlay->hide(false);
 }
 
 } // namespace album

@@ -56,5 +56,8 @@ RequestState makeRequestState();
 std::shared_ptr<ui::ProgressOverlay> makeProgressOverlay(const std::shared_ptr<ui::View>& view);
 // Shows the overlay while `state` is 1, looking every `step` seconds.
 void showWhileRunning(const std::shared_ptr<ui::ProgressOverlay>& overlay, const RequestState& state, double step);
+// The request ended (2 done, 3 failed): the overlay goes at once, so the
+// screen answers the next tap without waiting for the worker's next look.
+void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, const RequestState& state, int outcome);
 
 } // namespace album

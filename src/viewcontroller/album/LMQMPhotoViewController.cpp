@@ -60,6 +60,7 @@ std::shared_ptr<LMQMPhotoViewController> LMQMPhotoViewController::create()
 
 LMQMPhotoViewController::LMQMPhotoViewController()
 {
+    setHidesBottomBarWhenPushed(true);
     LMQAppState::sharedInstance()->clearPhotoArray();
 }
 
@@ -351,7 +352,7 @@ void LMQMPhotoViewController::didLoadList(const Json& body, std::int64_t linkId)
         // Another box was linked while the list was on its way: this list
         // and its box number are not the linked box's.
         SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
-        m_reqState->store(2);
+        album::endWaiting(m_progressHUD, m_reqState, 2);
         m_reqListState = 0;
         return;
     }
@@ -381,13 +382,13 @@ void LMQMPhotoViewController::didLoadList(const Json& body, std::int64_t linkId)
     }
     m_listLinkId = linkId;
     rebuildBottomBar();
-    m_reqState->store(2);
+    album::endWaiting(m_progressHUD, m_reqState, 2);
     m_reqListState = 2;
 }
 
 void LMQMPhotoViewController::listDidFail(const core::Error& error)
 {
-    m_reqState->store(3);
+    album::endWaiting(m_progressHUD, m_reqState, 3);
     m_reqListState = 3;
     SK_LOG_WARN("album list failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
     std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
@@ -615,7 +616,7 @@ void LMQMPhotoViewController::reqDelPhoto()
             auto self = weak.lock();
             if (!self)
                 return;
-            self->m_reqState->store(3);
+            album::endWaiting(self->m_progressHUD, self->m_reqState, 3);
             SK_LOG_WARN("album delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
             ui::AlertView::create("提示", album::messageOf(error, "删除相片失败"), std::nullopt, { "确定" })->show();
         });
@@ -628,7 +629,7 @@ void LMQMPhotoViewController::didDelete(const std::vector<std::shared_ptr<LMQPho
         state->delPhotoItem(entry);
         LMQDBManager::delPhoto(*entry, state->stbid());
     }
-    m_reqState->store(2);
+    album::endWaiting(m_progressHUD, m_reqState, 2);
     if (!state->getPhotoArray().empty()) {
         m_gridView->reloadData();
         return;

@@ -367,7 +367,7 @@ void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& en
             if (!self)
                 return;
             SK_LOG_WARN("photo delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
-            self->m_reqSwitchScreenFlag->store(3);
+            album::endWaiting(self->m_progressHUD, self->m_reqSwitchScreenFlag, 3);
             self->showFailure(album::messageOf(error, "删除相片失败"));
         });
 }
@@ -380,7 +380,7 @@ void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     auto entries = state->getPhotoArray();
     if (entries.empty()) {
         m_pbArray.clear();
-        m_reqSwitchScreenFlag->store(2);
+        album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 2);
         BackAction();
         return;
     }
@@ -393,7 +393,7 @@ void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     if (m_columnView)
         m_columnView->reloadData(true);
     movePager();
-    m_reqSwitchScreenFlag->store(2);
+    album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 2);
 }
 
 // ---- Show on the TV -------------------------------------------------------------------
@@ -430,7 +430,7 @@ void LMQPBViewController::reqRSwitching()
                 return;
             self->m_switchScreenFlag = true;
             self->showTvState(true);
-            self->m_reqSwitchScreenFlag->store(2);
+            album::endWaiting(self->m_progressHUD, self->m_reqSwitchScreenFlag, 2);
         },
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
             auto self = weak.lock();
@@ -439,7 +439,7 @@ void LMQPBViewController::reqRSwitching()
             SK_LOG_WARN("photo to the TV failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
             self->m_switchScreenFlag = false;
             self->showTvState(false);
-            self->m_reqSwitchScreenFlag->store(3);
+            album::endWaiting(self->m_progressHUD, self->m_reqSwitchScreenFlag, 3);
             self->showFailure(album::messageOf(error, "切屏失败"));
         });
 }
@@ -475,7 +475,7 @@ void LMQPBViewController::remoteKeyResult(int key, bool succF)
 {
     if (!succF) {
         // The photo is still on the TV: the button says so, and the user hears why.
-        m_reqSwitchScreenFlag->store(3);
+        album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 3);
         showTvState(m_switchScreenFlag);
         showFailure("退出投屏失败");
         return;
@@ -484,7 +484,7 @@ void LMQPBViewController::remoteKeyResult(int key, bool succF)
         m_switchScreenFlag = false;
         showTvState(false);
     }
-    m_reqSwitchScreenFlag->store(2);
+    album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 2);
 }
 
 // ---- Waiting and failures -------------------------------------------------------------

@@ -49,6 +49,7 @@ std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create(
 LMQPhotoListViewController::LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library)
     : m_assetsLibrary(std::move(library))
 {
+    setHidesBottomBarWhenPushed(true);
 }
 
 // ---- Building --------------------------------------------------------------------------

@@ -52,7 +52,7 @@ public:
     std::optional<double> minimumInteritemSpacing(ui::CollectionView& collectionView, long section) override;
 
 protected:
-    LMQUploaderViewController() = default;
+    LMQUploaderViewController() { setHidesBottomBarWhenPushed(true); }
     void didCreate() override;
 
 private:
