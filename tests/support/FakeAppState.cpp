@@ -253,8 +253,16 @@ bool FakeAppState::writePhoto(const services::PhotoAsset& photo, const std::shar
     (void)photo;
     std::lock_guard lock(m_lock);
     m_written.push_back(item);
+    if (!m_writePhotoResult.load())
+        return false;
     m_queue.push_back(item);
-    return m_writePhotoResult.load();
+    return true;
+}
+
+void FakeAppState::queuePhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
+{
+    std::lock_guard lock(m_lock);
+    m_queue.push_back(item);
 }
 
 bool FakeAppState::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item)

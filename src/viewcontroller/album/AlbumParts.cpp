@@ -81,9 +81,11 @@ void showWhileRunning(const std::shared_ptr<ui::ProgressOverlay>& overlay, const
         overlay->show(false); // the running wait reads the same state
         return;
     }
-    overlay->showWhileExecuting([state, step] {
+    // The wait also ends when the overlay has gone with its screen.
+    std::weak_ptr<ui::ProgressOverlay> alive = overlay;
+    overlay->showWhileExecuting([state, step, alive] {
         auto clock = core::Clock::current();
-        while (state->load() == 1)
+        while (state->load() == 1 && !alive.expired())
             clock->sleepFor(step);
     }, true);
 }
