@@ -6,8 +6,11 @@
 #include "viewcontroller/album/LMQUploaderViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/settings/LMQSCityViewController.h"
+#include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
 
 namespace app {
 
@@ -29,6 +32,10 @@ ScreenRegistry applicationScreens()
     join<LMQMPhotoViewController>(registry, "LMQMPhotoViewController");
     join<LMQPhotoListViewController>(registry, "LMQPhotoListViewController");
     join<LMQUploaderViewController>(registry, "LMQUploaderViewController");
+    join<LMQSettingViewController>(registry, "LMQSettingViewController");
+    join<LMQSCityViewController>(registry, "LMQSCityViewController");
+    // The page every help button opens.
+    registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     return registry;
 }
 
