@@ -259,6 +259,12 @@ bool FakeAppState::writePhoto(const services::PhotoAsset& photo, const std::shar
     return true;
 }
 
+void FakeAppState::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
+{
+    std::lock_guard lock(m_lock);
+    m_photos.insert(m_photos.begin(), item);
+}
+
 void FakeAppState::queuePhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
 {
     std::lock_guard lock(m_lock);

@@ -50,6 +50,8 @@ public:
     void setWritePhotoResult(bool result) { m_writePhotoResult.store(result); }
     // Puts an item in the upload queue as a picked photo would be.
     void queuePhoto(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Puts an entry at the album's front, as a finished upload does.
+    void insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
 
     // ---- Recorded ----------------------------------------------------------
     int loginCalls() const { return m_loginCalls.load(); }

@@ -28,6 +28,7 @@
 #include "viewcontroller/album/LMQPLViewCell.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -298,12 +299,11 @@ void LMQMPhotoViewController::BackAction()
     dismissViewController(true);
 }
 
-// TODO(web): present LMQPWebViewController titled "帮助" on the help page
-// (orvel-web/api/help on the API host), cross-dissolve, once the web page
-// screen is in the tree.
 void LMQMPhotoViewController::helpAction()
 {
-    SK_LOG_INFO("album: help page asked for (%sorvel-web/api/help)", LMQHttpAdepter::apiHost().c_str());
+    auto page = LMQPWebViewController::helpPage();
+    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    presentViewController(page, true);
 }
 
 // TODO(box): present LMQBoxViewController with setIsCallBack(true) in

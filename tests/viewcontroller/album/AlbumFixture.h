@@ -4,6 +4,8 @@
 #include "platform/automation/Driver.h"
 #include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
+#include "platform/services/ImageCache.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Application.h"
@@ -11,6 +13,11 @@
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 #include "support/AppStateFixture.h"
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+
+#include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
 
@@ -41,6 +48,9 @@ protected:
         root = ui::ViewController::create();
         window->setRootViewController(root);
         window->layoutIfNeeded();
+        // Each test sees the pictures its screens ask for.
+        services::ImageLoader::sharedInstance().cache().clearMemory();
+        services::ImageLoader::sharedInstance().cache().clearDisk();
         const auto bytes = ui::Image::filled(40, 30, ui::Color::rgb(200, 120, 60))->pngData();
         const std::string png(bytes.begin(), bytes.end());
         fake->setResponder([png](const net::HttpRequest& request) -> std::optional<net::HttpResponse> {
@@ -145,6 +155,40 @@ protected:
         item->setLocalPath(localPath);
         item->setState(photoState);
         return item;
+    }
+
+    // The album screen, opened as the My tab does.
+    std::shared_ptr<LMQMPhotoViewController> openAlbum()
+    {
+        auto screen = LMQMPhotoViewController::create();
+        present(screen);
+        return screen;
+    }
+
+    // Opens the album of the linked box with `count` photos listed.
+    std::shared_ptr<LMQMPhotoViewController> openLoaded(int count)
+    {
+        linkBox();
+        auto screen = openAlbum();
+        EXPECT_EQ(apiPath(0), "photo/list");
+        answerApi(0, listReply(count));
+        return screen;
+    }
+
+    // Taps the tile of album entry `index`.
+    void tapTile(long index)
+    {
+        auto screen = root->presentedViewController();
+        auto album = std::dynamic_pointer_cast<LMQMPhotoViewController>(screen);
+        ASSERT_TRUE(album);
+        for (const auto& cell : album->gridView()->visibleCells()) {
+            if (cell->tag() == index) {
+                driver.tap(cell);
+                settle();
+                return;
+            }
+        }
+        FAIL() << "no tile " << index << " on screen";
     }
 
     std::shared_ptr<ui::Window> window;
