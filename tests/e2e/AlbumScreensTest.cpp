@@ -9,6 +9,8 @@
 
 #include "platform/ui/Image.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -61,7 +63,8 @@ protected:
 
 // Where the screens put what has no text on the 320 x 568 screen: the first
 // two tiles of a grid (75-point tiles from 4 points in, below the 20-point
-// status strip and the 44.5-point head bar) and the browser's TV button.
+// status strip and the 44.5-point head bar), the picker grid's back button
+// and the browser's TV button.
 constexpr const char* kFirstTile = "tap 41 106\n";
 constexpr const char* kSecondTile = "tap 120 106\n";
 constexpr const char* kTvButton = "tap 285 42\n";
@@ -77,15 +80,24 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
                               "snapshot album.png\n"
                               "tap \"上传\"\n"
                               "wait screen \"LMQPhotoListViewController\"\n"
+                              "wait \"客厅机顶盒\"\n"
+                              // The groups, then the saved photos again: read by now.
+                              "tap 21 42\n"
+                              "wait \"相机胶卷 (2)\"\n"
+                              "tap \"相机胶卷 (2)\"\n"
                               "wait \"客厅机顶盒\"\n")
-                      + kFirstTile + kSecondTile
+                      + kFirstTile
+                      + "wait \"上传(1)\"\n"
+                      + kSecondTile
                       + "wait \"上传(2)\"\n"
                         "snapshot picker.png\n"
                         "tap \"上传(2)\"\n"
                         "wait screen \"LMQUploaderViewController\" 30\n"
                         "snapshot uploads.png\n"
-                        // The list closes itself when both photos are on the box.
-                        "wait screen \"LMQMPhotoViewController\" 60\n"
+                        // The list closes itself, and the picker with it, when both
+                        // photos are on the box; a new album screen then lists them.
+                        "wait \"家庭相册\" 60\n"
+                        "open \"LMQMPhotoViewController\"\n"
                         "wait \"管理\" 30\n"
                         "dump album.txt\n"
                         "snapshot album-after.png\n"

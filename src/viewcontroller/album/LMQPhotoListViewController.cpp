@@ -147,12 +147,17 @@ void LMQPhotoListViewController::loadAssets()
             if (!self)
                 return;
             --self->m_pendingReads;
-            self->showGroups(std::move(groups));
-            if (saved && generation == self->m_generation) {
-                self->m_shownGroup = saved;
-                self->m_assetGroupClass = services::PhotoAlbumTypeSavedPhotos;
-                self->readGroup(saved);
+            if (!saved || generation != self->m_generation) {
+                self->showGroups(std::move(groups));
+                return;
             }
+            // The group table shows once the saved photos are read.
+            self->m_shownGroup = saved;
+            self->m_assetGroupClass = services::PhotoAlbumTypeSavedPhotos;
+            self->readGroup(saved, [weak, groups = std::move(groups)]() mutable {
+                if (auto shown = weak.lock())
+                    shown->showGroups(std::move(groups));
+            });
         });
     });
 }
@@ -168,12 +173,12 @@ void LMQPhotoListViewController::showGroups(std::vector<Group> groups)
     m_photoTableView->reloadData();
 }
 
-void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::PhotoAlbum>& group)
+void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done)
 {
     ++m_pendingReads;
     const std::uint64_t generation = ++m_generation;
     std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
-    core::DispatchQueue::global().async([weak, group, generation] {
+    core::DispatchQueue::global().async([weak, group, generation, done = std::move(done)]() mutable {
         std::vector<std::shared_ptr<LMQAsset>> batch;
         auto send = [&] {
             core::MainLoop::main().post([weak, generation, photos = std::move(batch)]() mutable {
@@ -191,9 +196,11 @@ void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::Photo
                 send();
         }
         send();
-        core::MainLoop::main().post([weak] {
+        core::MainLoop::main().post([weak, done = std::move(done)] {
             if (auto self = weak.lock())
                 --self->m_pendingReads;
+            if (done)
+                done();
         });
     });
 }

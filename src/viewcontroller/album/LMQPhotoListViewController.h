@@ -6,6 +6,7 @@
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -71,7 +72,9 @@ private:
     void loadAssets();
     // Reads the group's photos (with their thumbnails) on a worker and shows
     // them as they come, unless another group was chosen meanwhile.
-    void readGroup(const std::shared_ptr<services::PhotoAlbum>& group);
+    // Reads the group's photos into the grid, a few at a time; `done` runs on
+    // the main loop after the last.
+    void readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done = {});
     void showGroups(std::vector<Group> groups);
     void appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos);
     void showGrid(bool show);
