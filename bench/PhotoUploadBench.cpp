@@ -52,6 +52,9 @@ struct Photo {
     std::int64_t uploadId { 0 };
 };
 
+// Photos are never sent twice, whichever way sends them.
+std::uint64_t g_photoRuns = 0;
+
 Photo makePhoto(std::uint64_t run)
 {
     static std::string bytes = [] {
@@ -172,10 +175,9 @@ void BM_PhotoUpload(benchmark::State& bench)
         bench.SkipWithError("the demo server did not start");
         return;
     }
-    static std::uint64_t run = 0;
     for (auto _ : bench) {
         bench.PauseTiming();
-        Photo photo = makePhoto(++run);
+        Photo photo = makePhoto(++g_photoRuns);
         const bool announced = check(photo);
         bench.ResumeTiming();
         if (!announced || !Upload(photo)) {

@@ -4,6 +4,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -46,6 +47,17 @@ std::shared_ptr<ui::Button> makeManageButton(double width, double fontSize)
     button->setTitleColor(kSelectedBlue, ui::ControlState::Highlighted);
     button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
     return button;
+}
+
+std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, double gap)
+{
+    const double k = designScale();
+    auto layout = ui::CollectionViewFlowLayout::create();
+    layout->setItemSize({ tile * k, tile * k });
+    layout->setMinimumLineSpacing(gap * k);
+    layout->setMinimumInteritemSpacing(gap * k);
+    layout->setSectionInset({ gap * k, gap * k, gap * k, gap * k });
+    return layout;
 }
 
 std::string messageOf(const core::Error& error, const std::string& fallback)

@@ -11,6 +11,7 @@ struct Error;
 }
 namespace ui {
 class Button;
+class CollectionViewFlowLayout;
 class Label;
 class ProgressOverlay;
 class View;
@@ -24,6 +25,8 @@ inline constexpr ui::Color kPageGrey = ui::Color::rgb(245, 245, 245);
 inline constexpr ui::Color kBodyText = ui::Color::rgb(54, 54, 54);
 inline constexpr ui::Color kSelectedBlue = ui::Color::rgb(75, 177, 255);
 inline constexpr double kHeadHeight = 44;
+// How often a progress overlay's worker looks at its request state, in seconds.
+inline constexpr double kWaitStep = 0.2;
 
 // The head bar: `width` x 44 points, grey 245, the line image along its
 // bottom edge, the back button (42 x 42 at the left) and the centred title
@@ -39,6 +42,10 @@ AlbumHeadBar makeHeadBar(double width, const std::string& title, std::shared_ptr
 // The manage button of the head bar: "管理" in body text, blue while held,
 // 40 x 20 with its left edge 60 points before the right end.
 std::shared_ptr<ui::Button> makeManageButton(double width, double fontSize);
+
+// A grid of square tiles `tile` design points wide, `gap` points between the
+// tiles, between the rows and around them all, scaled to the screen.
+std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, double gap);
 
 // The error's "msg" when it is a text with something in it, else `fallback`.
 std::string messageOf(const core::Error& error, const std::string& fallback);

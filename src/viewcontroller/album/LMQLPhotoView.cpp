@@ -50,7 +50,7 @@ void LMQLPhotoView::didCreate()
 
     const double top = album::kHeadHeight + 0.5;
     m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * k },
-        ui::CollectionViewFlowLayout::create());
+        album::squareTileLayout(kPickerTile, kPickerGap));
     m_photoDLView->setBackgroundColor(ui::Color::white());
     m_photoDLView->registerCellClass<LMQLPhotoViewCell>(LMQLPhotoViewCell::kReuseIdentifier);
     m_photoDLView->setDataSource(weakSelf(this));
@@ -107,28 +107,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
         cell->selectCell(asset->selected());
     }
     return cell;
-}
-
-std::optional<ui::Size> LMQLPhotoView::sizeForItem(ui::CollectionView&, const ui::IndexPath&)
-{
-    const double side = kPickerTile * album::designScale();
-    return ui::Size { side, side };
-}
-
-std::optional<ui::EdgeInsets> LMQLPhotoView::insetForSection(ui::CollectionView&, long)
-{
-    const double inset = kPickerGap * album::designScale();
-    return ui::EdgeInsets { inset, inset, inset, inset };
-}
-
-std::optional<double> LMQLPhotoView::minimumLineSpacing(ui::CollectionView&, long)
-{
-    return kPickerGap * album::designScale();
-}
-
-std::optional<double> LMQLPhotoView::minimumInteritemSpacing(ui::CollectionView&, long)
-{
-    return kPickerGap * album::designScale();
 }
 
 // ---- Selection -----------------------------------------------------------------------------

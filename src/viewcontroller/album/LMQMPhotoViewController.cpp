@@ -34,11 +34,10 @@
 
 namespace {
 
-constexpr double kWaitStep = 0.2;
-constexpr double kTile = 75;
-constexpr double kGap = 4;
-constexpr double kBarHeight = 44;
-constexpr double kBarRise = 70;
+constexpr double kAlbumTile = 75;
+constexpr double kAlbumGap = 4;
+constexpr double kAlbumBarHeight = 44;
+constexpr double kAlbumBarRise = 70;
 
 std::int64_t currentLinkId()
 {
@@ -117,12 +116,8 @@ void LMQMPhotoViewController::viewDidLoad()
     m_imgView->setClipsToBounds(true);
     m_defaultView->addSubview(m_imgView);
 
-    auto layout = ui::CollectionViewFlowLayout::create();
-    layout->setItemSize({ kTile * k, kTile * k });
-    layout->setMinimumLineSpacing(kGap * k);
-    layout->setMinimumInteritemSpacing(kGap * k);
-    layout->setSectionInset({ kGap * k, kGap * k, kGap * k, kGap * k });
-    m_gridView = ui::CollectionView::create({ 0, 0, width, m_defaultView->bounds().height() - kBarRise * k }, layout);
+    m_gridView = ui::CollectionView::create({ 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * k },
+        album::squareTileLayout(kAlbumTile, kAlbumGap));
     m_gridView->setBackgroundColor(ui::Color::clear());
     m_gridView->setBounces(true);
     m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier);
@@ -194,8 +189,8 @@ void LMQMPhotoViewController::buildBottomBar()
 void LMQMPhotoViewController::placeWideButton()
 {
     const double k = album::designScale();
-    const double y = m_defaultView->bounds().height() - kBarRise * k;
-    m_endBtn->setFrame({ 8 * k, y, 304 * k, kBarHeight * k });
+    const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
+    m_endBtn->setFrame({ 8 * k, y, 304 * k, kAlbumBarHeight * k });
     m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
     m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
 }
@@ -206,7 +201,7 @@ void LMQMPhotoViewController::rebuildBottomBar()
         return;
     const auto queued = LMQAppState::sharedInstance()->getTPhotoArray().size();
     const double k = album::designScale();
-    const double y = m_defaultView->bounds().height() - kBarRise * k;
+    const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
     if (queued == 0) {
         if (m_uploaderBtn)
             m_uploaderBtn->setHidden(true);
@@ -220,13 +215,13 @@ void LMQMPhotoViewController::rebuildBottomBar()
                     self->uploadListAction();
             });
         }
-        m_uploaderBtn->setFrame({ 8 * k, y, 150 * k, kBarHeight * k });
+        m_uploaderBtn->setFrame({ 8 * k, y, 150 * k, kAlbumBarHeight * k });
         m_uploaderBtn->setTitle("上传列表（" + std::to_string(queued) + "）");
         m_uploaderBtn->setHidden(isManaging());
         if (isManaging()) {
             placeWideButton();
         } else {
-            m_endBtn->setFrame({ 162 * k, y, 150 * k, kBarHeight * k });
+            m_endBtn->setFrame({ 162 * k, y, 150 * k, kAlbumBarHeight * k });
             m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
             m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
         }
@@ -318,7 +313,7 @@ void LMQMPhotoViewController::presentBoxList(ui::ModalTransitionStyle style)
 void LMQMPhotoViewController::startWaiting()
 {
     m_reqState->store(1);
-    album::showWhileRunning(m_progressHUD, m_reqState, kWaitStep);
+    album::showWhileRunning(m_progressHUD, m_reqState, album::kWaitStep);
 }
 
 void LMQMPhotoViewController::fetchWithOverlay()
@@ -463,28 +458,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     }
     cell->selectCell(entry->selected());
     return cell;
-}
-
-std::optional<ui::Size> LMQMPhotoViewController::sizeForItem(ui::CollectionView&, const ui::IndexPath&)
-{
-    const double side = kTile * album::designScale();
-    return ui::Size { side, side };
-}
-
-std::optional<ui::EdgeInsets> LMQMPhotoViewController::insetForSection(ui::CollectionView&, long)
-{
-    const double inset = kGap * album::designScale();
-    return ui::EdgeInsets { inset, inset, inset, inset };
-}
-
-std::optional<double> LMQMPhotoViewController::minimumLineSpacing(ui::CollectionView&, long)
-{
-    return kGap * album::designScale();
-}
-
-std::optional<double> LMQMPhotoViewController::minimumInteritemSpacing(ui::CollectionView&, long)
-{
-    return kGap * album::designScale();
 }
 
 bool LMQMPhotoViewController::plViewSelect(LMQPLViewCell&)

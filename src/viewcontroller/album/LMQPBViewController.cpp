@@ -32,7 +32,6 @@
 namespace {
 
 constexpr double kFadeSeconds = 0.3;
-constexpr double kWaitStep = 0.2;
 constexpr const char* kTvOffImage = "mine_picture_history/icon_picture_tv1";
 constexpr const char* kTvOnImage = "mine_picture_history/icon_picture_tv2";
 
@@ -492,7 +491,7 @@ void LMQPBViewController::remoteKeyResult(int key, bool succF)
 void LMQPBViewController::startWaiting()
 {
     m_reqSwitchScreenFlag->store(1);
-    album::showWhileRunning(m_progressHUD, m_reqSwitchScreenFlag, kWaitStep);
+    album::showWhileRunning(m_progressHUD, m_reqSwitchScreenFlag, album::kWaitStep);
 }
 
 void LMQPBViewController::showFailure(const std::string& message)

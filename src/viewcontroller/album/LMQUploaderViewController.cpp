@@ -77,9 +77,9 @@ void LMQUploaderViewController::viewDidLoad()
     rootView()->addSubview(bar.view);
 
     const double top = album::kHeadHeight + 0.5;
-    auto layout = ui::CollectionViewFlowLayout::create();
     m_collectionView = ui::CollectionView::create(
-        { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * k }, layout);
+        { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * k },
+        album::squareTileLayout(kUploadTile, kUploadGap));
     m_collectionView->setBackgroundColor(ui::Color::white());
     m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier);
     m_collectionView->setDataSource(weakSelf(this));
@@ -122,28 +122,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
             ui::Image::named("mine_picture_history/image_default.png"), true);
     }
     return cell;
-}
-
-std::optional<ui::Size> LMQUploaderViewController::sizeForItem(ui::CollectionView&, const ui::IndexPath&)
-{
-    const double side = kUploadTile * album::designScale();
-    return ui::Size { side, side };
-}
-
-std::optional<ui::EdgeInsets> LMQUploaderViewController::insetForSection(ui::CollectionView&, long)
-{
-    const double inset = kUploadGap * album::designScale();
-    return ui::EdgeInsets { inset, inset, inset, inset };
-}
-
-std::optional<double> LMQUploaderViewController::minimumLineSpacing(ui::CollectionView&, long)
-{
-    return kUploadGap * album::designScale();
-}
-
-std::optional<double> LMQUploaderViewController::minimumInteritemSpacing(ui::CollectionView&, long)
-{
-    return kUploadGap * album::designScale();
 }
 
 // ---- Refresh and changes ------------------------------------------------------------------

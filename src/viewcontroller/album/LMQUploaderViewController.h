@@ -46,10 +46,6 @@ public:
 
     long numberOfItems(ui::CollectionView& collectionView, long section) override;
     std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
-    std::optional<ui::Size> sizeForItem(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
-    std::optional<ui::EdgeInsets> insetForSection(ui::CollectionView& collectionView, long section) override;
-    std::optional<double> minimumLineSpacing(ui::CollectionView& collectionView, long section) override;
-    std::optional<double> minimumInteritemSpacing(ui::CollectionView& collectionView, long section) override;
 
 protected:
     LMQUploaderViewController() { setHidesBottomBarWhenPushed(true); }
