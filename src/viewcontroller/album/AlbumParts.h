@@ -2,13 +2,13 @@
 
 #include "platform/ui/Color.h"
 
-#include <atomic>
 #include <memory>
 #include <string>
 
 namespace core {
 struct Error;
 }
+class LMQReqStateMonitor;
 namespace ui {
 class Button;
 class CollectionViewFlowLayout;
@@ -17,7 +17,7 @@ class ProgressOverlay;
 class View;
 } // namespace ui
 
-// What the album screens share: the head bar, the colours and the texts of
+// What the album screens share: the manage button, the colours and the texts of
 // their failure alerts.
 namespace album {
 
@@ -25,19 +25,6 @@ inline constexpr ui::Color kPageGrey = ui::Color::rgb(245, 245, 245);
 inline constexpr ui::Color kBodyText = ui::Color::rgb(54, 54, 54);
 inline constexpr ui::Color kSelectedBlue = ui::Color::rgb(75, 177, 255);
 inline constexpr double kHeadHeight = 44;
-// How often a progress overlay's worker looks at its request state, in seconds.
-inline constexpr double kWaitStep = 0.2;
-
-// The head bar: `width` x 44 points, grey 245, the line image along its
-// bottom edge, the back button (42 x 42 at the left) and the centred title
-// (100 x 30 at y 7, system font 20).
-struct AlbumHeadBar {
-    std::shared_ptr<ui::View> view;
-    std::shared_ptr<ui::Button> backButton;
-    std::shared_ptr<ui::Label> titleLabel;
-};
-// Built into `into` when given (its frame is set), else into a new view.
-AlbumHeadBar makeHeadBar(double width, const std::string& title, std::shared_ptr<ui::View> into = nullptr);
 
 // The manage button of the head bar: "管理" in body text, blue while held,
 // 40 x 20 with its left edge 60 points before the right end.
@@ -53,18 +40,11 @@ std::string messageOf(const core::Error& error, const std::string& fallback);
 // The width of the screen over the 320-point design width.
 double designScale();
 
-// A request state (LMQReqState: 0 idle, 1 running, 2 done, 3 failed) that a
-// progress overlay's worker polls. Shared, so the worker never reaches into a
-// screen that has gone.
-using RequestState = std::shared_ptr<std::atomic<int>>;
-RequestState makeRequestState();
-
-// A progress overlay over `view`, black at alpha 0.5.
-std::shared_ptr<ui::ProgressOverlay> makeProgressOverlay(const std::shared_ptr<ui::View>& view);
-// Shows the overlay while `state` is 1, looking every `step` seconds.
-void showWhileRunning(const std::shared_ptr<ui::ProgressOverlay>& overlay, const RequestState& state, double step);
-// The request ended (2 done, 3 failed): the overlay goes at once, so the
-// screen answers the next tap without waiting for the worker's next look.
-void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, const RequestState& state, int outcome);
+// Shows the overlay until `state` ends; its worker waits on the state, not
+// on the screen.
+void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state);
+// The request ended with `outcome` (LMQReqStateDone, LMQReqStateFailed): the
+// overlay goes at once, so the screen answers the next tap.
+void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, long outcome);
 
 } // namespace album

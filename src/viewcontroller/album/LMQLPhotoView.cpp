@@ -7,6 +7,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "view/LMQTitleBar.h"
 #include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoViewCell.h"
@@ -40,13 +41,12 @@ void LMQLPhotoView::didCreate()
     const double height = bounds().height();
     const double k = album::designScale();
 
-    auto bar = album::makeHeadBar(width, "上传");
-    m_titleLabel = bar.titleLabel;
-    bar.backButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+    auto bar = LMQTitleBar::create(width, "上传", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
             self->BackAction();
-    });
-    addSubview(bar.view);
+    }, 0.5);
+    m_titleLabel = bar->titleLabel();
+    addSubview(bar);
 
     const double top = album::kHeadHeight + 0.5;
     m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * k },

@@ -23,6 +23,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
+#include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
 #include "viewcontroller/album/LMQPBViewController.h"
 #include "viewcontroller/album/LMQPLViewCell.h"
@@ -76,6 +77,7 @@ void LMQMPhotoViewController::didCreate()
 
 LMQMPhotoViewController::~LMQMPhotoViewController()
 {
+    m_reqState->close();
     core::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_photoBroswerVC)
         m_photoBroswerVC->dismissView();
@@ -133,18 +135,17 @@ void LMQMPhotoViewController::viewDidLoad()
     m_photoBroswerVC->setDelegate(weakSelf(this));
 
     layoutByAlbumCount();
-    m_progressHUD = album::makeProgressOverlay(view());
+    m_progressHUD = addProgressHUD();
 }
 
 void LMQMPhotoViewController::buildHead()
 {
     const double width = screenWidth();
-    auto bar = album::makeHeadBar(width, "家庭相册");
-    m_titleLabel = bar.titleLabel;
-    bar.backButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+    auto bar = LMQTitleBar::create(width, "家庭相册", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
             self->BackAction();
-    });
+    }, 0.5);
+    m_titleLabel = bar->titleLabel();
 
     m_helpButton = ui::Button::create(ui::ButtonType::Custom, { width - 45, 2, 40, 40 });
     m_helpButton->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
@@ -152,7 +153,7 @@ void LMQMPhotoViewController::buildHead()
         if (auto self = weak.lock())
             self->helpAction();
     });
-    bar.view->addSubview(m_helpButton);
+    bar->addSubview(m_helpButton);
 
     m_managerBtn = album::makeManageButton(width, 15);
     m_managerBtn->setTag(0);
@@ -160,8 +161,8 @@ void LMQMPhotoViewController::buildHead()
         if (auto self = weak.lock())
             self->managerBtnAction();
     });
-    bar.view->addSubview(m_managerBtn);
-    rootView()->addSubview(bar.view);
+    bar->addSubview(m_managerBtn);
+    rootView()->addSubview(bar);
 }
 
 std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::string& image, const std::string& title)
@@ -312,8 +313,7 @@ void LMQMPhotoViewController::presentBoxList(ui::ModalTransitionStyle style)
 
 void LMQMPhotoViewController::startWaiting()
 {
-    m_reqState->store(1);
-    album::showWhileRunning(m_progressHUD, m_reqState, album::kWaitStep);
+    album::startWaiting(m_progressHUD, *m_reqState);
 }
 
 void LMQMPhotoViewController::fetchWithOverlay()
@@ -347,7 +347,7 @@ void LMQMPhotoViewController::didLoadList(const Json& body, std::int64_t linkId)
         // Another box was linked while the list was on its way: this list
         // and its box number are not the linked box's.
         SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
-        album::endWaiting(m_progressHUD, m_reqState, 2);
+        album::endWaiting(m_progressHUD, *m_reqState, 2);
         m_reqListState = 0;
         return;
     }
@@ -377,13 +377,13 @@ void LMQMPhotoViewController::didLoadList(const Json& body, std::int64_t linkId)
     }
     m_listLinkId = linkId;
     rebuildBottomBar();
-    album::endWaiting(m_progressHUD, m_reqState, 2);
+    album::endWaiting(m_progressHUD, *m_reqState, 2);
     m_reqListState = 2;
 }
 
 void LMQMPhotoViewController::listDidFail(const core::Error& error)
 {
-    album::endWaiting(m_progressHUD, m_reqState, 3);
+    album::endWaiting(m_progressHUD, *m_reqState, 3);
     m_reqListState = 3;
     SK_LOG_WARN("album list failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
     std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
@@ -589,7 +589,7 @@ void LMQMPhotoViewController::reqDelPhoto()
             auto self = weak.lock();
             if (!self)
                 return;
-            album::endWaiting(self->m_progressHUD, self->m_reqState, 3);
+            album::endWaiting(self->m_progressHUD, *self->m_reqState, 3);
             SK_LOG_WARN("album delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
             ui::AlertView::create("提示", album::messageOf(error, "删除相片失败"), std::nullopt, { "确定" })->show();
         });
@@ -602,7 +602,7 @@ void LMQMPhotoViewController::didDelete(const std::vector<std::shared_ptr<LMQPho
         state->delPhotoItem(entry);
         LMQDBManager::delPhoto(*entry, state->stbid());
     }
-    album::endWaiting(m_progressHUD, m_reqState, 2);
+    album::endWaiting(m_progressHUD, *m_reqState, 2);
     if (!state->getPhotoArray().empty()) {
         m_gridView->reloadData();
         return;

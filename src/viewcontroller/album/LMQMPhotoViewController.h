@@ -5,6 +5,7 @@
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/ViewController.h"
 #include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/album/LMQPBViewControllerDelegate.h"
 #include "viewcontroller/album/LMQPLViewCellDelegate.h"
 #include "viewcontroller/shell/SPViewController.h"
@@ -45,7 +46,7 @@ public:
     ~LMQMPhotoViewController() override;
 
     int showState() const { return m_showState; }
-    int reqState() const { return m_reqState->load(); }
+    long reqState() const { return m_reqState->value(); }
     int reqListState() const { return m_reqListState; }
     bool isNeedUpateList() const { return m_isNeedUpateList; }
     bool isHideStatusBar() const { return m_isHideStatusBar; }
@@ -115,7 +116,7 @@ private:
     void startWaiting();
 
     int m_showState { 0 };
-    album::RequestState m_reqState { album::makeRequestState() };
+    std::shared_ptr<LMQReqStateMonitor> m_reqState { LMQReqStateMonitor::create() };
     int m_reqListState { 0 };
     bool m_isNeedUpateList { false };
     bool m_isHideStatusBar { false };

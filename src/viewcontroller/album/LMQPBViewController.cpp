@@ -20,7 +20,7 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "view/LMQColumnView.h"
-#include "view/LMQHittestView.h"
+#include "view/LMQTitleBar.h"
 #include "viewcontroller/album/LMQPBViewCell.h"
 #include "viewcontroller/album/LMQPBViewControllerDelegate.h"
 
@@ -55,6 +55,7 @@ void LMQPBViewController::didCreate()
 
 LMQPBViewController::~LMQPBViewController()
 {
+    m_reqSwitchScreenFlag->close();
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
@@ -89,7 +90,7 @@ void LMQPBViewController::viewDidLoad()
 
     buildHead();
     buildBottomBar();
-    m_progressHUD = album::makeProgressOverlay(view());
+    m_progressHUD = addProgressHUD();
 
     updateTitle();
     movePager();
@@ -105,15 +106,14 @@ void LMQPBViewController::buildHead()
         m_statusView->setOpaque(true);
         view()->addSubview(m_statusView);
     }
-    auto bar = album::makeHeadBar(width, "", LMQHittestView::create());
-    m_headView = bar.view;
-    m_headView->setFrame({ 0, top, width, album::kHeadHeight });
-    m_headView->setOpaque(true);
-    m_titleLabel = bar.titleLabel;
-    bar.backButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+    auto bar = LMQTitleBar::create(width, "", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
             self->BackAction();
-    });
+    }, 0.5);
+    m_headView = bar;
+    m_headView->setFrame({ 0, top, width, album::kHeadHeight });
+    m_headView->setOpaque(true);
+    m_titleLabel = bar->titleLabel();
 
     m_linkBoxBtn = ui::Button::create(ui::ButtonType::Custom, { width - 60, 2, 50, 40 });
     m_linkBoxBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
@@ -366,7 +366,7 @@ void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& en
             if (!self)
                 return;
             SK_LOG_WARN("photo delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
-            album::endWaiting(self->m_progressHUD, self->m_reqSwitchScreenFlag, 3);
+            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 3);
             self->showFailure(album::messageOf(error, "删除相片失败"));
         });
 }
@@ -379,7 +379,7 @@ void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     auto entries = state->getPhotoArray();
     if (entries.empty()) {
         m_pbArray.clear();
-        album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 2);
+        album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
         BackAction();
         return;
     }
@@ -392,7 +392,7 @@ void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     if (m_columnView)
         m_columnView->reloadData(true);
     movePager();
-    album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 2);
+    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
 }
 
 // ---- Show on the TV -------------------------------------------------------------------
@@ -429,7 +429,7 @@ void LMQPBViewController::reqRSwitching()
                 return;
             self->m_switchScreenFlag = true;
             self->showTvState(true);
-            album::endWaiting(self->m_progressHUD, self->m_reqSwitchScreenFlag, 2);
+            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 2);
         },
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
             auto self = weak.lock();
@@ -438,7 +438,7 @@ void LMQPBViewController::reqRSwitching()
             SK_LOG_WARN("photo to the TV failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
             self->m_switchScreenFlag = false;
             self->showTvState(false);
-            album::endWaiting(self->m_progressHUD, self->m_reqSwitchScreenFlag, 3);
+            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 3);
             self->showFailure(album::messageOf(error, "切屏失败"));
         });
 }
@@ -474,7 +474,7 @@ void LMQPBViewController::remoteKeyResult(int key, bool succF)
 {
     if (!succF) {
         // The photo is still on the TV: the button says so, and the user hears why.
-        album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 3);
+        album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 3);
         showTvState(m_switchScreenFlag);
         showFailure("退出投屏失败");
         return;
@@ -483,15 +483,14 @@ void LMQPBViewController::remoteKeyResult(int key, bool succF)
         m_switchScreenFlag = false;
         showTvState(false);
     }
-    album::endWaiting(m_progressHUD, m_reqSwitchScreenFlag, 2);
+    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
 }
 
 // ---- Waiting and failures -------------------------------------------------------------
 
 void LMQPBViewController::startWaiting()
 {
-    m_reqSwitchScreenFlag->store(1);
-    album::showWhileRunning(m_progressHUD, m_reqSwitchScreenFlag, album::kWaitStep);
+    album::startWaiting(m_progressHUD, *m_reqSwitchScreenFlag);
 }
 
 void LMQPBViewController::showFailure(const std::string& message)

@@ -4,6 +4,7 @@
 #include "view/UIColumnViewDataSource.h"
 #include "view/UIColumnViewDelegate.h"
 #include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <cstdint>
@@ -46,7 +47,7 @@ public:
     long selectIndex() const { return m_selectIndex; }
     void setSelectIndex(long index);
     bool switchScreenFlag() const { return m_switchScreenFlag; }
-    int reqSwitchScreenFlag() const { return m_reqSwitchScreenFlag->load(); }
+    long reqSwitchScreenFlag() const { return m_reqSwitchScreenFlag->value(); }
     int clickState() const { return m_clickState; }
 
     // Lays the browser over the key window, fading in; a photo on the TV
@@ -110,7 +111,7 @@ private:
     std::vector<std::shared_ptr<LMQPhotoItemModel>> m_pbArray;
     long m_selectIndex { 0 };
     bool m_switchScreenFlag { false };
-    album::RequestState m_reqSwitchScreenFlag { album::makeRequestState() };
+    std::shared_ptr<LMQReqStateMonitor> m_reqSwitchScreenFlag { LMQReqStateMonitor::create() };
     int m_clickState { 0 };
     bool m_shown { false };
     bool m_keyInFlight { false };

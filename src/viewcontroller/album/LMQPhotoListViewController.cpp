@@ -20,6 +20,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Transition.h"
 #include "view/TouchView.h"
+#include "view/LMQTitleBar.h"
 #include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoView.h"
@@ -62,12 +63,11 @@ void LMQPhotoListViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double height = rootView()->bounds().height();
 
-    auto bar = album::makeHeadBar(width, "手机相册");
-    bar.backButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+    auto bar = LMQTitleBar::create(width, "手机相册", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
             self->BackAction();
-    });
-    rootView()->addSubview(bar.view);
+    }, 0.5);
+    rootView()->addSubview(bar);
 
     const double top = album::kHeadHeight + 0.5;
     m_photoTableView = ui::TableView::create({ 0, top, width, height - top });
@@ -87,7 +87,7 @@ void LMQPhotoListViewController::viewDidLoad()
     });
     rootView()->addSubview(m_lphotoView);
 
-    m_progressHUD = album::makeProgressOverlay(view());
+    m_progressHUD = addProgressHUD();
     loadAssets();
 }
 

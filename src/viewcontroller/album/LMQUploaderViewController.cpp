@@ -16,6 +16,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "view/TouchView.h"
+#include "view/LMQTitleBar.h"
 #include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
 
@@ -62,19 +63,18 @@ void LMQUploaderViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double k = album::designScale();
 
-    auto bar = album::makeHeadBar(width, "上传列表");
-    m_titleLabel = bar.titleLabel;
-    bar.backButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+    auto bar = LMQTitleBar::create(width, "上传列表", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
             self->BackAction();
-    });
+    }, 0.5);
+    m_titleLabel = bar->titleLabel();
     m_managerBtn = album::makeManageButton(width, 15 * k);
     m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock())
             self->managerBtnAction();
     });
-    bar.view->addSubview(m_managerBtn);
-    rootView()->addSubview(bar.view);
+    bar->addSubview(m_managerBtn);
+    rootView()->addSubview(bar);
 
     const double top = album::kHeadHeight + 0.5;
     m_collectionView = ui::CollectionView::create(
