@@ -5,6 +5,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
@@ -30,6 +31,16 @@ std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, doub
     layout->setMinimumInteritemSpacing(gap * k);
     layout->setSectionInset({ gap * k, gap * k, gap * k, gap * k });
     return layout;
+}
+
+std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile)
+{
+    auto picture = ui::ImageView::create();
+    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(false);
+    tile.addSubview(picture);
+    return picture;
 }
 
 std::string messageOf(const core::Error& error, const std::string& fallback)

@@ -12,6 +12,7 @@ class LMQReqStateMonitor;
 namespace ui {
 class Button;
 class CollectionViewFlowLayout;
+class ImageView;
 class Label;
 class ProgressOverlay;
 class View;
@@ -33,6 +34,10 @@ std::shared_ptr<ui::Button> makeManageButton(double width, double fontSize);
 // A grid of square tiles `tile` design points wide, `gap` points between the
 // tiles, between the rows and around them all, scaled to the screen.
 std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, double gap);
+
+// A tile's picture, added to `tile` (its frame is the tile's to set): the
+// picture scaled to cover it and cut to it; touches pass to what lies below.
+std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile);
 
 // The error's "msg" when it is a text with something in it, else `fallback`.
 std::string messageOf(const core::Error& error, const std::string& fallback);

@@ -22,10 +22,7 @@ void LMQLPhotoViewCell::didCreate()
     setReuseIdentifier(kReuseIdentifier);
     setClipsToBounds(true);
 
-    m_imgView = ui::ImageView::create();
-    m_imgView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_imgView->setClipsToBounds(true);
-    contentView()->addSubview(m_imgView);
+    m_imgView = album::addCoverPicture(*contentView());
 
     m_overlayView = ui::View::create();
     m_overlayView->setBackgroundColor(ui::Color::white(1, 0.5));

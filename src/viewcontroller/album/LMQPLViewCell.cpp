@@ -4,6 +4,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQPLViewCellDelegate.h"
 
 namespace {
@@ -33,11 +34,7 @@ void LMQPLViewCell::didCreate()
     m_button->setBackgroundColor(ui::Color::clear());
     contentView()->addSubview(m_button);
 
-    m_imgView = ui::ImageView::create();
-    m_imgView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_imgView->setClipsToBounds(true);
-    m_imgView->setUserInteractionEnabled(false);
-    m_button->addSubview(m_imgView);
+    m_imgView = album::addCoverPicture(*m_button);
 
     m_overlayView = ui::View::create();
     m_overlayView->setBackgroundColor(ui::Color::white(1, 0.5));

@@ -37,10 +37,7 @@ void LMQUPhotoViewCell::didCreate()
     setReuseIdentifier(kReuseIdentifier);
     setClipsToBounds(true);
 
-    m_imgView = ui::ImageView::create();
-    m_imgView->setContentMode(ui::ContentMode::ScaleAspectFill);
-    m_imgView->setClipsToBounds(true);
-    contentView()->addSubview(m_imgView);
+    m_imgView = album::addCoverPicture(*contentView());
 
     m_overlayView = ui::View::create();
     m_overlayView->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
