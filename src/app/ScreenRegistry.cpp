@@ -2,6 +2,9 @@
 
 #include "app/PlayerTrialViewController.h"
 #include "platform/ui/ViewController.h"
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+#include "viewcontroller/album/LMQPhotoListViewController.h"
+#include "viewcontroller/album/LMQUploaderViewController.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/box/LMQQRCodeViewController.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
@@ -44,6 +47,9 @@ ScreenRegistry applicationScreens()
     join<LMQLiveViewController>(registry, "LMQLiveViewController");
     join<LMQVODViewController>(registry, "LMQVODViewController");
     join<LMQMyViewController>(registry, "LMQMyViewController");
+    join<LMQMPhotoViewController>(registry, "LMQMPhotoViewController");
+    join<LMQPhotoListViewController>(registry, "LMQPhotoListViewController");
+    join<LMQUploaderViewController>(registry, "LMQUploaderViewController");
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
     join<LMQSCityViewController>(registry, "LMQSCityViewController");
     joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController");

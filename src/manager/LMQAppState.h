@@ -125,6 +125,9 @@ public:
     virtual bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) = 0;
     // Removes the item's copy, its stored row and the item from the queue.
     virtual bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) = 0;
+    // Whether the photo with that asset URL is in the queue of box stbid(),
+    // in any state (waiting, uploading, refused or failed).
+    virtual bool existLocalPhoto(const std::string& localPath) const = 0;
     virtual void clearTPhoto() = 0;
     // Refused and failed items wait again.
     virtual void retryTPhoto() = 0;

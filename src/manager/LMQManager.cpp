@@ -605,8 +605,18 @@ bool LMQManager::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
 {
     if (!item)
         return false;
+    // The photo is the server's now: it enters the album as a server entry
+    // (its local copy is already gone), once. Its picture's address comes
+    // with the album's next list.
+    auto entry = std::make_shared<LMQPhotoItemModel>();
+    entry->setUploadId(item->uploadId());
+    entry->setServerPath(item->serverPath());
+    entry->setIsLocal(false);
     std::lock_guard lock(m_lock);
-    m_photoArray.insert(m_photoArray.begin(), item);
+    const bool listed = std::any_of(m_photoArray.begin(), m_photoArray.end(),
+        [&](const std::shared_ptr<LMQPhotoItemModel>& photo) { return photo->uploadId() == entry->uploadId(); });
+    if (!listed)
+        m_photoArray.insert(m_photoArray.begin(), entry);
     return false;
 }
 
@@ -763,6 +773,12 @@ bool LMQManager::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, co
     return true;
 }
 
+bool LMQManager::existLocalPhoto(const std::string& localPath) const
+{
+    const std::string box = stbid();
+    return !box.empty() && LMQDBManager::existLocalPhoto(localPath, box);
+}
+
 void LMQManager::clearTPhoto()
 {
     std::lock_guard lock(m_lock);
@@ -774,15 +790,14 @@ void LMQManager::clearTPhoto()
 void LMQManager::retryTPhoto()
 {
     std::lock_guard lock(m_lock);
-    bool any = false;
+    // Only this box's rows wait again: another box's refused photos stay
+    // as they are until its own queue is retried.
     for (const auto& item : m_photoTaskArray) {
         if (item->state() > LMQPhotoStateDone) {
             item->setState(LMQPhotoStateWaiting);
-            any = true;
+            LMQDBManager::updatePhoto(*item, m_stbid);
         }
     }
-    if (any)
-        LMQDBManager::updateSql("update lmq_photo set state=0 where state>=3");
 }
 
 void LMQManager::recoveryTPhoto()

@@ -173,6 +173,7 @@ public:
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) override;
     // Deletes every queued item's row; the copies stay on disk.
+    bool existLocalPhoto(const std::string& localPath) const override;
     void clearTPhoto() override;
     // Refused and failed items wait again.
     void retryTPhoto() override;

@@ -539,3 +539,40 @@ TEST_F(LMQManagerUploadTest, PhotosAreRefusedUntilTheBoxNumberIsKnown)
     ASSERT_TRUE(waitForReport());
     EXPECT_EQ(uploaded, 1);
 }
+
+TEST_F(LMQManagerUploadTest, APhotoTheServerHadJoinsTheAlbumOnceAsTheServersEntry)
+{
+    startManager();
+    auto queued = LMQPhotoItemModel::create();
+    queued->setUploadId(42);
+    queued->setIsLocal(true);
+    queued->setPath("lmq/lmq_photo/3.jpg"); // the copy the finished upload removes
+    queued->setServerPath("/skupload/files/42");
+    EXPECT_FALSE(manager->insertPhotoItem(queued));
+    EXPECT_FALSE(manager->insertPhotoItem(queued));
+
+    auto album = manager->getPhotoArray();
+    ASSERT_EQ(album.size(), 1u);
+    EXPECT_NE(album[0], queued);
+    EXPECT_EQ(album[0]->uploadId(), 42);
+    EXPECT_FALSE(album[0]->isLocal());
+    EXPECT_EQ(album[0]->serverPath(), "/skupload/files/42");
+}
+
+TEST_F(LMQManagerUploadTest, RetryingTouchesOnlyThisBoxsRows)
+{
+    logIn();
+    manager->setStbid(kManagerUploadBox);
+    auto mine = queuePhoto(1, photoBytes('a', 100));
+    mine->setState(LMQPhotoStateRejected);
+    LMQDBManager::updatePhoto(*mine, kManagerUploadBox);
+    auto other = LMQPhotoItemModel::create();
+    other->setLocalPath("assets-library://asset/asset.JPG?id=other&ext=JPG");
+    other->setState(LMQPhotoStateFailed);
+    LMQDBManager::addPhoto(*other, "86001002");
+
+    manager->retryTPhoto();
+    EXPECT_EQ(mine->state(), LMQPhotoStateWaiting);
+    EXPECT_EQ(rowState(*mine), "0");
+    EXPECT_EQ(rowState(*other), "4");
+}

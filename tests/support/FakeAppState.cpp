@@ -253,8 +253,22 @@ bool FakeAppState::writePhoto(const services::PhotoAsset& photo, const std::shar
     (void)photo;
     std::lock_guard lock(m_lock);
     m_written.push_back(item);
+    if (!m_writePhotoResult.load())
+        return false;
     m_queue.push_back(item);
-    return m_writePhotoResult.load();
+    return true;
+}
+
+void FakeAppState::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
+{
+    std::lock_guard lock(m_lock);
+    m_photos.insert(m_photos.begin(), item);
+}
+
+void FakeAppState::queuePhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
+{
+    std::lock_guard lock(m_lock);
+    m_queue.push_back(item);
 }
 
 bool FakeAppState::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
@@ -262,6 +276,13 @@ bool FakeAppState::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
     std::lock_guard lock(m_lock);
     m_queue.erase(std::remove(m_queue.begin(), m_queue.end(), item), m_queue.end());
     return true;
+}
+
+bool FakeAppState::existLocalPhoto(const std::string& localPath) const
+{
+    std::lock_guard lock(m_lock);
+    return std::any_of(m_queue.begin(), m_queue.end(),
+        [&](const std::shared_ptr<LMQPhotoItemModel>& item) { return item->localPath() == localPath; });
 }
 
 void FakeAppState::clearTPhoto()

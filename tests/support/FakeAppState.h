@@ -48,6 +48,10 @@ public:
     void setFileRootPath(std::string path) { m_fileRootPath = std::move(path); }
     // What writePhoto() answers (true by default).
     void setWritePhotoResult(bool result) { m_writePhotoResult.store(result); }
+    // Puts an item in the upload queue as a picked photo would be.
+    void queuePhoto(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Puts an entry at the album's front, as a finished upload does.
+    void insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
 
     // ---- Recorded ----------------------------------------------------------
     int loginCalls() const { return m_loginCalls.load(); }
@@ -97,9 +101,12 @@ public:
     bool delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
 
     std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() override;
-    // Queues the item without copying anything; answers setWritePhotoResult().
+    // Queues the item without copying anything, as the manager does when the
+    // copy worked: only while setWritePhotoResult() is true (the default).
     bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) override;
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
+    // By the queued items' localPath.
+    bool existLocalPhoto(const std::string& localPath) const override;
     void clearTPhoto() override;
     void retryTPhoto() override;
     void recoveryTPhoto() override {}

@@ -1,0 +1,73 @@
+#include "viewcontroller/album/AlbumParts.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/core/Error.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+
+namespace album {
+
+std::shared_ptr<ui::Button> makeManageButton(double width, double fontSize)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, { width - 60, 11, 40, 20 });
+    button->setTitle("管理");
+    button->setTitleColor(kBodyText);
+    button->setTitleColor(kSelectedBlue, ui::ControlState::Highlighted);
+    button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
+    return button;
+}
+
+std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, double gap)
+{
+    const double k = designScale();
+    auto layout = ui::CollectionViewFlowLayout::create();
+    layout->setItemSize({ tile * k, tile * k });
+    layout->setMinimumLineSpacing(gap * k);
+    layout->setMinimumInteritemSpacing(gap * k);
+    layout->setSectionInset({ gap * k, gap * k, gap * k, gap * k });
+    return layout;
+}
+
+std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile)
+{
+    auto picture = ui::ImageView::create();
+    picture->setContentMode(ui::ContentMode::ScaleAspectFill);
+    picture->setClipsToBounds(true);
+    picture->setUserInteractionEnabled(false);
+    tile.addSubview(picture);
+    return picture;
+}
+
+std::string messageOf(const core::Error& error, const std::string& fallback)
+{
+    return error.msg && !error.msg->empty() ? *error.msg : fallback;
+}
+
+double designScale()
+{
+    return screenWidth() / 320.0;
+}
+
+void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state)
+{
+    state.set(LMQReqStateRunning);
+    if (!overlay)
+        return;
+    // A worker still running waits on the same state.
+    if (!state.showOverlayUntilEnded(*overlay))
+        overlay->show(false);
+}
+
+void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, long outcome)
+{
+    state.set(outcome);
+    if (overlay)
+        overlay->hide(false);
+}
+
+} // namespace album

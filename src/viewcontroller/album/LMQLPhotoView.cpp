@@ -1,0 +1,167 @@
+#include "viewcontroller/album/LMQLPhotoView.h"
+
+#include "manager/LMQAppState.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "view/LMQTitleBar.h"
+#include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/album/LMQAsset.h"
+#include "viewcontroller/album/LMQLPhotoViewCell.h"
+#include "viewcontroller/album/LMQLPhotoViewDelegate.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr double kPickerTile = 75;
+constexpr double kPickerGap = 4;
+constexpr double kPickerFooter = 80;
+
+} // namespace
+
+std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame)
+{
+    return adopt(new LMQLPhotoView(frame));
+}
+
+LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame)
+    : ui::View(frame)
+{
+}
+
+void LMQLPhotoView::didCreate()
+{
+    ui::View::didCreate();
+    setBackgroundColor(ui::Color::white());
+    const double width = bounds().width();
+    const double height = bounds().height();
+    const double k = album::designScale();
+
+    auto bar = LMQTitleBar::create(width, "上传", [weak = weakSelf(this)](ui::Button&) {
+        if (auto self = weak.lock())
+            self->BackAction();
+    }, 0.5);
+    m_titleLabel = bar->titleLabel();
+    addSubview(bar);
+
+    const double top = album::kHeadHeight + 0.5;
+    m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * k },
+        album::squareTileLayout(kPickerTile, kPickerGap));
+    m_photoDLView->setBackgroundColor(ui::Color::white());
+    m_photoDLView->registerCellClass<LMQLPhotoViewCell>(LMQLPhotoViewCell::kReuseIdentifier);
+    m_photoDLView->setDataSource(weakSelf(this));
+    m_photoDLView->setDelegate(weakSelf(this));
+    addSubview(m_photoDLView);
+
+    const double footerTop = height - kPickerFooter * k;
+    m_boxNameLabel = ui::Label::create({ 0, footerTop + 10 * k, width / 2, 44 * k });
+    m_boxNameLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_boxNameLabel->setTextColor(ui::Color::rgb(131, 131, 131));
+    m_boxNameLabel->setFont(ui::Font::systemFont(15 * k));
+    m_boxNameLabel->setText(LMQAppState::sharedInstance()->getLinkBoxName() + "机顶盒");
+    addSubview(m_boxNameLabel);
+
+    m_uploaderBtn = ui::Button::create(ui::ButtonType::Custom, { width / 2, footerTop + 10 * k, 151 * k, 44 * k });
+    m_uploaderBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
+    m_uploaderBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
+    m_uploaderBtn->setTitle("上传");
+    m_uploaderBtn->titleLabel()->setFont(ui::Font::systemFont(17 * k));
+    m_uploaderBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->uploaderBtnAction();
+    });
+    addSubview(m_uploaderBtn);
+}
+
+void LMQLPhotoView::reloadData()
+{
+    m_photoDLView->reloadData();
+}
+
+// ---- Grid ----------------------------------------------------------------------------------
+
+long LMQLPhotoView::numberOfItems(ui::CollectionView&, long)
+{
+    return static_cast<long>(m_assets.size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::CollectionView& collectionView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<LMQLPhotoViewCell>(
+        collectionView.dequeueReusableCell(LMQLPhotoViewCell::kReuseIdentifier, indexPath));
+    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(m_assets.size()))
+        return cell;
+    const auto& asset = m_assets[static_cast<std::size_t>(indexPath.row)];
+    asset->setParent(weakSelf(this));
+    cell->setAsset(asset);
+    cell->imgView()->setImage(asset->thumbnail());
+    if (m_isQueued && m_isQueued(asset->url())) {
+        cell->setEnable(false);
+    } else {
+        cell->setEnable(true);
+        cell->selectCell(asset->selected());
+    }
+    return cell;
+}
+
+// ---- Selection -----------------------------------------------------------------------------
+
+void LMQLPhotoView::assetSelected(LMQAsset& asset)
+{
+    const bool listed = std::any_of(m_assetsSelectArray.begin(), m_assetsSelectArray.end(),
+        [&](const std::shared_ptr<LMQAsset>& chosen) { return chosen->url() == asset.url(); });
+    if (listed)
+        return;
+    for (const auto& candidate : m_assets) {
+        if (candidate.get() == &asset) {
+            m_assetsSelectArray.push_back(candidate);
+            break;
+        }
+    }
+    updateUploadTitle();
+}
+
+void LMQLPhotoView::assetDeselected(LMQAsset& asset)
+{
+    auto it = std::find_if(m_assetsSelectArray.begin(), m_assetsSelectArray.end(),
+        [&](const std::shared_ptr<LMQAsset>& chosen) { return chosen->url() == asset.url(); });
+    if (it == m_assetsSelectArray.end())
+        return;
+    m_assetsSelectArray.erase(it);
+    updateUploadTitle();
+}
+
+void LMQLPhotoView::updateUploadTitle()
+{
+    m_uploaderBtn->setTitle(m_assetsSelectArray.empty() ? "上传" : "上传(" + std::to_string(m_assetsSelectArray.size()) + ")");
+}
+
+void LMQLPhotoView::clearSelection()
+{
+    // Unselecting takes a photo out of the list: walk a copy of it.
+    const auto chosen = m_assetsSelectArray;
+    for (const auto& asset : chosen) {
+        asset->setSelected(false);
+        asset->setParent({});
+    }
+    m_assetsSelectArray.clear();
+    updateUploadTitle();
+}
+
+void LMQLPhotoView::BackAction()
+{
+    clearSelection();
+    if (m_onBack)
+        m_onBack();
+}
+
+void LMQLPhotoView::uploaderBtnAction()
+{
+    if (auto owner = delegate())
+        owner->uploadAction(m_assetsSelectArray);
+}

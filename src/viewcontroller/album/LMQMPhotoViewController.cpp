@@ -1,0 +1,630 @@
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+
+#include "additions/Global.h"
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpAdepter.h"
+#include "manager/LMQUploadTask.h"
+#include "model/LMQLink.h"
+#include "model/LMQPhotoItemModel.h"
+#include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Screen.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/album/LMQPBViewController.h"
+#include "viewcontroller/album/LMQPLViewCell.h"
+#include "viewcontroller/album/LMQPhotoListViewController.h"
+#include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+constexpr double kAlbumTile = 75;
+constexpr double kAlbumGap = 4;
+constexpr double kAlbumBarHeight = 44;
+constexpr double kAlbumBarRise = 70;
+
+std::int64_t currentLinkId()
+{
+    auto link = LMQAppState::sharedInstance()->getCurLMQLink();
+    return link ? link->deviceID() : 0;
+}
+
+// The thumbnail side in pixels: 200 on a 320-point screen.
+long thumbnailSide()
+{
+    return static_cast<long>(screenWidth() * 200 / 320);
+}
+
+} // namespace
+
+std::shared_ptr<LMQMPhotoViewController> LMQMPhotoViewController::create()
+{
+    return adopt(new LMQMPhotoViewController());
+}
+
+LMQMPhotoViewController::LMQMPhotoViewController()
+{
+    setHidesBottomBarWhenPushed(true);
+    LMQAppState::sharedInstance()->clearPhotoArray();
+}
+
+void LMQMPhotoViewController::didCreate()
+{
+    SPViewController::didCreate();
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
+        [weak = weakSelf(this)](const core::Notification&) {
+            if (auto self = weak.lock())
+                self->needUpateList();
+        });
+}
+
+LMQMPhotoViewController::~LMQMPhotoViewController()
+{
+    m_reqState->close();
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_photoBroswerVC)
+        m_photoBroswerVC->dismissView();
+}
+
+std::string LMQMPhotoViewController::thumbnailURL(const std::string& path)
+{
+    const long side = thumbnailSide();
+    return path + "&cut=true&type=1&format=" + std::to_string(side) + "x" + std::to_string(side);
+}
+
+bool LMQMPhotoViewController::isManaging() const
+{
+    return m_managerBtn && m_managerBtn->tag() != 0;
+}
+
+// ---- Building --------------------------------------------------------------------------
+
+void LMQMPhotoViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(album::kPageGrey);
+    rootView()->setBackgroundColor(ui::Color::white());
+    buildHead();
+
+    const double width = screenWidth();
+    const double k = album::designScale();
+    const double top = album::kHeadHeight + 0.5;
+    m_defaultView = ui::View::create({ 0, top, width, rootView()->bounds().height() - top });
+    rootView()->addSubview(m_defaultView);
+
+    const ui::Size pixels = ui::Screen::mainPixelSize();
+    const bool small = pixels.width == 640 && pixels.height == 960;
+    m_imgView = ui::ImageView::create(ui::Image::named(small ? "mine_picture_history/image_picture_upload.png"
+                                                             : "mine_picture_history/image_picture_upload-568h.png"));
+    m_imgView->setFrame(m_defaultView->bounds());
+    m_imgView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_imgView->setClipsToBounds(true);
+    m_defaultView->addSubview(m_imgView);
+
+    m_gridView = ui::CollectionView::create({ 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * k },
+        album::squareTileLayout(kAlbumTile, kAlbumGap));
+    m_gridView->setBackgroundColor(ui::Color::clear());
+    m_gridView->setBounces(true);
+    m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier);
+    m_gridView->setDataSource(weakSelf(this));
+    m_gridView->setDelegate(weakSelf(this));
+    m_defaultView->addSubview(m_gridView);
+
+    buildBottomBar();
+
+    m_photoBroswerVC = LMQPBViewController::create();
+    m_photoBroswerVC->setPbArray(LMQAppState::sharedInstance()->getPhotoArray());
+    m_photoBroswerVC->setSelectIndex(0);
+    m_photoBroswerVC->setDelegate(weakSelf(this));
+
+    layoutByAlbumCount();
+    m_progressHUD = addProgressHUD();
+}
+
+void LMQMPhotoViewController::buildHead()
+{
+    const double width = screenWidth();
+    auto bar = LMQTitleBar::create(width, "家庭相册", [weak = weakSelf(this)](ui::Button&) {
+        if (auto self = weak.lock())
+            self->BackAction();
+    }, 0.5);
+    m_titleLabel = bar->titleLabel();
+
+    m_helpButton = ui::Button::create(ui::ButtonType::Custom, { width - 45, 2, 40, 40 });
+    m_helpButton->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
+    m_helpButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->helpAction();
+    });
+    bar->addSubview(m_helpButton);
+
+    m_managerBtn = album::makeManageButton(width, 15);
+    m_managerBtn->setTag(0);
+    m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->managerBtnAction();
+    });
+    bar->addSubview(m_managerBtn);
+    rootView()->addSubview(bar);
+}
+
+std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::string& image, const std::string& title)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom);
+    button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + ".png"));
+    button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + "_choose.png"), ui::ControlState::Highlighted);
+    button->setTitle(title);
+    button->titleLabel()->setFont(ui::Font::systemFont(17 * album::designScale()));
+    m_defaultView->addSubview(button);
+    return button;
+}
+
+void LMQMPhotoViewController::buildBottomBar()
+{
+    m_endBtn = makeBarButton("button_mine_1", "上传");
+    m_endBtn->setTag(0);
+    m_endBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->uploadAction();
+    });
+    rebuildBottomBar();
+}
+
+void LMQMPhotoViewController::placeWideButton()
+{
+    const double k = album::designScale();
+    const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
+    m_endBtn->setFrame({ 8 * k, y, 304 * k, kAlbumBarHeight * k });
+    m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
+    m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
+}
+
+void LMQMPhotoViewController::rebuildBottomBar()
+{
+    if (!m_endBtn)
+        return;
+    const auto queued = LMQAppState::sharedInstance()->getTPhotoArray().size();
+    const double k = album::designScale();
+    const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
+    if (queued == 0) {
+        if (m_uploaderBtn)
+            m_uploaderBtn->setHidden(true);
+        placeWideButton();
+        m_showState = 0;
+    } else {
+        if (!m_uploaderBtn) {
+            m_uploaderBtn = makeBarButton("button_mine_3", "");
+            m_uploaderBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+                if (auto self = weak.lock())
+                    self->uploadListAction();
+            });
+        }
+        m_uploaderBtn->setFrame({ 8 * k, y, 150 * k, kAlbumBarHeight * k });
+        m_uploaderBtn->setTitle("上传列表（" + std::to_string(queued) + "）");
+        m_uploaderBtn->setHidden(isManaging());
+        if (isManaging()) {
+            placeWideButton();
+        } else {
+            m_endBtn->setFrame({ 162 * k, y, 150 * k, kAlbumBarHeight * k });
+            m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
+            m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
+        }
+        m_showState = 1;
+    }
+    if (!isManaging()) {
+        m_endBtn->setTag(0);
+        m_endBtn->setTitle("上传");
+    }
+}
+
+void LMQMPhotoViewController::showEmptyLayout(bool empty)
+{
+    m_managerBtn->setHidden(empty);
+    m_gridView->setHidden(empty);
+    m_helpButton->setHidden(!empty);
+    m_imgView->setHidden(!empty);
+}
+
+void LMQMPhotoViewController::layoutByAlbumCount()
+{
+    if (!m_gridView)
+        return;
+    const bool empty = LMQAppState::sharedInstance()->getPhotoArray().empty();
+    showEmptyLayout(empty);
+    if (!empty)
+        m_gridView->reloadData();
+}
+
+// ---- Appearing ---------------------------------------------------------------------------
+
+void LMQMPhotoViewController::viewWillAppear(bool animated)
+{
+    auto state = LMQAppState::sharedInstance();
+    if (!state->isLinkBox()) {
+        showEmptyLayout(true);
+    } else {
+        layoutByAlbumCount();
+        rebuildBottomBar();
+        if (m_isNeedUpateList || state->getPhotoArray().empty()) {
+            m_isNeedUpateList = false;
+            fetchWithOverlay();
+        }
+    }
+    SPViewController::viewWillAppear(animated);
+}
+
+void LMQMPhotoViewController::viewWillDisappear(bool animated)
+{
+    if (m_isHideStatusBar) {
+        m_isHideStatusBar = false;
+        setNeedsStatusBarAppearanceUpdate();
+    }
+    SPViewController::viewWillDisappear(animated);
+}
+
+void LMQMPhotoViewController::needUpateList()
+{
+    m_isNeedUpateList = true;
+}
+
+void LMQMPhotoViewController::BackAction()
+{
+    if (m_photoBroswerVC)
+        m_photoBroswerVC->dismissView();
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
+        navigation->popViewController(true);
+        return;
+    }
+    dismissViewController(true);
+}
+
+void LMQMPhotoViewController::helpAction()
+{
+    auto page = LMQPWebViewController::helpPage();
+    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    presentViewController(page, true);
+}
+
+// TODO(box): present LMQBoxViewController with setIsCallBack(true) in
+// `style` once the box list screen is in the tree.
+void LMQMPhotoViewController::presentBoxList(ui::ModalTransitionStyle style)
+{
+    SK_LOG_INFO("album: box list asked for (transition %d)", static_cast<int>(style));
+}
+
+// ---- The album list -------------------------------------------------------------------
+
+void LMQMPhotoViewController::startWaiting()
+{
+    album::startWaiting(m_progressHUD, *m_reqState);
+}
+
+void LMQMPhotoViewController::fetchWithOverlay()
+{
+    startWaiting();
+    reqPhotoList();
+}
+
+void LMQMPhotoViewController::reqPhotoList()
+{
+    m_reqListState = 0;
+    const std::int64_t linkId = currentLinkId();
+    const std::string text = LMQAppState::sharedInstance()->envelopeText(Json::object());
+    m_reqListState = 1;
+    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeGetPhotoList, text,
+        [weak, linkId](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
+            if (auto self = weak.lock())
+                self->didLoadList(body, linkId);
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            if (auto self = weak.lock())
+                self->listDidFail(error);
+        });
+}
+
+void LMQMPhotoViewController::didLoadList(const Json& body, std::int64_t linkId)
+{
+    auto state = LMQAppState::sharedInstance();
+    if (linkId != currentLinkId()) {
+        // Another box was linked while the list was on its way: this list
+        // and its box number are not the linked box's.
+        SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
+        album::endWaiting(m_progressHUD, *m_reqState, 2);
+        m_reqListState = 0;
+        return;
+    }
+    if (body.is_object()) {
+        if (auto list = body.find("list"); list != body.end() && list->is_array()) {
+            state->clearPhotoArray();
+            for (const Json& element : *list) {
+                if (!element.is_object()) {
+                    SK_LOG_WARN("album: a list entry that is no object was skipped");
+                    continue;
+                }
+                auto entry = std::make_shared<LMQPhotoItemModel>();
+                if (auto id = element.find("uploadId"); id != element.end())
+                    entry->setUploadId(core::numbers::int64Loose(*id));
+                if (auto image = element.find("image"); image != element.end() && image->is_string())
+                    entry->setPath(image->get<std::string>());
+                entry->setIsLocal(false);
+                entry->setSelected(false);
+                state->addPhotoItem(entry);
+            }
+            layoutByAlbumCount();
+        }
+        if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null())
+            state->setStbid(stbNo->is_string() ? stbNo->get<std::string>() : stbNo->dump());
+        if (auto location = body.find("stbLocation"); location != body.end() && location->is_string())
+            state->setLinkBoxName(location->get<std::string>());
+    }
+    m_listLinkId = linkId;
+    rebuildBottomBar();
+    album::endWaiting(m_progressHUD, *m_reqState, 2);
+    m_reqListState = 2;
+}
+
+void LMQMPhotoViewController::listDidFail(const core::Error& error)
+{
+    album::endWaiting(m_progressHUD, *m_reqState, 3);
+    m_reqListState = 3;
+    SK_LOG_WARN("album list failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+    if (error.infoCode && *error.infoCode == kResultNeedLinkBox) {
+        ui::AlertView::create("", album::messageOf(error, "请链接机顶盒"), "取消", { "连接机顶盒" },
+            [weak](ui::AlertView&, int index) {
+                auto self = weak.lock();
+                if (!self)
+                    return;
+                if (index == 1)
+                    self->presentBoxList(ui::ModalTransitionStyle::CoverVertical);
+                else
+                    self->BackAction();
+            })->show();
+        return;
+    }
+    ui::AlertView::create("提示", album::messageOf(error, "获取列表失败"), std::nullopt, { "确定" })->show();
+}
+
+bool LMQMPhotoViewController::albumLoadedForLink() const
+{
+    return m_reqListState == 2 && m_listLinkId == currentLinkId();
+}
+
+void LMQMPhotoViewController::offerReload()
+{
+    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+    ui::AlertView::create("提示", "相册列表失败，请重试", "取消", { "确定" }, [weak](ui::AlertView&, int index) {
+        if (auto self = weak.lock(); self && index == 1)
+            self->fetchWithOverlay();
+    })->show();
+}
+
+// ---- Grid ----------------------------------------------------------------------------------
+
+long LMQMPhotoViewController::numberOfItems(ui::CollectionView&, long)
+{
+    return static_cast<long>(LMQAppState::sharedInstance()->getPhotoArray().size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui::CollectionView& collectionView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<LMQPLViewCell>(
+        collectionView.dequeueReusableCell(LMQPLViewCell::kReuseIdentifier, indexPath));
+    if (!cell)
+        return nullptr;
+    const auto entries = LMQAppState::sharedInstance()->getPhotoArray();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(entries.size()))
+        return cell;
+    const auto& entry = entries[static_cast<std::size_t>(indexPath.row)];
+    cell->setDelegate(weakSelf(this));
+    cell->setTag(indexPath.row);
+    cell->setPhotoItemModel(entry);
+
+    const long side = thumbnailSide();
+    auto placeholder = ui::Image::named("mine_picture_history/image_default.png");
+    if (entry->isLocal()) {
+        auto picture = Global::getImageSize(LMQAppState::sharedInstance()->fileRootPath() + entry->path(), "",
+            { static_cast<double>(side), static_cast<double>(side) });
+        cell->imgView()->setImage(picture ? picture : placeholder);
+    } else if (entry->path().empty()) {
+        services::ImageLoader::sharedInstance().cancel(cell->imgView().get());
+        cell->imgView()->setImage(placeholder);
+    } else {
+        const std::string url = thumbnailURL(entry->path());
+        services::ImageLoader::sharedInstance().setImage(cell->imgView(), url, placeholder, true,
+            [url](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
+                if (error)
+                    SK_LOG_WARN("album tile %s: %s", url.c_str(), error->description.c_str());
+            });
+    }
+    cell->selectCell(entry->selected());
+    return cell;
+}
+
+bool LMQMPhotoViewController::plViewSelect(LMQPLViewCell&)
+{
+    return isManaging();
+}
+
+void LMQMPhotoViewController::plViewClickAction(LMQPLViewCell& cell)
+{
+    if (m_reqListState != 2) {
+        offerReload();
+        return;
+    }
+    const auto entries = LMQAppState::sharedInstance()->getPhotoArray();
+    const long index = cell.tag();
+    if (index < 0 || index >= static_cast<long>(entries.size())) {
+        SK_LOG_WARN("album: tile %ld is past the album's %zu photos", index, entries.size());
+        return;
+    }
+    m_photoBroswerVC->setSelectIndex(index);
+    m_photoBroswerVC->setPbArray(entries);
+    m_photoBroswerVC->showView();
+}
+
+// ---- Manage and delete ------------------------------------------------------------------
+
+void LMQMPhotoViewController::managerBtnAction()
+{
+    auto state = LMQAppState::sharedInstance();
+    if (!isManaging()) {
+        if (state->getPhotoArray().empty()) {
+            std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+            ui::AlertView::create("", "图片不存在，请上传图片", "取消", { "前往" }, [weak](ui::AlertView&, int index) {
+                if (auto self = weak.lock(); self && index == 1)
+                    self->uploadListAction();
+            })->show();
+            return;
+        }
+        m_managerBtn->setTitle("完成");
+        m_managerBtn->setTag(1);
+        if (m_uploaderBtn)
+            m_uploaderBtn->setHidden(true);
+        placeWideButton();
+        m_endBtn->setTitle("删除");
+        m_endBtn->setTag(1);
+        return;
+    }
+    leaveManageMode();
+}
+
+void LMQMPhotoViewController::leaveManageMode()
+{
+    for (const auto& entry : LMQAppState::sharedInstance()->getPhotoArray())
+        entry->setSelected(false);
+    m_managerBtn->setTitle("管理");
+    m_managerBtn->setTag(0);
+    rebuildBottomBar();
+    for (const auto& cell : m_gridView->visibleCells()) {
+        if (auto tile = std::dynamic_pointer_cast<LMQPLViewCell>(cell))
+            tile->selectCell(false);
+    }
+}
+
+void LMQMPhotoViewController::uploadAction()
+{
+    if (m_endBtn->tag() == 1) {
+        bool any = false;
+        for (const auto& entry : LMQAppState::sharedInstance()->getPhotoArray())
+            any = any || entry->selected();
+        std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+        ui::AlertView::create("", any ? "你确认删除这些图片吗？" : "你没有选中图片", "取消", { "确定" },
+            [weak, any](ui::AlertView&, int index) {
+                auto self = weak.lock();
+                if (!self || index != 1 || !any)
+                    return;
+                self->startWaiting();
+                self->reqDelPhoto();
+            })->show();
+        return;
+    }
+    if (!checkLinkForUpload())
+        return;
+    // Photos are queued for the box whose album was loaded: not before the
+    // list of the linked box is in.
+    if (!albumLoadedForLink()) {
+        offerReload();
+        return;
+    }
+    presentViewController(LMQPhotoListViewController::create(), true);
+}
+
+void LMQMPhotoViewController::uploadListAction()
+{
+    if (!checkLinkForUpload())
+        return;
+    presentViewController(LMQUploaderViewController::create(), true);
+}
+
+bool LMQMPhotoViewController::checkLinkForUpload()
+{
+    if (LMQAppState::sharedInstance()->isLinkBox())
+        return true;
+    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+    ui::AlertView::create("", "连接机顶盒后才能上传", "暂不连接", { "连接" }, [weak](ui::AlertView&, int index) {
+        if (auto self = weak.lock(); self && index == 1)
+            self->presentBoxList(ui::ModalTransitionStyle::CrossDissolve);
+    })->show();
+    return false;
+}
+
+void LMQMPhotoViewController::reqDelPhoto()
+{
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> chosen;
+    Json ids = Json::array();
+    for (const auto& entry : LMQAppState::sharedInstance()->getPhotoArray()) {
+        if (entry->selected()) {
+            chosen.push_back(entry);
+            ids.push_back(entry->uploadId());
+        }
+    }
+    Json body = { { "source", "photo" }, { "ids", ids } };
+    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeDeletePhoto, LMQAppState::sharedInstance()->envelopeText(body),
+        [weak, chosen](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
+            if (auto self = weak.lock())
+                self->didDelete(chosen);
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            album::endWaiting(self->m_progressHUD, *self->m_reqState, 3);
+            SK_LOG_WARN("album delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            ui::AlertView::create("提示", album::messageOf(error, "删除相片失败"), std::nullopt, { "确定" })->show();
+        });
+}
+
+void LMQMPhotoViewController::didDelete(const std::vector<std::shared_ptr<LMQPhotoItemModel>>& removed)
+{
+    auto state = LMQAppState::sharedInstance();
+    for (const auto& entry : removed) {
+        state->delPhotoItem(entry);
+        LMQDBManager::delPhoto(*entry, state->stbid());
+    }
+    album::endWaiting(m_progressHUD, *m_reqState, 2);
+    if (!state->getPhotoArray().empty()) {
+        m_gridView->reloadData();
+        return;
+    }
+    leaveManageMode();
+    showEmptyLayout(true);
+}
+
+// ---- Browser ------------------------------------------------------------------------------
+
+void LMQMPhotoViewController::jumbLinkBox()
+{
+    presentBoxList(ui::ModalTransitionStyle::CoverVertical);
+}
+
+void LMQMPhotoViewController::finishA()
+{
+    layoutByAlbumCount();
+}
+
+void LMQMPhotoViewController::needHideStatusBar(bool hide)
+{
+    m_isHideStatusBar = hide;
+    setNeedsStatusBarAppearanceUpdate();
+}

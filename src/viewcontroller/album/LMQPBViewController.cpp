@@ -1,0 +1,503 @@
+#include "viewcontroller/album/LMQPBViewController.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpAdepter.h"
+#include "manager/LMQUploadTask.h"
+#include "model/LMQPhotoItemModel.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/Window.h"
+#include "view/LMQColumnView.h"
+#include "view/LMQTitleBar.h"
+#include "viewcontroller/album/LMQPBViewCell.h"
+#include "viewcontroller/album/LMQPBViewControllerDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr double kFadeSeconds = 0.3;
+constexpr const char* kTvOffImage = "mine_picture_history/icon_picture_tv1";
+constexpr const char* kTvOnImage = "mine_picture_history/icon_picture_tv2";
+
+} // namespace
+
+std::shared_ptr<LMQPBViewController> LMQPBViewController::create()
+{
+    return adopt(new LMQPBViewController());
+}
+
+void LMQPBViewController::didCreate()
+{
+    SPViewController::didCreate();
+    // The album list may gain a photo at its front while the browser shows it.
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
+        [weak = weakSelf(this)](const core::Notification&) {
+            if (auto self = weak.lock())
+                self->albumDidChange();
+        });
+}
+
+LMQPBViewController::~LMQPBViewController()
+{
+    m_reqSwitchScreenFlag->close();
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+// ---- Building --------------------------------------------------------------------------
+
+void LMQPBViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    hideRootView(true);
+    const double width = screenWidth();
+    const double height = screenHeight();
+    view()->setFrame({ 0, 0, width, height });
+    view()->setBackgroundColor(album::kPageGrey);
+
+    m_columnView = LMQColumnView::create({ 0, 0, width, height });
+    m_columnView->setBackgroundColor(ui::Color::white());
+    m_columnView->setM_ViewDataSource(weakSelf(this));
+    m_columnView->setM_ViewDelegate(weakSelf(this));
+    m_columnView->setDelegate(weakSelf(this));
+    m_columnView->setM_ColumnSelectItemStyle(1);
+    m_columnView->setAlwaysBounceHorizontal(true);
+    m_columnView->setAlwaysBounceVertical(false);
+    m_columnView->setShowsHorizontalScrollIndicator(false);
+    m_columnView->setShowsVerticalScrollIndicator(false);
+    m_columnView->setPagingEnabled(true);
+    m_columnView->setDecelerationRate(ui::ScrollView::kDecelerationRateFast);
+    m_columnView->addGestureRecognizer(ui::TapGestureRecognizer::create([weak = weakSelf(this)](ui::GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->SingleTap();
+    }));
+    view()->addSubview(m_columnView);
+
+    buildHead();
+    buildBottomBar();
+    m_progressHUD = addProgressHUD();
+
+    updateTitle();
+    movePager();
+}
+
+void LMQPBViewController::buildHead()
+{
+    const double width = screenWidth();
+    const double top = showScreen().origin.y;
+    if (top > 0) {
+        m_statusView = ui::View::create({ 0, 0, width, top });
+        m_statusView->setBackgroundColor(album::kPageGrey);
+        m_statusView->setOpaque(true);
+        view()->addSubview(m_statusView);
+    }
+    auto bar = LMQTitleBar::create(width, "", [weak = weakSelf(this)](ui::Button&) {
+        if (auto self = weak.lock())
+            self->BackAction();
+    }, 0.5);
+    m_headView = bar;
+    m_headView->setFrame({ 0, top, width, album::kHeadHeight });
+    m_headView->setOpaque(true);
+    m_titleLabel = bar->titleLabel();
+
+    m_linkBoxBtn = ui::Button::create(ui::ButtonType::Custom, { width - 60, 2, 50, 40 });
+    m_linkBoxBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->linkBoxSAction();
+    });
+    m_headView->addSubview(m_linkBoxBtn);
+    showTvState(m_switchScreenFlag);
+    view()->addSubview(m_headView);
+}
+
+void LMQPBViewController::buildBottomBar()
+{
+    const double k = album::designScale();
+    const double width = screenWidth();
+    const double height = screenHeight();
+    m_otherView = ui::View::create({ 0, height - 70 * k, width, 44 * k });
+    auto button = ui::Button::create(ui::ButtonType::Custom, { 8 * k, 0, 304 * k, 44 * k });
+    button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
+    button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
+    button->setTitle("删除");
+    button->titleLabel()->setFont(ui::Font::systemFont(17 * k));
+    button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->delItemAction();
+    });
+    m_otherView->addSubview(button);
+    view()->addSubview(m_otherView);
+}
+
+void LMQPBViewController::showTvState(bool onTv)
+{
+    if (!m_linkBoxBtn)
+        return;
+    m_linkBoxBtn->setTag(onTv ? 1 : 0);
+    m_linkBoxBtn->setImage(ui::Image::named(onTv ? kTvOnImage : kTvOffImage));
+}
+
+void LMQPBViewController::updateTitle()
+{
+    if (m_titleLabel)
+        m_titleLabel->setText(std::to_string(m_selectIndex + 1) + "/" + std::to_string(m_pbArray.size()));
+}
+
+void LMQPBViewController::movePager()
+{
+    if (m_columnView)
+        m_columnView->setContentOffset({ m_columnView->bounds().width() * static_cast<double>(m_selectIndex), 0 });
+}
+
+// ---- What the album sets -------------------------------------------------------------
+
+void LMQPBViewController::setPbArray(std::vector<std::shared_ptr<LMQPhotoItemModel>> entries)
+{
+    m_pbArray = std::move(entries);
+    if (m_selectIndex >= static_cast<long>(m_pbArray.size()))
+        m_selectIndex = std::max<long>(0, static_cast<long>(m_pbArray.size()) - 1);
+    if (!m_pbArray.empty() && m_columnView)
+        m_columnView->reloadData(true);
+    updateTitle();
+    movePager();
+}
+
+void LMQPBViewController::setSelectIndex(long index)
+{
+    m_selectIndex = std::max<long>(0, index);
+    updateTitle();
+    movePager();
+}
+
+std::shared_ptr<LMQPhotoItemModel> LMQPBViewController::shownEntry() const
+{
+    if (m_selectIndex < 0 || m_selectIndex >= static_cast<long>(m_pbArray.size()))
+        return nullptr;
+    return m_pbArray[static_cast<std::size_t>(m_selectIndex)];
+}
+
+void LMQPBViewController::albumDidChange()
+{
+    auto shown = shownEntry();
+    auto entries = LMQAppState::sharedInstance()->getPhotoArray();
+    if (shown) {
+        auto it = std::find(entries.begin(), entries.end(), shown);
+        if (it != entries.end())
+            m_selectIndex = it - entries.begin();
+    }
+    setPbArray(std::move(entries));
+}
+
+// ---- Showing and closing -------------------------------------------------------------
+
+void LMQPBViewController::showView()
+{
+    auto window = ui::Window::keyWindow();
+    if (!window || m_shown)
+        return;
+    auto root = window->rootViewController();
+    auto browser = view(); // builds it on the first showing
+    browser->setAlpha(0);
+    window->addSubview(browser);
+    if (root)
+        root->addChildViewController(sharedController());
+    m_shown = true;
+    if (m_columnView) {
+        m_columnView->reloadData(true);
+        movePager();
+    }
+    ui::Animation::animate(kFadeSeconds, [browser] { browser->setAlpha(1); },
+        [weak = weakSelf(this)](bool) {
+            auto self = weak.lock();
+            if (self && self->m_shown && self->m_switchScreenFlag)
+                self->reqRSwitching();
+        });
+}
+
+void LMQPBViewController::dismissView()
+{
+    if (!m_shown)
+        return;
+    m_shown = false;
+    if (isViewLoaded())
+        view()->removeFromSuperview();
+    removeFromParentViewController();
+}
+
+void LMQPBViewController::BackAction()
+{
+    dismissView();
+    if (auto owner = delegate())
+        owner->finishA();
+}
+
+void LMQPBViewController::LinkBoxAction()
+{
+    if (auto owner = delegate())
+        owner->jumbLinkBox();
+}
+
+// ---- Paging and bars -------------------------------------------------------------------
+
+std::uint64_t LMQPBViewController::numberOfColumnsInColumnView(UIColumnView&)
+{
+    return m_pbArray.size();
+}
+
+std::shared_ptr<ui::TableViewCell> LMQPBViewController::columnView(UIColumnView& columnView, std::uint64_t index)
+{
+    if (index >= m_pbArray.size())
+        return nullptr;
+    auto cell = std::dynamic_pointer_cast<LMQPBViewCell>(columnView.dequeueReusableCellWithIdentifier(LMQPBViewCell::kReuseIdentifier));
+    if (!cell)
+        cell = LMQPBViewCell::create();
+    cell->setTag(static_cast<long>(index));
+    if (cell->itemModel() != m_pbArray[index])
+        cell->setItemModel(m_pbArray[index]);
+    return cell;
+}
+
+double LMQPBViewController::columnViewWidthForColumnAtIndex(UIColumnView&, std::uint64_t)
+{
+    return screenWidth();
+}
+
+void LMQPBViewController::columnViewDidSelectColumnAtIndex(UIColumnView&, std::uint64_t)
+{
+}
+
+void LMQPBViewController::scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate)
+{
+    if (!willDecelerate)
+        pageDidSettle(scrollView);
+}
+
+void LMQPBViewController::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
+{
+    pageDidSettle(scrollView);
+}
+
+void LMQPBViewController::pageDidSettle(ui::ScrollView& scrollView)
+{
+    if (m_pbArray.empty())
+        return;
+    const double width = screenWidth();
+    long page = static_cast<long>(std::fabs(scrollView.contentOffset().x) / width);
+    page = std::clamp<long>(page, 0, static_cast<long>(m_pbArray.size()) - 1);
+    m_titleLabel->setText(std::to_string(page + 1) + "/" + std::to_string(m_pbArray.size()));
+    if (page == m_selectIndex)
+        return;
+    setSelectIndex(page);
+    if (m_switchScreenFlag)
+        reqRSwitching();
+}
+
+void LMQPBViewController::SingleTap()
+{
+    m_clickState = 1 - m_clickState;
+    handleHT(m_clickState);
+}
+
+void LMQPBViewController::handleHT(int state)
+{
+    const bool hide = state == 1;
+    ui::Animation::animate(kFadeSeconds, [weak = weakSelf(this), hide] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        if (auto owner = self->delegate())
+            owner->needHideStatusBar(hide);
+        for (const auto& bar : { self->m_statusView, self->m_headView, self->m_otherView }) {
+            if (bar)
+                bar->setHidden(hide);
+        }
+    });
+}
+
+// ---- Delete ------------------------------------------------------------------------------
+
+void LMQPBViewController::delItemAction()
+{
+    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
+    if (!LMQAppState::sharedInstance()->isLinkBox()) {
+        ui::AlertView::create("", "未绑定机顶盒", "取消", { "连接" }, [weak](ui::AlertView&, int index) {
+            if (auto self = weak.lock(); self && index == 1)
+                self->LinkBoxAction();
+        })->show();
+        return;
+    }
+    // The photo on screen now is the one asked about, whatever moves later.
+    auto entry = shownEntry();
+    if (!entry)
+        return;
+    ui::AlertView::create("", "你确认删除这张图片？", "取消", { "确定" }, [weak, entry](ui::AlertView&, int index) {
+        if (auto self = weak.lock(); self && index == 1)
+            self->reqDelete(entry);
+    })->show();
+}
+
+void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& entry)
+{
+    startWaiting();
+    Json body = { { "source", "photo" }, { "ids", Json::array({ entry->uploadId() }) } };
+    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeDeletePhoto, LMQAppState::sharedInstance()->envelopeText(body),
+        [weak, entry](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
+            if (auto self = weak.lock())
+                self->didDelete(entry);
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            SK_LOG_WARN("photo delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 3);
+            self->showFailure(album::messageOf(error, "删除相片失败"));
+        });
+}
+
+void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& entry)
+{
+    auto state = LMQAppState::sharedInstance();
+    state->delPhotoItem(entry);
+    LMQDBManager::delPhoto(*entry, state->stbid());
+    auto entries = state->getPhotoArray();
+    if (entries.empty()) {
+        m_pbArray.clear();
+        album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
+        BackAction();
+        return;
+    }
+    // The page keeps its index and now shows the next photo (the last page
+    // moves back by one).
+    if (m_selectIndex >= static_cast<long>(entries.size()))
+        m_selectIndex = static_cast<long>(entries.size()) - 1;
+    m_pbArray = std::move(entries);
+    updateTitle();
+    if (m_columnView)
+        m_columnView->reloadData(true);
+    movePager();
+    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
+}
+
+// ---- Show on the TV -------------------------------------------------------------------
+
+void LMQPBViewController::linkBoxSAction()
+{
+    if (!m_switchScreenFlag) {
+        m_switchScreenFlag = true;
+        reqRSwitching();
+        return;
+    }
+    startWaiting();
+    if (!sendBackKey()) {
+        SK_LOG_INFO("photo browser: a remote key is still in flight; BACK not sent");
+        return;
+    }
+}
+
+void LMQPBViewController::reqRSwitching()
+{
+    auto entry = shownEntry();
+    if (!entry)
+        return;
+    startWaiting();
+    Json body = { { "source", "photo" }, { "id", std::to_string(entry->uploadId()) },
+        { "seriesCode", std::to_string(m_selectIndex) } };
+    if (const std::string path = entry->path(); !path.empty())
+        body["url"] = path;
+    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeRemoteSwitching, LMQAppState::sharedInstance()->envelopeText(body),
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            self->m_switchScreenFlag = true;
+            self->showTvState(true);
+            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 2);
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            SK_LOG_WARN("photo to the TV failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            self->m_switchScreenFlag = false;
+            self->showTvState(false);
+            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 3);
+            self->showFailure(album::messageOf(error, "切屏失败"));
+        });
+}
+
+// TODO(remote): hand the key to LMQRemoteManager::sharedInstance() (with this
+// browser as its delegate) once the remote-key sender is in the tree. Until
+// then the key goes out here, one at a time, as the same request 21.
+bool LMQPBViewController::sendBackKey()
+{
+    if (m_keyInFlight)
+        return false;
+    m_keyInFlight = true;
+    Json body = { { "action", "BACK" }, { "keySource", kKeySourcePhoto } };
+    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeRemoteKey, LMQAppState::sharedInstance()->envelopeText(body),
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
+            if (auto self = weak.lock()) {
+                self->m_keyInFlight = false;
+                self->remoteKeyResult(kRemoteKeyBack, true);
+            }
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            SK_LOG_WARN("BACK key failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            if (auto self = weak.lock()) {
+                self->m_keyInFlight = false;
+                self->remoteKeyResult(kRemoteKeyBack, false);
+            }
+        });
+    return true;
+}
+
+void LMQPBViewController::remoteKeyResult(int key, bool succF)
+{
+    if (!succF) {
+        // The photo is still on the TV: the button says so, and the user hears why.
+        album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 3);
+        showTvState(m_switchScreenFlag);
+        showFailure("退出投屏失败");
+        return;
+    }
+    if (key == kRemoteKeyBack) {
+        m_switchScreenFlag = false;
+        showTvState(false);
+    }
+    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
+}
+
+// ---- Waiting and failures -------------------------------------------------------------
+
+void LMQPBViewController::startWaiting()
+{
+    album::startWaiting(m_progressHUD, *m_reqSwitchScreenFlag);
+}
+
+void LMQPBViewController::showFailure(const std::string& message)
+{
+    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
+    ui::AlertView::create("提示", message, "取消", { "绑定" }, [weak](ui::AlertView&, int index) {
+        if (auto self = weak.lock(); self && index == 1)
+            self->LinkBoxAction();
+    })->show();
+}

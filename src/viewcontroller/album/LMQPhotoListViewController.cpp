@@ -1,0 +1,311 @@
+#include "viewcontroller/album/LMQPhotoListViewController.h"
+
+#include "manager/LMQAppState.h"
+#include "model/LMQPhotoItemModel.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/PhotoAsset.h"
+#include "platform/services/PhotoLibrary.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "platform/ui/Transition.h"
+#include "view/TouchView.h"
+#include "view/LMQTitleBar.h"
+#include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/album/LMQAsset.h"
+#include "viewcontroller/album/LMQLPhotoView.h"
+#include "viewcontroller/album/LMQUploaderViewController.h"
+
+#include <algorithm>
+
+namespace {
+
+// Photos shown at a time while a group is read.
+constexpr std::size_t kPhotosPerRefresh = 8;
+constexpr const char* kGroupCell = "LMQPhotoGroupCell";
+
+} // namespace
+
+std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create()
+{
+    return create(services::PhotoLibrary::create());
+}
+
+std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create(
+    std::shared_ptr<services::PhotoLibrary> library)
+{
+    return adopt(new LMQPhotoListViewController(std::move(library)));
+}
+
+LMQPhotoListViewController::LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library)
+    : m_assetsLibrary(std::move(library))
+{
+    setHidesBottomBarWhenPushed(true);
+}
+
+// ---- Building --------------------------------------------------------------------------
+
+void LMQPhotoListViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(album::kPageGrey);
+    rootView()->setBackgroundColor(ui::Color::white());
+    const double width = rootView()->bounds().width();
+    const double height = rootView()->bounds().height();
+
+    auto bar = LMQTitleBar::create(width, "手机相册", [weak = weakSelf(this)](ui::Button&) {
+        if (auto self = weak.lock())
+            self->BackAction();
+    }, 0.5);
+    rootView()->addSubview(bar);
+
+    const double top = album::kHeadHeight + 0.5;
+    m_photoTableView = ui::TableView::create({ 0, top, width, height - top });
+    m_photoTableView->setBackgroundColor(ui::Color::white());
+    m_photoTableView->setRowHeight(kRowHeight);
+    m_photoTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_photoTableView->setDataSource(weakSelf(this));
+    m_photoTableView->setDelegate(weakSelf(this));
+    rootView()->addSubview(m_photoTableView);
+
+    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height });
+    m_lphotoView->setDelegate(weakSelf(this));
+    m_lphotoView->setQueuedTest([](const std::string& url) { return LMQAppState::sharedInstance()->existLocalPhoto(url); });
+    m_lphotoView->setOnBack([weak = weakSelf(this)] {
+        if (auto self = weak.lock())
+            self->showGrid(false);
+    });
+    rootView()->addSubview(m_lphotoView);
+
+    m_progressHUD = addProgressHUD();
+    loadAssets();
+}
+
+void LMQPhotoListViewController::viewWillAppear(bool animated)
+{
+    SPViewController::viewWillAppear(animated);
+    if (!m_lphotoView)
+        return;
+    m_lphotoView->clearSelection();
+    m_lphotoView->reloadData();
+}
+
+void LMQPhotoListViewController::BackAction()
+{
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
+        navigation->popViewController(true);
+        return;
+    }
+    dismissViewController(true);
+}
+
+void LMQPhotoListViewController::showGrid(bool show)
+{
+    ui::Transition transition;
+    transition.type = show ? ui::Transition::kMoveIn : ui::Transition::kPush;
+    transition.subtype = show ? ui::Transition::kFromRight : ui::Transition::kFromLeft;
+    transition.duration = show ? 0.5 : 0.3;
+    transition.timing = ui::TimingFunction::EaseInEaseOut;
+    ui::Animation::addTransition(m_lphotoView, transition);
+    m_lphotoView->setHidden(!show);
+}
+
+// ---- Reading the library -----------------------------------------------------------------
+
+void LMQPhotoListViewController::loadAssets()
+{
+    ++m_pendingReads;
+    const std::uint64_t generation = ++m_generation;
+    std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
+    auto library = m_assetsLibrary;
+    core::DispatchQueue::global().async([weak, library, generation] {
+        std::optional<core::Error> error;
+        auto albums = library->albums(&error);
+        if (error)
+            SK_LOG_WARN("photo library: %s", error->description.c_str());
+        // The table lists the groups in the reverse order of the library's.
+        std::vector<Group> groups;
+        for (auto it = albums.rbegin(); it != albums.rend(); ++it)
+            groups.push_back({ *it, (*it)->posterImage() });
+        std::shared_ptr<services::PhotoAlbum> saved;
+        for (const auto& group : groups) {
+            if (group.album->type() == services::PhotoAlbumTypeSavedPhotos)
+                saved = group.album;
+        }
+        core::MainLoop::main().post([weak, groups = std::move(groups), saved, generation]() mutable {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            --self->m_pendingReads;
+            if (!saved || generation != self->m_generation) {
+                self->showGroups(std::move(groups));
+                return;
+            }
+            // The group table shows once the saved photos are read.
+            self->m_shownGroup = saved;
+            self->m_assetGroupClass = services::PhotoAlbumTypeSavedPhotos;
+            self->readGroup(saved, [weak, groups = std::move(groups)]() mutable {
+                if (auto shown = weak.lock())
+                    shown->showGroups(std::move(groups));
+            });
+        });
+    });
+}
+
+void LMQPhotoListViewController::showGroups(std::vector<Group> groups)
+{
+    m_assetGroups.clear();
+    m_posters.clear();
+    for (auto& group : groups) {
+        m_assetGroups.push_back(std::move(group.album));
+        m_posters.push_back(std::move(group.poster));
+    }
+    m_photoTableView->reloadData();
+}
+
+void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done)
+{
+    ++m_pendingReads;
+    const std::uint64_t generation = ++m_generation;
+    std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
+    core::DispatchQueue::global().async([weak, group, generation, done = std::move(done)]() mutable {
+        std::vector<std::shared_ptr<LMQAsset>> batch;
+        auto send = [&] {
+            core::MainLoop::main().post([weak, generation, photos = std::move(batch)]() mutable {
+                if (auto self = weak.lock())
+                    self->appendPhotos(generation, std::move(photos));
+            });
+            batch.clear();
+        };
+        // Only photos: the library lists nothing else, newest first.
+        for (const auto& photo : group->photos()) {
+            auto asset = std::make_shared<LMQAsset>(photo);
+            asset->setThumbnail(photo->thumbnail());
+            batch.push_back(std::move(asset));
+            if (batch.size() == kPhotosPerRefresh)
+                send();
+        }
+        send();
+        core::MainLoop::main().post([weak, done = std::move(done)] {
+            if (auto self = weak.lock())
+                --self->m_pendingReads;
+            if (done)
+                done();
+        });
+    });
+}
+
+void LMQPhotoListViewController::appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos)
+{
+    if (generation != m_generation)
+        return; // another group was chosen since
+    m_assets.insert(m_assets.end(), photos.begin(), photos.end());
+    m_lphotoView->setAssets(m_assets);
+    m_lphotoView->reloadData();
+}
+
+// ---- Group table --------------------------------------------------------------------------
+
+long LMQPhotoListViewController::numberOfRows(ui::TableView&, long)
+{
+    return static_cast<long>(m_assetGroups.size());
+}
+
+std::shared_ptr<ui::TableViewCell> LMQPhotoListViewController::cellForRow(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = tableView.dequeueReusableCell(kGroupCell);
+    if (!cell) {
+        cell = ui::TableViewCell::create(kGroupCell);
+        cell->setAccessoryType(ui::TableViewCellAccessoryType::DisclosureIndicator);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::Blue);
+    }
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= m_assetGroups.size())
+        return cell;
+    const auto& group = m_assetGroups[row];
+    cell->imageView()->setImage(row < m_posters.size() ? m_posters[row] : nullptr);
+    cell->textLabel()->setText(group->name() + " (" + std::to_string(group->photoCount()) + ")");
+    return cell;
+}
+
+void LMQPhotoListViewController::didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    tableView.deselectRow(indexPath, true);
+    const auto row = static_cast<std::size_t>(indexPath.row);
+    if (indexPath.row < 0 || row >= m_assetGroups.size())
+        return;
+    const auto& group = m_assetGroups[row];
+    // The very group on show (not merely one of its kind) only reloads.
+    if (group == m_shownGroup) {
+        m_lphotoView->reloadData();
+    } else {
+        m_assets.clear();
+        m_lphotoView->setAssets(m_assets);
+        m_lphotoView->reloadData();
+        m_shownGroup = group;
+        m_assetGroupClass = group->type();
+        readGroup(group);
+    }
+    showGrid(true);
+}
+
+// ---- Upload --------------------------------------------------------------------------------
+
+void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<LMQAsset>>& selection)
+{
+    if (selection.empty()) {
+        ui::AlertView::create("提示", "没有选择图片", std::nullopt, { "确定" })->show();
+        return;
+    }
+    std::vector<std::shared_ptr<const services::PhotoAsset>> photos;
+    for (const auto& asset : selection) {
+        if (asset->asset())
+            photos.push_back(asset->asset());
+    }
+    m_progressHUD->show(true);
+    std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
+    core::DispatchQueue::global(core::DispatchQueue::Priority::Background).async([weak, photos] {
+        std::size_t queued = 0;
+        std::size_t failed = 0;
+        for (const auto& photo : photos) {
+            auto item = std::make_shared<LMQPhotoItemModel>();
+            item->setIsLocal(true);
+            item->setLocalPath(photo->url());
+            item->setLength(photo->size());
+            item->setCurLen(0);
+            if (LMQAppState::sharedInstance()->writePhoto(*photo, item))
+                ++queued;
+            else
+                ++failed;
+        }
+        core::MainLoop::main().post([weak, queued, failed] {
+            if (auto self = weak.lock())
+                self->handOverDone(queued, failed);
+        });
+    });
+}
+
+void LMQPhotoListViewController::handOverDone(std::size_t queued, std::size_t failed)
+{
+    m_progressHUD->hide(true);
+    if (queued > 0) {
+        auto uploader = LMQUploaderViewController::create();
+        uploader->setIsMulit(true);
+        presentViewController(uploader, true);
+    }
+    if (failed > 0) {
+        SK_LOG_WARN("picker: %zu of %zu photos could not be copied and were not queued", failed, failed + queued);
+        ui::AlertView::create("提示", std::to_string(failed) + "张图片读取失败，未加入上传列表", std::nullopt, { "确定" })->show();
+    }
+}

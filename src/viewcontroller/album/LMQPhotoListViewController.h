@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "viewcontroller/album/LMQLPhotoViewDelegate.h"
+#include "viewcontroller/shell/SPViewController.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace services {
+class PhotoAlbum;
+class PhotoLibrary;
+} // namespace services
+namespace ui {
+class Image;
+class ProgressOverlay;
+class TableView;
+} // namespace ui
+
+class LMQAsset;
+class LMQLPhotoView;
+
+// The phone photo picker: the library's groups in a table and, laid over
+// it, the grid of one group's photos (the saved photos first). The chosen
+// photos are copied into the linked box's upload queue, and the upload list
+// opens over the picker.
+//
+// The library is read on a worker; what the screen shows (the groups, the
+// photos) changes on the main thread only.
+class LMQPhotoListViewController : public SPViewController,
+                                   public ui::TableViewDataSource,
+                                   public ui::TableViewDelegate,
+                                   public LMQLPhotoViewDelegate {
+public:
+    static constexpr double kRowHeight = 75;
+
+    // On the library the settings name.
+    static std::shared_ptr<LMQPhotoListViewController> create();
+    static std::shared_ptr<LMQPhotoListViewController> create(std::shared_ptr<services::PhotoLibrary> library);
+
+    const std::vector<std::shared_ptr<services::PhotoAlbum>>& assetGroups() const { return m_assetGroups; }
+    const std::vector<std::shared_ptr<LMQAsset>>& assets() const { return m_assets; }
+    int assetGroupClass() const { return m_assetGroupClass; }
+    const std::shared_ptr<LMQLPhotoView>& lphotoView() const { return m_lphotoView; }
+    const std::shared_ptr<ui::TableView>& photoTableView() const { return m_photoTableView; }
+    // Library reads not yet shown (tests wait for none).
+    int pendingReads() const { return m_pendingReads; }
+
+    void BackAction();
+    void uploadAction(const std::vector<std::shared_ptr<LMQAsset>>& selection) override;
+
+    void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
+
+    long numberOfRows(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+protected:
+    explicit LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library);
+
+private:
+    struct Group {
+        std::shared_ptr<services::PhotoAlbum> album;
+        std::shared_ptr<ui::Image> poster;
+    };
+
+    void loadAssets();
+    // Reads the group's photos (with their thumbnails) on a worker and shows
+    // them as they come, unless another group was chosen meanwhile.
+    // Reads the group's photos into the grid, a few at a time; `done` runs on
+    // the main loop after the last.
+    void readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done = {});
+    void showGroups(std::vector<Group> groups);
+    void appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos);
+    void showGrid(bool show);
+    void handOverDone(std::size_t queued, std::size_t failed);
+
+    std::shared_ptr<services::PhotoLibrary> m_assetsLibrary;
+    std::vector<std::shared_ptr<services::PhotoAlbum>> m_assetGroups;
+    std::vector<std::shared_ptr<ui::Image>> m_posters;
+    std::vector<std::shared_ptr<LMQAsset>> m_assets;
+    std::shared_ptr<services::PhotoAlbum> m_shownGroup;
+    int m_assetGroupClass { 0 };
+    std::uint64_t m_generation { 0 };
+    int m_pendingReads { 0 };
+
+    std::shared_ptr<ui::TableView> m_photoTableView;
+    std::shared_ptr<LMQLPhotoView> m_lphotoView;
+    std::shared_ptr<ui::ProgressOverlay> m_progressHUD;
+};

@@ -1,0 +1,209 @@
+#include "viewcontroller/album/LMQUploaderViewController.h"
+
+#include "additions/Global.h"
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQUploadTask.h"
+#include "model/LMQPhotoItemModel.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "view/TouchView.h"
+#include "view/LMQTitleBar.h"
+#include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/album/LMQUPhotoViewCell.h"
+
+namespace {
+
+constexpr double kUploadTile = 96;
+constexpr double kUploadGap = 8;
+constexpr double kUploadFooter = 80;
+
+} // namespace
+
+std::shared_ptr<LMQUploaderViewController> LMQUploaderViewController::create()
+{
+    return adopt(new LMQUploaderViewController());
+}
+
+void LMQUploaderViewController::didCreate()
+{
+    SPViewController::didCreate();
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
+        [weak = weakSelf(this)](const core::Notification&) {
+            if (auto self = weak.lock())
+                self->updateUploaderData();
+        });
+}
+
+LMQUploaderViewController::~LMQUploaderViewController()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+bool LMQUploaderViewController::isTimerRunning() const
+{
+    return m_timer && m_timer->isValid();
+}
+
+void LMQUploaderViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(album::kPageGrey);
+    rootView()->setBackgroundColor(ui::Color::white());
+    const double width = rootView()->bounds().width();
+    const double k = album::designScale();
+
+    auto bar = LMQTitleBar::create(width, "上传列表", [weak = weakSelf(this)](ui::Button&) {
+        if (auto self = weak.lock())
+            self->BackAction();
+    }, 0.5);
+    m_titleLabel = bar->titleLabel();
+    m_managerBtn = album::makeManageButton(width, 15 * k);
+    m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
+        if (auto self = weak.lock())
+            self->managerBtnAction();
+    });
+    bar->addSubview(m_managerBtn);
+    rootView()->addSubview(bar);
+
+    const double top = album::kHeadHeight + 0.5;
+    m_collectionView = ui::CollectionView::create(
+        { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * k },
+        album::squareTileLayout(kUploadTile, kUploadGap));
+    m_collectionView->setBackgroundColor(ui::Color::white());
+    m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier);
+    m_collectionView->setDataSource(weakSelf(this));
+    m_collectionView->setDelegate(weakSelf(this));
+    rootView()->addSubview(m_collectionView);
+
+    m_timer = core::Timer::scheduled(kRefreshInterval, true, [weak = weakSelf(this)](core::Timer&) {
+        if (auto self = weak.lock())
+            self->processTimer();
+    });
+}
+
+// ---- Tiles -------------------------------------------------------------------------------
+
+long LMQUploaderViewController::numberOfItems(ui::CollectionView&, long)
+{
+    return static_cast<long>(LMQAppState::sharedInstance()->getTPhotoArray().size());
+}
+
+std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(ui::CollectionView& collectionView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<LMQUPhotoViewCell>(
+        collectionView.dequeueReusableCell(LMQUPhotoViewCell::kReuseIdentifier, indexPath));
+    if (!cell)
+        return nullptr;
+    auto state = LMQAppState::sharedInstance();
+    const auto queue = state->getTPhotoArray();
+    if (indexPath.row < 0 || indexPath.row >= static_cast<long>(queue.size()))
+        return cell;
+    const auto& item = queue[static_cast<std::size_t>(indexPath.row)];
+    cell->setDelegate(weakSelf(this));
+    cell->setPhotoItemModel(item);
+
+    const double side = 200 * album::designScale();
+    if (item->isLocal()) {
+        cell->imgView()->setImage(Global::getImageSize(state->fileRootPath() + item->path(), "", { side, side }));
+    } else {
+        services::ImageLoader::sharedInstance().setImage(cell->imgView(), item->path(),
+            ui::Image::named("mine_picture_history/image_default.png"), true);
+    }
+    return cell;
+}
+
+// ---- Refresh and changes ------------------------------------------------------------------
+
+void LMQUploaderViewController::processTimer()
+{
+    if (!m_collectionView)
+        return;
+    for (const auto& cell : m_collectionView->visibleCells()) {
+        if (auto tile = std::dynamic_pointer_cast<LMQUPhotoViewCell>(cell))
+            tile->updateState();
+    }
+}
+
+void LMQUploaderViewController::updateUploaderData()
+{
+    closeIfEmptyElseReload();
+}
+
+void LMQUploaderViewController::itemCancelAction(const std::shared_ptr<LMQPhotoItemModel>& item)
+{
+    LMQAppState::sharedInstance()->deleteTPhoto(item);
+    closeIfEmptyElseReload();
+}
+
+void LMQUploaderViewController::closeIfEmptyElseReload()
+{
+    if (LMQAppState::sharedInstance()->getTPhotoArray().empty()) {
+        BackAction();
+        return;
+    }
+    if (m_collectionView)
+        m_collectionView->reloadData();
+}
+
+void LMQUploaderViewController::managerBtnAction()
+{
+    m_managerBtn->setTitle("完成");
+    std::weak_ptr<LMQUploaderViewController> weak = weakSelf(this);
+    auto sheet = ui::ActionSheet::create(std::nullopt, "取消", { "重试失败任务", "全部取消任务" },
+        [weak](ui::ActionSheet&, int index) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            auto state = LMQAppState::sharedInstance();
+            if (index == 0) {
+                state->retryTPhoto();
+                self->m_collectionView->reloadData();
+            } else if (index == 1) {
+                state->clearTPhoto();
+                self->m_collectionView->reloadData();
+            }
+            self->m_managerBtn->setTitle("管理");
+        });
+    sheet->showInView(m_managerBtn);
+}
+
+void LMQUploaderViewController::BackAction()
+{
+    if (m_closing)
+        return;
+    if (m_timer) {
+        m_timer->invalidate();
+        m_timer.reset();
+    }
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
+        m_closing = true;
+        navigation->popViewController(true);
+        return;
+    }
+    auto presenter = presentingViewController();
+    if (!presenter)
+        return;
+    m_closing = true;
+    if (m_isMulit) {
+        // The picker below goes with it, so that the album shows again.
+        std::weak_ptr<ui::ViewController> picker = presenter;
+        dismissViewController(false, [picker] {
+            if (auto shown = picker.lock(); shown && shown->presentingViewController())
+                shown->dismissViewController(true);
+        });
+        return;
+    }
+    dismissViewController(true);
+}

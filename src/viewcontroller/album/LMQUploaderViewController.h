@@ -1,0 +1,63 @@
+#pragma once
+
+#include "platform/ui/CollectionViewDataSource.h"
+#include "platform/ui/CollectionViewDelegate.h"
+#include "viewcontroller/album/LMQUPhotoViewCellDelegate.h"
+#include "viewcontroller/shell/SPViewController.h"
+
+#include <memory>
+
+namespace core {
+class Timer;
+}
+namespace ui {
+class Button;
+class CollectionView;
+class Label;
+} // namespace ui
+
+// The upload queue of the linked box, one tile per photo with its progress,
+// redrawn once a second: retry the failed uploads, cancel one photo or the
+// whole queue. It closes itself when the queue runs empty; opened over the
+// photo picker (isMulit), it closes the picker with it.
+class LMQUploaderViewController : public SPViewController,
+                                  public ui::CollectionViewDataSource,
+                                  public ui::CollectionViewDelegate,
+                                  public LMQUPhotoViewCellDelegate {
+public:
+    static constexpr double kRefreshInterval = 1.0;
+
+    static std::shared_ptr<LMQUploaderViewController> create();
+    ~LMQUploaderViewController() override;
+
+    bool isMulit() const { return m_isMulit; }
+    void setIsMulit(bool isMulit) { m_isMulit = isMulit; }
+    bool isTimerRunning() const;
+    const std::shared_ptr<ui::CollectionView>& collectionView() const { return m_collectionView; }
+    const std::shared_ptr<ui::Button>& managerBtn() const { return m_managerBtn; }
+
+    void BackAction();
+    void managerBtnAction();
+    void processTimer();
+    void updateUploaderData();
+    void itemCancelAction(const std::shared_ptr<LMQPhotoItemModel>& item) override;
+
+    void viewDidLoad() override;
+
+    long numberOfItems(ui::CollectionView& collectionView, long section) override;
+    std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
+
+protected:
+    LMQUploaderViewController() { setHidesBottomBarWhenPushed(true); }
+    void didCreate() override;
+
+private:
+    void closeIfEmptyElseReload();
+
+    bool m_isMulit { false };
+    bool m_closing { false };
+    std::shared_ptr<core::Timer> m_timer;
+    std::shared_ptr<ui::CollectionView> m_collectionView;
+    std::shared_ptr<ui::Button> m_managerBtn;
+    std::shared_ptr<ui::Label> m_titleLabel;
+};

@@ -1,0 +1,145 @@
+// The family album through the real binary against the demo server: two
+// photos picked from a pictures folder upload to the linked box and join its
+// album; the browser opens one, pages to the next, shows it on the TV and
+// deletes one; a restart uploads nothing twice. Every script waits for what
+// it needs to see, never for a fixed time.
+
+#include "support/DemoServerProcess.h"
+#include "support/ScriptedRun.h"
+
+#include "platform/ui/Image.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::size_t occurrences(const std::string& text, const std::string& part)
+{
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size()))
+        ++count;
+    return count;
+}
+
+class AlbumScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_run.writeDefaults({ { "version", 1.0 } });
+        // Two photos in the phone's library, the newer one first in the picker.
+        fs::create_directories(photos());
+        int age = 200;
+        for (const char* name : { "beach.png", "garden.png" }) {
+            auto bytes = ui::Image::filled(400, 300, ui::Color::rgb(age / 2, 150, 230 - age / 2))->pngData();
+            std::ofstream(photos() / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            fs::last_write_time(photos() / name, fs::file_time_type::clock::now() - std::chrono::seconds(age));
+            age -= 100;
+        }
+    }
+
+    fs::path photos() const { return m_run.folder() / "photos"; }
+
+    int run(const std::string& script, const DemoServerProcess& server)
+    {
+        const int code = m_run.run(script, server.baseUrl(), { "SKARVO_PHOTOS=" + photos().string() });
+        m_err = m_run.err();
+        return code;
+    }
+    std::string file(const char* name) const { return m_run.file(name); }
+
+    test::ScriptedRun m_run { "album" };
+    std::string m_err;
+};
+
+// Where the screens put what has no text on the 320 x 568 screen: the first
+// two tiles of a grid (75-point tiles from 4 points in, below the 20-point
+// status strip and the 44.5-point head bar), the picker grid's back button
+// and the browser's TV button.
+constexpr const char* kFirstTile = "tap 41 106\n";
+constexpr const char* kSecondTile = "tap 120 106\n";
+constexpr const char* kTvButton = "tap 285 42\n";
+
+TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+
+    ASSERT_EQ(run(std::string("wait screen \"ui::TabBarController\" 60\n"
+                              "open \"LMQMPhotoViewController\"\n"
+                              "wait \"管理\" 30\n"
+                              "snapshot album.png\n"
+                              "tap \"上传\"\n"
+                              "wait screen \"LMQPhotoListViewController\"\n"
+                              "wait \"客厅机顶盒\"\n"
+                              // The groups, then the saved photos again: read by now.
+                              "tap 21 42\n"
+                              "wait \"相机胶卷 (2)\"\n"
+                              "tap \"相机胶卷 (2)\"\n"
+                              "wait \"客厅机顶盒\"\n")
+                      + kFirstTile
+                      + "wait \"上传(1)\"\n"
+                      + kSecondTile
+                      + "wait \"上传(2)\"\n"
+                        "snapshot picker.png\n"
+                        "tap \"上传(2)\"\n"
+                        "wait screen \"LMQUploaderViewController\" 30\n"
+                        "snapshot uploads.png\n"
+                        // The list closes itself, and the picker with it, when both
+                        // photos are on the box; a new album screen then lists them.
+                        "wait \"家庭相册\" 60\n"
+                        "open \"LMQMPhotoViewController\"\n"
+                        "wait \"管理\" 30\n"
+                        "dump album.txt\n"
+                        "snapshot album-after.png\n"
+                    + kFirstTile
+                    + "wait \"1/8\"\n"
+                      "drag 300 300 40 300\n"
+                      "wait \"2/8\"\n"
+                      "snapshot browser.png\n"
+                      "tap \"删除\"\n"
+                      "press \"确定\"\n"
+                      "wait \"2/7\"\n"
+                      "dump browser.txt\n"
+                    // Last: the photo now shown goes to the TV.
+                    + kTvButton
+                    + "snapshot browser-tv.png\n",
+                  server),
+        0)
+        << m_err << m_run.appLog();
+
+    const std::string log = server.readLog();
+    EXPECT_EQ(occurrences(log, "POST /skupload/uploadFile"), 2u) << log;
+    EXPECT_TRUE(server.waitForLog("remote/switching type=22"));
+    EXPECT_TRUE(server.waitForLog("photo/delete type=25"));
+    // Eight tiles: the six of the sample album and the two uploaded.
+    EXPECT_EQ(occurrences(file("album.txt"), "LMQPLViewCell"), 8u) << file("album.txt");
+    for (const char* picture : { "album.png", "picker.png", "uploads.png", "album-after.png", "browser.png", "browser-tv.png" })
+        EXPECT_GT(fs::file_size(m_run.folder() / picture), 0u) << picture;
+
+    // After a restart the album holds seven photos and nothing is sent again.
+    ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
+                  "open \"LMQMPhotoViewController\"\n"
+                  "wait \"管理\" 30\n"
+                  "expect \"上传\"\n"
+                  "dump restarted.txt\n",
+                  server),
+        0)
+        << m_err;
+    EXPECT_EQ(occurrences(file("restarted.txt"), "LMQPLViewCell"), 7u) << file("restarted.txt");
+    // Nothing waits in the queue: no upload list button.
+    EXPECT_EQ(file("restarted.txt").find("上传列表"), std::string::npos) << file("restarted.txt");
+    EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/uploadFile"), 2u);
+    EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/orvelCheckFile"), 2u);
+}
+
+} // namespace

@@ -1,0 +1,199 @@
+#pragma once
+
+#include "model/LMQPhotoItemModel.h"
+#include "platform/automation/Driver.h"
+#include "platform/core/Config.h"
+#include "platform/core/MainLoop.h"
+#include "platform/services/ImageCache.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "support/AppStateFixture.h"
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/CollectionViewCell.h"
+
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace test {
+
+// The album screens' setting: a key window of the configured screen with a
+// plain root screen to present from, the fake application state, and the
+// fake transport, where pictures (every GET) are answered at once with a
+// small PNG while API requests wait for the test.
+class AlbumFixture : public AppStateFixture {
+protected:
+    static constexpr std::int64_t kBox = 86001001;
+
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        ui::Application::sharedApplication().reset();
+        const auto& config = core::Config::current();
+        window = ui::Window::create({ 0, 0, config.screenWidth, config.screenHeight });
+        window->makeKeyAndVisible();
+        driver = automation::Driver(window);
+        root = ui::ViewController::create();
+        window->setRootViewController(root);
+        window->layoutIfNeeded();
+        // Each test sees the pictures its screens ask for.
+        services::ImageLoader::sharedInstance().cache().clearMemory();
+        services::ImageLoader::sharedInstance().cache().clearDisk();
+        const auto bytes = ui::Image::filled(40, 30, ui::Color::rgb(200, 120, 60))->pngData();
+        const std::string png(bytes.begin(), bytes.end());
+        fake->setResponder([png](const net::HttpRequest& request) -> std::optional<net::HttpResponse> {
+            if (request.method != "GET")
+                return std::nullopt;
+            return FakeHttpTransport::reply(200, "image/png", png);
+        });
+    }
+
+    void TearDown() override
+    {
+        while (ui::AlertView::dismissVisibleAlert()) {
+        }
+        for (std::size_t i = 0; i < fake->count(); ++i) {
+            if (fake->isPending(i))
+                fake->fail(i, core::Error { "net", core::kErrorCancelled, std::nullopt, std::nullopt, "test over" });
+        }
+        core::MainLoop::main().runPending();
+        advance(1);
+        root.reset();
+        window.reset();
+        ui::Application::sharedApplication().reset();
+        AppStateFixture::TearDown();
+    }
+
+    void linkBox() { state->logInWithBoxes({ { { "id", kBox }, { "name", "客厅" }, { "status", 1 } } }); }
+
+    // Presents `screen` over the root, as its opener does, and lets it settle.
+    void present(const std::shared_ptr<ui::ViewController>& screen)
+    {
+        root->presentViewController(screen, false);
+        settle();
+    }
+    void settle()
+    {
+        core::MainLoop::main().runPending();
+        window->layoutIfNeeded();
+        driver.settle();
+    }
+
+    // The API requests (not the picture loads), in the order sent.
+    std::vector<std::size_t> apiIndexes() const
+    {
+        std::vector<std::size_t> indexes;
+        for (std::size_t i = 0; i < fake->count(); ++i) {
+            if (fake->request(i).url.find("orvel-web/api/") != std::string::npos)
+                indexes.push_back(i);
+        }
+        return indexes;
+    }
+    std::size_t apiCount() const { return apiIndexes().size(); }
+    std::string apiPath(std::size_t n) const { return pathOf(apiIndexes().at(n)); }
+    nlohmann::json apiBody(std::size_t n) const { return sent(apiIndexes().at(n))["body"]; }
+    void answerApi(std::size_t n, const nlohmann::json& body, int code = 1)
+    {
+        answer(apiIndexes().at(n), body, code);
+        settle();
+    }
+    void failApi(std::size_t n, int code, const std::string& msg)
+    {
+        nlohmann::json reply = { { "result", { { "code", code }, { "msg", msg } } }, { "body", nlohmann::json::object() } };
+        fake->respond(apiIndexes().at(n), 200, "application/json", reply.dump());
+        settle();
+    }
+
+    // A photo list reply with uploadIds first..first+count-1.
+    static nlohmann::json listReply(int count, int first = 1)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (int id = first; id < first + count; ++id)
+            list.push_back({ { "uploadId", id }, { "image", "http://api.test/media/photo?id=" + std::to_string(id) } });
+        return { { "stbNo", std::to_string(kBox) }, { "stbLocation", "客厅" }, { "list", list } };
+    }
+
+    std::string alertMessage() const
+    {
+        auto alert = ui::AlertView::visibleAlert();
+        return alert ? alert->message() : std::string();
+    }
+    std::string alertTitle() const
+    {
+        auto alert = ui::AlertView::visibleAlert();
+        return alert ? alert->title() : std::string("<none>");
+    }
+    bool press(const std::string& title)
+    {
+        const bool pressed = driver.pressAlertButton(title);
+        settle();
+        return pressed;
+    }
+    bool tap(const std::string& text)
+    {
+        const bool tapped = driver.tap(text);
+        settle();
+        return tapped;
+    }
+
+    static std::shared_ptr<LMQPhotoItemModel> queued(const std::string& localPath, LMQPhotoState photoState = LMQPhotoStateWaiting)
+    {
+        auto item = std::make_shared<LMQPhotoItemModel>();
+        item->setIsLocal(true);
+        item->setLocalPath(localPath);
+        item->setState(photoState);
+        return item;
+    }
+
+    // The album screen, opened as the My tab does.
+    std::shared_ptr<LMQMPhotoViewController> openAlbum()
+    {
+        auto screen = LMQMPhotoViewController::create();
+        present(screen);
+        return screen;
+    }
+
+    // Opens the album of the linked box with `count` photos listed.
+    std::shared_ptr<LMQMPhotoViewController> openLoaded(int count)
+    {
+        linkBox();
+        auto screen = openAlbum();
+        EXPECT_EQ(apiPath(0), "photo/list");
+        answerApi(0, listReply(count));
+        return screen;
+    }
+
+    // Taps the tile of album entry `index`.
+    void tapTile(long index)
+    {
+        auto screen = root->presentedViewController();
+        auto album = std::dynamic_pointer_cast<LMQMPhotoViewController>(screen);
+        ASSERT_TRUE(album);
+        for (const auto& cell : album->gridView()->visibleCells()) {
+            if (cell->tag() == index) {
+                driver.tap(cell);
+                settle();
+                return;
+            }
+        }
+        FAIL() << "no tile " << index << " on screen";
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ViewController> root;
+    automation::Driver driver;
+};
+
+} // namespace test

@@ -1,0 +1,293 @@
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+
+#include "manager/LMQUploadTask.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
+#include "viewcontroller/album/LMQPBViewController.h"
+#include "viewcontroller/album/LMQPhotoListViewController.h"
+#include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
+#include "manager/LMQHttpAdepter.h"
+
+#include "viewcontroller/album/AlbumFixture.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+class AlbumScreenTest : public AlbumFixture {
+protected:
+    std::vector<long> selectedIds() const
+    {
+        std::vector<long> ids;
+        for (const auto& entry : state->getPhotoArray()) {
+            if (entry->selected())
+                ids.push_back(static_cast<long>(entry->uploadId()));
+        }
+        return ids;
+    }
+
+};
+
+TEST_F(AlbumScreenTest, WithoutALinkedBoxShowsTheHintAndAsksNothing)
+{
+    auto screen = openAlbum();
+    EXPECT_EQ(apiCount(), 0u);
+    EXPECT_FALSE(screen->imgView()->isHidden());
+    EXPECT_FALSE(screen->helpButton()->isHidden());
+    EXPECT_TRUE(screen->managerBtn()->isHidden());
+    EXPECT_TRUE(screen->gridView()->isHidden());
+
+    // Uploading needs a box first.
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "连接机顶盒后才能上传");
+    press("暂不连接");
+    EXPECT_EQ(root->presentedViewController(), screen);
+
+    ASSERT_TRUE(driver.tap(screen->helpButton()));
+    settle();
+    auto help = std::dynamic_pointer_cast<LMQPWebViewController>(screen->presentedViewController());
+    ASSERT_TRUE(help);
+    EXPECT_EQ(help->url(), LMQHttpAdepter::apiHost() + "orvel-web/api/help");
+}
+
+TEST_F(AlbumScreenTest, ListsTheBoxsPhotosFourARowAndKeepsItsNumberForUploads)
+{
+    auto screen = openLoaded(6);
+    EXPECT_EQ(apiBody(0), nlohmann::json::object());
+    EXPECT_EQ(state->stbid(), std::to_string(kBox));
+    EXPECT_EQ(state->linkBoxName(), "客厅");
+    EXPECT_EQ(screen->reqListState(), 2);
+    EXPECT_EQ(screen->reqState(), 2);
+    EXPECT_TRUE(screen->imgView()->isHidden());
+    EXPECT_TRUE(screen->helpButton()->isHidden());
+    EXPECT_FALSE(screen->managerBtn()->isHidden());
+
+    // 75-point tiles with 4-point gaps: the fifth starts the second row.
+    auto cells = screen->gridView()->visibleCells();
+    ASSERT_EQ(cells.size(), 6u);
+    for (const auto& cell : cells) {
+        const auto frame = cell->frame();
+        EXPECT_DOUBLE_EQ(frame.width(), 75);
+        EXPECT_DOUBLE_EQ(frame.x(), 4 + (cell->tag() % 4) * 79.0) << cell->tag();
+        EXPECT_DOUBLE_EQ(frame.y(), 4 + (cell->tag() / 4) * 79.0) << cell->tag();
+    }
+    // Tiles ask the server for a 200-pixel cut, not the photo.
+    bool cut = false;
+    for (std::size_t i = 0; i < fake->count(); ++i)
+        cut = cut || fake->request(i).url == "http://api.test/media/photo?id=1&cut=true&type=1&format=200x200";
+    EXPECT_TRUE(cut);
+
+    // Appearing again with photos listed and nothing uploaded asks nothing.
+    screen->viewWillAppear(false);
+    EXPECT_EQ(apiCount(), 1u);
+    // A finished upload makes the next appearance ask again.
+    core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
+    screen->viewWillAppear(false);
+    EXPECT_EQ(apiCount(), 2u);
+}
+
+TEST_F(AlbumScreenTest, AnEmptyListShowsTheHintAndManageOffersTheUploadList)
+{
+    auto screen = openLoaded(0);
+    EXPECT_EQ(state->stbid(), std::to_string(kBox));
+    EXPECT_FALSE(screen->imgView()->isHidden());
+    EXPECT_FALSE(screen->helpButton()->isHidden());
+    EXPECT_TRUE(screen->managerBtn()->isHidden());
+
+    screen->managerBtnAction();
+    settle();
+    EXPECT_EQ(alertMessage(), "图片不存在，请上传图片");
+    press("前往");
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQUploaderViewController>(screen->presentedViewController()));
+}
+
+TEST_F(AlbumScreenTest, ListFailuresAreShownAndTheAlbumKeepsWhatItHad)
+{
+    struct Case {
+        int code;
+        std::string msg;
+        std::string title;
+        std::string shown;
+    };
+    const Case cases[] = {
+        { 1301, "请先连接机顶盒", "", "请先连接机顶盒" },
+        { 1301, "", "", "请链接机顶盒" },
+        { 1404, "", "提示", "获取列表失败" },
+        { 1002, "参数错误", "提示", "参数错误" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        linkBox();
+        auto screen = openAlbum();
+        failApi(apiCount() - 1, c.code, c.msg);
+        EXPECT_EQ(screen->reqListState(), 3);
+        EXPECT_EQ(alertTitle(), c.title);
+        EXPECT_EQ(alertMessage(), c.shown);
+        press(c.code == 1301 ? "取消" : "确定");
+        // "取消" on the link alert closes the album.
+        EXPECT_EQ(root->presentedViewController() == nullptr, c.code == 1301);
+        if (root->presentedViewController()) {
+            root->dismissViewController(false);
+            settle();
+        }
+    }
+}
+
+TEST_F(AlbumScreenTest, UploadIsOfferedOnlyOnceTheLinkedBoxsAlbumHasLoaded)
+{
+    linkBox();
+    auto screen = openAlbum();
+    failApi(0, 1404, "");
+    press("确定");
+
+    // The box number is not known: no picker.
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("确定");
+    ASSERT_EQ(apiCount(), 2u);
+    answerApi(1, listReply(2));
+
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQPhotoListViewController>(screen->presentedViewController()));
+    screen->dismissViewController(false);
+    settle();
+
+    // Another box linked since: its album must load first.
+    state->setCurLMQLink(1, 86001002, 86001002, "卧室");
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("取消");
+    EXPECT_EQ(screen->presentedViewController(), nullptr);
+}
+
+TEST_F(AlbumScreenTest, ATileOpensTheBrowserOnlyOnALoadedList)
+{
+    auto screen = openLoaded(5);
+    tapTile(3);
+    ASSERT_TRUE(screen->photoBroswerVC()->isShown());
+    EXPECT_EQ(screen->photoBroswerVC()->selectIndex(), 3);
+    EXPECT_TRUE(driver.findView("4/5"));
+    screen->photoBroswerVC()->BackAction();
+    settle();
+
+    // A refetch fails: the old tiles stay, and a tap offers to fetch again.
+    core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
+    screen->viewWillAppear(false);
+    failApi(1, 1404, "");
+    press("确定");
+    ASSERT_EQ(screen->gridView()->visibleCells().size(), 5u);
+    tapTile(1);
+    EXPECT_FALSE(screen->photoBroswerVC()->isShown());
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("确定");
+    EXPECT_EQ(apiCount(), 3u);
+    EXPECT_EQ(apiPath(2), "photo/list");
+}
+
+TEST_F(AlbumScreenTest, ManageModeSelectsAndDeletesTheChosenPhotos)
+{
+    auto screen = openLoaded(6);
+    ASSERT_TRUE(tap("管理"));
+    EXPECT_TRUE(driver.findView("完成"));
+    ASSERT_TRUE(driver.findView("删除"));
+
+    // Nothing chosen: nothing to delete.
+    ASSERT_TRUE(tap("删除"));
+    EXPECT_EQ(alertMessage(), "你没有选中图片");
+    press("确定");
+    EXPECT_EQ(apiCount(), 1u);
+
+    // In manage mode a tile toggles its mark and never opens the browser.
+    tapTile(4);
+    tapTile(1);
+    tapTile(2);
+    tapTile(2);
+    EXPECT_FALSE(screen->photoBroswerVC()->isShown());
+    EXPECT_EQ(selectedIds(), (std::vector<long> { 2, 5 }));
+
+    ASSERT_TRUE(tap("删除"));
+    EXPECT_EQ(alertMessage(), "你确认删除这些图片吗？");
+    press("确定");
+    ASSERT_EQ(apiCount(), 2u);
+    EXPECT_EQ(apiPath(1), "photo/delete");
+    EXPECT_EQ(apiBody(1), (nlohmann::json { { "source", "photo" }, { "ids", { 2, 5 } } }));
+
+    // A failure keeps the photos, still chosen, in manage mode.
+    failApi(1, 1002, "");
+    EXPECT_EQ(alertMessage(), "删除相片失败");
+    press("确定");
+    EXPECT_EQ(selectedIds(), (std::vector<long> { 2, 5 }));
+    EXPECT_EQ(screen->reqState(), 3);
+
+    ASSERT_TRUE(tap("删除"));
+    press("确定");
+    answerApi(2, { { "ids", { 2, 5 } } });
+    EXPECT_EQ(state->getPhotoArray().size(), 4u);
+    EXPECT_EQ(screen->gridView()->visibleCells().size(), 4u);
+    EXPECT_TRUE(screen->isManaging());
+
+    // Leaving manage mode clears every mark.
+    tapTile(0);
+    ASSERT_TRUE(tap("完成"));
+    EXPECT_TRUE(selectedIds().empty());
+    EXPECT_FALSE(screen->isManaging());
+    EXPECT_TRUE(driver.findView("上传"));
+}
+
+TEST_F(AlbumScreenTest, DeletingEveryPhotoLeavesManageModeForTheEmptyAlbum)
+{
+    auto screen = openLoaded(2);
+    ASSERT_TRUE(tap("管理"));
+    tapTile(0);
+    tapTile(1);
+    ASSERT_TRUE(tap("删除"));
+    press("确定");
+    answerApi(1, nlohmann::json::object());
+    EXPECT_FALSE(screen->isManaging());
+    EXPECT_TRUE(screen->managerBtn()->isHidden());
+    EXPECT_FALSE(screen->helpButton()->isHidden());
+    EXPECT_FALSE(screen->imgView()->isHidden());
+    EXPECT_EQ(screen->endBtn()->currentTitle(), "上传");
+    EXPECT_EQ(screen->endBtn()->tag(), 0);
+}
+
+TEST_F(AlbumScreenTest, TheBottomBarFollowsTheUploadQueue)
+{
+    auto screen = openLoaded(3);
+    EXPECT_EQ(screen->showState(), 0);
+    EXPECT_FALSE(driver.findView("上传列表（2）"));
+
+    state->queuePhoto(queued("assets-library://asset/asset.JPG?id=a&ext=JPG"));
+    state->queuePhoto(queued("assets-library://asset/asset.JPG?id=b&ext=JPG"));
+    screen->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(screen->showState(), 1);
+    ASSERT_TRUE(driver.findView("上传列表（2）"));
+    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().x(), 162);
+    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().width(), 150);
+
+    // Manage mode hides the list button behind one wide "删除".
+    ASSERT_TRUE(tap("管理"));
+    EXPECT_FALSE(driver.findView("上传列表（2）"));
+    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().width(), 304);
+    ASSERT_TRUE(tap("完成"));
+
+    ASSERT_TRUE(tap("上传列表（2）"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQUploaderViewController>(screen->presentedViewController()));
+    screen->dismissViewController(false);
+    settle();
+
+    state->clearTPhoto();
+    screen->viewWillAppear(false);
+    settle();
+    EXPECT_EQ(screen->showState(), 0);
+    EXPECT_FALSE(driver.findView("上传列表（2）"));
+    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().width(), 304);
+}
+
+} // namespace
+} // namespace test

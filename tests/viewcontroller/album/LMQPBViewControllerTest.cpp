@@ -1,0 +1,228 @@
+#include "viewcontroller/album/LMQPBViewController.h"
+
+#include "manager/LMQUploadTask.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "view/LMQColumnView.h"
+#include "viewcontroller/album/AlbumFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace test {
+namespace {
+
+class PhotoBrowserTest : public AlbumFixture {
+protected:
+    // The album of `count` photos, its browser opened on tile `index`.
+    std::shared_ptr<LMQPBViewController> openBrowser(int count, long index)
+    {
+        album = openLoaded(count);
+        tapTile(index);
+        auto browser = album->photoBroswerVC();
+        EXPECT_TRUE(browser->isShown());
+        advance(0.3); // the fade-in
+        settle();
+        return browser;
+    }
+
+    void swipeLeft(const std::shared_ptr<LMQPBViewController>& browser)
+    {
+        ASSERT_TRUE(driver.swipe(browser->columnView(), -200, 0));
+        advance(1);
+        settle();
+    }
+
+    std::shared_ptr<LMQMPhotoViewController> album;
+};
+
+TEST_F(PhotoBrowserTest, OpensOnTheTappedPhotoAndPagesExactlyOnePhotoAtATime)
+{
+    auto browser = openBrowser(10, 3);
+    EXPECT_EQ(browser->titleLabel()->text(), "4/10");
+    EXPECT_DOUBLE_EQ(browser->columnView()->contentOffset().x, 3 * 320.0);
+    // A page asks for the photo at twice the screen's points.
+    std::vector<std::string> urls;
+    for (std::size_t i = 0; i < fake->count(); ++i)
+        urls.push_back(fake->request(i).url);
+    EXPECT_NE(std::find(urls.begin(), urls.end(), "http://api.test/media/photo?id=4&cut=false&type=3&format=640x1136"), urls.end())
+        << ::testing::PrintToString(urls);
+
+    swipeLeft(browser);
+    EXPECT_EQ(browser->selectIndex(), 4);
+    EXPECT_EQ(browser->titleLabel()->text(), "5/10");
+    EXPECT_DOUBLE_EQ(browser->columnView()->contentOffset().x, 4 * 320.0);
+    // Nothing is on the TV: paging sends nothing.
+    EXPECT_EQ(apiCount(), 1u);
+
+    // A tap hides the bars and the album's status bar; another shows them.
+    browser->SingleTap();
+    advance(0.3);
+    EXPECT_TRUE(browser->headView()->isHidden());
+    EXPECT_TRUE(browser->otherView()->isHidden());
+    EXPECT_TRUE(album->isHideStatusBar());
+    browser->SingleTap();
+    advance(0.3);
+    EXPECT_FALSE(browser->headView()->isHidden());
+    EXPECT_FALSE(album->isHideStatusBar());
+}
+
+TEST_F(PhotoBrowserTest, ShowsThePhotoOnTheTvAndFollowsEachPageThere)
+{
+    auto browser = openBrowser(4, 1);
+    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
+    settle();
+    ASSERT_EQ(apiCount(), 2u);
+    EXPECT_EQ(apiPath(1), "remote/switching");
+    EXPECT_EQ(apiBody(1), (nlohmann::json { { "source", "photo" }, { "id", "2" }, { "seriesCode", "1" },
+                              { "url", "http://api.test/media/photo?id=2" } }));
+    // The button tells what the TV shows: not yet.
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
+    answerApi(1, nlohmann::json::object());
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    EXPECT_TRUE(browser->switchScreenFlag());
+
+    swipeLeft(browser);
+    ASSERT_EQ(apiCount(), 3u);
+    EXPECT_EQ(apiBody(2)["id"], "3");
+    EXPECT_EQ(apiBody(2)["seriesCode"], "2");
+
+    // A failure turns it off and says so.
+    failApi(2, 1404, "");
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
+    EXPECT_FALSE(browser->switchScreenFlag());
+    EXPECT_EQ(alertTitle(), "提示");
+    EXPECT_EQ(alertMessage(), "切屏失败");
+    press("取消");
+    swipeLeft(browser);
+    EXPECT_EQ(apiCount(), 3u);
+}
+
+TEST_F(PhotoBrowserTest, APhotoWithoutAddressGoesToTheTvWithoutUrl)
+{
+    linkBox();
+    album = openAlbum();
+    auto reply = listReply(2);
+    reply["list"][0].erase("image");
+    answerApi(0, reply);
+    tapTile(0);
+    advance(0.3);
+    auto browser = album->photoBroswerVC();
+    browser->linkBoxSAction();
+    settle();
+    ASSERT_EQ(apiCount(), 2u);
+    EXPECT_EQ(apiBody(1), (nlohmann::json { { "source", "photo" }, { "id", "1" }, { "seriesCode", "0" } }));
+}
+
+TEST_F(PhotoBrowserTest, ReopeningWhileOnTheTvSendsTheNewPhotoAfterTheFade)
+{
+    auto browser = openBrowser(5, 0);
+    browser->linkBoxSAction();
+    answerApi(1, nlohmann::json::object());
+    browser->BackAction();
+    settle();
+    EXPECT_FALSE(browser->isShown());
+
+    tapTile(3);
+    EXPECT_EQ(apiCount(), 2u);
+    advance(0.3);
+    settle();
+    ASSERT_EQ(apiCount(), 3u);
+    EXPECT_EQ(apiBody(2)["id"], "4");
+    EXPECT_EQ(apiBody(2)["seriesCode"], "3");
+}
+
+TEST_F(PhotoBrowserTest, StoppingSendsBackAndTheButtonFollowsItsAnswer)
+{
+    auto browser = openBrowser(3, 0);
+    browser->linkBoxSAction();
+    answerApi(1, nlohmann::json::object());
+    ASSERT_EQ(browser->linkBoxBtn()->tag(), 1);
+
+    browser->linkBoxSAction();
+    settle();
+    ASSERT_EQ(apiCount(), 3u);
+    EXPECT_EQ(apiPath(2), "remote/key");
+    EXPECT_EQ(apiBody(2)["action"], "BACK");
+    // A failed key leaves the photo on the TV, and the user is told.
+    failApi(2, 1501, "");
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    EXPECT_TRUE(browser->switchScreenFlag());
+    EXPECT_FALSE(alertMessage().empty());
+    press("取消");
+
+    browser->linkBoxSAction();
+    settle();
+    ASSERT_EQ(apiCount(), 4u);
+    answerApi(3, nlohmann::json::object());
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
+    EXPECT_FALSE(browser->switchScreenFlag());
+    EXPECT_EQ(browser->reqSwitchScreenFlag(), 2);
+}
+
+TEST_F(PhotoBrowserTest, DeletesThePhotoItShowsEvenAfterAnUploadJoinedTheAlbum)
+{
+    auto browser = openBrowser(4, 2);
+    ASSERT_TRUE(tap("删除"));
+    EXPECT_EQ(alertMessage(), "你确认删除这张图片？");
+
+    // While the question shows, an upload puts a photo at the album's front.
+    auto uploaded = std::make_shared<LMQPhotoItemModel>();
+    uploaded->setUploadId(99);
+    state->insertPhotoItem(uploaded);
+    core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
+    settle();
+    EXPECT_EQ(browser->titleLabel()->text(), "4/5");
+
+    press("确定");
+    ASSERT_EQ(apiCount(), 2u);
+    EXPECT_EQ(apiBody(1), (nlohmann::json { { "source", "photo" }, { "ids", { 3 } } }));
+    answerApi(1, nlohmann::json::object());
+    std::vector<std::int64_t> left;
+    for (const auto& entry : state->getPhotoArray())
+        left.push_back(entry->uploadId());
+    EXPECT_EQ(left, (std::vector<std::int64_t> { 99, 1, 2, 4 }));
+    // The same index now shows the next photo.
+    EXPECT_EQ(browser->titleLabel()->text(), "4/4");
+    EXPECT_EQ(browser->pbArray().at(static_cast<std::size_t>(browser->selectIndex()))->uploadId(), 4);
+}
+
+TEST_F(PhotoBrowserTest, DeletingTheLastPageMovesBackAndTheOnlyPhotoClosesTheBrowser)
+{
+    auto browser = openBrowser(2, 1);
+    browser->delItemAction();
+    press("确定");
+    answerApi(1, nlohmann::json::object());
+    EXPECT_EQ(browser->titleLabel()->text(), "1/1");
+    EXPECT_TRUE(browser->isShown());
+
+    // A failed delete keeps the photo and offers the box list.
+    browser->delItemAction();
+    press("确定");
+    failApi(2, 1301, "");
+    EXPECT_EQ(alertMessage(), "删除相片失败");
+    press("绑定");
+    EXPECT_EQ(state->getPhotoArray().size(), 1u);
+
+    browser->delItemAction();
+    press("确定");
+    answerApi(3, nlohmann::json::object());
+    EXPECT_FALSE(browser->isShown());
+    EXPECT_FALSE(album->imgView()->isHidden());
+    EXPECT_TRUE(album->managerBtn()->isHidden());
+}
+
+TEST_F(PhotoBrowserTest, DeletingWithoutALinkAsksForOne)
+{
+    auto browser = openBrowser(2, 0);
+    state->disconnectLMQLink(0);
+    browser->delItemAction();
+    EXPECT_EQ(alertMessage(), "未绑定机顶盒");
+    press("取消");
+    EXPECT_EQ(apiCount(), 1u);
+}
+
+} // namespace
+} // namespace test

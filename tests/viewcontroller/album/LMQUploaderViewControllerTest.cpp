@@ -1,0 +1,172 @@
+#include "viewcontroller/album/LMQUploaderViewController.h"
+
+#include "manager/LMQUploadTask.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/CollectionView.h"
+#include "platform/ui/RadialProgressView.h"
+#include "viewcontroller/album/AlbumFixture.h"
+#include "viewcontroller/album/LMQUPhotoViewCell.h"
+
+#include <gtest/gtest.h>
+
+namespace test {
+namespace {
+
+class UploadListTest : public AlbumFixture {
+protected:
+    std::shared_ptr<LMQUploaderViewController> openList(bool fromPicker = false)
+    {
+        auto list = LMQUploaderViewController::create();
+        list->setIsMulit(fromPicker);
+        if (fromPicker) {
+            picker = ui::ViewController::create();
+            present(picker);
+            picker->presentViewController(list, false);
+            settle();
+        } else {
+            present(list);
+        }
+        return list;
+    }
+
+    std::shared_ptr<LMQPhotoItemModel> enqueue(int n, LMQPhotoState photoState = LMQPhotoStateWaiting)
+    {
+        auto item = queued("assets-library://asset/asset.JPG?id=" + std::to_string(n) + "&ext=JPG", photoState);
+        item->setLength(1000);
+        state->queuePhoto(item);
+        return item;
+    }
+
+    std::shared_ptr<LMQUPhotoViewCell> tileOf(const std::shared_ptr<LMQUploaderViewController>& list,
+        const std::shared_ptr<LMQPhotoItemModel>& item) const
+    {
+        for (const auto& cell : list->collectionView()->visibleCells()) {
+            auto tile = std::dynamic_pointer_cast<LMQUPhotoViewCell>(cell);
+            if (tile && tile->photoItemModel() == item)
+                return tile;
+        }
+        return nullptr;
+    }
+
+    std::shared_ptr<ui::ViewController> picker;
+};
+
+TEST(UploadProgressTest, IsTheWholePercentOfTheBytesTheServerHoldsWithinZeroToAHundred)
+{
+    struct Case {
+        std::int64_t curLen;
+        std::int64_t length;
+        int percent;
+    };
+    const Case cases[] = {
+        { 0, 1000, 0 },
+        { 509, 1000, 50 },
+        { 999, 1000, 99 },
+        { 1000, 1000, 100 },
+        { 0, 0, 0 },        // an empty photo
+        { 10, 0, 0 },       // no length known
+        { 2500, 1000, 100 }, // more than announced
+        { -5, 1000, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(LMQUPhotoViewCell::progressPercent(c.curLen, c.length), c.percent) << c.curLen << "/" << c.length;
+}
+
+TEST_F(UploadListTest, TilesFollowTheirUploadsOnTheTimer)
+{
+    auto waiting = enqueue(1);
+    auto failed = enqueue(2, LMQPhotoStateFailed);
+    auto list = openList();
+    ASSERT_EQ(list->collectionView()->visibleCells().size(), 2u);
+    EXPECT_TRUE(list->isTimerRunning());
+
+    auto tile = tileOf(list, waiting);
+    ASSERT_TRUE(tile);
+    EXPECT_EQ(tile->circularProgressV()->completedSteps(), 100);
+    EXPECT_EQ(tile->circularProgressV()->completedColor(), ui::Color::white());
+    EXPECT_TRUE(tile->tailView()->isHidden());
+    EXPECT_FALSE(tileOf(list, failed)->tailView()->isHidden());
+    EXPECT_TRUE(driver.findView("上传失败"));
+
+    // An upload at 0 bytes keeps the ring's colours; at 50.9 % it shows 50 steps in blue.
+    waiting->setState(LMQPhotoStateUploading);
+    waiting->setCurLen(0);
+    advance(1);
+    EXPECT_EQ(tile->circularProgressV()->completedSteps(), 0);
+    EXPECT_EQ(tile->circularProgressV()->completedColor(), ui::Color::white());
+    waiting->setCurLen(509);
+    advance(1);
+    EXPECT_EQ(tile->circularProgressV()->completedSteps(), 50);
+    EXPECT_EQ(tile->circularProgressV()->completedColor(), ui::Color::rgb(75, 177, 255));
+    EXPECT_EQ(tile->circularProgressV()->incompletedColor(), ui::Color::rgb(0, 45, 79));
+
+    // Retrying turns the failed photo back to waiting: no strip.
+    ASSERT_TRUE(tap("管理"));
+    EXPECT_TRUE(driver.findView("完成"));
+    ASSERT_TRUE(press("重试失败任务"));
+    EXPECT_EQ(state->retryCalls(), 1);
+    EXPECT_EQ(failed->state(), LMQPhotoStateWaiting);
+    EXPECT_TRUE(tileOf(list, failed)->tailView()->isHidden());
+    EXPECT_TRUE(driver.findView("管理"));
+}
+
+TEST_F(UploadListTest, CancellingEveryPhotoLeavesItOpenAndEmpty)
+{
+    enqueue(1);
+    enqueue(2);
+    auto list = openList();
+    ASSERT_TRUE(tap("管理"));
+    ASSERT_TRUE(press("全部取消任务"));
+    EXPECT_TRUE(state->getTPhotoArray().empty());
+    EXPECT_EQ(root->presentedViewController(), list);
+    EXPECT_TRUE(list->collectionView()->visibleCells().empty());
+}
+
+TEST_F(UploadListTest, CancellingOnePhotoRemovesItsTileAndTheLastClosesTheList)
+{
+    auto first = enqueue(1);
+    auto second = enqueue(2, LMQPhotoStateUploading);
+    auto list = openList();
+    ASSERT_TRUE(driver.tap(tileOf(list, second)->button()));
+    settle();
+    EXPECT_EQ(state->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { first }));
+    EXPECT_EQ(list->collectionView()->visibleCells().size(), 1u);
+
+    ASSERT_TRUE(tap("取消"));
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_FALSE(list->isTimerRunning());
+}
+
+TEST_F(UploadListTest, OpenedFromThePickerTheLastUploadClosesBothAndTheAlbumShows)
+{
+    enqueue(1);
+    auto list = openList(true);
+    ASSERT_EQ(picker->presentedViewController(), list);
+
+    // A photo reached the server while another waits: the grid reloads.
+    auto late = enqueue(2);
+    core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
+    settle();
+    EXPECT_EQ(list->collectionView()->visibleCells().size(), 2u);
+
+    state->clearTPhoto();
+    core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
+    settle();
+    advance(1);
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+}
+
+TEST_F(UploadListTest, LeavingWithPhotosQueuedKeepsThemQueued)
+{
+    enqueue(1);
+    auto list = openList();
+    list->BackAction();
+    settle();
+    EXPECT_EQ(root->presentedViewController(), nullptr);
+    EXPECT_EQ(state->getTPhotoArray().size(), 1u);
+}
+
+} // namespace
+} // namespace test
