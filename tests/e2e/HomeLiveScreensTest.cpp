@@ -7,6 +7,8 @@
 #include "support/DemoServerProcess.h"
 #include "support/ScriptedRun.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
