@@ -91,6 +91,7 @@ void LMQHomeViewController::viewDidLoad()
     if (auto cached = LMQDBManager::getData(LMQTypeGetIndexList, linkObject(), kHomeCategory)) {
         // Cached text that does not map is as good as no cache.
         showModel(LMQHomeModel::fromJSONString(*cached));
+        SK_LOG_INFO("home: cached index shown, %zu banners, %zu categories", m_banners.size(), m_categories.size());
     }
     m_adPlayerView->initData(static_cast<long>(m_banners.size()));
     resetHeadV(state->isLinkBox());
