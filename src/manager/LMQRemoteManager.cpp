@@ -1,0 +1,97 @@
+#include "manager/LMQRemoteManager.h"
+
+#include "manager/LMQAppState.h"
+#include "manager/LMQHttpAdepter.h"
+#include "manager/LMQRemoteManagerDelegate.h"
+#include "platform/core/Log.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+#include <mutex>
+
+namespace {
+
+// Indexed by key code.
+constexpr std::array<const char*, 19> kRemoteKeyTexts = { "UP", "DOWN", "LEFT", "RIGHT", "OK", "BACK", "PLAY", "PAUSE",
+    "STOP", "FORWARD", "BACKWARD", "SEEK", "VOLUMNUP", "VOLUMNDOWN", "VOLUMNAT", "MUTE", "HOME", "CANCEL", "EXIT" };
+
+struct SharedRemoteManager {
+    std::mutex mutex;
+    std::shared_ptr<LMQRemoteManager> manager;
+};
+
+SharedRemoteManager& sharedRemoteManager()
+{
+    static auto* slot = new SharedRemoteManager(); // reached by late replies while the process ends
+    return *slot;
+}
+
+} // namespace
+
+std::shared_ptr<LMQRemoteManager> LMQRemoteManager::sharedInstance()
+{
+    auto& slot = sharedRemoteManager();
+    std::lock_guard lock(slot.mutex);
+    if (!slot.manager)
+        slot.manager = create();
+    return slot.manager;
+}
+
+std::shared_ptr<LMQRemoteManager> LMQRemoteManager::create()
+{
+    return std::shared_ptr<LMQRemoteManager>(new LMQRemoteManager());
+}
+
+void LMQRemoteManager::setSharedInstance(std::shared_ptr<LMQRemoteManager> manager)
+{
+    auto& slot = sharedRemoteManager();
+    std::lock_guard lock(slot.mutex);
+    slot.manager = std::move(manager);
+}
+
+std::string LMQRemoteManager::getRK(std::int32_t key)
+{
+    if (key < 0 || static_cast<std::size_t>(key) >= kRemoteKeyTexts.size()) {
+        SK_LOG_ERROR("%s,%d", __func__, key);
+        return "";
+    }
+    return kRemoteKeyTexts[static_cast<std::size_t>(key)];
+}
+
+bool LMQRemoteManager::sendRemoteKey(LMQRemoteKey key, std::int64_t Type)
+{
+    return send(key, Type >= 0 ? std::optional<std::int64_t>(Type) : std::nullopt);
+}
+
+bool LMQRemoteManager::sendRemoteKey(LMQRemoteKey key)
+{
+    return send(key, std::nullopt);
+}
+
+bool LMQRemoteManager::send(LMQRemoteKey key, std::optional<std::int64_t> keySource)
+{
+    if (m_status.load() == StatusSending)
+        return false;
+
+    Json body = { { "action", getRK(key) } };
+    if (keySource)
+        body["keySource"] = *keySource;
+    const std::string text = LMQAppState::sharedInstance()->envelopeText(body);
+    m_status.store(StatusSending);
+
+    // The answer goes to the delegate of this key; the manager itself lives
+    // for the whole run, but a replaced one (tests) is not kept alive.
+    std::weak_ptr<LMQRemoteManagerDelegate> delegate = m_delegate;
+    std::weak_ptr<LMQRemoteManager> weak = weak_from_this();
+    auto finish = [weak, delegate, key](bool success) {
+        if (auto self = weak.lock())
+            self->m_status.store(success ? StatusDone : StatusFailed);
+        if (auto receiver = delegate.lock())
+            receiver->remoteKeyResult(key, success);
+    };
+    LMQHttpAdepter::create()->requesetData(LMQTypeRemoteKey, text,
+        [finish](const std::shared_ptr<LMQHttpAdepter>&, const Json&) { finish(true); },
+        [finish](const std::shared_ptr<LMQHttpAdepter>&, const core::Error&) { finish(false); });
+    return true;
+}
