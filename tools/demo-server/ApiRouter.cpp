@@ -123,6 +123,8 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     call.areaId = ApiParams::headInt(head, "areaId");
 
     Outcome outcome;
+    // What the box was told is worth seeing in the log.
+    const bool actsOnBox = route->type == 21 || route->type == 22;
     try {
         Json reply = route->side == Side::Account ? (m_account.*route->account)(call) : (m_content.*route->content)(call);
         ApiParams::substituteBase(reply, m_base);
@@ -139,6 +141,8 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     }
     outcome.type = route->type;
     outcome.uid = call.uid;
+    if (actsOnBox)
+        outcome.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
     if (head.contains("stbId"))
         outcome.link = "stbId=" + std::to_string(call.stbId);
     else if (head.contains("areaId"))

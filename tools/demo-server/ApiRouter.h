@@ -21,6 +21,7 @@ public:
         std::string link;   // the head's "stbId=N" or "areaId=N", empty when it has neither
         int code { 0 };     // result code of the reply
         std::string error;  // what went wrong inside a handler, for the log
+        std::string body;   // the request body of what acts on the box (keys, switching), for the log
     };
 
     ApiRouter(AccountApi& account, ContentApi& content, std::string base);

@@ -134,6 +134,8 @@ void DemoServer::Impl::routes()
         t_link = outcome.link;
         if (!outcome.error.empty())
             t_note += " error=" + outcome.error;
+        if (!outcome.body.empty())
+            t_note += " body=" + outcome.body;
     });
     server.Get("/orvel-web/api/help", [this](const httplib::Request&, httplib::Response& res) {
         html(res, 200, pages->help());
