@@ -5,8 +5,11 @@
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/settings/LMQSCityViewController.h"
+#include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
 
 namespace app {
 
@@ -25,6 +28,10 @@ ScreenRegistry applicationScreens()
     join<LMQLiveViewController>(registry, "LMQLiveViewController");
     join<LMQVODViewController>(registry, "LMQVODViewController");
     join<LMQMyViewController>(registry, "LMQMyViewController");
+    join<LMQSettingViewController>(registry, "LMQSettingViewController");
+    join<LMQSCityViewController>(registry, "LMQSCityViewController");
+    // The page every help button opens.
+    registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     // open "LMQDetailViewController" "SOURCE" "ID": the programme as an opener sets it up.
     registry.add("LMQDetailViewController", 2, [](const std::vector<std::string>& arguments) {
         auto detail = LMQDetailViewController::create();

@@ -426,6 +426,34 @@ TEST_F(DemoServerTest, PlayAddressesPicturesAndPagesAreServedHere)
     EXPECT_EQ(unknown->body.find("<b>"), std::string::npos);
 }
 
+TEST_F(DemoServerTest, OperatorPagesSendDetailMessagesThroughThePageBridge)
+{
+    // The web detail page POSTs the request envelope to its address; the log
+    // says whose it was.
+    int64_t stbId = 0;
+    int64_t uid = login(&stbId);
+    auto page = client()->Post("/orvel-web/page/summer", Json { { "head", head(uid, stbId) }, { "body", Json::object() } }.dump(2),
+        "text/html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("暑期观影季"), std::string::npos);
+    for (const auto* part : { "jsbridge://NotificationReady", "jsbridge://PostNotificationWithClass-", "popNotificationObject",
+             "openDetail('v1002', 'vod')", "jsBridge.post('vdetail_'" })
+        EXPECT_NE(page->body.find(part), std::string::npos) << part;
+    EXPECT_TRUE(s_server->waitForLog("POST /orvel-web/page/summer uid=" + std::to_string(uid) + " -> 200 stbId="
+        + std::to_string(stbId)));
+
+    auto help = client()->Get("/orvel-web/api/help");
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->body.find("jsBridge.post('vdetail_'"), std::string::npos);
+    EXPECT_NE(help->body.find("return openDetail('"), std::string::npos);
+
+    auto bare = client()->Post("/orvel-web/page/family", "not an envelope", "text/html");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->status, 200);
+    EXPECT_TRUE(s_server->waitForLog("POST /orvel-web/page/family no envelope -> 200"));
+}
+
 TEST_F(DemoServerTest, HistoryAddPutsTheProgrammeFirstAmongToday)
 {
     int64_t uid = login();

@@ -7,17 +7,13 @@
 
 #include "support/ClosedPort.h"
 #include "support/DemoServerProcess.h"
-#include "support/ReadFile.h"
-#include "support/SkarvoProcess.h"
+#include "support/ScriptedRun.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -35,58 +31,22 @@ std::size_t count(const std::string& text, const std::string& part)
 
 class StartupScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto pattern = (fs::temp_directory_path() / "skarvo-startup-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-    }
-
     // A run that is not the first: the first-run mark is in the defaults.
-    void markAsRun()
-    {
-        fs::create_directories(m_folder / "home" / "config");
-        std::ofstream(m_folder / "home" / "config" / "defaults.json") << R"({"version": 1.0})";
-    }
+    void markAsRun() { m_run.writeDefaults({ { "version", 1.0 } }); }
 
     // Runs the script to its end against the server at `baseUrl`; answers the
     // exit code (standard error in m_err).
     int run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv = {})
     {
-        const fs::path file = m_folder / "steps.txt";
-        std::ofstream(file) << script;
-        std::vector<std::string> env { "SKARVO_HOME=" + (m_folder / "home").string(), "SKARVO_API_HOST=" + baseUrl,
-            "SKARVO_UPLOAD_HOST=" + baseUrl };
-        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
-        if (std::none_of(env.begin(), env.end(), [](const std::string& e) { return e.starts_with("SKARVO_NETWORK="); }))
-            env.push_back("SKARVO_NETWORK=wifi");
-        SkarvoProcess skarvo;
-        if (!skarvo.start({ "--headless", "--script", file.string() }, env, m_folder.string())) {
-            m_err = skarvo.error();
-            return -1;
-        }
-        const int code = skarvo.wait(120);
-        m_err = skarvo.err();
+        const int code = m_run.run(script, baseUrl, moreEnv);
+        m_err = m_run.err();
         return code;
     }
 
-    std::string appLog() const
-    {
-        std::string all;
-        std::error_code ec;
-        for (const auto& entry : fs::directory_iterator(m_folder / "home" / "cache" / "logs", ec))
-            all += test::readFile(entry.path());
-        return all;
-    }
+    std::string appLog() const { return m_run.appLog(); }
+    std::string dump(const char* name) const { return m_run.file(name); }
 
-    std::string dump(const char* name) const { return test::readFile(m_folder / name); }
-
-    fs::path m_folder;
+    test::ScriptedRun m_run { "startup" };
     std::string m_err;
 };
 
@@ -109,7 +69,7 @@ TEST_F(StartupScreensTest, LaunchImageWaitsForTheLoginThenTheTabBarComes)
     EXPECT_EQ(count(launch, "TabBarItemView"), 0u) << launch;
     const std::string tabs = dump("tabs.txt");
     EXPECT_EQ(count(tabs, "TabBarItemView"), 4u) << tabs;
-    EXPECT_GT(fs::file_size(m_folder / "tabs.png"), 0u);
+    EXPECT_GT(fs::file_size(m_run.folder() / "tabs.png"), 0u);
     EXPECT_NE(appLog().find("showing the tab bar"), std::string::npos);
 }
 
@@ -142,12 +102,10 @@ TEST_F(StartupScreensTest, FirstRunGuideSwipedAtAFingersPaceEntersOnATapRightAft
 TEST_F(StartupScreensTest, TheUpdateOfferOfTheLoginReplyIsShownAndCanBeDeclined)
 {
     // The sample data with the offer switched on, and a version this build is not.
-    const fs::path data = m_folder / "data";
-    fs::copy(fs::path(SKARVO_DEMO_DATA_DIR), data, fs::copy_options::recursive);
-    auto service = nlohmann::json::parse(test::readFile(data / "service.json"));
-    service["offerUpdateAtLogin"] = true;
-    service["version"]["version"] = "9.9.9";
-    std::ofstream(data / "service.json", std::ios::trunc) << service.dump(2);
+    const fs::path data = m_run.sampleData(SKARVO_DEMO_DATA_DIR, "service.json", [](nlohmann::json& service) {
+        service["offerUpdateAtLogin"] = true;
+        service["version"]["version"] = "9.9.9";
+    });
     DemoServerProcess server({ "--data", data.string() });
     ASSERT_TRUE(server.isRunning()) << server.error();
     markAsRun();

@@ -42,6 +42,9 @@ public:
     void setFristRun(bool firstRun) { m_firstRun.store(firstRun); }
     void setUid(std::int64_t uid) { m_uid.store(uid); }
     void setConditions(const Json& conditions);
+    // The application's versions (set before a screen reads them).
+    void setAppVersion(std::string version) { m_appVersion = std::move(version); }
+    void setBuildVersion(std::string version) { m_buildVersion = std::move(version); }
     void setFileRootPath(std::string path) { m_fileRootPath = std::move(path); }
     // What writePhoto() answers (true by default).
     void setWritePhotoResult(bool result) { m_writePhotoResult.store(result); }

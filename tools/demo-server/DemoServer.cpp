@@ -1,6 +1,7 @@
 #include "DemoServer.h"
 
 #include "AccountApi.h"
+#include "ApiParams.h"
 #include "ApiRouter.h"
 #include "ContentApi.h"
 #include "DemoCatalog.h"
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace {
@@ -160,6 +162,20 @@ void DemoServer::Impl::routes()
         std::string text;
         int status = pages->page(req.matches[1], text);
         html(res, status, text);
+        // The log shows whose envelope a POST carried.
+        if (req.method == "POST") {
+            Json envelope = Json::parse(req.body, nullptr, false);
+            const Json* head = envelope.is_object() && envelope.contains("head") ? &envelope["head"] : nullptr;
+            if (head && head->is_object()) {
+                t_note = "uid=" + std::to_string(ApiParams::headInt(*head, "uid"));
+                if (head->contains("stbId"))
+                    t_link = "stbId=" + std::to_string(ApiParams::headInt(*head, "stbId"));
+                else if (head->contains("areaId"))
+                    t_link = "areaId=" + std::to_string(ApiParams::headInt(*head, "areaId"));
+            } else {
+                t_note = "no envelope";
+            }
+        }
     };
     server.Get(R"(/orvel-web/page/([A-Za-z0-9_-]+))", page);
     server.Post(R"(/orvel-web/page/([A-Za-z0-9_-]+))", page);

@@ -17,6 +17,7 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/Switch.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -408,6 +409,8 @@ std::string Driver::dump() const
             out += " editing";
         if (const auto* control = dynamic_cast<const ui::Control*>(v.get()); control && !control->isEnabled())
             out += " disabled";
+        if (const auto* toggle = dynamic_cast<const ui::Switch*>(v.get()))
+            out += toggle->isOn() ? " on" : " off";
         if (auto period = ui::Animation::rotationPeriod(v.get()))
             out += " rotating=" + number(*period) + "s";
         if (auto transition = ui::Animation::transition(v.get()))

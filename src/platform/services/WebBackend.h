@@ -4,7 +4,12 @@
 #include "platform/services/WebRequest.h"
 
 #include <functional>
+#include <memory>
 #include <string>
+
+namespace ui {
+class ScrollView;
+}
 
 namespace services {
 
@@ -30,6 +35,10 @@ public:
     virtual bool isLoading() const = 0;
     // The script's result as text; empty where scripts do not run.
     virtual std::string evaluateJavaScript(const std::string& script) = 0;
+    // The web view's scrolling area, for a backend that shows its pages as
+    // views of its own (the headless one); one that draws pages itself
+    // ignores it.
+    virtual void attachContent(const std::weak_ptr<ui::ScrollView>& scrollView) { (void)scrollView; }
 
 protected:
     Events m_events;

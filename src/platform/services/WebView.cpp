@@ -66,6 +66,7 @@ void WebView::didCreate()
             delegate->webViewDidFailLoad(*view, error);
     };
     m_backend->setEvents(std::move(events));
+    m_backend->attachContent(m_scrollView);
 }
 
 bool WebView::askDelegate(const WebRequest& request, WebNavigationType type)

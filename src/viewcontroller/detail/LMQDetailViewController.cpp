@@ -11,7 +11,6 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowPlayModel.h"
 #include "model/LMQShowRatesModel.h"
-#include "platform/core/Clock.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/net/PercentEncoding.h"
@@ -36,6 +35,7 @@
 #include "view/LMQControlButton.h"
 #include "view/PopoverView.h"
 #include "view/TouchView.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/detail/LMQCustomAngleView.h"
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
@@ -102,6 +102,7 @@ std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create()
 LMQDetailViewController::LMQDetailViewController()
     : m_scale(screenWidth() / 320.0)
     , m_reqDetailModel(LMQShowDetailModel::create())
+    , m_reqDetailState(LMQReqStateMonitor::create())
     , m_arrayShare { services::SocialShare::kPlatformWechatSession, services::SocialShare::kPlatformWechatTimeline,
                      services::SocialShare::kPlatformWechatFavorite, services::SocialShare::kPlatformEmail,
                      services::SocialShare::kPlatformSms }
@@ -115,9 +116,14 @@ LMQDetailViewController::LMQDetailViewController()
 LMQDetailViewController::~LMQDetailViewController()
 {
     // Lets the overlay's worker go even while request 5 is still out.
-    m_title->closed.store(true);
+    m_reqDetailState->close();
     if (m_popoverView)
         m_popoverView->dismiss(false);
+}
+
+long LMQDetailViewController::reqDetailF() const
+{
+    return m_reqDetailState->value();
 }
 
 std::weak_ptr<LMQDetailViewController> LMQDetailViewController::weakScreen()
@@ -138,9 +144,7 @@ void LMQDetailViewController::viewDidLoad()
     initLinxTishi();
     buildKeyPanel();
 
-    m_progressHUD = ui::ProgressOverlay::create(view());
-    m_progressHUD->setColor(ui::Color(0, 0, 0, 0.5));
-    view()->addSubview(m_progressHUD);
+    m_progressHUD = addProgressHUD();
     reqDetailView();
 }
 
@@ -159,13 +163,13 @@ void LMQDetailViewController::buildHeader()
     m_headerBar->addSubview(m_titleLabel);
     rootView()->addSubview(m_headerBar);
 
-    auto back = ui::Button::create(ui::ButtonType::Custom, { 0, scaled(1), scaled(42), scaled(42) });
-    back->setImage(ui::Image::named("details/icon_left-arrow"));
-    back->onTouchUpInside([weak](ui::Control&) {
+    m_backButton = ui::Button::create(ui::ButtonType::Custom, { 0, scaled(1), scaled(42), scaled(42) });
+    m_backButton->setImage(ui::Image::named("details/icon_left-arrow"));
+    m_backButton->onTouchUpInside([weak](ui::Control&) {
         if (auto self = weak.lock())
             self->BackAction();
     });
-    rootView()->addSubview(back);
+    rootView()->addSubview(m_backButton);
 
     m_remoteBtn = ui::Button::create(ui::ButtonType::Custom, { w - scaled(50), scaled(1), scaled(42), scaled(42) });
     m_remoteBtn->setImage(ui::Image::named("tv_control2/button_tvcontrol_1"));
@@ -398,24 +402,11 @@ void LMQDetailViewController::buildKeyPanel()
 
 // ---- The title request -------------------------------------------------------
 
-void LMQDetailViewController::showOverlayUntilTitle()
-{
-    // The worker holds the state, not the screen; a screen that ends closes it.
-    auto title = m_title;
-    m_progressHUD->showWhileExecuting(
-        [title] {
-            auto clock = core::Clock::current();
-            while (title->state.load() < 2 && !title->closed.load())
-                clock->sleepFor(kOverlayPollSeconds);
-        },
-        true);
-}
-
 void LMQDetailViewController::reqDetailView()
 {
-    showOverlayUntilTitle();
     const Json body = { { "source", m_source }, { "id", m_reqDetailModel->id() } };
-    m_title->state.store(1);
+    m_reqDetailState->set(LMQReqStateRunning);
+    m_reqDetailState->showOverlayUntilEnded(*m_progressHUD);
     auto weak = weakScreen();
     LMQHttpAdepter::create()->requesetData(LMQTypeGetVODDetail, LMQAppState::sharedInstance()->envelopeText(body),
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
@@ -443,7 +434,7 @@ void LMQDetailViewController::detailReplied(const Json& body)
     };
     if (!body.is_object() || body.empty()) {
         showAlert("", "无数据", "返回", { "重试" }, retry);
-        m_title->state.store(2);
+        m_reqDetailState->set(LMQReqStateDone);
         return;
     }
     try {
@@ -460,10 +451,10 @@ void LMQDetailViewController::detailReplied(const Json& body)
             reqGetServies();
         else
             askPriceIfDue(true);
-        m_title->state.store(2);
+        m_reqDetailState->set(LMQReqStateDone);
     } catch (const std::exception& e) {
         SK_LOG_ERROR("reqDetailView: the title could not be handled: %s", e.what());
-        m_title->state.store(4);
+        m_reqDetailState->set(LMQReqStateBadReply);
         showAlert("", "数据异常", "返回", { "数据" }, [weak](int button) {
             if (auto self = weak.lock(); self && button == 0)
                 self->BackAction();
@@ -474,7 +465,7 @@ void LMQDetailViewController::detailReplied(const Json& body)
 void LMQDetailViewController::detailFailed(const core::Error& error)
 {
     SK_LOG_WARN("reqDetailView = %s", error.description.c_str());
-    m_title->state.store(3);
+    m_reqDetailState->set(LMQReqStateFailed);
     auto weak = weakScreen();
     showAlert("", "网络异常", "返回", { "重试" }, [weak](int button) {
         auto self = weak.lock();

@@ -9,7 +9,6 @@
 #include "viewcontroller/detail/LMQDetailJiTwoCellDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
-#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +33,7 @@ class View;
 class CDetailLabel;
 class LMQControlButton;
 class LMQCustomAngleView;
+class LMQReqStateMonitor;
 class LMQSeriesModel;
 class LMQShowRatesModel;
 class PopoverView;
@@ -73,8 +73,6 @@ public:
     static constexpr const char* LMQDisplayList = "3";
     // Episodes a row of the grid.
     static constexpr long kGridColumns = 5;
-    // How often the overlay's worker looks at the title request's state.
-    static constexpr double kOverlayPollSeconds = 0.25;
 
     static std::shared_ptr<LMQDetailViewController> create();
     ~LMQDetailViewController() override;
@@ -135,7 +133,7 @@ public:
     // ---- State -------------------------------------------------------------
     long selectIndex() const { return m_selectIndex; }
     long selectRatesIndex() const { return m_selectRatesIndex; }
-    long reqDetailF() const { return m_title->state.load(); }
+    long reqDetailF() const;
     long priceState() const { return m_priceState; }
     bool sendKeyF() const { return m_sendKeyF; }
     long stopFlag() const { return m_stopFlag; }
@@ -145,6 +143,7 @@ public:
 
     // ---- Views -------------------------------------------------------------
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
+    const std::shared_ptr<ui::Button>& backButton() const { return m_backButton; }
     const std::shared_ptr<ui::Button>& remoteBtn() const { return m_remoteBtn; }
     const std::shared_ptr<ui::View>& cView() const { return m_cView; }
     const std::shared_ptr<ui::ImageView>& iconShowImgV() const { return m_iconShowImgV; }
@@ -175,13 +174,6 @@ protected:
     LMQDetailViewController();
 
 private:
-    // The title request's state, shared with the overlay's worker (which
-    // outlives neither it nor the screen's wish to stop it).
-    struct TitleRequestState {
-        std::atomic<long> state { 0 };
-        std::atomic<bool> closed { false };
-    };
-
     double scaled(double designPoints) const { return designPoints * m_scale; }
     std::weak_ptr<LMQDetailViewController> weakScreen();
 
@@ -191,7 +183,6 @@ private:
     void initHeadLinxTishi();
     void initLinxTishi();
     void buildKeyPanel();
-    void showOverlayUntilTitle();
     void showAlert(const std::string& title, const std::string& message, const std::string& cancel,
                    const std::vector<std::string>& others, std::function<void(int)> onButton = {});
 
@@ -236,7 +227,8 @@ private:
 
     long m_selectIndex { 0 };
     long m_selectRatesIndex { 0 };
-    std::shared_ptr<TitleRequestState> m_title { std::make_shared<TitleRequestState>() };
+    // The title request's state (LMQReqState numbers), which the overlay's worker waits on.
+    std::shared_ptr<LMQReqStateMonitor> m_reqDetailState;
     long m_priceState { 0 };
     bool m_sendKeyF { false };
     long m_stopFlag { 0 };
@@ -246,6 +238,7 @@ private:
 
     std::shared_ptr<ui::View> m_headerBar;
     std::shared_ptr<ui::Label> m_titleLabel;
+    std::shared_ptr<ui::Button> m_backButton;
     std::shared_ptr<ui::Button> m_remoteBtn;
     std::shared_ptr<ui::View> m_cView;
     std::shared_ptr<ui::ImageView> m_headBGView;

@@ -4,13 +4,10 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/core/Device.h"
-#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
-#include "platform/services/ExternalURLOpener.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -24,12 +21,12 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/shell/LMQUpdateOffer.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace {
@@ -44,13 +41,6 @@ bool pixelSizeIs(double width, double height)
 {
     const ui::Size pixels = ui::Screen::mainPixelSize();
     return pixels.width == width && pixels.height == height;
-}
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The spinner's square: at least 28 points, or the image's own size.
@@ -475,49 +465,8 @@ void LMQMViewController::enterHome()
 
 void LMQMViewController::updataAction(const Json* userInfo)
 {
-    if (!userInfo || !userInfo->is_object())
+    if (!userInfo)
         return;
-    long long force = 0;
-    if (auto it = userInfo->find("forceUpdate"); it != userInfo->end())
-        force = core::numbers::int64Loose(*it);
-    std::string url;
-    std::string version;
-    bool hasUrl = false;
-    bool hasVersion = false;
-    if (auto it = userInfo->find("url"); it != userInfo->end() && it->is_string()) {
-        url = it->get<std::string>();
-        hasUrl = true;
-    }
-    if (auto it = userInfo->find("version"); it != userInfo->end() && !it->is_null()) {
-        version = it->is_string() ? it->get<std::string>() : it->dump();
-        hasVersion = true;
-    }
-    const std::string appVersion = core::Device::appShortVersion();
-    if (hasUrl && hasVersion && lowered(version) != lowered(appVersion)) {
-        if (force == 1)
-            showAlert("强制升级(" + version + ")", true, true, url);
-        else
-            showAlert("有新版本(" + version + ")，请升级", false, true, url);
-        return;
-    }
-    showAlert("现在是最新版本", false, false, {});
-}
-
-void LMQMViewController::showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url)
-{
-    std::shared_ptr<ui::AlertView> alert;
-    if (!offerUpdate) {
-        alert = ui::AlertView::create("提示", message, std::nullopt, { "确定" });
-    } else if (force) {
-        alert = ui::AlertView::create("提示", message, std::nullopt, { "前往" }, [url](ui::AlertView&, int index) {
-            if (index == 0)
-                services::ExternalURLOpener::open(url);
-        });
-    } else {
-        alert = ui::AlertView::create("提示", message, std::string("取消"), { "前往" }, [url](ui::AlertView&, int index) {
-            if (index == 1)
-                services::ExternalURLOpener::open(url);
-        });
-    }
-    alert->show();
+    if (auto offer = LMQUpdateOffer::fromJSON(*userInfo))
+        offer->showAlert(core::Device::appShortVersion(), "现在是最新版本");
 }

@@ -94,7 +94,6 @@ private:
     void showGuide();
     void showNetView();
     void trackPage(ui::ScrollView& scrollView);
-    void showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url);
 
     std::unique_ptr<Json> m_dataArray;
     std::shared_ptr<ui::ImageView> m_imageView;

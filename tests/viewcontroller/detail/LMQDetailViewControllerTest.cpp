@@ -24,7 +24,7 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
 
-#include "support/AppStateFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -65,19 +65,12 @@ json sourceTitle(const std::string& display)
         { "playMode", { { { "name", "手机播放" }, { "code", "1" } }, { { "name", "电视播放" }, { "code", "2" } } } } };
 }
 
-class LMQDetailViewControllerTest : public test::AppStateFixture {
+class LMQDetailViewControllerTest : public test::ScreenFixture {
 protected:
     void SetUp() override
     {
-        AppStateFixture::SetUp();
-        ui::Application::sharedApplication().reset();
-        window = ui::Window::create({ 0, 0, 320, 568 });
-        window->makeKeyAndVisible();
-        host = ui::ViewController::create();
-        window->setRootViewController(host);
-        driver = automation::Driver(window);
+        ScreenFixture::SetUp();
         LMQRemoteManager::setSharedInstance(nullptr);
-        services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
     }
 
     void TearDown() override
@@ -86,13 +79,9 @@ protected:
         }
         if (screen && screen->progressHUD())
             finishOverlay();
-        services::ExternalURLOpener::setHandler({});
         LMQRemoteManager::setSharedInstance(nullptr);
         screen.reset();
-        host.reset();
-        window.reset();
-        ui::Application::sharedApplication().reset();
-        AppStateFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void linkBox() { state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } }); }
@@ -103,15 +92,12 @@ protected:
         screen = LMQDetailViewController::create();
         screen->reqDetailModel()->setId(id);
         screen->setSource(source);
-        host->presentViewController(screen, false);
-        window->layoutIfNeeded();
-        core::MainLoop::main().runPending();
+        present(screen);
     }
 
-    // The overlay's worker looks every 0.25 s: one look after the answer.
+    // The overlay's worker hands back on the main loop once the title request has ended.
     void finishOverlay()
     {
-        advance(LMQDetailViewController::kOverlayPollSeconds);
         core::MainLoop::main().runUntil([this] { return !screen->progressHUD()->isTaskRunning(); });
     }
 
@@ -122,17 +108,6 @@ protected:
         answer(0, title);
         finishOverlay();
         window->layoutIfNeeded();
-    }
-
-    static std::vector<std::string> visibleAlert()
-    {
-        auto alert = ui::AlertView::visibleAlert();
-        if (!alert)
-            return {};
-        std::vector<std::string> shown { alert->message() };
-        for (int i = 0; i < alert->numberOfButtons(); ++i)
-            shown.push_back(alert->buttonTitleAtIndex(i));
-        return shown;
     }
 
     // Opens the source list from the row showing `shown` and picks `row`;
@@ -165,11 +140,7 @@ protected:
     void tapTile(std::size_t index) { ASSERT_TRUE(driver.tap(tile(index)->button())); }
     long rows() const { return screen->seriesTableView()->numberOfRows(0); }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> host;
     std::shared_ptr<LMQDetailViewController> screen;
-    automation::Driver driver;
-    std::vector<std::string> opened;
 };
 
 // ---- Request 5 and its states ---------------------------------------------------
@@ -243,7 +214,6 @@ TEST_F(LMQDetailViewControllerTest, AScreenClosedBeforeItsTitleArrivesIsLeftAlon
     screen.reset();
     EXPECT_TRUE(weak.expired()) << "a request in flight keeps the screen alive";
     answer(0, vodTitle("2", 6));
-    advance(LMQDetailViewController::kOverlayPollSeconds);
     EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return !overlay->isTaskRunning(); }));
 }
 
