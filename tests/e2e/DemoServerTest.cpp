@@ -479,6 +479,28 @@ TEST_F(DemoServerTest, EveryRequestIsLoggedOnOneLine)
     EXPECT_TRUE(s_server->waitForLog("GET /media/image/poster/v1001.png -> 200"));
 }
 
+// What a screen sent shows in the log: the body, compact, after the link.
+TEST_F(DemoServerTest, AnApiRequestsBodyIsLoggedAfterItsLink)
+{
+    int64_t uid = login();
+    api("remote/key", head(uid, 10001), { { "action", "MUTE" }, { "keySource", 0 } });
+    EXPECT_TRUE(s_server->waitForLog(
+        "uid=" + std::to_string(uid) + " code=1 -> 200 stbId=10001 body={\"action\":\"MUTE\",\"keySource\":0}"));
+    api("box/rename", head(uid), { { "id", 10002 }, { "name", "客厅\n" } });
+    EXPECT_TRUE(s_server->waitForLog("body={\"id\":10002,\"name\":\"客厅\\n\"}"));
+
+    // A long body is cut at a character's first byte: here 21 bytes, then
+    // three-byte characters, the 164th of which straddles byte 512.
+    std::string name = "a";
+    for (int i = 0; i < 300; ++i)
+        name += "名";
+    api("box/rename", head(uid), { { "id", 10002 }, { "name", name } });
+    std::string logged = "body={\"id\":10002,\"name\":\"a";
+    for (int i = 0; i < 163; ++i)
+        logged += "名";
+    EXPECT_TRUE(s_server->waitForLog(logged + "...\n"));
+}
+
 TEST(DemoServerProcessTest, StopsCleanlyOnSigterm)
 {
     DemoServerProcess server;

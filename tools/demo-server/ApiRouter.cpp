@@ -123,8 +123,6 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     call.areaId = ApiParams::headInt(head, "areaId");
 
     Outcome outcome;
-    // What the box was told is worth seeing in the log.
-    const bool actsOnBox = route->type == 21 || route->type == 22;
     try {
         Json reply = route->side == Side::Account ? (m_account.*route->account)(call) : (m_content.*route->content)(call);
         ApiParams::substituteBase(reply, m_base);
@@ -141,8 +139,14 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     }
     outcome.type = route->type;
     outcome.uid = call.uid;
-    if (actsOnBox)
-        outcome.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    outcome.body = body.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (outcome.body.size() > kLoggedBodyBytes) {
+        // Cut at a character's first byte.
+        std::size_t cut = kLoggedBodyBytes;
+        while (cut > 0 && (static_cast<unsigned char>(outcome.body[cut]) & 0xC0) == 0x80)
+            --cut;
+        outcome.body = outcome.body.substr(0, cut) + "...";
+    }
     if (head.contains("stbId"))
         outcome.link = "stbId=" + std::to_string(call.stbId);
     else if (head.contains("areaId"))

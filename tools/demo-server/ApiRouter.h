@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -21,8 +22,10 @@ public:
         std::string link;   // the head's "stbId=N" or "areaId=N", empty when it has neither
         int code { 0 };     // result code of the reply
         std::string error;  // what went wrong inside a handler, for the log
-        std::string body;   // the request body of what acts on the box (keys, switching), for the log
+        std::string body;   // the request's "body" as compact JSON (cut at kLoggedBodyBytes), for the log
     };
+
+    static constexpr std::size_t kLoggedBodyBytes = 512;
 
     ApiRouter(AccountApi& account, ContentApi& content, std::string base);
 

@@ -25,6 +25,8 @@ namespace {
 thread_local std::string t_note;
 // The head's box or city id of an API request, logged after the status.
 thread_local std::string t_link;
+// The body of an API request, logged last.
+thread_local std::string t_body;
 
 const char* const apiPrefix = "/orvel-web/api/";
 
@@ -134,10 +136,9 @@ void DemoServer::Impl::routes()
         t_note = "type=" + std::to_string(outcome.type) + " uid=" + std::to_string(outcome.uid)
             + " code=" + std::to_string(outcome.code);
         t_link = outcome.link;
+        t_body = outcome.body;
         if (!outcome.error.empty())
             t_note += " error=" + outcome.error;
-        if (!outcome.body.empty())
-            t_note += " body=" + outcome.body;
     });
     server.Get("/orvel-web/api/help", [this](const httplib::Request&, httplib::Response& res) {
         html(res, 200, pages->help());
@@ -329,8 +330,11 @@ void DemoServer::Impl::routes()
         line += " -> " + std::to_string(res.status);
         if (!t_link.empty())
             line += " " + t_link;
+        if (!t_body.empty())
+            line += " body=" + t_body;
         t_note.clear();
         t_link.clear();
+        t_body.clear();
         log.write(line);
     });
 }
