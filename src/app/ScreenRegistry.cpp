@@ -1,5 +1,6 @@
 #include "app/ScreenRegistry.h"
 
+#include "app/PlayerTrialViewController.h"
 #include "platform/ui/ViewController.h"
 #include "model/LMQShowDetailModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
@@ -32,6 +33,8 @@ ScreenRegistry applicationScreens()
     join<LMQSCityViewController>(registry, "LMQSCityViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
+    // Opens the player until the live channel page and the programme detail do.
+    join<PlayerTrialViewController>(registry, "PlayerTrialViewController");
     // open "LMQDetailViewController" "SOURCE" "ID": the programme as an opener sets it up.
     registry.add("LMQDetailViewController", 2, [](const std::vector<std::string>& arguments) {
         auto detail = LMQDetailViewController::create();

@@ -150,11 +150,15 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
     if (command == "wait") {
         cur.skipSpaces();
         const std::size_t afterWait = cur.pos;
-        const bool forScreen = cur.word() == "screen";
-        if (!forScreen)
+        const std::string qualifier = cur.word();
+        const bool forScreen = qualifier == "screen";
+        const bool forGone = qualifier == "gone";
+        if (!forScreen && !forGone)
             cur.pos = afterWait;
-        if (forScreen || (cur.pos < line.size() && line[cur.pos] == '"')) {
-            step.kind = forScreen ? app::ScriptRunner::Kind::WaitScreen : app::ScriptRunner::Kind::WaitText;
+        if (forScreen || forGone || (cur.pos < line.size() && line[cur.pos] == '"')) {
+            step.kind = forScreen ? app::ScriptRunner::Kind::WaitScreen
+                : forGone         ? app::ScriptRunner::Kind::WaitGone
+                                  : app::ScriptRunner::Kind::WaitText;
             auto t = cur.quoted(error);
             if (!t)
                 return std::nullopt;
@@ -409,6 +413,9 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::WaitText:
         return passed(m_driver.waitForText(step.text, step.numbers[0]),
             quoted + " did not show within " + secondsText(step.numbers[0]) + " seconds");
+    case Kind::WaitGone:
+        return passed(m_driver.waitForTextGone(step.text, step.numbers[0]),
+            quoted + " still showed after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::WaitScreen:
         return passed(m_driver.waitForScreen(step.text, step.numbers[0]),
             "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");

@@ -131,6 +131,7 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "open \"NoSuchViewController\"", "no screen is called 'NoSuchViewController'" },
         { "wait screen LMQMyViewController", "expected a text in double quotes" },
         { "wait screen \"LMQMyViewController\" never", "'never' is not a number" },
+        { "wait gone 已连接", "expected a text in double quotes" },
     };
     for (const auto& c : cases) {
         reports.clear();
@@ -157,6 +158,19 @@ TEST_F(ScriptRunnerTest, WaitingForATextGoesOnOnceItShowsAndFailsWithItsLineWhen
     EXPECT_EQ(reports.back(), "line 2: \"已连接\" did not show within 2.5 seconds");
     EXPECT_EQ(runner->runText("wait \"已连接\"\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: \"已连接\" did not show within 10 seconds");
+}
+
+TEST_F(ScriptRunnerTest, WaitingForATextToGoGoesOnOnceItIsGoneAndFailsWhenItStays)
+{
+    status->setText("连接中");
+    const double start = clock().now();
+    EXPECT_EQ(runner->runText("tap \"连接\"\nwait gone \"连接中\" 30\nexpect \"已连接\"\n"), 0)
+        << (reports.empty() ? "" : reports.back());
+    EXPECT_LT(clock().now() - start, 1.1) << "no longer than the reply took";
+
+    EXPECT_EQ(runner->runText("wait gone \"已连接\" 2\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: \"已连接\" still showed after 2 seconds");
+    EXPECT_EQ(runner->runText("wait gone \"无此文字\" 2\n"), 0) << "what never showed is gone at once";
 }
 
 TEST_F(ScriptRunnerTest, SubmitPressesReturnOnTheFieldBeingEdited)

@@ -356,6 +356,11 @@ bool Driver::waitForText(const std::string& text, double limitSeconds)
     return waitUntil([&] { return findView(text) != nullptr; }, limitSeconds);
 }
 
+bool Driver::waitForTextGone(const std::string& text, double limitSeconds)
+{
+    return waitUntil([&] { return findView(text) == nullptr; }, limitSeconds);
+}
+
 bool Driver::waitForScreen(const std::string& name, double limitSeconds)
 {
     return waitUntil([&] { return isShowingScreen(name); }, limitSeconds);

@@ -72,6 +72,8 @@ public:
     // Lets the clock run, as wait does, until a visible view shows exactly
     // `text`, for at most `limitSeconds`; answers whether it showed.
     bool waitForText(const std::string& text, double limitSeconds);
+    // The same until no visible view shows exactly `text` (at once when none does).
+    bool waitForTextGone(const std::string& text, double limitSeconds);
     // The same until a screen of that class (as dumps name it, e.g.
     // "ui::TabBarController") is among the screens the user sees.
     bool waitForScreen(const std::string& className, double limitSeconds);

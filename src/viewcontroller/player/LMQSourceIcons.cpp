@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kSourceIconFiles { {
+constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kIconFiles { {
     { "1", "bofangyuan_icon/youku.png" },
     { "2", "bofangyuan_icon/tudou.png" },
     { "4", "bofangyuan_icon/pps.png" },
@@ -35,7 +35,7 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 20> kSourceI
 
 std::optional<std::string> LMQSourceIcons::fileForIcon(const std::string& iconId)
 {
-    for (const auto& [id, file] : kSourceIconFiles) {
+    for (const auto& [id, file] : kIconFiles) {
         if (id == iconId)
             return std::string(file);
     }
@@ -44,6 +44,6 @@ std::optional<std::string> LMQSourceIcons::fileForIcon(const std::string& iconId
 
 std::shared_ptr<ui::Image> LMQSourceIcons::imageForIcon(const std::string& iconId)
 {
-    const auto file = fileForIcon(iconId);
+    auto file = fileForIcon(iconId);
     return file ? ui::Image::named(*file) : nullptr;
 }

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "viewcontroller/player/LMQRatesPlayerViewCellDelegate.h"
+#include "viewcontroller/player/PlayerChoicePanel.h"
+
+#include <memory>
+
+class LMQRatesPlayerViewDelegate;
+
+// The player's drop-down list of the quality entries of the play-address
+// reply ({"name", "url", "defalut"} each), the playing one highlighted. A
+// tap reports the row to the delegate.
+class LMQRatesPlayerView : public PlayerChoicePanel, public LMQRatesPlayerViewCellDelegate {
+public:
+    static std::shared_ptr<LMQRatesPlayerView> create(const ui::Rect& frame);
+    ~LMQRatesPlayerView() override;
+
+    std::shared_ptr<LMQRatesPlayerViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<LMQRatesPlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The entries as handed over (a JSON array).
+    const Json& ratesArray() const { return *m_ratesArray; }
+    long selectIndex() const { return m_selectIndex; }
+    void setSelectIndex(long index) { m_selectIndex = index; }
+
+    // Keeps the entries (fitting the panel to 1 to 3 of them); the rows
+    // change at the next showPV(true).
+    void rateAray(const Json& entries);
+
+    // From a row's button: that row becomes the selected one, then the
+    // delegate hears of it.
+    void selectCell(long row) override;
+
+    long numberOfRows(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+protected:
+    explicit LMQRatesPlayerView(const ui::Rect& frame);
+    long highlightedRow() const override { return m_selectIndex; }
+
+private:
+    std::weak_ptr<LMQRatesPlayerViewDelegate> m_delegate;
+    std::unique_ptr<Json> m_ratesArray;
+    long m_selectIndex { 0 };
+};

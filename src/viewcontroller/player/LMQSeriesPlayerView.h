@@ -1,0 +1,50 @@
+#pragma once
+
+#include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
+#include "viewcontroller/player/PlayerChoicePanel.h"
+
+#include <memory>
+
+class LMQSeriesPlayerViewDelegate;
+class LMQShowRatesModel;
+
+// The player's drop-down list of the chosen source's episodes, 200 x 160:
+// five a row (type 0) or one a row (any other type), the playing episode
+// highlighted. A tap reports the episode's index to the delegate; the
+// highlight only moves when the host sets it before the next opening.
+class LMQSeriesPlayerView : public PlayerChoicePanel, public LMQSeriesPlayerViewCellDelegate {
+public:
+    static constexpr double kWidth = 200;
+    static constexpr double kHeight = 160;
+
+    // At `frame`'s origin, always 200 x 160.
+    static std::shared_ptr<LMQSeriesPlayerView> create(const ui::Rect& frame);
+
+    std::shared_ptr<LMQSeriesPlayerViewDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<LMQSeriesPlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    // These take effect at the next reload.
+    const std::shared_ptr<LMQShowRatesModel>& showRatesModel() const { return m_showRatesModel; }
+    void setShowRatesModel(std::shared_ptr<LMQShowRatesModel> model) { m_showRatesModel = std::move(model); }
+    long type() const { return m_type; }
+    void setType(long type) { m_type = type; }
+    long selectSeriesIndex() const { return m_selectSeriesIndex; }
+    void setSelectSeriesIndex(long index) { m_selectSeriesIndex = index; }
+
+    // From a cell's button.
+    void selectSIndex(long index) override;
+
+    long numberOfRows(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+
+protected:
+    explicit LMQSeriesPlayerView(const ui::Rect& frame);
+    void didCreate() override;
+
+private:
+    long episodeCount() const;
+
+    std::weak_ptr<LMQSeriesPlayerViewDelegate> m_delegate;
+    std::shared_ptr<LMQShowRatesModel> m_showRatesModel;
+    long m_type { 0 };
+    long m_selectSeriesIndex { 0 };
+};

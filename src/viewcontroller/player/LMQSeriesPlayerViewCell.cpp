@@ -1,0 +1,72 @@
+#include "viewcontroller/player/LMQSeriesPlayerViewCell.h"
+
+#include "model/LMQSeriesModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
+#include "viewcontroller/player/PlayerPanelStyle.h"
+
+std::shared_ptr<LMQSeriesPlayerViewCell> LMQSeriesPlayerViewCell::create(const std::string& reuseIdentifier)
+{
+    return adopt(new LMQSeriesPlayerViewCell(reuseIdentifier));
+}
+
+LMQSeriesPlayerViewCell::LMQSeriesPlayerViewCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(reuseIdentifier)
+{
+    setFrame({ 0, 0, 200, PlayerPanelStyle::kRowHeight });
+}
+
+void LMQSeriesPlayerViewCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    setBackgroundColor(ui::Color::clear());
+    contentView()->setBackgroundColor(ui::Color::clear());
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+
+    m_cView = ui::View::create({ 0, 0, 200, PlayerPanelStyle::kRowHeight });
+    m_cView->setBackgroundColor(ui::Color::clear());
+    contentView()->addSubview(m_cView);
+}
+
+std::shared_ptr<ui::Button> LMQSeriesPlayerViewCell::makeButton(const ui::Rect& frame,
+    const std::shared_ptr<LMQSeriesModel>& episode, long tag, bool highlighted)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    button->setBackgroundColor(ui::Color::clear());
+    button->setTag(tag);
+    button->setTitle(episode ? episode->name() : std::string());
+    button->titleLabel()->setFont(ui::Font::systemFont(PlayerPanelStyle::kFontSize));
+    button->setTitleColor(highlighted ? PlayerPanelStyle::kHighlight : ui::Color::white());
+    button->setTitleColor(PlayerPanelStyle::kHighlight, ui::ControlState::Highlighted);
+    auto weak = weakSelf(this);
+    button->onTouchUpInside([weak](ui::Control& control) {
+        if (auto self = weak.lock())
+            self->SeriesBtnAction(control.tag());
+    });
+    m_cView->addSubview(button);
+    return button;
+}
+
+void LMQSeriesPlayerViewCell::setSeriesDataArray(const std::vector<std::shared_ptr<LMQSeriesModel>>& episodes)
+{
+    m_cView->removeAllSubviews();
+    for (std::size_t i = 0; i < episodes.size(); ++i) {
+        const long column = static_cast<long>(i);
+        makeButton({ 40.0 * static_cast<double>(i), 0, 40, 40 }, episodes[i], column, column == m_selectIndex);
+    }
+}
+
+void LMQSeriesPlayerViewCell::setSeriesData(const std::shared_ptr<LMQSeriesModel>& episode)
+{
+    m_cView->removeAllSubviews();
+    makeButton({ 10, 0, 180, 40 }, episode, tag(), tag() == m_selectIndex);
+}
+
+void LMQSeriesPlayerViewCell::SeriesBtnAction(long buttonTag)
+{
+    auto delegate = m_delegate.lock();
+    if (!delegate)
+        return;
+    delegate->selectSIndex(m_type == 0 ? tag() * kPerRow + buttonTag : tag());
+}

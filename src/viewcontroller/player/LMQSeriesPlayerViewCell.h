@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/ui/TableViewCell.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Button;
+}
+
+class LMQSeriesModel;
+class LMQSeriesPlayerViewCellDelegate;
+
+// One 40-point row of the episode panel: up to five 40-point episode
+// buttons (type 0, the grid) or one wide button (type 1, the list) in
+// `cView`. The highlighted episode's title is blue. The row number travels
+// as the cell's tag, the column as the button's.
+class LMQSeriesPlayerViewCell : public ui::TableViewCell {
+public:
+    static constexpr const char* kReuseIdentifier = "SeriesPlayerViewCell";
+    static constexpr long kPerRow = 5;
+
+    static std::shared_ptr<LMQSeriesPlayerViewCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
+
+    std::shared_ptr<LMQSeriesPlayerViewCellDelegate> delegate() const { return m_delegate.lock(); }
+    void setDelegate(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    const std::shared_ptr<ui::View>& cView() const { return m_cView; }
+    // Grid: the column to highlight; list: the row; -1: none.
+    long selectIndex() const { return m_selectIndex; }
+    void setSelectIndex(long index) { m_selectIndex = index; }
+    long type() const { return m_type; }
+    void setType(long type) { m_type = type; }
+
+    // A grid row: one button per episode at x = 40 * column.
+    void setSeriesDataArray(const std::vector<std::shared_ptr<LMQSeriesModel>>& episodes);
+    // A list row: one button for the episode.
+    void setSeriesData(const std::shared_ptr<LMQSeriesModel>& episode);
+
+protected:
+    explicit LMQSeriesPlayerViewCell(const std::string& reuseIdentifier);
+    void didCreate() override;
+
+private:
+    std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const std::shared_ptr<LMQSeriesModel>& episode,
+        long tag, bool highlighted);
+    void SeriesBtnAction(long buttonTag);
+
+    std::weak_ptr<LMQSeriesPlayerViewCellDelegate> m_delegate;
+    std::shared_ptr<ui::View> m_cView;
+    long m_selectIndex { -1 };
+    long m_type { 0 };
+};

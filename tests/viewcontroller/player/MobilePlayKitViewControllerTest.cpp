@@ -1,0 +1,873 @@
+#include "viewcontroller/player/MobilePlayKitViewController.h"
+
+#include "model/LMQPlayHistoryItemModel.h"
+#include "model/LMQSeriesModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "model/LMQShowRatesModel.h"
+#include "platform/automation/Driver.h"
+#include "platform/core/Application.h"
+#include "platform/core/Config.h"
+#include "platform/core/Device.h"
+#include "platform/core/Network.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/media/FakeMediaPlayer.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopTipView.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Window.h"
+#include "viewcontroller/player/LMQRatesPlayerView.h"
+#include "viewcontroller/player/LMQSeriesPlayerView.h"
+#include "viewcontroller/player/LMQSourcePlayerView.h"
+#include "viewcontroller/player/NotRespondView.h"
+#include "viewcontroller/player/PlayerSlider.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
+
+#include "support/AppStateFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A programme of `sources` sources, each with `episodes` episodes named
+// "第N集" with code "N" (none when 0).
+std::shared_ptr<LMQShowDetailModel> programme(const std::string& display, int sources, int episodes)
+{
+    Json rates = Json::array();
+    for (int s = 0; s < sources; ++s) {
+        Json series = Json::array();
+        for (int e = 1; e <= episodes; ++e)
+            series.push_back({ { "name", "第" + std::to_string(e) + "集" }, { "code", std::to_string(e) } });
+        rates.push_back({ { "name", "源" + std::to_string(s + 1) }, { "rateCode", "S" + std::to_string(s + 1) },
+            { "icon", std::to_string(s + 1) }, { "series", series } });
+    }
+    return LMQShowDetailModel::fromJSON({ { "id", "w1201" }, { "source", "varno" }, { "title", "合租屋日记" },
+        { "display", display }, { "cateId", 12 }, { "rates", rates } });
+}
+
+Json urlList(std::vector<Json> entries)
+{
+    return { { "list", entries } };
+}
+
+Json entry(const std::string& name, const std::string& url, int preferred = 0)
+{
+    return { { "name", name }, { "url", url }, { "defalut", preferred } };
+}
+
+class MobilePlayKitViewControllerTest : public test::AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        ui::Application::sharedApplication().reset();
+        core::Network::setWiFiOverride(true);
+        media = media::FakeMediaPlayer::create();
+        media::MediaPlayer::setSharedInstance(media);
+        const auto& config = core::Config::current();
+        window = ui::Window::create({ 0, 0, config.screenWidth, config.screenHeight });
+        window->makeKeyAndVisible();
+        driver = automation::Driver(window);
+        opener = LMQPlayDataViewController::create();
+        window->setRootViewController(opener);
+        window->layoutIfNeeded();
+    }
+
+    void TearDown() override
+    {
+        while (ui::AlertView::dismissVisibleAlert()) {
+        }
+        player.reset();
+        opener.reset();
+        window.reset();
+        media::MediaPlayer::setSharedInstance(nullptr);
+        media.reset();
+        core::Network::setWiFiOverride(std::nullopt);
+        ui::Application::sharedApplication().reset();
+        AppStateFixture::TearDown();
+    }
+
+    // Presents the player as its openers do.
+    void open(std::shared_ptr<LMQShowDetailModel> model, long episode = 0, bool live = false)
+    {
+        opener->setVodDetailModel(std::move(model));
+        player = MobilePlayKitViewController::create(episode, 1);
+        player->setPlayDataVC(opener);
+        player->setIsLivePlay(live);
+        opener->presentViewController(player, true);
+        advance(1);
+    }
+
+    void openLive()
+    {
+        auto channel = LMQShowDetailModel::create();
+        channel->setSource("live");
+        channel->setId("c101");
+        channel->setTitle("天合综合");
+        open(channel, 1, true);
+    }
+
+    // Answers request `index` (vod/url) with the entries and lets the
+    // screen start playing; the fake then reports prepared.
+    void answerUrls(std::size_t index, std::vector<Json> entries, bool prepare = true)
+    {
+        answer(index, urlList(std::move(entries)));
+        if (prepare && media->called("prepareAsync")) {
+            media->setDuration(200000);
+            media->sendPrepared();
+        }
+    }
+
+    void playFirstEpisode(const std::string& display = "2", int episodes = 12)
+    {
+        open(programme(display, 2, episodes));
+        answerUrls(0, { entry("流畅", "http://media.test/1-ld.mkv"), entry("高清", "http://media.test/1-hd.mkv", 1) });
+    }
+
+    std::shared_ptr<LMQPlayHistoryItemModel> lastRecord() const
+    {
+        auto history = state->playHistory();
+        return history.empty() ? nullptr : history.back();
+    }
+
+    std::vector<std::string> visibleAlertTexts() const
+    {
+        auto alert = ui::AlertView::visibleAlert();
+        if (!alert)
+            return {};
+        return { alert->title(), alert->message() };
+    }
+
+    // A finger dragged across the video from `from` by the given steps.
+    void panBy(ui::Point from, const std::vector<ui::Point>& to)
+    {
+        ui::Point at = from;
+        for (const auto& point : to) {
+            driver.drag(at, point);
+            at = point;
+        }
+    }
+
+    std::shared_ptr<media::FakeMediaPlayer> media;
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<LMQPlayDataViewController> opener;
+    std::shared_ptr<MobilePlayKitViewController> player;
+    automation::Driver driver;
+};
+
+// ---- Opening and the requests -------------------------------------------------------
+
+TEST_F(MobilePlayKitViewControllerTest, OpensLandscapeOverTheWholeRotatedScreenWithItsBarsAndTheLoadingBubble)
+{
+    open(programme("2", 2, 12), 3);
+    const auto& config = core::Config::current();
+    const double width = std::max(config.screenWidth, config.screenHeight);
+    const double height = std::min(config.screenWidth, config.screenHeight);
+    EXPECT_TRUE(ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()));
+    EXPECT_EQ(window->bounds().width(), width);
+    EXPECT_EQ(player->view()->frame().size, ui::Size(width, height));
+    EXPECT_EQ(player->headView()->frame(), ui::Rect(0, 20, width, 50));
+    EXPECT_EQ(player->endView()->frame(), ui::Rect(0, height - 70, width, 70));
+    EXPECT_EQ(player->sourceBtn()->frame().origin.x, width - 201);
+    EXPECT_EQ(player->seriesBtn()->frame().origin.x, width - 67);
+    EXPECT_EQ(player->titleLabel()->text(), "合租屋日记");
+    EXPECT_EQ(player->seriesNumberLabel()->text(), " 第4集");
+    EXPECT_EQ(player->sourceLabel()->text(), "源1");
+    EXPECT_TRUE(driver.isVisible(*player->bubbleMsgLbl()));
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "正在加载...");
+    EXPECT_EQ(media->host(), player->view()) << "the video lies in the screen's own view";
+    EXPECT_EQ(player->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Landscape);
+
+    // Leaving turns the interface back to the opener's portrait.
+    player->goBackButtonAction();
+    advance(1);
+    EXPECT_EQ(ui::Application::sharedApplication().statusBarOrientation(), ui::InterfaceOrientation::Portrait);
+    EXPECT_EQ(window->bounds().width(), config.screenWidth);
+}
+
+TEST_F(MobilePlayKitViewControllerTest, StartDecisionAsksForEpisodesOnlyWhenTheChosenSourceHasNone)
+{
+    struct Case {
+        const char* name;
+        int episodes;
+        long seriesV;
+        const char* firstPath;
+        long seriesVAfter;
+    };
+    const Case cases[] = {
+        { "episodes at hand, list not asked", 12, 0, "vod/url", 0 },
+        { "episodes at hand after a failed list", 12, 3, "vod/url", 3 },
+        { "list received, even empty", 0, 2, "vod/url", 2 },
+        { "no episodes yet", 0, 0, "vod/series", 1 },
+        { "no episodes after a failure", 0, 3, "vod/series", 1 },
+        { "the opener's own request still runs", 0, 1, "vod/series", 1 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t before = fake->count();
+        opener->setSeriesV(c.seriesV);
+        open(programme("2", 2, c.episodes));
+        ASSERT_EQ(fake->count(), before + 1);
+        EXPECT_EQ(pathOf(before), c.firstPath);
+        EXPECT_EQ(opener->seriesV(), c.seriesVAfter);
+        player->goBackButtonAction();
+        advance(1);
+        opener->setSeriesV(0);
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, EpisodeListRepliesReplaceTheSourcesEpisodesThenTheAddressIsAskedFor)
+{
+    opener->setSelectSourceIndex(1);
+    open(programme("2", 2, 0), 9);
+    EXPECT_EQ(sent(0)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S2" } }));
+    EXPECT_EQ(opener->seriesV(), 1);
+
+    // Fewer episodes than the index asked for: the last one plays.
+    answer(0, { { "series", { { { "name", "一" }, { "code", "a" } }, { { "name", "二" }, { "code", "b" } } } } });
+    EXPECT_EQ(opener->seriesV(), 2);
+    EXPECT_EQ(opener->vodDetailModel()->rates().at(1)->series().count(), 2u);
+    EXPECT_EQ(player->currentSeries(), 1);
+    ASSERT_EQ(pathOf(1), "vod/url");
+    EXPECT_EQ(sent(1)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S2" }, { "seriesCode", "b" } }));
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "请求播放地址...");
+}
+
+TEST_F(MobilePlayKitViewControllerTest, AnEmptyEpisodeListSendsTheAddressRequestWithoutAnEpisode)
+{
+    open(programme("2", 1, 0));
+    answer(0, { { "series", Json::array() } });
+    ASSERT_EQ(pathOf(1), "vod/url");
+    EXPECT_EQ(sent(1)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S1" } }));
+}
+
+TEST_F(MobilePlayKitViewControllerTest, AFailedEpisodeListHidesTheBubbleQuietlyAndPlaysNothing)
+{
+    open(programme("2", 1, 0));
+    fake->fail(0, core::Error { "net", 7, std::nullopt, std::nullopt, "refused" });
+    advance(1);
+    EXPECT_EQ(opener->seriesV(), 3);
+    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    EXPECT_EQ(fake->count(), 1u);
+    EXPECT_FALSE(media->called("setDataSource"));
+}
+
+TEST_F(MobilePlayKitViewControllerTest, ALiveChannelAsksForItsAddressAtOnceWithTheFixedCodesAndHasNoChoices)
+{
+    openLive();
+    ASSERT_EQ(fake->count(), 1u);
+    EXPECT_EQ(pathOf(0), "vod/url");
+    EXPECT_EQ(sent(0)["body"], Json({ { "source", "live" }, { "id", "c101" }, { "rateCode", "0" }, { "seriesCode", "1" } }));
+    EXPECT_EQ(opener->seriesV(), 2);
+    EXPECT_FALSE(player->sourceBtn());
+    EXPECT_FALSE(player->seriesBtn());
+    EXPECT_FALSE(player->nextSPause());
+    EXPECT_FALSE(player->sourcePlayerView());
+    EXPECT_FALSE(player->progressSld()->isEnabled());
+    EXPECT_EQ(player->titleLabel()->text(), "天合综合");
+
+    media->sendSetupPlayerPreference();
+    EXPECT_EQ(media->bufferSize(), 1024 * 1024);
+    answerUrls(0, { entry("标清", "http://media.test/live/sd.mkv"), entry("高清", "http://media.test/live/hd.mkv", 1) });
+    EXPECT_EQ(media->dataSource(), "http://media.test/live/hd.mkv");
+
+    // No record for a channel.
+    player->goBackButtonAction();
+    EXPECT_FALSE(lastRecord());
+}
+
+TEST_F(MobilePlayKitViewControllerTest, TheLastDefaultEntryPlaysAndTheQualityLabelAndPanelFollowIt)
+{
+    struct Case {
+        const char* name;
+        std::vector<Json> entries;
+        long chosen;
+        const char* label;
+    };
+    const Case cases[] = {
+        { "entries 0 and 2 default",
+            { entry("流畅", "http://m.test/0", 1), entry("标清", "http://m.test/1"), entry("高清", "http://m.test/2", 1) }, 2, "高清" },
+        { "none default", { entry("流畅", "http://m.test/0"), entry("标清", "http://m.test/1") }, 0, "流畅" },
+        { "default as text", { entry("流畅", "http://m.test/0"), { { "name", "标清" }, { "url", "http://m.test/1" }, { "defalut", "1" } } },
+            1, "标清" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t index = fake->count();
+        open(programme("2", 1, 3));
+        answerUrls(index, c.entries);
+        EXPECT_EQ(player->currentRate(), c.chosen);
+        EXPECT_EQ(media->dataSource(), "http://m.test/" + std::to_string(c.chosen));
+        EXPECT_EQ(player->ratesLabel()->text(), c.label);
+        EXPECT_EQ(player->ratesPlayerView()->selectIndex(), c.chosen);
+        EXPECT_EQ(player->reqPlayFlag(), 2);
+        // Left without a pick, the history names the default entry played.
+        player->goBackButtonAction();
+        ASSERT_TRUE(lastRecord());
+        EXPECT_EQ(lastRecord()->rateCode(), c.label);
+        advance(1);
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAddressShowTheNoAddressAlertWhichLeaves)
+{
+    struct Case {
+        const char* name;
+        Json body;
+    };
+    const Case cases[] = {
+        { "no list", Json::object() },
+        { "list not an array", { { "list", "http://m.test/a" } } },
+        { "empty list", { { "list", Json::array() } } },
+        { "a file", urlList({ entry("高清", "file:///etc/passwd", 1) }) },
+        { "no scheme", urlList({ entry("高清", "m.test/clip.mkv") }) },
+        { "a script", urlList({ entry("高清", "javascript:alert(1)") }) },
+        { "url not a text", urlList({ { { "name", "高清" }, { "url", 5 } } }) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t index = fake->count();
+        open(programme("2", 1, 3));
+        answer(index, c.body);
+        EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "播放URL不存在" }));
+        EXPECT_EQ(player->reqPlayFlag(), 2);
+        EXPECT_FALSE(media->called("setDataSource"));
+        ASSERT_TRUE(driver.pressAlertButton("确定"));
+        advance(1);
+        EXPECT_TRUE(player->isExitFlag());
+        EXPECT_FALSE(opener->presentedViewController());
+        media->clearCalls();
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, UnreadableAddressRepliesAndFailuresEndTheRequestAsTheirOwn)
+{
+    open(programme("2", 1, 3));
+    answer(0, urlList({ entry("高清", "http://m.test/a"), Json("not an entry") }));
+    EXPECT_EQ(player->reqPlayFlag(), 4);
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
+    EXPECT_TRUE(player->nextSPause()->isEnabled());
+
+    struct Case {
+        const char* msg;
+        const char* shown;
+    };
+    for (const Case& c : { Case { "片源已下线", "片源已下线" }, Case { "", "无法播放" } }) {
+        SCOPED_TRACE(c.shown);
+        player->nextSAction();
+        const std::size_t index = fake->count() - 1;
+        Json reply = { { "result", { { "code", 1404 }, { "msg", c.msg } } }, { "body", Json::object() } };
+        fake->respond(index, 200, "application/json", reply.dump());
+        advance(0.1);
+        EXPECT_EQ(player->reqPlayFlag(), 3);
+        EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", c.shown }));
+        ASSERT_TRUE(driver.pressAlertButton("确定"));
+        EXPECT_FALSE(player->isExitFlag()) << "the player stays";
+    }
+}
+
+// ---- Playback -----------------------------------------------------------------------
+
+TEST_F(MobilePlayKitViewControllerTest, PlaysThroughTheComponentInItsOrderAndHidesTheBarsOncePrepared)
+{
+    open(programme("2", 1, 3));
+    answer(0, urlList({ entry("高清", "http://m.test/a.mkv", 1) }));
+    EXPECT_EQ(media->calls(), std::vector<std::string>({ "attach", "reset", "setDataSource http://m.test/a.mkv", "prepareAsync" }));
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "加载中...");
+    EXPECT_FALSE(player->startPause()->isEnabled());
+    EXPECT_TRUE(core::Device::isIdleTimerDisabled());
+
+    media->setDuration(61000);
+    media->sendPrepared();
+    EXPECT_TRUE(media->called("start"));
+    EXPECT_EQ(media->fillMode(), media::VideoFillMode::Fit);
+    EXPECT_EQ(player->mDuration(), 61000);
+    EXPECT_EQ(player->startPause()->tag(), 1);
+    EXPECT_TRUE(player->startPause()->isEnabled());
+    EXPECT_FALSE(player->isFullScreen());
+    EXPECT_TRUE(player->headView()->isHidden());
+
+    media->setCurrentPosition(30500);
+    advance(1.0);
+    EXPECT_EQ(player->curPosLbl()->text(), "00:00:30");
+    EXPECT_EQ(player->durationLbl()->text(), " / 00:01:01");
+    EXPECT_NEAR(player->progressSld()->value(), 0.5, 0.001);
+
+    // At the end of the episode nothing follows and the timer keeps running.
+    const std::size_t requests = fake->count();
+    media->sendPlaybackComplete();
+    advance(2);
+    EXPECT_EQ(fake->count(), requests);
+    EXPECT_TRUE(player->isPositionTimerRunning());
+
+    // The first tap on the play button pauses.
+    media->clearCalls();
+    player->startPauseAction();
+    EXPECT_EQ(media->calls(), std::vector<std::string>({ "pause" }));
+    EXPECT_EQ(player->startPause()->tag(), 0);
+}
+
+TEST_F(MobilePlayKitViewControllerTest, OnlyHttpAddressesPlayWithoutTheLiveStreamOption)
+{
+    struct Case {
+        const char* url;
+        bool liveOption;
+    };
+    const Case cases[] = {
+        { "http://m.test/a.mkv", false },
+        { "HTTP://m.test/a.mkv", false },
+        { "https://m.test/a.mkv", true },
+        { "rtmp://m.test/live/a", true },
+        { "rtsp://m.test/a", true },
+        { "mms://m.test/a", true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const std::size_t index = fake->count();
+        open(programme("2", 1, 3));
+        media->clearCalls();
+        answer(index, urlList({ entry("高清", c.url) }));
+        EXPECT_EQ(media->called("setOptions -rtmp_live=-1"), c.liveOption);
+        EXPECT_TRUE(media->called("prepareAsync"));
+        player->goBackButtonAction();
+        advance(1);
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, TheWifiOnlySettingRefusesToPlayOffWifiAtEveryPlay)
+{
+    struct Case {
+        bool wifiOnly;
+        bool onWifi;
+        bool plays;
+    };
+    for (const Case c : { Case { false, false, true }, Case { false, true, true }, Case { true, true, true }, Case { true, false, false } }) {
+        SCOPED_TRACE(testing::Message() << "wifi only " << c.wifiOnly << ", on wifi " << c.onWifi);
+        state->setUserWifi(c.wifiOnly);
+        core::Network::setWiFiOverride(c.onWifi);
+        const std::size_t index = fake->count();
+        open(programme("2", 1, 3));
+        media->clearCalls();
+        answer(index, urlList({ entry("流畅", "http://m.test/ld"), entry("高清", "http://m.test/hd", 1) }));
+        EXPECT_EQ(media->called("prepareAsync"), c.plays);
+        if (c.plays) {
+            player->goBackButtonAction();
+            advance(1);
+            continue;
+        }
+        EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "请修改网络设置，当前设置非wifi网络无法播放视频" }));
+        // Each later play asks again.
+        ASSERT_TRUE(driver.pressAlertButton("前往"));
+        EXPECT_FALSE(player->isExitFlag());
+        player->selectRates(0);
+        EXPECT_FALSE(media->called("prepareAsync"));
+        ASSERT_TRUE(driver.pressAlertButton("取消"));
+        advance(1);
+        EXPECT_TRUE(player->isExitFlag());
+        ASSERT_TRUE(lastRecord());
+        EXPECT_EQ(lastRecord()->rateCode(), "流畅") << "the entry that was about to play";
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, BufferingPausesWithAProgressBubbleAndAnErrorResetsTheTimesWithATip)
+{
+    playFirstEpisode();
+    media->sendDownloadRate(512);
+    EXPECT_EQ(player->downloadRate()->text(), "512KB/s");
+    media->clearCalls();
+    media->sendBufferingStart();
+    EXPECT_EQ(media->calls(), std::vector<std::string>({ "pause" }));
+    EXPECT_EQ(player->startPause()->tag(), 0);
+    EXPECT_FALSE(player->startPause()->isEnabled());
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "缓冲... 0%");
+    media->sendBufferingUpdate(42);
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "缓冲... 42%");
+    media->sendBufferingEnd();
+    EXPECT_EQ(player->startPause()->tag(), 1);
+    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
+    media->sendBufferingUpdate(70);
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "") << "progress while the bubble is hidden changes nothing";
+
+    media->sendBufferingStart();
+    media->setCurrentPosition(5000);
+    advance(1);
+    media->sendError();
+    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
+    EXPECT_EQ(player->curPosLbl()->text(), "00:00:00");
+    EXPECT_EQ(player->durationLbl()->text(), " / 00:00:00");
+    ASSERT_TRUE(player->popTipView());
+    EXPECT_EQ(player->popTipView()->message(), "视频播放错误");
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    advance(3.5);
+    EXPECT_FALSE(player->popTipView()) << "the tip goes by itself";
+}
+
+TEST_F(MobilePlayKitViewControllerTest, ActivityChangesHideThePictureAndBecomingActiveLeavesThePlayButtonInStep)
+{
+    playFirstEpisode();
+    player->startPauseAction();
+    EXPECT_EQ(player->startPause()->tag(), 0);
+    ASSERT_FALSE(media->isPlaying());
+
+    core::Application::shared().setState(core::Application::State::Inactive);
+    EXPECT_TRUE(media->isVideoShown()) << "a paused picture stays";
+    core::Application::shared().setState(core::Application::State::Active);
+    EXPECT_TRUE(media->isPlaying()) << "becoming active plays again";
+    EXPECT_EQ(player->startPause()->tag(), 1) << "and the button says so";
+
+    core::Application::shared().setState(core::Application::State::Inactive);
+    EXPECT_FALSE(media->isVideoShown());
+    EXPECT_TRUE(media->isPlaying()) << "playback goes on behind";
+    core::Application::shared().setState(core::Application::State::Active);
+    EXPECT_TRUE(media->isVideoShown());
+
+    player->goBackButtonAction();
+    media->clearCalls();
+    core::Application::shared().setState(core::Application::State::Inactive);
+    core::Application::shared().setState(core::Application::State::Active);
+    EXPECT_TRUE(media->calls().empty()) << "a left player does not start again";
+}
+
+// ---- Bars, panels, gestures ---------------------------------------------------------
+
+TEST_F(MobilePlayKitViewControllerTest, OneHeadPanelOpensAtATimeAndASingleTapClosesThemAll)
+{
+    playFirstEpisode();
+    driver.tap(ui::Point { 200, 150 });
+    advance(1);
+    ASSERT_TRUE(player->isFullScreen());
+
+    ASSERT_TRUE(driver.tap(player->ratesBtn()));
+    EXPECT_TRUE(driver.isVisible(*player->ratesPlayerView()));
+    EXPECT_EQ(player->ratesArrowImgV()->tag(), 1);
+    EXPECT_EQ(player->ratesPlayerView()->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(player->ratesPlayerView()->frame().height(), 80);
+
+    ASSERT_TRUE(driver.tap(player->sourceBtn()));
+    EXPECT_TRUE(player->ratesPlayerView()->isHidden());
+    EXPECT_EQ(player->ratesArrowImgV()->tag(), 0);
+    EXPECT_TRUE(driver.isVisible(*player->sourcePlayerView()));
+    EXPECT_TRUE(driver.findView("源2"));
+    ASSERT_TRUE(driver.tap(player->ratesBtn()));
+    EXPECT_TRUE(driver.isVisible(*player->ratesPlayerView()));
+
+    driver.tap(ui::Point { 200, 150 });
+    advance(1);
+    EXPECT_TRUE(player->ratesPlayerView()->isHidden());
+    EXPECT_TRUE(player->sourcePlayerView()->isHidden());
+    EXPECT_EQ(player->ratesArrowImgV()->tag(), 0);
+    EXPECT_FALSE(player->isFullScreen()) << "the tap also hid the bars";
+}
+
+TEST_F(MobilePlayKitViewControllerTest, PickingAnEpisodeCancelsTheRunningRequestAndWritesTheChoiceBack)
+{
+    struct Case {
+        const char* display;
+        long pick;
+        long row;
+        long column;
+    };
+    for (const Case c : { Case { "2", 7, 1, 2 }, Case { "3", 7, 7, 2 } }) {
+        SCOPED_TRACE(c.display);
+        const std::size_t first = fake->count();
+        open(programme(c.display, 1, 12));
+        // The address of the first episode is still on its way.
+        ASSERT_TRUE(fake->isPending(first));
+        player->SRAction(2);
+        ASSERT_TRUE(driver.isVisible(*player->seriesPlayerView()));
+        EXPECT_EQ(player->seriesPlayerView()->type(), std::string(c.display) == "3" ? 1 : 0);
+        player->selectSeriesI(c.pick);
+        EXPECT_TRUE(fake->isAborted(first));
+        EXPECT_EQ(player->currentSeries(), c.pick);
+        EXPECT_EQ(opener->selectCellRow(), c.row);
+        EXPECT_EQ(opener->selectCellI(), c.column);
+        EXPECT_EQ(player->seriesNumberLabel()->text(), "第8集");
+        EXPECT_TRUE(player->seriesPlayerView()->isHidden());
+        ASSERT_EQ(fake->count(), first + 2);
+        EXPECT_EQ(sent(first + 1)["body"]["seriesCode"], "8");
+
+        // The cancelled reply arriving late plays nothing.
+        media->clearCalls();
+        fake->respond(first, 200, "application/json",
+            Json({ { "result", { { "code", 1 }, { "msg", "" } } }, { "body", urlList({ entry("旧", "http://m.test/old", 1) }) } }).dump());
+        advance(0.1);
+        EXPECT_FALSE(media->called("setDataSource"));
+        answerUrls(first + 1, { entry("高清", "http://m.test/8", 1) });
+        EXPECT_EQ(media->dataSource(), "http://m.test/8");
+        player->goBackButtonAction();
+        advance(1);
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, NextEpisodeCancelsTheRunningRequestAndStopsAtTheLastEpisode)
+{
+    open(programme("2", 1, 3), 1);
+    ASSERT_TRUE(fake->isPending(0));
+    player->nextSAction();
+    EXPECT_TRUE(fake->isAborted(0));
+    EXPECT_EQ(player->currentSeries(), 2);
+    EXPECT_FALSE(player->nextSPause()->isEnabled()) << "until the address is known";
+    EXPECT_EQ(sent(1)["body"]["seriesCode"], "3");
+    EXPECT_EQ(opener->selectCellI(), 2);
+
+    answerUrls(1, { entry("高清", "http://m.test/3", 1) });
+    EXPECT_TRUE(player->nextSPause()->isEnabled());
+    player->nextSAction();
+    EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "集数不存在" }));
+    EXPECT_EQ(player->currentSeries(), 2);
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    EXPECT_FALSE(player->isExitFlag());
+}
+
+TEST_F(MobilePlayKitViewControllerTest, PickingASourceStopsAndAsksAgainEvenForTheSameSource)
+{
+    auto model = programme("2", 2, 5);
+    model->rates().at(1)->setSeries({});
+    open(model, 4);
+    answerUrls(0, { entry("高清", "http://m.test/a", 1) });
+
+    media->clearCalls();
+    player->selectSPV(0);
+    EXPECT_EQ(media->calls().front(), "reset");
+    EXPECT_TRUE(player->isFullScreen());
+    EXPECT_EQ(fake->count(), 2u);
+    EXPECT_EQ(pathOf(1), "vod/url");
+    EXPECT_TRUE(player->rateArray().empty());
+
+    // A source without episodes asks for them first.
+    player->selectSPV(1);
+    EXPECT_TRUE(fake->isAborted(1));
+    EXPECT_EQ(opener->selectSourceIndex(), 1);
+    EXPECT_EQ(player->sourceLabel()->text(), "源2");
+    ASSERT_EQ(pathOf(2), "vod/series");
+    EXPECT_EQ(player->bubbleMsgLbl()->text(), "请求视频集数...");
+
+    // An index from nowhere stops playback and changes nothing else.
+    player->selectSPV(9);
+    EXPECT_EQ(fake->count(), 3u);
+    EXPECT_EQ(player->sourceLabel()->text(), "源2");
+}
+
+TEST_F(MobilePlayKitViewControllerTest, PickingAQualityPlaysItsAddressWithoutARequest)
+{
+    playFirstEpisode();
+    const std::size_t requests = fake->count();
+    media->clearCalls();
+    player->SRAction(1);
+    ASSERT_TRUE(driver.tap("流畅"));
+    EXPECT_EQ(player->currentRate(), 0);
+    EXPECT_EQ(player->ratesLabel()->text(), "流畅");
+    EXPECT_EQ(player->ratesPlayerView()->selectIndex(), 0);
+    EXPECT_EQ(media->dataSource(), "http://media.test/1-ld.mkv");
+    EXPECT_EQ(fake->count(), requests);
+    EXPECT_TRUE(player->ratesPlayerView()->isHidden());
+
+    // An index beyond the entries does nothing.
+    media->clearCalls();
+    player->selectRates(5);
+    EXPECT_TRUE(media->calls().empty());
+    EXPECT_EQ(player->currentRate(), 0);
+}
+
+TEST_F(MobilePlayKitViewControllerTest, TouchesOnTheBarsNeitherToggleThemNorSeek)
+{
+    playFirstEpisode();
+    driver.tap(ui::Point { 200, 150 });
+    advance(1);
+    ASSERT_TRUE(player->isFullScreen());
+    const auto bar = player->endView()->convertRectToView(player->endView()->bounds(), nullptr);
+    driver.tap(ui::Point { bar.origin.x + 300, bar.origin.y + 45 });
+    advance(1);
+    EXPECT_TRUE(player->isFullScreen());
+    const auto head = player->headView()->convertRectToView(player->headView()->bounds(), nullptr);
+    driver.tap(ui::Point { head.origin.x + 300, head.origin.y + 25 });
+    advance(1);
+    EXPECT_TRUE(player->isFullScreen());
+
+    media->clearCalls();
+    driver.drag({ bar.origin.x + 300, bar.origin.y + 45 }, { bar.origin.x + 400, bar.origin.y + 45 });
+    advance(1);
+    EXPECT_FALSE(media->called("seekTo"));
+}
+
+TEST_F(MobilePlayKitViewControllerTest, ASingleTapWhereTheBackButtonLiesLeavesWhileTheBarsAreHidden)
+{
+    playFirstEpisode();
+    ASSERT_FALSE(player->isFullScreen());
+    const auto back = player->backBtn()->convertRectToView(player->backBtn()->bounds(), nullptr);
+    driver.tap(ui::Point { back.origin.x + 21, back.origin.y + 21 });
+    advance(1);
+    EXPECT_TRUE(player->isExitFlag());
+    EXPECT_FALSE(opener->presentedViewController());
+}
+
+TEST_F(MobilePlayKitViewControllerTest, PanDirectionFollowsTheTranslation)
+{
+    struct Case {
+        const char* name;
+        ui::Point t;
+        double previousX;
+        int previous;
+        int direction;
+    };
+    const Case cases[] = {
+        { "too short to tell", { 15, 18 }, 0, 0, 0 },
+        { "too short keeps the last", { 15, 18 }, 30, 3, 3 },
+        { "right", { 25, 3 }, 0, 0, 3 },
+        { "right, turning back", { 40, 0 }, 60, 3, 4 },
+        { "left", { -25, 0 }, 0, 0, 4 },
+        { "down, steep", { 3, 30 }, 0, 0, 2 },
+        { "up, straight", { 0, -30 }, 0, 0, 1 },
+        { "diagonal keeps the last", { 10, 30 }, 0, 0, 0 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(MobilePlayKitViewController::determineCameraDirectionIfNeeded(c.t, c.previousX, c.previous), c.direction);
+    }
+}
+
+TEST_F(MobilePlayKitViewControllerTest, ASidewaysPanMovesTheSliderAndSeeksWhenItEndsWhilePlaying)
+{
+    playFirstEpisode();
+    media->clearCalls();
+    const double before = player->progressSld()->value();
+    driver.drag({ 100, 150 }, { 300, 150 });
+    advance(0.1);
+    EXPECT_EQ(player->direction(), 3);
+    EXPECT_GT(player->progressSld()->value(), before);
+    ASSERT_TRUE(media->called("seekTo"));
+    EXPECT_TRUE(player->isPositionTimerRunning());
+
+    // Ended while paused: no seek, and the timer waits.
+    player->startPauseAction();
+    media->clearCalls();
+    driver.drag({ 300, 150 }, { 100, 150 });
+    advance(0.1);
+    EXPECT_EQ(player->direction(), 4);
+    EXPECT_FALSE(media->called("seekTo"));
+    EXPECT_FALSE(player->isPositionTimerRunning());
+}
+
+TEST_F(MobilePlayKitViewControllerTest, APanOnALiveChannelMovesNothingButTheTimerRunsAgain)
+{
+    openLive();
+    answerUrls(0, { entry("高清", "http://media.test/live/hd.mkv", 1) });
+    media->clearCalls();
+    driver.drag({ 100, 150 }, { 300, 150 });
+    advance(0.1);
+    EXPECT_EQ(player->progressSld()->value(), 0);
+    EXPECT_FALSE(media->called("seekTo"));
+    EXPECT_TRUE(player->isPositionTimerRunning());
+}
+
+TEST_F(MobilePlayKitViewControllerTest, AStreamWithoutDurationNeverDividesByIt)
+{
+    openLive();
+    answer(0, urlList({ entry("高清", "http://media.test/live/hd.mkv", 1) }));
+    media->setDuration(0);
+    media->sendPrepared();
+    media->setCurrentPosition(7000);
+    advance(1);
+    EXPECT_EQ(player->progressSld()->value(), 0);
+    EXPECT_EQ(player->curPosLbl()->text(), "00:00:07");
+    player->sliderValueChanged();
+    EXPECT_FALSE(media->called("seekTo"));
+}
+
+// ---- Leaving ------------------------------------------------------------------------
+
+TEST_F(MobilePlayKitViewControllerTest, LeavingReadsThePositionFirstThenStopsEverythingAndRecordsTheEpisodeName)
+{
+    playFirstEpisode("2", 12);
+    player->selectSeriesI(3);
+    answerUrls(fake->count() - 1, { entry("流畅", "http://m.test/4-ld"), entry("高清", "http://m.test/4-hd", 1) });
+    media->setCurrentPosition(239900);
+    media->clearCalls();
+    player->goBackButtonAction();
+    EXPECT_EQ(media->calls(), std::vector<std::string>({ "detach", "reset" }));
+    EXPECT_FALSE(core::Device::isIdleTimerDisabled());
+    EXPECT_TRUE(player->isExitFlag());
+
+    auto record = lastRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->id(), "w1201");
+    EXPECT_EQ(record->source(), "varno");
+    EXPECT_EQ(record->title(), "合租屋日记");
+    EXPECT_EQ(record->rateCode(), "高清");
+    EXPECT_EQ(record->seriesCode(), "第4集") << "the episode's name, not its code";
+    EXPECT_EQ(record->playTime(), 239);
+    EXPECT_EQ(record->cateId(), 12);
+    EXPECT_EQ(record->playEpisode(), "");
+    advance(1);
+    EXPECT_FALSE(opener->presentedViewController());
+
+    // Leaving twice records once.
+    player->goBackButtonAction();
+    EXPECT_EQ(state->playHistory().size(), 1u);
+}
+
+TEST_F(MobilePlayKitViewControllerTest, ARecordLeavesOutWhatWasNeverKnown)
+{
+    open(programme("2", 1, 0));
+    answer(0, { { "series", Json::array() } });
+    fake->fail(1, core::Error { "net", 7, std::nullopt, std::nullopt, "refused" });
+    advance(0.1);
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    player->goBackButtonAction();
+    auto record = lastRecord();
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->rateCode(), "") << "the address request failed";
+    EXPECT_EQ(record->seriesCode(), "") << "the source has no episodes";
+    EXPECT_EQ(record->playTime(), 0);
+}
+
+TEST_F(MobilePlayKitViewControllerTest, NothingArrivingAfterLeavingPlaysOrAlerts)
+{
+    open(programme("2", 1, 3));
+    ASSERT_TRUE(fake->isPending(0));
+    player->goBackButtonAction();
+    EXPECT_TRUE(fake->isAborted(0));
+    media->clearCalls();
+    fake->respond(0, 200, "application/json",
+        Json({ { "result", { { "code", 1 }, { "msg", "" } } }, { "body", urlList({ entry("高清", "http://m.test/a", 1) }) } }).dump());
+    advance(1);
+    EXPECT_TRUE(media->calls().empty());
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+
+    // A report of the component that was in flight changes nothing either.
+    media->sendPrepared();
+    EXPECT_FALSE(media->called("start"));
+}
+
+TEST_F(MobilePlayKitViewControllerTest, LeavingTakesAnOpenAlertAlongAndAClosedPlayerLetsGoOfThePlayer)
+{
+    open(programme("2", 1, 3));
+    answer(0, { { "list", Json::array() } });
+    ASSERT_TRUE(ui::AlertView::visibleAlert());
+    player->goBackButtonAction();
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    advance(1);
+    media->clearCalls();
+    std::weak_ptr<MobilePlayKitViewController> weak = player;
+    player.reset();
+    EXPECT_TRUE(weak.expired()) << "nothing keeps a closed player";
+    EXPECT_EQ(media->calls(), std::vector<std::string>({ "releasePlayer" }));
+}
+
+} // namespace
