@@ -40,6 +40,7 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
 #include "viewcontroller/player/LMQSourceIcons.h"
+#include "viewcontroller/player/MobilePlayKitViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -699,6 +700,9 @@ void LMQDetailViewController::viewWillAppear(bool animated)
             m_vodHeadTiShiV->setHidden(true);
         if (m_tishiLabelView)
             m_tishiLabelView->setHidden(true);
+        // Back from the player: mark the episode it moved to.
+        if (m_seriesTableView && vodDetailModel())
+            m_seriesTableView->reloadData();
     }
     LMQPlayDataViewController::viewWillAppear(animated);
 }
@@ -1356,7 +1360,11 @@ void LMQDetailViewController::clickItemRowAction(LMQDetailJiTwoCell& cell)
 
 void LMQDetailViewController::playOnPhone(long episode)
 {
-    SK_LOG_INFO("play on the phone: episode %ld (no player on this build)", episode);
+    // The player reads the title and the choices from this screen and writes
+    // the episode it moves to back into them.
+    auto player = MobilePlayKitViewController::create(episode, 1);
+    player->setPlayDataVC(std::static_pointer_cast<LMQPlayDataViewController>(sharedController()));
+    presentViewController(player, true);
 }
 
 void LMQDetailViewController::playOnTV()

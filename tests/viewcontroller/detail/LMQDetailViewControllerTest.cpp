@@ -5,6 +5,7 @@
 #include "model/LMQShowRatesModel.h"
 #include "platform/automation/Driver.h"
 #include "platform/core/MainLoop.h"
+#include "platform/media/FakeMediaPlayer.h"
 #include "platform/services/ExternalURLOpener.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -23,6 +24,7 @@
 #include "viewcontroller/detail/LMQCustomAngleView.h"
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
+#include "viewcontroller/player/MobilePlayKitViewController.h"
 
 #include "support/ScreenFixture.h"
 
@@ -540,6 +542,42 @@ TEST_F(LMQDetailViewControllerTest, SingleDisplayTilesPlayOnThePhoneOrAtOnceOnTh
     fake->fail(2, core::Error { "server", 1301, std::string(""), 1301, "no box" });
     core::MainLoop::main().runPending();
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "切屏失败", "取消", "绑定" }));
+}
+
+TEST_F(LMQDetailViewControllerTest, ThePhonePlaysInThePlayerAtTheChosenEpisode)
+{
+    auto media = media::FakeMediaPlayer::create();
+    media::MediaPlayer::setSharedInstance(media);
+    struct Case {
+        const char* display;
+        const char* tapped; // an episode, or none for the phone tile
+        long episode;
+    };
+    // Grid: row 2, column 3 is episode index 13; list: row 4 is 4; one programme: 0.
+    const Case cases[] = { { "2", "第14集", 13 }, { "3", "第5集", 4 }, { "1", nullptr, 0 } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.display);
+        const std::size_t first = fake->count();
+        open("varno", "w1");
+        answer(first, sourceTitle(c.display));
+        finishOverlay();
+        answer(first + 1, { { "series", episodesNamed(15) } });
+        window->layoutIfNeeded();
+        if (c.tapped)
+            ASSERT_TRUE(driver.tap(c.tapped));
+        else
+            tapTile(0);
+        auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(screen->presentedViewController());
+        ASSERT_TRUE(player);
+        EXPECT_EQ(player->currentSeries(), c.episode);
+        EXPECT_EQ(player->playDataVC(), screen) << "the player reads and writes this screen's choices";
+        EXPECT_FALSE(driver.isVisible(*screen->remoteBtn()));
+        screen->dismissViewController(false);
+        host->dismissViewController(false);
+        core::MainLoop::main().runPending();
+        screen.reset();
+    }
+    media::MediaPlayer::setSharedInstance(nullptr);
 }
 
 // ---- Tags ----------------------------------------------------------------------------------
