@@ -10,6 +10,7 @@
 #include "viewcontroller/detail/LMQCustomAngleViewDelegate.h"
 
 #include <algorithm>
+#include <cmath>
 #include <numbers>
 
 namespace {
@@ -128,8 +129,24 @@ void LMQCustomAngleView::setBtnText(const std::string& text, bool hidePlayIcon)
     const double s = m_scale;
     m_imgV->setHidden(true);
     m_btnLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_btnLabel->setFrame({ (bounds().width() - 40 * s) / 2, 10.5 * s, 40 * s, 15 * s });
     m_btnLabel->setText(text);
+    const double width = std::max(40 * s, fitCentreText(bounds().width() - 8 * s));
+    m_btnLabel->setFrame({ (bounds().width() - width) / 2, 10.5 * s, width, 15 * s });
+}
+
+double LMQCustomAngleView::fitCentreText(double room)
+{
+    const double s = m_scale;
+    ui::Font font = ui::Font::systemFont(15 * s);
+    // One point more than the measure, so that a text that fits is never cut by rounding.
+    double width = std::ceil(ui::TextMeasure::singleLineWidth(m_btnLabel->text(), font)) + 1;
+    if (width > room) {
+        font = ui::Font::systemFont(15 * s * std::max(kSmallestTextScale, (room - 1) / width));
+        width = std::ceil(ui::TextMeasure::singleLineWidth(m_btnLabel->text(), font)) + 1;
+    }
+    m_btnLabel->setFont(font);
+    m_btnLabel->setLineBreakMode(ui::LineBreakMode::TruncateTail);
+    return std::min(width, room);
 }
 
 void LMQCustomAngleView::setBtnTextColor(const ui::Color& color)
@@ -140,9 +157,11 @@ void LMQCustomAngleView::setBtnTextColor(const ui::Color& color)
 void LMQCustomAngleView::resetCenter()
 {
     const double s = m_scale;
-    const double textWidth = std::min(
-        ui::TextMeasure::sizeInBox(m_btnLabel->text(), m_btnLabel->font(), { 40 * s, 15 * s }, ui::LineBreakMode::TruncateTail).width,
-        40 * s);
+    // A text that fits 40 design points keeps that box; a longer one takes
+    // the room beside the icon (in a smaller font when it must) before it is
+    // cut.
+    const double room = std::max(40 * s, bounds().width() - 31 * s);
+    const double textWidth = fitCentreText(room);
     const double groupWidth = textWidth + 25 * s;
     const double iconX = (bounds().width() - groupWidth) / 2;
     m_imgV->setFrame({ iconX, 10.5 * s, 15 * s, 15 * s });

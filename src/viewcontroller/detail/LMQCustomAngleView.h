@@ -25,6 +25,9 @@ class LMQShowRatesModel;
 class LMQCustomAngleView : public ui::View {
 public:
     static constexpr double kDesignHeight = 36;
+    // A centre text too long for its room is drawn down to this share of
+    // its font size before it is cut.
+    static constexpr double kSmallestTextScale = 0.8;
 
     // `frame`'s height is ignored.
     static std::shared_ptr<LMQCustomAngleView> create(const ui::Rect& frame);
@@ -44,10 +47,13 @@ public:
     void setBtnBgImg(std::shared_ptr<ui::Image> image);
     // The centre text after the play icon (shown).
     void setBtnText(const std::string& text);
-    // The centre text alone, centred in the tile (`hidePlayIcon` true).
+    // The centre text alone, centred in the tile (`hidePlayIcon` true): in a
+    // box 40 design points wide, or as wide as a longer text needs, up to
+    // the tile's width.
     void setBtnText(const std::string& text, bool hidePlayIcon);
     void setBtnTextColor(const ui::Color& color);
-    // Centres the icon and the text as one group, the text cut to 40 points.
+    // Centres the icon and the text as one group; the text takes its own
+    // width, up to the room beside the icon.
     void resetCenter();
 
     const std::shared_ptr<ui::Button>& button() const { return m_button; }
@@ -64,6 +70,9 @@ protected:
 
 private:
     void clickBGAction();
+    // Gives the centre text the font that fits `room` (15 design points,
+    // down to kSmallestTextScale of it) and answers its width, at most `room`.
+    double fitCentreText(double room);
 
     double m_scale { 1 };
     std::weak_ptr<LMQCustomAngleViewDelegate> m_delegate;
