@@ -1312,22 +1312,7 @@ void LMQDetailViewController::clickItemAction(LMQDetailJiOneCell& cell, const st
     cell.selectItem(index, true);
     setSelectCellRow(cell.tag());
     setSelectCellI(index);
-    auto model = vodDetailModel();
-    if (!model)
-        return;
-    if (model->source() == "vod") {
-        if (m_priceState == 2 && isChosenVariantPriced())
-            playOnTV();
-        else
-            askPriceFirst(false);
-        return;
-    }
-    if (model->source() == "live")
-        return;
-    if (m_selectIndex == 0)
-        playOnPhone(episodeIndex(display(), selectCellRow(), selectCellI()));
-    else if (m_selectIndex == 1)
-        playOnTV();
+    playChosenEpisode();
 }
 
 void LMQDetailViewController::clickItemRowAction(LMQDetailJiTwoCell& cell)
@@ -1338,6 +1323,11 @@ void LMQDetailViewController::clickItemRowAction(LMQDetailJiTwoCell& cell)
     }
     cell.rowButton()->setSelected(true);
     setSelectCellRow(cell.tag());
+    playChosenEpisode();
+}
+
+void LMQDetailViewController::playChosenEpisode()
+{
     auto model = vodDetailModel();
     if (!model)
         return;

@@ -212,6 +212,9 @@ private:
     std::vector<std::shared_ptr<LMQSeriesModel>> episodeSource() const;
 
     void playOnTV();
+    // The episode just marked: on the TV once its price is known ("vod"),
+    // else on the phone or the TV by the selected play-mode tab.
+    void playChosenEpisode();
     void playOnPhone(long episode);
     void askPriceFirst(bool offerBoxList);
     // Whether the price answer gave the variant at selectIndex a price: one
