@@ -2,10 +2,15 @@
 
 #include "app/PlayerTrialViewController.h"
 #include "platform/ui/ViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/box/LMQQRCodeViewController.h"
+#include "viewcontroller/box/LMQUserQRCodeViewController.h"
+#include "viewcontroller/box/LMQZBarViewController.h"
 #include "model/LMQShowDetailModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/remote/LMQControllerViewController.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
@@ -22,6 +27,18 @@ void join(ScreenRegistry& registry, std::string className)
     registry.add(std::move(className), [] { return std::shared_ptr<ui::ViewController>(Screen::create()); });
 }
 
+// A screen the application only ever presents over everything: opened by a
+// script inside a tab, it covers the tab bar too.
+template <typename Screen>
+void joinFullScreen(ScreenRegistry& registry, std::string className)
+{
+    registry.add(std::move(className), [] {
+        auto screen = Screen::create();
+        screen->setHidesBottomBarWhenPushed(true);
+        return std::shared_ptr<ui::ViewController>(screen);
+    });
+}
+
 ScreenRegistry applicationScreens()
 {
     ScreenRegistry registry;
@@ -31,6 +48,11 @@ ScreenRegistry applicationScreens()
     join<LMQMyViewController>(registry, "LMQMyViewController");
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
     join<LMQSCityViewController>(registry, "LMQSCityViewController");
+    joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController");
+    joinFullScreen<LMQQRCodeViewController>(registry, "LMQQRCodeViewController");
+    joinFullScreen<LMQZBarViewController>(registry, "LMQZBarViewController");
+    joinFullScreen<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController");
+    joinFullScreen<LMQControllerViewController>(registry, "LMQControllerViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     // Opens the player until the live channel page and the programme detail do.

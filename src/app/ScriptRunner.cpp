@@ -152,12 +152,12 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         const std::size_t afterWait = cur.pos;
         const std::string qualifier = cur.word();
         const bool forScreen = qualifier == "screen";
-        const bool forGone = qualifier == "gone";
-        if (!forScreen && !forGone)
+        const bool untilGone = qualifier == "gone";
+        if (!forScreen && !untilGone)
             cur.pos = afterWait;
-        if (forScreen || forGone || (cur.pos < line.size() && line[cur.pos] == '"')) {
+        if (forScreen || untilGone || (cur.pos < line.size() && line[cur.pos] == '"')) {
             step.kind = forScreen ? app::ScriptRunner::Kind::WaitScreen
-                : forGone         ? app::ScriptRunner::Kind::WaitGone
+                : untilGone       ? app::ScriptRunner::Kind::WaitTextGone
                                   : app::ScriptRunner::Kind::WaitText;
             auto t = cur.quoted(error);
             if (!t)
@@ -413,7 +413,7 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::WaitText:
         return passed(m_driver.waitForText(step.text, step.numbers[0]),
             quoted + " did not show within " + secondsText(step.numbers[0]) + " seconds");
-    case Kind::WaitGone:
+    case Kind::WaitTextGone:
         return passed(m_driver.waitForTextGone(step.text, step.numbers[0]),
             quoted + " still showed after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::WaitScreen:

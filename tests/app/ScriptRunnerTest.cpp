@@ -158,6 +158,14 @@ TEST_F(ScriptRunnerTest, WaitingForATextGoesOnOnceItShowsAndFailsWithItsLineWhen
     EXPECT_EQ(reports.back(), "line 2: \"已连接\" did not show within 2.5 seconds");
     EXPECT_EQ(runner->runText("wait \"已连接\"\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: \"已连接\" did not show within 10 seconds");
+
+    // The other way round: until the old text has gone.
+    const double tapped = clock().now();
+    EXPECT_EQ(runner->runText("tap \"连接\"\nwait gone \"已断开\" 30\nexpect \"已连接\"\n"), 0)
+        << (reports.empty() ? "" : reports.back());
+    EXPECT_LT(clock().now() - tapped, 1.1);
+    EXPECT_EQ(runner->runText("wait gone \"连接\" 2\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: \"连接\" still showed after 2 seconds");
 }
 
 TEST_F(ScriptRunnerTest, WaitingForATextToGoGoesOnOnceItIsGoneAndFailsWhenItStays)

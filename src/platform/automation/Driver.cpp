@@ -11,6 +11,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RichTextView.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PulsingHalo.h"
 #include "platform/ui/RefreshControl.h"
@@ -39,6 +40,7 @@ namespace {
 
 constexpr double kDragStep = 10;        // points per move of a drag
 constexpr double kDragStepTime = 1.0 / 60; // clock seconds between moves
+constexpr double kOverlayWaitSeconds = 30; // the longest a tap waits for an overlay to go
 constexpr int kMaxDragSteps = 200;
 
 bool manualClock()
@@ -265,11 +267,35 @@ bool Driver::tap(const std::shared_ptr<ui::View>& view)
 {
     if (!view)
         return false;
-    auto shown = visibleRect(*view);
+    auto shown = visibleRectOnceUncovered(*view);
     if (!shown)
         return false;
     tap(shown->center());
     return true;
+}
+
+std::optional<ui::Rect> Driver::visibleRectOnceUncovered(const ui::View& view)
+{
+    auto shown = visibleRect(view);
+    // A person waits for a request's progress overlay to go before touching
+    // what lies under it (a script runs on the real clock; tests step theirs).
+    if (!shown || manualClock() || !coveredByProgressOverlay(shown->center()))
+        return shown;
+    waitUntil([&] { return !coveredByProgressOverlay(shown->center()); }, kOverlayWaitSeconds);
+    return visibleRect(view);
+}
+
+bool Driver::coveredByProgressOverlay(ui::Point point) const
+{
+    auto win = window();
+    if (!win)
+        return false;
+    win->layoutIfNeeded();
+    for (auto hit = win->hitTest(point); hit; hit = hit->superview()) {
+        if (std::dynamic_pointer_cast<ui::ProgressOverlay>(hit))
+            return true;
+    }
+    return false;
 }
 
 void Driver::tap(ui::Point point)
@@ -554,11 +580,16 @@ bool Driver::swipe(const std::shared_ptr<ui::View>& view, double dx, double dy)
 {
     if (!view)
         return false;
-    auto shown = visibleRect(*view);
+    auto shown = visibleRectOnceUncovered(*view);
     if (!shown)
         return false;
     const ui::Point from = shown->center();
     drag(from, { from.x + dx, from.y + dy });
+    // As a user waits for a row's buttons to settle before tapping one.
+    for (auto above = view->superview(); above; above = above->superview()) {
+        if (auto scrollView = std::dynamic_pointer_cast<ui::ScrollView>(above))
+            waitUntilStill(*scrollView);
+    }
     return true;
 }
 

@@ -72,7 +72,7 @@ public:
     // Lets the clock run, as wait does, until a visible view shows exactly
     // `text`, for at most `limitSeconds`; answers whether it showed.
     bool waitForText(const std::string& text, double limitSeconds);
-    // The same until no visible view shows exactly `text` (at once when none does).
+    // The same until no visible view shows exactly `text` any more.
     bool waitForTextGone(const std::string& text, double limitSeconds);
     // The same until a screen of that class (as dumps name it, e.g.
     // "ui::TabBarController") is among the screens the user sees.
@@ -105,8 +105,8 @@ public:
 
     // Lists.
     // A quick swipe: down at the middle of what shows of the view, sliding by
-    // (dx, dy) and lifting while still moving. False when nothing visible
-    // shows the text.
+    // (dx, dy) and lifting while still moving; returns once the lists it lies
+    // in have come to rest. False when nothing visible shows the text.
     bool swipe(const std::string& text, double dx, double dy);
     bool swipe(const std::shared_ptr<ui::View>& view, double dx, double dy);
     // Drags the table (lifting without throwing it) until the row shows
@@ -131,6 +131,10 @@ private:
     // The screens the user sees, from the window's root to the one on top.
     std::vector<std::shared_ptr<ui::ViewController>> visibleScreens() const;
     bool waitUntil(const std::function<bool()>& done, double limitSeconds);
+    // What shows of the view, once no progress overlay covers its middle.
+    std::optional<ui::Rect> visibleRectOnceUncovered(const ui::View& view);
+    // Whether a touch at the window point would land on a progress overlay.
+    bool coveredByProgressOverlay(ui::Point point) const;
 
     // Moves a finger that is down at `from` through each point of `path` in
     // turn, as drag does.

@@ -101,6 +101,12 @@ void QRCodeReader::setSymbolsHandler(SymbolsHandler handler)
     m_handler = std::move(handler);
 }
 
+void QRCodeReader::setFrameHandler(FrameHandler handler)
+{
+    m_wantsFrames = static_cast<bool>(handler);
+    m_frameHandler = std::move(handler);
+}
+
 bool QRCodeReader::start()
 {
     if (m_running)
@@ -158,6 +164,20 @@ void QRCodeReader::scanOnce(std::uint64_t generation)
     bool read = false;
     if (auto frame = m_source->nextFrame(); frame && frame->isValid()) {
         read = true;
+        if (m_wantsFrames && !m_framePending.exchange(true)) {
+            std::weak_ptr<QRCodeReader> weakSelf = weak_from_this();
+            core::MainLoop::main().post([weakSelf, generation, shown = std::make_shared<CameraFrame>(*frame)] {
+                auto self = weakSelf.lock();
+                if (!self)
+                    return;
+                self->m_framePending = false;
+                if (!self->m_running || generation != self->m_generation)
+                    return;
+                FrameHandler handler = self->m_frameHandler;
+                if (handler)
+                    handler(*shown);
+            });
+        }
         std::vector<QRSymbol> symbols = scan(*frame);
         if (!symbols.empty()) {
             std::weak_ptr<QRCodeReader> weakSelf = weak_from_this();

@@ -33,6 +33,7 @@ struct CameraFrame;
 class QRCodeReader : public std::enable_shared_from_this<QRCodeReader> {
 public:
     using SymbolsHandler = std::function<void(const std::vector<QRSymbol>& symbols)>;
+    using FrameHandler = std::function<void(const CameraFrame& frame)>;
 
     static std::shared_ptr<QRCodeReader> create(std::shared_ptr<CameraFrameSource> source);
     ~QRCodeReader();
@@ -62,6 +63,10 @@ public:
     // Main loop; called with the codes of one picture, in the decoder's
     // order, some perhaps without text. Capture screens weakly.
     void setSymbolsHandler(SymbolsHandler handler);
+    // Main loop; called with the pictures read, for a preview of the camera:
+    // the newest one, before its codes (a picture read while the last one
+    // is still waiting for the main loop is not shown). Capture screens weakly.
+    void setFrameHandler(FrameHandler handler);
 
     // Main thread. Starts the camera and the reading; false without a
     // camera or when the camera cannot be used (access refused). Starting a
@@ -86,6 +91,9 @@ private:
     const std::shared_ptr<CameraFrameSource> m_source;
     std::shared_ptr<core::DispatchQueue> m_queue;
     SymbolsHandler m_handler;
+    FrameHandler m_frameHandler;
+    std::atomic<bool> m_wantsFrames { false };
+    std::atomic<bool> m_framePending { false };
     std::atomic<bool> m_running { false };
     std::atomic<std::uint64_t> m_generation { 0 };
     std::atomic<std::uint64_t> m_framesRead { 0 };

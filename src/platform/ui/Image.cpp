@@ -202,6 +202,31 @@ void Image::clearNamedCache()
     namedCache().clear();
 }
 
+std::shared_ptr<Image> Image::fromGrey(const std::uint8_t* luma, int pixelWidth, int pixelHeight, int rowStride,
+                                       double scale)
+{
+    if (!luma || pixelWidth <= 0 || pixelHeight <= 0 || rowStride < pixelWidth)
+        return nullptr;
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_surface_flush(surface);
+    unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    for (int y = 0; y < pixelHeight; ++y) {
+        const std::uint8_t* in = luma + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowStride);
+        auto* out = reinterpret_cast<std::uint32_t*>(data + static_cast<std::size_t>(y) * static_cast<std::size_t>(stride));
+        for (int x = 0; x < pixelWidth; ++x) {
+            const std::uint32_t v = in[x];
+            out[x] = 0xFF000000u | (v << 16) | (v << 8) | v;
+        }
+    }
+    cairo_surface_mark_dirty(surface);
+    return adoptSurface(surface, scale);
+}
+
 std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale)
 {
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth), std::max(1, pixelHeight));

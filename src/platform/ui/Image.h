@@ -22,6 +22,10 @@ public:
     static std::shared_ptr<Image> named(const std::string& name);
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    // An opaque grey picture from 8-bit luma, `rowStride` bytes a row (a
+    // camera's picture); none for impossible arguments.
+    static std::shared_ptr<Image> fromGrey(const std::uint8_t* luma, int pixelWidth, int pixelHeight, int rowStride,
+                                           double scale = 1);
     // A bitmap of one colour (tests, placeholders).
     static std::shared_ptr<Image> filled(int pixelWidth, int pixelHeight, const Color& color, double scale = 1);
     // Takes over a Cairo ARGB32 surface (the renderer's output).

@@ -35,6 +35,7 @@
 #include "view/LMQControlButton.h"
 #include "view/PopoverView.h"
 #include "view/TouchView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/detail/LMQCustomAngleView.h"
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
@@ -1511,7 +1512,11 @@ void LMQDetailViewController::BackAction()
 
 void LMQDetailViewController::LinkBoxAction()
 {
-    SK_LOG_INFO("link a box: no box list on this build");
+    // The box list closes itself once a box is linked; coming back asks the
+    // price and shows the episodes (viewWillAppear).
+    auto list = LMQBoxViewController::create();
+    list->setIsCallBack(true);
+    presentViewController(list, true);
 }
 
 // ---- Sharing -------------------------------------------------------------------------

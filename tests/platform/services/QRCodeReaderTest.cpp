@@ -221,3 +221,29 @@ TEST_F(QRCodeReaderTest, ACodePictureInAFrameFolderReachesTheHandler)
     EXPECT_EQ(read, "SKARVO-STB:86001004");
     EXPECT_FALSE(reader->source()->isStarted());
 }
+
+// The scanners show the camera's picture: each picture read reaches the
+// frame handler on the main loop, before the codes found in it.
+TEST_F(QRCodeReaderTest, PicturesReachTheFrameHandlerBeforeTheirCodes)
+{
+    std::vector<std::string> events;
+    m_reader->setSymbolsHandler([&](const std::vector<services::QRSymbol>& symbols) {
+        events.push_back("code " + symbols.at(0).data);
+    });
+    m_reader->setFrameHandler([&](const services::CameraFrame& frame) {
+        EXPECT_TRUE(core::MainLoop::main().isMainThread());
+        events.push_back("picture " + std::to_string(frame.width));
+    });
+    m_source->push(frameOf(test::QRCodePicture::make("SKARVO-STB:86001004").placedOn(200, 160, 10, 10)));
+    ASSERT_TRUE(m_reader->start());
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return events.size() == 2; }));
+    EXPECT_EQ(events, (std::vector<std::string> { "picture 200", "code SKARVO-STB:86001004" }));
+
+    // Without a handler no picture is handed over.
+    m_reader->setFrameHandler({});
+    m_source->push({ 32, 32, std::vector<std::uint8_t>(32 * 32, 255) });
+    advance(0.1);
+    ASSERT_TRUE(waitForFramesRead(2));
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(events.size(), 2u);
+}

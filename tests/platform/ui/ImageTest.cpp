@@ -209,3 +209,21 @@ TEST_F(ImageTest, ContentModesPlaceTheImage)
 }
 
 } // namespace
+
+TEST_F(ImageTest, AGreyPictureKeepsItsLumaAndRefusesImpossibleSizes)
+{
+    const std::uint8_t luma[] = { 0, 128, 255, 9, /* row padding */ 64, 32, 16, 9 };
+    auto image = Image::fromGrey(luma, 3, 2, 4, 2);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), 3);
+    EXPECT_EQ(image->pixelHeight(), 2);
+    EXPECT_DOUBLE_EQ(image->size().width, 1.5);
+    expectColor(image->pixelAt(1, 0), Color(128 / 255.0, 128 / 255.0, 128 / 255.0, 1));
+    expectColor(image->pixelAt(2, 0), Color::white());
+    expectColor(image->pixelAt(0, 1), Color(64 / 255.0, 64 / 255.0, 64 / 255.0, 1));
+
+    EXPECT_FALSE(Image::fromGrey(nullptr, 3, 2, 4));
+    EXPECT_FALSE(Image::fromGrey(luma, 0, 2, 4));
+    EXPECT_FALSE(Image::fromGrey(luma, 3, -1, 4));
+    EXPECT_FALSE(Image::fromGrey(luma, 5, 1, 4)) << "rows shorter than the width";
+}

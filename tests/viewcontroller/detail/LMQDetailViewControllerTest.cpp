@@ -21,6 +21,7 @@
 #include "view/CDetailLabel.h"
 #include "view/LMQControlButton.h"
 #include "view/PopoverView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/detail/LMQCustomAngleView.h"
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
@@ -246,14 +247,28 @@ TEST_F(LMQDetailViewControllerTest, WithoutABoxTheVodTitleAsksForOneAndNoPrice)
     tapTile(1);
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "请连接机顶盒", "取消", "前往" }));
     ASSERT_TRUE(driver.pressAlertButton("取消"));
+    EXPECT_FALSE(screen->presentedViewController());
+
+    // The tip's "连接" and the alert's "前往" open the box list, which closes
+    // itself once a box is linked.
+    ASSERT_TRUE(driver.tap("连接"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController()));
+    screen->dismissViewController(false);
+    core::MainLoop::main().runPending();
+    tapTile(1);
+    ASSERT_TRUE(driver.pressAlertButton("前往"));
+    auto list = std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isCallBack());
 
     // Linked in the box list and back: the tip goes and the price is asked.
     linkBox();
-    coverAndUncover();
+    screen->dismissViewController(false);
+    core::MainLoop::main().runPending();
     EXPECT_FALSE(driver.isVisible(*screen->vodHeadTiShiV()));
-    ASSERT_EQ(fake->count(), 2u);
-    EXPECT_EQ(pathOf(1), "vod/price");
-    EXPECT_EQ(sent(1)["body"], json({ { "id", "v1" }, { "rateCode", { "SD", "HD" } } }));
+    const std::size_t last = fake->count() - 1;
+    EXPECT_EQ(pathOf(last), "vod/price");
+    EXPECT_EQ(sent(last)["body"], json({ { "id", "v1" }, { "rateCode", { "SD", "HD" } } }));
     EXPECT_EQ(screen->priceState(), 1);
 }
 

@@ -1,0 +1,252 @@
+#include "viewcontroller/box/LMQBoxRNViewController.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQBoxModel.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ModalPopup.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/box/LMQBoxRNViewControllerDelegate.h"
+#include "viewcontroller/box/LMQModifyBoxView.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+
+#include <nlohmann/json.hpp>
+
+#include <stdexcept>
+
+namespace {
+
+const char* const kRoomPictures[] = { "mine_picture_history/room_1", "mine_picture_history/room_2",
+    "mine_picture_history/room_3" };
+constexpr int kOtherTag = 3;
+
+} // namespace
+
+const std::vector<std::string>& LMQBoxRNViewController::roomNames()
+{
+    static const std::vector<std::string> names = { "客厅", "主卧", "次卧", "其它" };
+    return names;
+}
+
+std::shared_ptr<LMQBoxRNViewController> LMQBoxRNViewController::create()
+{
+    return adopt(new LMQBoxRNViewController());
+}
+
+LMQBoxRNViewController::LMQBoxRNViewController()
+    : m_downState(LMQReqStateMonitor::create())
+{
+}
+
+LMQBoxRNViewController::~LMQBoxRNViewController()
+{
+    m_downState->close();
+    if (m_popup)
+        m_popup->dismiss(false);
+}
+
+long LMQBoxRNViewController::downState() const
+{
+    return m_downState->value();
+}
+
+const std::shared_ptr<ui::Label>& LMQBoxRNViewController::titleLabel() const
+{
+    return m_titleBar->titleLabel();
+}
+
+// ---- Building the views -----------------------------------------------------------
+
+void LMQBoxRNViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(ui::Color::rgb(245, 245, 245));
+    rootView()->setBackgroundColor(ui::Color::white());
+    const double w = rootView()->bounds().size.width;
+    const double s = screenWidth() / 320.0;
+
+    m_titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", 0.5);
+    titleLabel()->setFrame({ (w - 200) / 2, 7, 200, 30 });
+
+    // The rooms follow each other at their scaled height, so no room covers
+    // the next on a wider screen.
+    for (int tag = 0; tag < kOtherTag; ++tag)
+        m_buttons.push_back(addRoomButton(tag, 44.5 + tag * 120 * s, 120 * s));
+
+    auto other = ui::Button::create(ui::ButtonType::Custom, { 8 * s, screenHeight() - 70 * s, 304 * s, 44 * s });
+    other->setTag(kOtherTag);
+    other->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1"));
+    other->setTitle(roomNames()[kOtherTag]);
+    other->setTitleColor(ui::Color::white());
+    other->titleLabel()->setFont(ui::Font::systemFont(18 * s));
+    auto weak = weakSelf(this);
+    other->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->BtnAction(static_cast<ui::Button&>(sender));
+    });
+    rootView()->addSubview(other);
+    m_buttons.push_back(other);
+
+    m_progressHUD = addProgressHUD(weak);
+}
+
+std::shared_ptr<ui::Button> LMQBoxRNViewController::addRoomButton(int tag, double y, double height)
+{
+    const double s = screenWidth() / 320.0;
+    const double width = screenWidth();
+    auto button = ui::Button::create(ui::ButtonType::Custom, { 0, y, width, height });
+    button->setTag(tag);
+
+    auto picture = ui::ImageView::create(ui::Image::named(kRoomPictures[tag]));
+    picture->setFrame({ 40 * s, 17 * s, 165.5 * s, 103 * s });
+    picture->setUserInteractionEnabled(false);
+    button->addSubview(picture);
+
+    auto name = ui::Label::create({ 235.5 * s, 58.5 * s, 40 * s, 20 * s });
+    name->setText(roomNames()[static_cast<std::size_t>(tag)]);
+    name->setTextColor(ui::Color::rgb(75, 177, 255));
+    name->setFont(ui::Font::systemFont(15 * s));
+    name->setBackgroundColor(ui::Color::clear());
+    name->setUserInteractionEnabled(false);
+    button->addSubview(name);
+
+    auto arrow = ui::ImageView::create(ui::Image::named("mine_picture_history/icon_tvbox_arrow1"));
+    arrow->setFrame({ width - 40 * s, 53.5 * s, 30 * s, 30 * s });
+    arrow->setContentMode(ui::ContentMode::Center);
+    arrow->setUserInteractionEnabled(false);
+    button->addSubview(arrow);
+
+    auto weak = weakSelf(this);
+    button->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->BtnAction(static_cast<ui::Button&>(sender));
+    });
+    rootView()->addSubview(button);
+    return button;
+}
+
+// ---- Requests and answers ---------------------------------------------------------
+
+void LMQBoxRNViewController::sendName(const std::string& name)
+{
+    if (!m_boxModel)
+        return;
+    m_downState->set(LMQReqStateRunning);
+    m_downState->showOverlayUntilEnded(*m_progressHUD);
+    reqBoxInfo(0, 1, name, m_boxModel->id());
+}
+
+void LMQBoxRNViewController::reqBoxInfo(std::int64_t kind, std::int64_t FunF, const std::string& ReqData,
+                                        std::int64_t BoxID)
+{
+    (void)kind;
+    (void)FunF;
+    m_downState->set(LMQReqStateRunning);
+    const Json body = { { "id", BoxID }, { "name", ReqData } };
+    auto weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeRenameBox, LMQAppState::sharedInstance()->envelopeText(body),
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            try {
+                self->renameAnswer(reply);
+            } catch (const std::exception& e) {
+                SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s (%s)", __FILE__, __LINE__,
+                    reply.dump(-1, ' ', false, Json::error_handler_t::replace).c_str(), e.what());
+                self->m_downState->set(LMQReqStateBadReply);
+            }
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            ui::AlertView::create("", error.msg && !error.msg->empty() ? *error.msg : "数据异常", std::nullopt, { "确定" })
+                ->show();
+            self->m_downState->set(LMQReqStateFailed);
+        });
+}
+
+void LMQBoxRNViewController::renameAnswer(const Json& body)
+{
+    const auto id = body.is_object() && body.contains("id") ? core::numbers::int64Of(body["id"]) : std::nullopt;
+    if (!id || !body.contains("name") || !body["name"].is_string())
+        throw std::runtime_error("a rename answer needs an id and a name");
+    for (const auto& box : LMQAppState::sharedInstance()->getBoxArray()) {
+        if (box->id() != *id)
+            continue;
+        // The name the server accepted.
+        box->setName(body["name"].get<std::string>());
+        m_downState->set(LMQReqStateDone);
+        auto self = std::static_pointer_cast<LMQBoxRNViewController>(sharedController());
+        // The delegate hears of it once this screen has gone.
+        dismissViewController(true, [self] {
+            if (auto receiver = self->boxRNDelegate())
+                receiver->selectBoxName(*self);
+        });
+        return;
+    }
+    ui::AlertView::create("", "重命名失败", std::nullopt, { "确定" })->show();
+    m_downState->set(LMQReqStateDone);
+}
+
+void LMQBoxRNViewController::hudWasHidden(ui::ProgressOverlay& overlay)
+{
+    (void)overlay;
+}
+
+// ---- The user's actions -------------------------------------------------------------
+
+void LMQBoxRNViewController::BackAction(ui::Button& sender)
+{
+    (void)sender;
+    dismissViewController(true);
+}
+
+void LMQBoxRNViewController::BtnAction(ui::Button& sender)
+{
+    const long tag = sender.tag();
+    if (tag >= 0 && tag < kOtherTag) {
+        sendName(roomNames()[static_cast<std::size_t>(tag)]);
+        return;
+    }
+    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * screenWidth() / 320.0, 120 * screenWidth() / 320.0 });
+    popupView->setDelegate(weakSelf(this));
+    m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
+    auto weak = weakSelf(this);
+    m_popup->didFinishDismissing = [weak] {
+        if (auto self = weak.lock())
+            self->m_popup.reset();
+    };
+    m_popup->show(true);
+}
+
+void LMQBoxRNViewController::finishAction(LMQModifyBoxView& view, const std::string& Text)
+{
+    (void)view;
+    closePopup();
+    if (Text.empty())
+        return;
+    sendName(Text);
+}
+
+void LMQBoxRNViewController::cancelAction()
+{
+    closePopup();
+}
+
+void LMQBoxRNViewController::closePopup()
+{
+    if (auto popup = m_popup)
+        popup->dismiss(true);
+    m_popup.reset();
+}

@@ -1,0 +1,87 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "platform/ui/ProgressOverlayDelegate.h"
+#include "viewcontroller/box/LMQModifyBoxViewDelegate.h"
+#include "viewcontroller/shell/SPViewController.h"
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace ui {
+class Button;
+class Label;
+class ModalPopup;
+class ProgressOverlay;
+}
+class LMQBoxModel;
+class LMQBoxRNViewControllerDelegate;
+class LMQModifyBoxView;
+class LMQReqStateMonitor;
+class LMQTitleBar;
+
+// "机顶盒命名": names a box the box list has just added. Three rooms ("客厅",
+// "主卧", "次卧") are sent at once; "其它" opens a popup for a name of the
+// user's own. The name is sent as box/rename; once the server accepted it,
+// the box takes the server's name, the screen closes and then tells its
+// delegate (selectBoxName). A refused name leaves the box as it was.
+class LMQBoxRNViewController : public SPViewController, public LMQModifyBoxViewDelegate,
+                               public ui::ProgressOverlayDelegate {
+public:
+    // The names of the room buttons, by tag; tag 3 is "其它".
+    static const std::vector<std::string>& roomNames();
+
+    static std::shared_ptr<LMQBoxRNViewController> create();
+    ~LMQBoxRNViewController() override;
+
+    // The box to name: the very object of the application state's box list.
+    const std::shared_ptr<LMQBoxModel>& boxModel() const { return m_boxModel; }
+    void setBoxModel(std::shared_ptr<LMQBoxModel> box) { m_boxModel = std::move(box); }
+    std::shared_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate() const { return m_boxRNDelegate.lock(); }
+    void setBoxRNDelegate(std::weak_ptr<LMQBoxRNViewControllerDelegate> delegate) { m_boxRNDelegate = std::move(delegate); }
+
+    void viewDidLoad() override;
+
+    // Sends the rename of the box (box/rename, whatever the kind and
+    // function code say).
+    void reqBoxInfo(std::int64_t kind, std::int64_t FunF, const std::string& ReqData, std::int64_t BoxID);
+
+    void BackAction(ui::Button& sender);
+    // The room buttons (tags 0 to 2) and "其它" (tag 3).
+    void BtnAction(ui::Button& sender);
+    void finishAction(LMQModifyBoxView& view, const std::string& Text) override;
+    void cancelAction() override;
+    void hudWasHidden(ui::ProgressOverlay& overlay) override;
+
+    // LMQReqState numbers of the rename.
+    long downState() const;
+    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
+    const std::shared_ptr<ui::Label>& titleLabel() const;
+    // The room buttons and "其它", by tag.
+    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return m_buttons; }
+    const std::shared_ptr<ui::ProgressOverlay>& progressHUD() const { return m_progressHUD; }
+    // The popup while it shows.
+    const std::shared_ptr<ui::ModalPopup>& popup() const { return m_popup; }
+
+protected:
+    LMQBoxRNViewController();
+
+private:
+    std::shared_ptr<ui::Button> addRoomButton(int tag, double y, double height);
+    void sendName(const std::string& name);
+    void renameAnswer(const Json& body);
+    void closePopup();
+
+    std::shared_ptr<LMQBoxModel> m_boxModel;
+    std::weak_ptr<LMQBoxRNViewControllerDelegate> m_boxRNDelegate;
+    // Shared with the overlay's worker, which may outlive the screen.
+    std::shared_ptr<LMQReqStateMonitor> m_downState;
+
+    std::shared_ptr<LMQTitleBar> m_titleBar;
+    std::vector<std::shared_ptr<ui::Button>> m_buttons;
+    std::shared_ptr<ui::ProgressOverlay> m_progressHUD;
+    std::shared_ptr<ui::ModalPopup> m_popup;
+};

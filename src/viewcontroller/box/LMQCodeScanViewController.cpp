@@ -1,0 +1,292 @@
+#include "viewcontroller/box/LMQCodeScanViewController.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/core/Device.h"
+#include "platform/core/Log.h"
+#include "platform/core/Timer.h"
+#include "platform/services/Camera.h"
+#include "platform/services/CameraFrame.h"
+#include "platform/services/QRCodeReader.h"
+#include "platform/services/QRSymbol.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/box/LMQUserQRCodeViewController.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
+
+#include <algorithm>
+
+namespace {
+
+const ui::Color kHintColor = ui::Color::rgb(131, 131, 131);
+
+bool isSmallScreen()
+{
+    const auto mode = core::Device::displayModeSize();
+    if (mode.width == 640 && mode.height == 960)
+        return true;
+    const auto bounds = core::Device::screenBounds();
+    return (bounds.width == 640 && bounds.height == 960) || (bounds.width == 320 && bounds.height == 480);
+}
+
+} // namespace
+
+const LMQCodeScanViewController::Geometry& LMQCodeScanViewController::geometry()
+{
+    static const Geometry measured = [] {
+        Geometry g;
+        if (isSmallScreen()) {
+            g.y = 10;
+            g.gap = 40;
+        }
+        return g;
+    }();
+    return measured;
+}
+
+bool LMQCodeScanViewController::isRealDevice()
+{
+    return core::Device::model().find("Simulator") == std::string::npos;
+}
+
+LMQCodeScanViewController::~LMQCodeScanViewController()
+{
+    if (m_reader)
+        m_reader->stop();
+    stopTimer();
+}
+
+const std::shared_ptr<ui::Label>& LMQCodeScanViewController::titleLabel() const
+{
+    return m_titleBar->titleLabel();
+}
+
+bool LMQCodeScanViewController::isReading() const
+{
+    return m_reader && m_reader->isRunning();
+}
+
+// ---- Building the views -----------------------------------------------------------
+
+void LMQCodeScanViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(ui::Color::rgb(245, 245, 245));
+    rootView()->setBackgroundColor(ui::Color::white());
+    const double s = screenWidth() / 320.0;
+    const Geometry& g = geometry();
+    auto weak = weakSelf(this);
+
+    m_titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
+    auto help = ui::Button::create(ui::ButtonType::Custom, { m_titleBar->bounds().size.width - 44.5, 2, 40, 40 });
+    help->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
+    help->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->helpAction(static_cast<ui::Button&>(sender));
+    });
+    m_titleBar->addSubview(help);
+
+    m_contextView = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + 44.5, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
+    m_contextView->setBorderWidth(g.b * s);
+    m_contextView->setBorderColor(kHintColor);
+    m_contextView->setShadowColor(kHintColor);
+    m_contextView->setShadowOffset({ 0, 0 });
+    m_contextView->setShadowOpacity(0.3);
+    m_contextView->setShadowRadius(10);
+    rootView()->addSubview(m_contextView);
+
+    if (m_deviceFlag) {
+        // The picture fills the window inside its border.
+        m_preview = ui::ImageView::create(ui::Rect { g.b * s, g.b * s, g.w * s, g.h * s });
+        m_preview->setContentMode(ui::ContentMode::ScaleAspectFill);
+        m_preview->setClipsToBounds(true);
+        m_contextView->addSubview(m_preview);
+
+        m_line = ui::ImageView::create(ui::Image::named("line.png"));
+        placeLine();
+        rootView()->addSubview(m_line);
+        m_timer = core::Timer::scheduled(kLineStepSeconds, true, [weak](core::Timer& timer) {
+            if (auto self = weak.lock())
+                self->animation1();
+            else
+                timer.invalidate();
+        });
+    } else {
+        auto simulated = ui::Label::create({ g.b * s, (g.b + (g.h - 20) / 2) * s, g.w * s, 20 * s });
+        simulated->setBackgroundColor(ui::Color::clear());
+        simulated->setText("模拟器不支持");
+        simulated->setTextColor(kHintColor);
+        simulated->setFont(ui::Font::systemFont(18 * s));
+        simulated->setTextAlignment(ui::TextAlignment::Center);
+        m_contextView->addSubview(simulated);
+    }
+
+    const double top = 2 * g.y + g.h + 2 * g.b;
+    const char* const lines[] = { "1.请打开Skarvo互动电视", "2.进入首页右上角“多屏互动”", "3.扫描多屏互动页面右下角的连接二维码" };
+    for (int i = 0; i < 3; ++i) {
+        // The first line's x is not scaled.
+        auto label = ui::Label::create({ i == 0 ? g.x : g.x * s, (top + 20 * i) * s + 44.5, g.w * s, 20 * s });
+        label->setBackgroundColor(ui::Color::clear());
+        label->setTextColor(kHintColor);
+        label->setFont(ui::Font::systemFont(15 * s));
+        label->setTextAlignment(ui::TextAlignment::Left);
+        label->setText(lines[i]);
+        rootView()->addSubview(label);
+    }
+
+    m_linkButton = ui::Button::create(ui::ButtonType::Custom,
+        { (g.x + (g.w - 200) / 2) * s, (g.gap + top + 40) * s + 44.5, 200 * s, 20 * s });
+    m_linkButton->setTitle("若扫描不出来？");
+    m_linkButton->setTitleColor(ui::Color::rgb(75, 177, 255));
+    m_linkButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
+    m_linkButton->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->clickAction(static_cast<ui::Button&>(sender));
+    });
+    rootView()->addSubview(m_linkButton);
+}
+
+void LMQCodeScanViewController::animation1()
+{
+    const Geometry& g = geometry();
+    if (!m_upOrdown) {
+        ++m_num;
+        if (2 * m_num >= g.h)
+            m_upOrdown = true;
+    } else {
+        --m_num;
+        if (m_num <= 0)
+            m_upOrdown = false;
+    }
+    placeLine();
+}
+
+void LMQCodeScanViewController::placeLine()
+{
+    if (!m_line)
+        return;
+    // The line sweeps the window's picture, from its top edge down and back,
+    // scaled with the window.
+    const double s = screenWidth() / 320.0;
+    const Geometry& g = geometry();
+    const double windowTop = (g.y - g.b) * s + 44.5;
+    m_line->setFrame({ g.lineX * s, windowTop + (g.b / 2 + 2 * m_num) * s, g.lineW * s, g.lineH * s });
+}
+
+// ---- The camera -------------------------------------------------------------------------
+
+void LMQCodeScanViewController::viewWillAppear(bool animated)
+{
+    SPViewController::viewWillAppear(animated);
+    if (m_deviceFlag)
+        setupCamera();
+}
+
+void LMQCodeScanViewController::viewDidDisappear(bool animated)
+{
+    SPViewController::viewDidDisappear(animated);
+    // Nothing is read under another screen (the number entry, the help page).
+    if (m_reader)
+        m_reader->stop();
+}
+
+void LMQCodeScanViewController::setupCamera()
+{
+    if (!m_reader) {
+        m_reader = services::QRCodeReader::create(services::Camera::defaultSource());
+        m_reader->setQRCodesOnly(readsQRCodesOnly());
+        auto weak = weakSelf(this);
+        m_reader->setSymbolsHandler([weak](const std::vector<services::QRSymbol>& symbols) {
+            if (auto self = weak.lock())
+                self->symbolsRead(symbols);
+        });
+        m_reader->setFrameHandler([weak](const services::CameraFrame& frame) {
+            auto self = weak.lock();
+            if (!self || !self->m_preview)
+                return;
+            self->m_preview->setImage(ui::Image::fromGrey(frame.luma.data(), frame.width, frame.height, frame.width));
+        });
+    }
+    if (!m_reader->hasCamera() || m_isHandleQRCodeFlag)
+        return;
+    if (!m_reader->start())
+        cameraRefused();
+}
+
+void LMQCodeScanViewController::cameraRefused()
+{
+    if (m_line)
+        m_line->setHidden(true);
+    stopTimer();
+    auto weak = weakSelf(this);
+    ui::AlertView::create("提示", "程序不应许访问相册?", std::nullopt, { "确定" }, [weak](ui::AlertView&, int) {
+        if (auto self = weak.lock())
+            self->dismissViewController(true);
+    })->show();
+}
+
+void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol>& symbols)
+{
+    if (m_isHandleQRCodeFlag)
+        return;
+    m_isHandleQRCodeFlag = true;
+    const auto found = std::find_if(symbols.begin(), symbols.end(), [](const auto& symbol) { return !symbol.data.empty(); });
+    if (found == symbols.end()) {
+        // Reading goes on; codes are looked at again once the alert is gone.
+        auto weak = weakSelf(this);
+        ui::AlertView::create("", kEmptyCodeMessage, std::nullopt, { "确定" }, [weak](ui::AlertView&, int) {
+            if (auto self = weak.lock())
+                self->m_isHandleQRCodeFlag = false;
+        })->show();
+        return;
+    }
+    m_reader->stop();
+    auto receiver = m_delegate;
+    if (announcesCode()) {
+        if (auto told = receiver.lock())
+            told->codeViewStart();
+    }
+    stopTimer();
+    const std::string text = found->data;
+    dismissViewController(true, [receiver, text] {
+        if (auto told = receiver.lock())
+            told->codeViewResult(LMQCodeKindScanned, text);
+    });
+}
+
+void LMQCodeScanViewController::stopTimer()
+{
+    if (m_timer)
+        m_timer->invalidate();
+}
+
+// ---- The user's actions -------------------------------------------------------------
+
+void LMQCodeScanViewController::BackAction(ui::Button& sender)
+{
+    (void)sender;
+    if (m_reader)
+        m_reader->stop();
+    stopTimer();
+    dismissViewController(true);
+}
+
+void LMQCodeScanViewController::helpAction(ui::Button& sender)
+{
+    (void)sender;
+    auto page = LMQPWebViewController::helpPage();
+    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    presentViewController(page, true);
+}
+
+void LMQCodeScanViewController::clickAction(ui::Button& sender)
+{
+    (void)sender;
+    auto entry = LMQUserQRCodeViewController::create();
+    entry->setDelegate(m_delegate);
+    presentViewController(entry, true);
+}

@@ -1,0 +1,106 @@
+#include "viewcontroller/box/LMQModifyBoxView.h"
+
+#include "additions/NSStringAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopTipView.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Window.h"
+#include "view/HintBubble.h"
+#include "viewcontroller/box/LMQModifyBoxViewDelegate.h"
+
+std::shared_ptr<LMQModifyBoxView> LMQModifyBoxView::create(const ui::Rect& frame)
+{
+    return adopt(new LMQModifyBoxView(frame));
+}
+
+LMQModifyBoxView::LMQModifyBoxView(const ui::Rect& frame)
+    : ui::View({ frame.origin.x, frame.origin.y, kWidth, kHeight })
+{
+}
+
+void LMQModifyBoxView::didCreate()
+{
+    ui::View::didCreate();
+    setBackgroundColor(ui::Color::white());
+    setCornerRadius(6);
+
+    auto title = ui::Label::create({ 10, 0, 240, 40 });
+    title->setText("机顶盒命名");
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setFont(ui::Font::systemFont(15));
+    title->setBackgroundColor(ui::Color::clear());
+    addSubview(title);
+
+    m_nameTF = ui::TextField::create({ 5, 45, 250, 30 });
+    m_nameTF->setBorderStyle(ui::TextBorderStyle::RoundedRect);
+    m_nameTF->setTextAlignment(ui::TextAlignment::Left);
+    m_nameTF->setTextColor(ui::Color::black());
+    m_nameTF->setFont(ui::Font::systemFont(15));
+    m_nameTF->setBackgroundColor(ui::Color::clear());
+    m_nameTF->setReturnKeyType(ui::ReturnKeyType::Done);
+    m_nameTF->setAutocorrectionType(ui::TextAutocorrectionType::No);
+    m_nameTF->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+    m_nameTF->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    auto weak = weakSelf(this);
+    m_nameTF->setDelegate(weak);
+    addSubview(m_nameTF);
+
+    const double gap = (kWidth - 200) / 3;
+    struct Choice {
+        const char* title;
+        const char* background;
+        void (LMQModifyBoxView::*action)(ui::Button&);
+    };
+    const Choice choices[] = {
+        { "确定", "live/button_paly1", &LMQModifyBoxView::OKAction },
+        { "取消", "live/button_paly2", &LMQModifyBoxView::CancelAction },
+    };
+    for (int tag = 0; tag < 2; ++tag) {
+        const Choice& choice = choices[tag];
+        auto button = ui::Button::create(ui::ButtonType::Custom, { gap + tag * (gap + 100), 100, 100, 36 });
+        button->setTag(tag);
+        button->setTitle(choice.title);
+        button->setBackgroundImage(ui::Image::named(choice.background));
+        button->onTouchUpInside([weak, action = choice.action](ui::Control& sender) {
+            if (auto self = weak.lock())
+                ((*self).*action)(static_cast<ui::Button&>(sender));
+        });
+        addSubview(button);
+    }
+}
+
+void LMQModifyBoxView::OKAction(ui::Button& sender)
+{
+    (void)sender;
+    const std::string name = trimmedWhitespaceAndNewlines(m_nameTF->text());
+    if (name.empty()) {
+        if (!m_popTipView)
+            m_popTipView = showHintBubble(kEmptyNameHint, m_nameTF, window(), weakSelf(this), kHintSeconds);
+        return;
+    }
+    m_nameTF->resignFirstResponder();
+    if (auto receiver = delegate())
+        receiver->finishAction(*this, name);
+}
+
+void LMQModifyBoxView::CancelAction(ui::Button& sender)
+{
+    (void)sender;
+    m_nameTF->resignFirstResponder();
+    if (auto receiver = delegate())
+        receiver->cancelAction();
+}
+
+bool LMQModifyBoxView::shouldReturn(ui::TextField& field)
+{
+    field.resignFirstResponder();
+    return false;
+}
+
+void LMQModifyBoxView::popTipViewWasDismissedByUser(ui::PopTipView& popTipView)
+{
+    (void)popTipView;
+    m_popTipView.reset();
+}

@@ -1,0 +1,156 @@
+#include "viewcontroller/box/LMQUserQRCodeViewController.h"
+
+#include "additions/NSStringAdditions.h"
+#include "additions/UIScreenAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopTipView.h"
+#include "platform/ui/TextField.h"
+#include "view/HintBubble.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/web/LMQPWebViewController.h"
+
+std::shared_ptr<LMQUserQRCodeViewController> LMQUserQRCodeViewController::create()
+{
+    return adopt(new LMQUserQRCodeViewController());
+}
+
+// ---- Building the views -----------------------------------------------------------
+
+void LMQUserQRCodeViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(ui::Color::rgb(245, 245, 245));
+    rootView()->setBackgroundColor(ui::Color::white());
+    const double h = rootView()->bounds().size.height;
+    const double s = screenWidth() / 320.0;
+    auto weak = weakSelf(this);
+
+    m_titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
+    auto help = ui::Button::create(ui::ButtonType::Custom, { m_titleBar->bounds().size.width - 44.5, 2, 40, 40 });
+    help->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
+    help->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->helpAction(static_cast<ui::Button&>(sender));
+    });
+    m_titleBar->addSubview(help);
+
+    m_inputFrame = ui::ImageView::create(ui::Image::named("mine_picture_history/image_input"));
+    m_inputFrame->setFrame({ 22.5 * s, 80 * s, 275 * s, 36 * s });
+    m_inputFrame->setUserInteractionEnabled(true);
+    rootView()->addSubview(m_inputFrame);
+
+    m_textField = ui::TextField::create({ 2 * s, 0, 271 * s, 36 * s });
+    m_textField->setBorderStyle(ui::TextBorderStyle::None);
+    m_textField->setTextAlignment(ui::TextAlignment::Left);
+    m_textField->setTextColor(ui::Color::black());
+    m_textField->setFont(ui::Font::systemFont(16 * s));
+    m_textField->setBackgroundColor(ui::Color::clear());
+    m_textField->setReturnKeyType(ui::ReturnKeyType::Done);
+    m_textField->setAutocorrectionType(ui::TextAutocorrectionType::No);
+    m_textField->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+    m_textField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    m_textField->setDelegate(weak);
+    m_inputFrame->addSubview(m_textField);
+
+    struct Line {
+        const char* text;
+        ui::Rect frame;
+    };
+    const Line lines[] = {
+        { "1.请进入电视右上角“多屏互动页面”", { 22.5 * s, 130 * s, 275 * s, 20 * s } },
+        { "2.输入多屏互动页面右下方的连接二维码", { 22.5 * s, 150 * s, 275 * s, 20 * s } },
+        { "下方的数字进行连接。", { 40 * s, 170 * s, 200 * s, 20 * s } },
+    };
+    for (const Line& line : lines) {
+        auto label = ui::Label::create(line.frame);
+        label->setBackgroundColor(ui::Color::clear());
+        label->setTextColor(ui::Color::rgb(131, 131, 131));
+        label->setFont(ui::Font::systemFont(15 * s));
+        label->setText(line.text);
+        rootView()->addSubview(label);
+    }
+
+    // Its x is 8 points on every screen.
+    m_confirmButton = ui::Button::create(ui::ButtonType::Custom, { 8, h - 70 * s, 304 * s, 50 * s });
+    m_confirmButton->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1"));
+    m_confirmButton->setTitle("确定");
+    m_confirmButton->setTitleColor(ui::Color::white());
+    m_confirmButton->titleLabel()->setFont(ui::Font::systemFont(18 * s));
+    m_confirmButton->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->addBoxAction(static_cast<ui::Button*>(&sender));
+    });
+    rootView()->addSubview(m_confirmButton);
+}
+
+// ---- The user's actions -------------------------------------------------------------
+
+void LMQUserQRCodeViewController::addBoxAction(ui::Button* sender)
+{
+    (void)sender;
+    m_textField->resignFirstResponder();
+    const std::string number = trimmedWhitespaceAndNewlines(m_textField->text());
+    if (number.empty()) {
+        showHint();
+        return;
+    }
+    // This screen goes at once, the scanner under it with its animation,
+    // and only then does the list hear of the number.
+    auto scanner = presentingViewController();
+    auto receiver = m_delegate;
+    dismissViewController(false, [scanner, receiver, number] {
+        auto told = [receiver, number] {
+            if (auto list = receiver.lock())
+                list->codeViewResult(LMQCodeKindTyped, number);
+        };
+        if (scanner)
+            scanner->dismissViewController(true, told);
+        else
+            told();
+    });
+}
+
+void LMQUserQRCodeViewController::showHint()
+{
+    if (m_popTipView)
+        return;
+    m_popTipView = showHintBubble(kEmptyNumberHint, m_textField, view(), weakSelf(this), kHintSeconds);
+}
+
+void LMQUserQRCodeViewController::BackAction(ui::Button& sender)
+{
+    (void)sender;
+    auto scanner = presentingViewController();
+    dismissViewController(false, [scanner] {
+        if (scanner)
+            scanner->dismissViewController(true);
+    });
+}
+
+void LMQUserQRCodeViewController::helpAction(ui::Button& sender)
+{
+    (void)sender;
+    auto page = LMQPWebViewController::helpPage();
+    page->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    presentViewController(page, true);
+}
+
+bool LMQUserQRCodeViewController::shouldReturn(ui::TextField& field)
+{
+    field.resignFirstResponder();
+    if (trimmedWhitespaceAndNewlines(field.text()).empty())
+        showHint();
+    else
+        addBoxAction(nullptr);
+    return false;
+}
+
+void LMQUserQRCodeViewController::popTipViewWasDismissedByUser(ui::PopTipView& popTipView)
+{
+    (void)popTipView;
+    m_popTipView.reset();
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include "viewcontroller/box/LMQCodeScanViewController.h"
+
+#include <memory>
+
+// The scanner of older systems: reads every kind of code the reader knows
+// and reports only the code itself, once it has closed.
+class LMQZBarViewController : public LMQCodeScanViewController {
+public:
+    static std::shared_ptr<LMQZBarViewController> create();
+
+protected:
+    LMQZBarViewController() = default;
+    bool readsQRCodesOnly() const override { return false; }
+    bool announcesCode() const override { return false; }
+};
