@@ -9,6 +9,8 @@
 #include "viewcontroller/box/LMQQRCodeViewController.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
 #include "viewcontroller/box/LMQZBarViewController.h"
+#include "model/LMQShowDetailModel.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
 #include "viewcontroller/remote/LMQControllerViewController.h"
@@ -61,6 +63,15 @@ ScreenRegistry applicationScreens()
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     // Opens the player until the live channel page and the programme detail do.
     join<PlayerTrialViewController>(registry, "PlayerTrialViewController");
+    // open "LMQDetailViewController" "SOURCE" "ID": the programme as an opener sets it up.
+    registry.add("LMQDetailViewController", 2, [](const std::vector<std::string>& arguments) {
+        auto detail = LMQDetailViewController::create();
+        if (!arguments.empty())
+            detail->setSource(arguments[0]);
+        if (arguments.size() > 1)
+            detail->reqDetailModel()->setId(arguments[1]);
+        return std::shared_ptr<ui::ViewController>(detail);
+    });
     return registry;
 }
 
@@ -74,7 +85,16 @@ const ScreenRegistry& ScreenRegistry::shared()
 
 void ScreenRegistry::add(std::string className, Factory factory)
 {
-    m_factories.insert_or_assign(std::move(className), std::move(factory));
+    if (!factory) {
+        m_factories.insert_or_assign(std::move(className), Entry {});
+        return;
+    }
+    add(std::move(className), 0, [factory = std::move(factory)](const std::vector<std::string>&) { return factory(); });
+}
+
+void ScreenRegistry::add(std::string className, std::size_t maxArguments, ArgumentFactory factory)
+{
+    m_factories.insert_or_assign(std::move(className), Entry { maxArguments, std::move(factory) });
 }
 
 bool ScreenRegistry::contains(std::string_view className) const
@@ -82,10 +102,19 @@ bool ScreenRegistry::contains(std::string_view className) const
     return m_factories.find(className) != m_factories.end();
 }
 
-std::shared_ptr<ui::ViewController> ScreenRegistry::make(std::string_view className) const
+std::size_t ScreenRegistry::maxArguments(std::string_view className) const
 {
     auto it = m_factories.find(className);
-    return it == m_factories.end() || !it->second ? nullptr : it->second();
+    return it == m_factories.end() ? 0 : it->second.maxArguments;
+}
+
+std::shared_ptr<ui::ViewController> ScreenRegistry::make(std::string_view className,
+                                                         const std::vector<std::string>& arguments) const
+{
+    auto it = m_factories.find(className);
+    if (it == m_factories.end() || !it->second.factory || arguments.size() > it->second.maxArguments)
+        return nullptr;
+    return it->second.factory(arguments);
 }
 
 std::vector<std::string> ScreenRegistry::classNames() const

@@ -236,6 +236,17 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
             return std::nullopt;
         }
         step.text = *t;
+        while (!cur.atEnd()) {
+            auto argument = cur.quoted(error);
+            if (!argument)
+                return std::nullopt;
+            step.arguments.push_back(*argument);
+        }
+        if (step.arguments.size() > app::ScreenRegistry::shared().maxArguments(step.text)) {
+            error = "'" + step.text + "' takes at most " + std::to_string(app::ScreenRegistry::shared().maxArguments(step.text))
+                + " texts after its name";
+            return std::nullopt;
+        }
     } else if (command == "type" || command == "expect") {
         step.kind = command == "type" ? app::ScriptRunner::Kind::Type : app::ScriptRunner::Kind::Expect;
         auto t = cur.quoted(error);
@@ -428,7 +439,7 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::Submit:
         return passed(m_driver.submit(), "no text field is being edited with its return key enabled");
     case Kind::Open:
-        return passed(m_driver.show(ScreenRegistry::shared().make(step.text)), "cannot open " + step.text);
+        return passed(m_driver.show(ScreenRegistry::shared().make(step.text, step.arguments)), "cannot open " + step.text);
     case Kind::Drag:
         m_driver.drag(ui::Point(step.numbers[0], step.numbers[1]), ui::Point(step.numbers[2], step.numbers[3]));
         return true;

@@ -36,6 +36,7 @@ public:
         Kind kind { Kind::Wait };
         std::string text;           // the step's text, screen class or output file name
         double numbers[4] { 0, 0, 0, 0 }; // seconds, coordinates or a swipe's movement
+        std::vector<std::string> arguments; // the texts after an opened screen's class
     };
 
     struct Problem {

@@ -95,7 +95,8 @@ TEST_F(SettingsScreensTest, TheSwitchAndTheCityOutliveARestartAndTheCityLeadsThe
     const auto boxList = log.find("POST /orvel-web/api/box/list");
     ASSERT_NE(boxList, std::string::npos) << log;
     const std::string line = log.substr(boxList, log.find('\n', boxList) - boxList);
-    EXPECT_NE(line.find(" areaId=302 body="), std::string::npos) << line;
+    // The head's link follows the status (the request's body comes last).
+    EXPECT_NE(line.find("-> 200 areaId=302"), std::string::npos) << line;
 }
 
 TEST_F(SettingsScreensTest, TheVersionCheckOffersAnUpdateOnlyWhenTheServerHasANewerOne)

@@ -204,6 +204,8 @@ const Json& ContentApi::titleOf(const Json& body) const
 const Json& ContentApi::rateOf(const Json& title, const Json& body) const
 {
     const Json& rates = ratesOf(title);
+    if (rates.empty())
+        throw ApiError(ResultCode::NotFound, "片源不存在");
     auto code = optionalText(body, "rateCode");
     if (!code || code->empty() || *code == "0")
         return rates.front();
@@ -258,8 +260,10 @@ Json ContentApi::vodPrice(const ApiCall& call) const
             if (!code.is_string())
                 throw ApiError(ResultCode::BadParameter, "参数错误：rateCode");
             for (const Json& rate : title->at("rates")) {
+                // A variant whose price is not set yet is left out of the answer.
                 if (rate.at("rateCode") == code) {
-                    prices.push_back({ { "rateCode", code }, { "price", rate.at("price") } });
+                    if (rate.contains("price"))
+                        prices.push_back({ { "rateCode", code }, { "price", rate.at("price") } });
                     break;
                 }
             }

@@ -209,21 +209,26 @@ bool DemoCatalog::load(const std::string& dir, std::string& error)
             if (!t.contains("score") || !t["score"].is_number())
                 throw DataError(at + ": \"score\" missing or not a number");
             need(t, "tags", Kind::Array, at);
-            if (need(t, "episodes", Kind::Integer, at).get<int64_t>() < 1)
-                throw DataError(at + ": episodes must be at least 1");
+            // 0: a title whose episodes are not out yet.
+            if (need(t, "episodes", Kind::Integer, at).get<int64_t>() < 0)
+                throw DataError(at + ": episodes must not be negative");
             if (t.contains("episodeFormat"))
                 need(t, "episodeFormat", Kind::Text, at);
             const char* ratesKey = source == "vod" ? "rates" : "sources";
             const Json& rates = need(t, ratesKey, Kind::Array, at);
-            if (rates.empty())
+            // A "vod" title may have no variants yet; another source needs one to be watched at.
+            if (rates.empty() && source != "vod")
                 throw DataError(at + ": no " + ratesKey);
             needEach(rates, at + " " + ratesKey, [&](const Json& rate, const std::string& rat) {
                 need(rate, "name", Kind::Text, rat);
                 need(rate, "rateCode", Kind::Text, rat);
-                if (source == "vod")
-                    need(rate, "price", Kind::Text, rat);
-                else
+                // A variant's price may not be set yet.
+                if (source == "vod") {
+                    if (rate.contains("price"))
+                        need(rate, "price", Kind::Text, rat);
+                } else {
                     need(rate, "icon", Kind::Text, rat);
+                }
             });
             if (!d.titles.emplace(need(t, "id", Kind::Text, at).get<std::string>(), &t).second)
                 throw DataError(at + ": duplicate id");

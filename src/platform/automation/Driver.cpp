@@ -10,6 +10,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/RichTextView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PulsingHalo.h"
@@ -124,6 +125,8 @@ std::optional<std::string> Driver::textOf(const ui::View& view)
         return label->text();
     if (const auto* field = dynamic_cast<const ui::TextField*>(&view))
         return field->text().empty() ? field->placeholder() : field->text();
+    if (const auto* textView = dynamic_cast<const ui::RichTextView*>(&view))
+        return textView->text();
     return std::nullopt;
 }
 

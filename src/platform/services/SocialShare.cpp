@@ -64,6 +64,12 @@ void SocialShare::setMessagingApp(std::string appId, std::string appSecret, std:
         m_messagingAppSecret.empty() ? "unset" : "set");
 }
 
+void SocialShare::setMessagingLinkUrl(std::string linkUrl)
+{
+    std::lock_guard lock(m_mutex);
+    m_messagingLinkUrl = std::move(linkUrl);
+}
+
 void SocialShare::setMicroblogSSO(bool on, std::string redirectUrl)
 {
     std::lock_guard lock(m_mutex);

@@ -40,6 +40,9 @@ public:
     void setAppKey(std::string key);
     void setSupportedOrientations(unsigned mask);
     void setMessagingApp(std::string appId, std::string appSecret, std::string linkUrl);
+    // The link the messaging app's next posts carry; its id and secret stay
+    // as set at start-up.
+    void setMessagingLinkUrl(std::string linkUrl);
     void setMicroblogSSO(bool on, std::string redirectUrl);
     // The title of the next posts (a mail's subject).
     void setExtTitle(std::string title);

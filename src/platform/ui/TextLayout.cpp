@@ -139,6 +139,7 @@ TextLayout::TextLayout(const std::string& text, const Font& font, const Options&
         pango_layout_set_alignment(d.layout, options.alignment == TextAlignment::Center ? PANGO_ALIGN_CENTER
                                        : options.alignment == TextAlignment::Right     ? PANGO_ALIGN_RIGHT
                                                                                        : PANGO_ALIGN_LEFT);
+        pango_layout_set_justify(d.layout, options.justify && wraps);
         if (singleLine) {
             pango_layout_set_ellipsize(d.layout, ellipsize);
             pango_layout_set_height(d.layout, -1);

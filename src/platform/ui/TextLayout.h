@@ -29,6 +29,9 @@ public:
         int numberOfLines { 0 }; // 0: as many as needed
         LineBreakMode lineBreakMode { LineBreakMode::WordWrap };
         TextAlignment alignment { TextAlignment::Left };
+        // Wrapped lines, all but a paragraph's last, stretched to the full
+        // width (the alignment still places the last line).
+        bool justify { false };
     };
 
     TextLayout(const std::string& text, const Font& font, const Options& options);

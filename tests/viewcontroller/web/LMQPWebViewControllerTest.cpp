@@ -8,6 +8,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "view/LMQTitleBar.h"
+#include "platform/ui/RichTextView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 
 #include "support/LogCapture.h"
@@ -105,15 +106,17 @@ TEST_F(LMQPWebViewControllerTest, ADetailMessagePresentsTheProgrammeWhichFetches
     EXPECT_EQ(pathOf(0), "vod/detail");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "source", "vod" }, { "id", "v1002" } }));
 
-    answer(0, { { "id", "v1002" }, { "title", "鲸落之城" },
+    answer(0, { { "id", "v1002" }, { "title", "鲸落之城" }, { "display", "1" },
                   { "detail", "一支深海科考队在鲸落旁发现了一座失落的城市，他们必须在补给耗尽之前找到回到水面的路。" } });
     ASSERT_TRUE(waitUntilHidden(*detail->progressHUD()));
     EXPECT_TRUE(driver.findView("鲸落之城"));
-    EXPECT_FALSE(detail->detailLabel()->isTruncated()) << "the description wraps";
+    const auto& description = detail->detailTextView();
+    EXPECT_GE(description->frame().height(), description->heightForWidth(description->frame().width()))
+        << "the description wraps over as many lines as it needs";
     EXPECT_EQ(detail->vodDetailModel()->title(), "鲸落之城");
 
     // Its back button dismisses it, back to the page (which is not reloaded).
-    ASSERT_TRUE(driver.tap(detail->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tap(detail->backButton()));
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(backend->loads().size(), 1u);
 }

@@ -1,0 +1,45 @@
+#include "viewcontroller/detail/LMQDetailJiTwoCell.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "viewcontroller/detail/LMQDetailJiOneCell.h"
+#include "viewcontroller/detail/LMQDetailJiTwoCellDelegate.h"
+
+std::shared_ptr<LMQDetailJiTwoCell> LMQDetailJiTwoCell::create(const std::string& reuseIdentifier)
+{
+    return adopt(new LMQDetailJiTwoCell(reuseIdentifier));
+}
+
+LMQDetailJiTwoCell::LMQDetailJiTwoCell(const std::string& reuseIdentifier)
+    : TableViewCell(reuseIdentifier)
+{
+}
+
+void LMQDetailJiTwoCell::didCreate()
+{
+    TableViewCell::didCreate();
+    const double s = screenWidth() / 320.0;
+    m_rowButton = ui::Button::create(ui::ButtonType::Custom, { 30 * s, 7.5 * s, 260 * s, 30 * s });
+    m_rowButton->setTitleColor(ui::Color::rgb(54, 54, 54), ui::ControlState::Normal);
+    m_rowButton->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected);
+    m_rowButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
+    std::weak_ptr<LMQDetailJiTwoCell> weak = weakSelf(this);
+    m_rowButton->onTouchUpInside([weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->clickRowBtnAction();
+    });
+    addSubview(m_rowButton);
+    // On the row's last point: the row keeps its 45 points on wider screens,
+    // where a scaled offset would put the line inside the next row.
+    m_divider = ui::ImageView::create({ 30 * s, LMQDetailJiOneCell::kRowHeight - 1, 260 * s, 1 });
+    m_divider->setImage(ui::Image::named("search/image_longline"));
+    addSubview(m_divider);
+}
+
+void LMQDetailJiTwoCell::clickRowBtnAction()
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->clickItemRowAction(*this);
+}
