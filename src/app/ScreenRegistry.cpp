@@ -3,6 +3,9 @@
 #include "platform/ui/ViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
+#include "viewcontroller/search/LMQPlayHistoryViewController.h"
+#include "viewcontroller/search/LMQSearchViewController.h"
+#include "viewcontroller/search/LMQVoiceViewController.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
@@ -28,6 +31,9 @@ ScreenRegistry applicationScreens()
     join<LMQMyViewController>(registry, "LMQMyViewController");
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
     join<LMQSCityViewController>(registry, "LMQSCityViewController");
+    join<LMQSearchViewController>(registry, "LMQSearchViewController");
+    join<LMQVoiceViewController>(registry, "LMQVoiceViewController");
+    join<LMQPlayHistoryViewController>(registry, "LMQPlayHistoryViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     return registry;

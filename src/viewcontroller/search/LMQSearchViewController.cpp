@@ -29,11 +29,11 @@
 #include "viewcontroller/search/LMQSearchHistoryCell.h"
 #include "viewcontroller/search/LMQSearchHitPage.h"
 #include "viewcontroller/search/LMQSearchLook.h"
+#include "viewcontroller/search/LMQSearchOpener.h"
 #include "viewcontroller/search/LMQSearchResultCellOne.h"
 #include "viewcontroller/search/LMQSearchResultCellThree.h"
 #include "viewcontroller/search/LMQSearchResultCellTwo.h"
 #include "viewcontroller/search/LMQSearchSource.h"
-#include "viewcontroller/search/LMQVoiceViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -402,7 +402,8 @@ void LMQSearchViewController::searchFailed(long state)
     // A later page that fails leaves the pages shown; the next pull asks for it again.
     if (m_searchModel && m_pageIndex >= 1) {
         m_progressHUD->hide(true);
-        tipsAction(m_loadMoreFooter, state == kRequestBadReply ? "数据异常" : "网络异常");
+        // A bubble that goes by itself: the user's next pull is not taken for its dismissal.
+        showTip(m_loadMoreFooter, state == kRequestBadReply ? "数据异常" : "网络异常", false);
         return;
     }
     m_searchModel.reset();
@@ -593,6 +594,12 @@ bool LMQSearchViewController::shouldChangeCharacters(ui::TextField& field, ui::T
 
 void LMQSearchViewController::tipsAction(const std::shared_ptr<ui::View>& view, const std::string& text)
 {
+    showTip(view, text, true);
+}
+
+void LMQSearchViewController::showTip(const std::shared_ptr<ui::View>& view, const std::string& text,
+    bool dismissTapAnywhere)
+{
     if (m_popTipView) {
         m_popTipView->setMessage(text);
         return;
@@ -600,7 +607,7 @@ void LMQSearchViewController::tipsAction(const std::shared_ptr<ui::View>& view, 
     m_popTipView = ui::PopTipView::create(text);
     m_popTipView->setBubbleColor(ui::Color::rgb(230, 230, 230));
     m_popTipView->setTextColor(ui::Color::rgb(54, 54, 54));
-    m_popTipView->setDismissTapAnywhere(true);
+    m_popTipView->setDismissTapAnywhere(dismissTapAnywhere);
     m_popTipView->setDelegate(std::static_pointer_cast<ui::PopTipViewDelegate>(sharedSelf()));
     m_popTipView->presentPointingAtView(view, this->view(), true);
     m_popTipView->autoDismissAnimated(true, 1.0);
@@ -859,10 +866,7 @@ void LMQSearchViewController::clickCell(long row, long col)
 void LMQSearchViewController::AudioBtnAction(ui::Button& sender)
 {
     (void)sender;
-    auto voice = LMQVoiceViewController::create();
-    voice->setDelegate(std::static_pointer_cast<LMQVoiceViewControllerDelegate>(sharedSelf()));
-    voice->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
-    presentViewController(voice, true);
+    LMQSearchOpener::openVoice(*this, std::static_pointer_cast<LMQVoiceViewControllerDelegate>(sharedSelf()));
 }
 
 void LMQSearchViewController::VoiceBtnAction(ui::Button& sender)
