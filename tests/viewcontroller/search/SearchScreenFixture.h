@@ -63,6 +63,19 @@ protected:
         core::MainLoop::main().runPending();
     }
 
+    // The text of the first label in `view` or below it (empty when none).
+    static std::string labelText(const ui::View& view)
+    {
+        if (auto text = automation::Driver::textOf(view))
+            return *text;
+        for (const auto& sub : view.subviews()) {
+            auto text = labelText(*sub);
+            if (!text.empty())
+                return text;
+        }
+        return {};
+    }
+
     // `count` hits of a search reply, "t1"... with their titles "节目1"...
     static nlohmann::json hits(int count, const std::string& source = "vod", int from = 1)
     {
