@@ -115,6 +115,8 @@ LMQPlayHistoryViewController::LinkKey LMQPlayHistoryViewController::currentLink(
 void LMQPlayHistoryViewController::reqPHAction()
 {
     m_fetchedFor = currentLink();
+    // The reply is cached under the link it was asked for.
+    setLinkObject(LMQAppState::sharedInstance()->getCurLMQLink());
     auto weak = weakSelf(this);
     LMQHttpAdepter::create()->requesetData(LMQTypeGetPlayHistory,
         LMQAppState::sharedInstance()->envelopeText(Json::object()),
