@@ -3,6 +3,7 @@
 #include "app/OutputFolder.h"
 #include "app/ScreenRegistry.h"
 #include "platform/automation/Driver.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -150,10 +151,14 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
     if (command == "wait") {
         cur.skipSpaces();
         const std::size_t afterWait = cur.pos;
-        const bool forScreen = cur.word() == "screen";
-        if (!forScreen)
-            cur.pos = afterWait;
-        if (forScreen || (cur.pos < line.size() && line[cur.pos] == '"')) {
+        const std::string what = cur.word();
+        const bool forScreen = what == "screen";
+        if (what == "images") {
+            step.kind = app::ScriptRunner::Kind::WaitImages;
+            step.numbers[0] = kDefaultTextWait;
+            if (!cur.atEnd() && !waitSeconds(step.numbers[0]))
+                return std::nullopt;
+        } else if (forScreen || (cur.pos = afterWait, cur.pos < line.size() && line[cur.pos] == '"')) {
             step.kind = forScreen ? app::ScriptRunner::Kind::WaitScreen : app::ScriptRunner::Kind::WaitText;
             auto t = cur.quoted(error);
             if (!t)
@@ -401,6 +406,10 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::WaitScreen:
         return passed(m_driver.waitForScreen(step.text, step.numbers[0]),
             "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");
+    case Kind::WaitImages:
+        return passed(m_driver.waitUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; },
+                          step.numbers[0]),
+            "pictures were still loading after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::TapText:
         return passed(m_driver.tap(step.text), "no visible view shows " + quoted + " to tap");
     case Kind::TapPoint:

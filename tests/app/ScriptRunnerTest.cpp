@@ -131,6 +131,7 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "open \"NoSuchViewController\"", "no screen is called 'NoSuchViewController'" },
         { "wait screen LMQMyViewController", "expected a text in double quotes" },
         { "wait screen \"LMQMyViewController\" never", "'never' is not a number" },
+        { "wait images soon", "'soon' is not a number" },
     };
     for (const auto& c : cases) {
         reports.clear();

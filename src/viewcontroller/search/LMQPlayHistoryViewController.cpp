@@ -36,7 +36,10 @@ constexpr double kTipBarTop = 44.5;
 
 std::shared_ptr<LMQPlayHistoryViewController> LMQPlayHistoryViewController::create()
 {
-    return adopt(new LMQPlayHistoryViewController());
+    auto screen = adopt(new LMQPlayHistoryViewController());
+    // Pushed on a tab's navigation stack it hides the tab bar, as in its own container.
+    screen->setHidesBottomBarWhenPushed(true);
+    return screen;
 }
 
 // ---- Building the views -----------------------------------------------------

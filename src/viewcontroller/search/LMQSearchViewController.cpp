@@ -97,7 +97,11 @@ void loadPoster(const std::shared_ptr<ui::ImageView>& view, const std::string& u
 
 std::shared_ptr<LMQSearchViewController> LMQSearchViewController::create()
 {
-    return adopt(new LMQSearchViewController());
+    auto screen = adopt(new LMQSearchViewController());
+    // Opened in a container of its own it has no tab bar; pushed on a tab's
+    // navigation stack it hides the tab's.
+    screen->setHidesBottomBarWhenPushed(true);
+    return screen;
 }
 
 LMQSearchViewController::~LMQSearchViewController()
@@ -180,7 +184,8 @@ void LMQSearchViewController::buildHeader(double rootW)
     rootView()->addSubview(box);
 
     m_searchTypeLabel = LMQSearchLook::label({ 0, 5, 80, 20 }, 16, LMQSearchLook::greyTextColor(),
-        ui::TextAlignment::Center, *LMQSearchSource::labelForIndex(0));
+        ui::TextAlignment::Center);
+    showSourceName(*LMQSearchSource::labelForIndex(0));
     m_searchTypeLabel->setUserInteractionEnabled(true);
     m_searchTypeLabel->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
         if (auto self = weak.lock())
@@ -330,7 +335,7 @@ void LMQSearchViewController::viewWillAppear(bool animated)
         if (!m_searchKey.empty())
             m_mVoiceTF->setText(m_searchKey);
         if (auto label = LMQSearchSource::labelForIndex(m_selectTypeIndex))
-            m_searchTypeLabel->setText(*label);
+            showSourceName(*label);
         // A reply without a "recommend" mark holds hits too.
         if (m_searchModel && m_searchModel->recommend() != "1") {
             listLayout();
@@ -493,7 +498,7 @@ void LMQSearchViewController::reloadHistory()
 std::string LMQSearchViewController::takeChosenSource()
 {
     if (auto label = LMQSearchSource::labelForIndex(m_selectTypeIndex))
-        m_searchTypeLabel->setText(*label);
+        showSourceName(*label);
     m_showType = LMQSearchSource::showTypeForIndex(m_selectTypeIndex);
     return LMQSearchSource::sourceForIndex(m_selectTypeIndex);
 }
@@ -508,7 +513,7 @@ void LMQSearchViewController::applyPreset(std::shared_ptr<LMQSearchModel> model,
         m_selectTypeIndex = *index;
         m_showType = LMQSearchSource::showTypeForIndex(*index);
         if (isViewLoaded())
-            m_searchTypeLabel->setText(*LMQSearchSource::labelForIndex(*index));
+            showSourceName(*LMQSearchSource::labelForIndex(*index));
     } else {
         m_showType = LMQSearchSource::LMQSearchShowVOD;
     }
@@ -666,7 +671,7 @@ void LMQSearchViewController::ClickTypeLabel(ui::TapGestureRecognizer& recognize
         const auto* source = std::any_cast<std::string>(&data);
         if (auto index = LMQSearchSource::indexOfSource(source ? *source : std::string(), true))
             self->m_selectTypeIndex = *index;
-        self->m_searchTypeLabel->setText(titles[static_cast<std::size_t>(row)]);
+        self->showSourceName(titles[static_cast<std::size_t>(row)]);
         if (self->m_searchKey.empty())
             return;
         const std::string chosenSource = self->takeChosenSource();
@@ -679,6 +684,20 @@ void LMQSearchViewController::ClickTypeLabel(ui::TapGestureRecognizer& recognize
             self->closePicker();
     });
     m_popoverView->show();
+}
+
+void LMQSearchViewController::showSourceName(const std::string& name)
+{
+    // A name longer than the label ("Skarvo点播") is drawn smaller, not cut.
+    constexpr double kLargest = 16;
+    constexpr double kSmallest = 11;
+    m_searchTypeLabel->setText(name);
+    const double width = m_searchTypeLabel->bounds().size.width;
+    for (double size = kLargest; size >= kSmallest; size -= 0.5) {
+        m_searchTypeLabel->setFont(ui::Font::systemFont(size));
+        if (m_searchTypeLabel->sizeThatFits({ 1e4, 1e4 }).width <= width)
+            return;
+    }
 }
 
 void LMQSearchViewController::closePicker()
@@ -714,7 +733,7 @@ void LMQSearchViewController::clickHistoryCell(long row, long col)
     if (auto stored = LMQSearchSource::indexOfSource(entry.type)) {
         m_selectTypeIndex = *stored;
         m_showType = LMQSearchSource::showTypeForIndex(*stored);
-        m_searchTypeLabel->setText(*LMQSearchSource::labelForIndex(*stored));
+        showSourceName(*LMQSearchSource::labelForIndex(*stored));
     }
     m_mVoiceTF->setText(entry.title);
     m_searchKey = entry.title;

@@ -165,6 +165,7 @@ private:
     // chosen source; answers the source to send.
     std::string takeChosenSource();
     void closePicker();
+    void showSourceName(const std::string& name);
     void showTip(const std::shared_ptr<ui::View>& view, const std::string& text, bool dismissTapAnywhere);
     void keyboardWillShow(double keyboardTop);
 
