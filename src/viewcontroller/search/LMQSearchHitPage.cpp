@@ -5,7 +5,7 @@
 #include "model/LMQSearchModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
-#include "platform/core/Log.h"
+#include "viewcontroller/live/LMQLiveDetailViewController.h"
 
 #include <vector>
 
@@ -31,10 +31,11 @@ std::shared_ptr<ui::ViewController> LMQSearchHitPage::liveChannelPage(const LMQS
     for (const auto& channel : channels)
         liveModel->list().append(channel);
 
-    // The live channel page comes with the live screens; until it does a
-    // channel hit opens nothing.
-    SK_LOG_INFO("search: no live channel page yet for channel %zu of %zu", index, channels.size());
-    return nullptr;
+    auto page = LMQLiveDetailViewController::create();
+    page->setLiveModel(liveModel);
+    page->setSelectArray(channels);
+    page->setPreSelectItemIndex(static_cast<long>(index));
+    return page;
 }
 
 std::shared_ptr<ui::ViewController> LMQSearchHitPage::programmePage(const LMQSearchItemModel& item, bool withTags)

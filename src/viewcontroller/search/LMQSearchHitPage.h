@@ -15,8 +15,7 @@ public:
     LMQSearchHitPage() = delete;
 
     // The live channel page paging through every hit of the reply as its
-    // channels (with the reply's guide days), showing hit `index` first;
-    // none (logged) while the application has no live channel page.
+    // channels (with the reply's guide days), showing hit `index` first.
     static std::shared_ptr<ui::ViewController> liveChannelPage(const LMQSearchModel& model, std::size_t index);
     // The programme detail of a hit: its id, title and poster (and its tags
     // when `withTags`), and its source.

@@ -12,7 +12,9 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextField.h"
 #include "view/PopoverView.h"
+#include "model/LMQLiveItemModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/live/LMQLiveDetailViewController.h"
 #include "viewcontroller/search/LMQSearchResultCellThree.h"
 
 #include "SearchScreenFixture.h"
@@ -230,6 +232,16 @@ TEST_F(LMQSearchViewControllerTest, TheHistoryShowsTheSixNewestTwoARowAndSearche
     answerLast("search", reply(hits(2, "live")));
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(driver.waitForText("正在播出1", 1));
+
+    // A channel row opens the live channel page over every hit, the tapped one first.
+    ASSERT_TRUE(driver.tap("节目2"));
+    core::MainLoop::main().runPending();
+    auto live = std::dynamic_pointer_cast<LMQLiveDetailViewController>(container->topViewController());
+    ASSERT_TRUE(live);
+    ASSERT_EQ(live->selectArray().size(), 2u);
+    EXPECT_EQ(live->selectArray()[1]->id(), "t2");
+    EXPECT_EQ(live->selectArray()[1]->current(), "正在播出2");
+    EXPECT_EQ(live->preSelectItemIndex(), 1);
 }
 
 TEST_F(LMQSearchViewControllerTest, ClearingTheHistoryEmptiesTheStoreAndHidesThePane)

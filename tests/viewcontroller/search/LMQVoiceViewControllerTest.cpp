@@ -8,7 +8,9 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "model/LMQLiveItemModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/live/LMQLiveDetailViewController.h"
 #include "viewcontroller/search/ISRDataHelper.h"
 #include "viewcontroller/search/LMQVoiceViewControllerDelegate.h"
 
@@ -133,6 +135,20 @@ TEST_F(LMQVoiceViewControllerTest, OneHitOpensItsProgrammeOverTheVoiceScreen)
     EXPECT_EQ(engine->startCount(), 1);
     EXPECT_EQ(title(), LMQVoiceViewController::kPrompt);
     EXPECT_TRUE(screen->voiceBtn()->isEnabled());
+}
+
+TEST_F(LMQVoiceViewControllerTest, OneChannelHitOpensTheLiveChannelPageOnIt)
+{
+    engine->enqueue(Dictation::saying("news"));
+    open();
+    advance(2);
+    answerLast("search", reply(hits(1, "live")));
+    core::MainLoop::main().runPending();
+    auto live = std::dynamic_pointer_cast<LMQLiveDetailViewController>(screen->presentedViewController());
+    ASSERT_TRUE(live);
+    ASSERT_EQ(live->selectArray().size(), 1u);
+    EXPECT_EQ(live->selectArray()[0]->title(), "节目1");
+    EXPECT_EQ(live->preSelectItemIndex(), 0);
 }
 
 TEST_F(LMQVoiceViewControllerTest, SeveralHitsLeaveTheScreenThenReachTheOpenerOnce)
