@@ -23,9 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The small voice button at the right end of the search box.
-constexpr const char* kSearchVoiceTap = "tap 258 42\n";
+// The Home tab's header on the 320 x 568 screen: its search field, its
+// voice button and its play history button; and the search screen's own
+// voice button at the right end of its search box.
 constexpr const char* kTabBar = "wait screen \"ui::TabBarController\" 60\n";
+constexpr const char* kHeaderSearchTap = "tap 130 42\n";
+constexpr const char* kHeaderVoiceTap = "tap 249 42\n";
+constexpr const char* kHeaderHistoryTap = "tap 295 42\n";
+constexpr const char* kSearchVoiceTap = "tap 258 42\n";
 
 class SearchScreensTest : public ::testing::Test {
 protected:
@@ -65,9 +70,8 @@ protected:
 TEST_F(SearchScreensTest, AKeywordIsSearchedPagedOpenedAndKeptOverARestart)
 {
     // Page 1 ends with "Mountain News"; pulling the list's foot brings page 2.
-    ASSERT_EQ(run(std::string(kTabBar)
-                  + "open \"LMQSearchViewController\"\n"
-                    "wait screen \"LMQSearchViewController\"\n"
+    ASSERT_EQ(run(std::string(kTabBar) + kHeaderSearchTap
+                  + "wait screen \"LMQSearchViewController\"\n"
                     "type \"news\"\n"
                     "submit\n"
                     "wait \"Sports News\"\n"
@@ -124,9 +128,8 @@ TEST_F(SearchScreensTest, ThePlayHistoryShowsATitlePlayedEarlier)
     ASSERT_TRUE(added);
     ASSERT_EQ(nlohmann::json::parse(added->body)["result"]["code"], 1) << added->body;
 
-    ASSERT_EQ(run(std::string(kTabBar)
-                  + "open \"LMQPlayHistoryViewController\"\n"
-                    "wait \"Sports News\"\n"
+    ASSERT_EQ(run(std::string(kTabBar) + kHeaderHistoryTap
+                  + "wait \"Sports News\"\n"
                     "expect \"今天\"\n"
                     "expect \"鲸落之城\"\n"
                     "wait images\n"
@@ -147,19 +150,25 @@ TEST_F(SearchScreensTest, ThePlayHistoryShowsATitlePlayedEarlier)
 TEST_F(SearchScreensTest, APhraseWithOneHitOpensItsPageAndOneWithSeveralFillsTheSearchScreen)
 {
     // The page opens over the voice screen as soon as the reply is read.
-    ASSERT_EQ(run(std::string(kTabBar) + "open \"LMQSearchViewController\"\n" + kSearchVoiceTap
+    ASSERT_EQ(run(std::string(kTabBar) + kHeaderVoiceTap
                       + "wait screen \"LMQDetailViewController\"\n"
                         "wait \"The Weather News\"\n",
                   { "SKARVO_SPEECH_PHRASE=the weather news" }),
         0)
         << m_err;
 
-    ASSERT_EQ(run(std::string(kTabBar) + "open \"LMQSearchViewController\"\n" + kSearchVoiceTap
+    // Several hits: the tab opens a search screen with them; its own voice
+    // button then shows the next reply in place.
+    ASSERT_EQ(run(std::string(kTabBar) + kHeaderVoiceTap
                       + "wait screen \"LMQSearchViewController\"\n"
                         "wait \"Morning News\"\n"
                         "expect \"news\"\n"
                         "wait images\n"
-                        "snapshot voice-several.png\n",
+                        "snapshot voice-several.png\n"
+                      + kSearchVoiceTap
+                      + "wait screen \"LMQVoiceViewController\"\n"
+                        "wait screen \"LMQSearchViewController\"\n"
+                        "wait \"Morning News\"\n",
                   { "SKARVO_SPEECH_PHRASE=news" }),
         0)
         << m_err;
