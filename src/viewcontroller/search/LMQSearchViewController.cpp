@@ -93,6 +93,18 @@ void loadPoster(const std::shared_ptr<ui::ImageView>& view, const std::string& u
         });
 }
 
+// A reused row of that kind, or a new one without a selection highlight.
+template <class Cell>
+std::shared_ptr<Cell> searchScreenCell(ui::TableView& tableView, const char* identifier)
+{
+    auto cell = std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCell(identifier));
+    if (!cell) {
+        cell = Cell::create(identifier);
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    return cell;
+}
+
 } // namespace
 
 std::shared_ptr<LMQSearchViewController> LMQSearchViewController::create()
@@ -766,11 +778,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchViewController::cellForRow(ui::Table
 {
     const long row = indexPath.row;
     if (tableView.tag() == 0) {
-        auto cell = std::dynamic_pointer_cast<LMQSearchHistoryCell>(tableView.dequeueReusableCell("searchhittoryIdentifier"));
-        if (!cell) {
-            cell = LMQSearchHistoryCell::create("searchhittoryIdentifier");
-            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        }
+        auto cell = searchScreenCell<LMQSearchHistoryCell>(tableView, "searchhittoryIdentifier");
         cell->setDelegate(std::static_pointer_cast<LMQSearchHistoryCellDelegate>(sharedSelf()));
         cell->setTag(row);
         const auto first = static_cast<std::size_t>(2 * row);
@@ -785,11 +793,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchViewController::cellForRow(ui::Table
         return index < count ? m_searchModel->list().at(index) : nullptr;
     };
     if (m_showType == LMQSearchSource::LMQSearchShowVOD) {
-        auto cell = std::dynamic_pointer_cast<LMQSearchResultCellOne>(tableView.dequeueReusableCell("searchIdentifierOne"));
-        if (!cell) {
-            cell = LMQSearchResultCellOne::create("searchIdentifierOne");
-            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        }
+        auto cell = searchScreenCell<LMQSearchResultCellOne>(tableView, "searchIdentifierOne");
         cell->setDelegate(delegate);
         cell->setTag(row);
         if (auto item = itemAt(static_cast<std::size_t>(row))) {
@@ -802,11 +806,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchViewController::cellForRow(ui::Table
         return cell;
     }
     if (m_showType == LMQSearchSource::LMQSearchShowLive) {
-        auto cell = std::dynamic_pointer_cast<LMQSearchResultCellTwo>(tableView.dequeueReusableCell("searchIdentifierTwo"));
-        if (!cell) {
-            cell = LMQSearchResultCellTwo::create("searchIdentifierTwo");
-            cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        }
+        auto cell = searchScreenCell<LMQSearchResultCellTwo>(tableView, "searchIdentifierTwo");
         cell->setDelegate(delegate);
         cell->setTag(row);
         if (auto item = itemAt(static_cast<std::size_t>(row))) {
@@ -828,11 +828,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchViewController::cellForRow(ui::Table
         }
         return cell;
     }
-    auto cell = std::dynamic_pointer_cast<LMQSearchResultCellThree>(tableView.dequeueReusableCell("searchIdentifierThree"));
-    if (!cell) {
-        cell = LMQSearchResultCellThree::create("searchIdentifierThree");
-        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    }
+    auto cell = searchScreenCell<LMQSearchResultCellThree>(tableView, "searchIdentifierThree");
     cell->setDelegate(delegate);
     cell->setTag(row);
     for (int i = 0; i < LMQSearchResultCellThree::kTiles; ++i) {
