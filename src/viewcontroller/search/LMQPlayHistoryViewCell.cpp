@@ -11,7 +11,7 @@ namespace {
 
 const ui::Color kHistoryTextColor = ui::Color::rgb(131, 131, 131);
 
-std::string formatted(const char* format, long long a, long long b = 0, long long c = 0)
+std::string playTimeFormatted(const char* format, long long a, long long b = 0, long long c = 0)
 {
     char text[64];
     std::snprintf(text, sizeof text, format, a, b, c);
@@ -71,12 +71,12 @@ std::string LMQPlayHistoryViewCell::playTimeText(std::int64_t seconds)
     if (t <= 0)
         return {};
     if (t < 60)
-        return formatted("%lld秒", t);
+        return playTimeFormatted("%lld秒", t);
     if (t < 3600)
-        return t % 60 == 0 ? formatted("%lld分钟", t / 60) : formatted("%lld分%lld秒", t / 60, t % 60);
+        return t % 60 == 0 ? playTimeFormatted("%lld分钟", t / 60) : playTimeFormatted("%lld分%lld秒", t / 60, t % 60);
     if (t % 3600 < 60)
-        return formatted("%lld小时", t / 3600);
+        return playTimeFormatted("%lld小时", t / 3600);
     if (t % 60 == 0)
-        return formatted("%lld小时%lld分钟", t / 3600, (t % 3600) / 60);
-    return formatted("%lld时%lld分%lld秒", t / 3600, (t % 3600) / 60, t % 60);
+        return playTimeFormatted("%lld小时%lld分钟", t / 3600, (t % 3600) / 60);
+    return playTimeFormatted("%lld时%lld分%lld秒", t / 3600, (t % 3600) / 60, t % 60);
 }
