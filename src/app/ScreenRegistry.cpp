@@ -1,6 +1,7 @@
 #include "app/ScreenRegistry.h"
 
 #include "app/PlayerTrialViewController.h"
+#include "model/LMQShowDetailModel.h"
 #include "platform/ui/ViewController.h"
 #include "viewcontroller/album/LMQMPhotoViewController.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
@@ -9,11 +10,13 @@
 #include "viewcontroller/box/LMQQRCodeViewController.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
 #include "viewcontroller/box/LMQZBarViewController.h"
-#include "model/LMQShowDetailModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
 #include "viewcontroller/remote/LMQControllerViewController.h"
+#include "viewcontroller/search/LMQPlayHistoryViewController.h"
+#include "viewcontroller/search/LMQSearchViewController.h"
+#include "viewcontroller/search/LMQVoiceViewController.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
@@ -59,6 +62,9 @@ ScreenRegistry applicationScreens()
     joinFullScreen<LMQZBarViewController>(registry, "LMQZBarViewController");
     joinFullScreen<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController");
     joinFullScreen<LMQControllerViewController>(registry, "LMQControllerViewController");
+    join<LMQSearchViewController>(registry, "LMQSearchViewController");
+    join<LMQVoiceViewController>(registry, "LMQVoiceViewController");
+    join<LMQPlayHistoryViewController>(registry, "LMQPlayHistoryViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     // Opens the player until the live channel page and the programme detail do.

@@ -3,6 +3,7 @@
 #include "app/OutputFolder.h"
 #include "app/ScreenRegistry.h"
 #include "platform/automation/Driver.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -150,12 +151,15 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
     if (command == "wait") {
         cur.skipSpaces();
         const std::size_t afterWait = cur.pos;
-        const std::string qualifier = cur.word();
-        const bool forScreen = qualifier == "screen";
-        const bool untilGone = qualifier == "gone";
-        if (!forScreen && !untilGone)
-            cur.pos = afterWait;
-        if (forScreen || untilGone || (cur.pos < line.size() && line[cur.pos] == '"')) {
+        const std::string what = cur.word();
+        const bool forScreen = what == "screen";
+        const bool untilGone = what == "gone";
+        if (what == "images") {
+            step.kind = app::ScriptRunner::Kind::WaitImages;
+            step.numbers[0] = kDefaultTextWait;
+            if (!cur.atEnd() && !waitSeconds(step.numbers[0]))
+                return std::nullopt;
+        } else if (forScreen || untilGone || (cur.pos = afterWait, cur.pos < line.size() && line[cur.pos] == '"')) {
             step.kind = forScreen ? app::ScriptRunner::Kind::WaitScreen
                 : untilGone       ? app::ScriptRunner::Kind::WaitTextGone
                                   : app::ScriptRunner::Kind::WaitText;
@@ -419,6 +423,10 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::WaitScreen:
         return passed(m_driver.waitForScreen(step.text, step.numbers[0]),
             "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");
+    case Kind::WaitImages:
+        return passed(m_driver.waitUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; },
+                          step.numbers[0]),
+            "pictures were still loading after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::TapText:
         return passed(m_driver.tap(step.text), "no visible view shows " + quoted + " to tap");
     case Kind::TapPoint:

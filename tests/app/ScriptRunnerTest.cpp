@@ -132,6 +132,7 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "wait screen LMQMyViewController", "expected a text in double quotes" },
         { "wait screen \"LMQMyViewController\" never", "'never' is not a number" },
         { "wait gone 已连接", "expected a text in double quotes" },
+        { "wait images soon", "'soon' is not a number" },
     };
     for (const auto& c : cases) {
         reports.clear();

@@ -77,6 +77,8 @@ public:
     // The same until a screen of that class (as dumps name it, e.g.
     // "ui::TabBarController") is among the screens the user sees.
     bool waitForScreen(const std::string& className, double limitSeconds);
+    // The same until `done` answers true.
+    bool waitUntil(const std::function<bool()>& done, double limitSeconds);
     // Whether a screen of that class is among the screens the user sees: the
     // window's root, what it presents, the top of each navigation stack and
     // each selected tab, down to the screen on top.
@@ -130,7 +132,6 @@ private:
 
     // The screens the user sees, from the window's root to the one on top.
     std::vector<std::shared_ptr<ui::ViewController>> visibleScreens() const;
-    bool waitUntil(const std::function<bool()>& done, double limitSeconds);
     // What shows of the view, once no progress overlay covers its middle.
     std::optional<ui::Rect> visibleRectOnceUncovered(const ui::View& view);
     // Whether a touch at the window point would land on a progress overlay.

@@ -5,6 +5,7 @@
 #include "platform/core/Log.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
+#include "viewcontroller/search/LMQSearchOpener.h"
 
 void LMQTabViewController::addTabHeader()
 {
@@ -27,13 +28,13 @@ void LMQTabViewController::resetHeadV(bool linked)
 void LMQTabViewController::SearchBtnAction(ui::Button& sender)
 {
     (void)sender;
-    SK_LOG_INFO("SearchBtnAction: the search screen is not part of this build");
+    LMQSearchOpener::openSearch(*this);
 }
 
 void LMQTabViewController::AudioBtnAction(ui::Button& sender)
 {
     (void)sender;
-    SK_LOG_INFO("AudioBtnAction: the voice search screen is not part of this build");
+    LMQSearchOpener::openVoice(*this, std::dynamic_pointer_cast<LMQVoiceViewControllerDelegate>(sharedController()));
 }
 
 void LMQTabViewController::LinkBoxAction(ui::Button& sender)
@@ -45,14 +46,14 @@ void LMQTabViewController::LinkBoxAction(ui::Button& sender)
 void LMQTabViewController::PlayHistoryAction(ui::Button& sender)
 {
     (void)sender;
-    SK_LOG_INFO("PlayHistoryAction: the play history screen is not part of this build");
+    LMQSearchOpener::openPlayHistory(*this);
 }
 
-void LMQTabViewController::jumpToSearchVC(const std::shared_ptr<LMQSearchModel>& model, const std::string& showType,
+bool LMQTabViewController::jumpToSearchVC(const std::shared_ptr<LMQSearchModel>& model, const std::string& showType,
                                           const std::string& text)
 {
-    (void)model;
-    SK_LOG_INFO("jumpToSearchVC: %s %s: the search screen is not part of this build", showType.c_str(), text.c_str());
+    LMQSearchOpener::openSearchWithReply(*this, model, showType, text);
+    return true;
 }
 
 std::shared_ptr<LMQLink> LMQTabViewController::currentLinkCopy()

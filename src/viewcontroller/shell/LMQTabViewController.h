@@ -2,6 +2,7 @@
 
 #include "platform/ui/TabBarItemProvider.h"
 #include "view/LMQTabHeaderViewDelegate.h"
+#include "viewcontroller/search/LMQVoiceViewControllerDelegate.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
@@ -16,7 +17,10 @@ class LMQTabHeaderView;
 // what each of them opens. A tab builds the header with addTabHeader() after
 // shortening rootView for the tab bar, and applies the link state with
 // resetHeadV() when its Part says so.
-class LMQTabViewController : public SPViewController, public ui::TabBarItemProvider, public LMQTabHeaderViewDelegate {
+class LMQTabViewController : public SPViewController,
+                             public ui::TabBarItemProvider,
+                             public LMQTabHeaderViewDelegate,
+                             public LMQVoiceViewControllerDelegate {
 public:
     // Points the tab bar takes from the bottom of the content.
     static constexpr double kTabBarHeight = 50;
@@ -29,8 +33,8 @@ public:
     void LinkBoxAction(ui::Button& sender) override;
     void PlayHistoryAction(ui::Button& sender) override;
     // A dictation with several hits: the search screen preset with them.
-    void jumpToSearchVC(const std::shared_ptr<LMQSearchModel>& model, const std::string& showType,
-                        const std::string& text);
+    bool jumpToSearchVC(const std::shared_ptr<LMQSearchModel>& model, const std::string& showType,
+                        const std::string& text) override;
 
     const std::shared_ptr<LMQTabHeaderView>& headerView() const { return m_headerView; }
 

@@ -7,6 +7,7 @@
 #include "support/SpeechDelegateRecorder.h"
 #include "support/CoreFixture.h"
 #include "support/ScopedEnv.h"
+#include "support/SpokenPhrase.h"
 
 #include <gtest/gtest.h>
 
@@ -32,18 +33,6 @@ std::vector<char*> cStrings(std::vector<std::string>& texts)
         pointers.push_back(text.data());
     pointers.push_back(nullptr);
     return pointers;
-}
-
-// Runs a program with its arguments (no shell) and answers its exit status.
-int run(std::vector<std::string> argv)
-{
-    auto args = cStrings(argv);
-    pid_t pid = 0;
-    if (::posix_spawnp(&pid, args[0], nullptr, nullptr, args.data(), environ) != 0)
-        return -1;
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A sound server of the test's own (PulseAudio) whose default source hears
@@ -99,22 +88,9 @@ protected:
     // noise alone.
     std::string recording(const std::string& phrase, const std::string& name)
     {
-        const std::string folder = home() + "/audio";
-        core::Paths::createDirectory(folder, true);
-        const std::string spoken = folder + "/" + name + "-spoken.wav";
-        const std::string speech = folder + "/" + name + "-speech.wav";
-        const std::string noise = folder + "/" + name + "-noise.wav";
-        const std::string mixed = folder + "/" + name + ".wav";
-        EXPECT_EQ(run({ "sox", "-R", "-n", "-r", "16000", "-c", "1", "-b", "16", noise, "synth", "3", "whitenoise",
-                      "vol", "0.003" }),
-            0) << "sox (package sox) is needed";
-        if (phrase.empty())
-            return noise;
-        EXPECT_EQ(run({ "espeak-ng", "-v", "en-us", "-s", "130", "-w", spoken, phrase }), 0)
-            << "espeak-ng (package espeak-ng) is needed";
-        EXPECT_EQ(run({ "sox", "-R", spoken, "-r", "16000", "-c", "1", "-b", "16", speech, "pad", "0.3", "0" }), 0);
-        EXPECT_EQ(run({ "sox", "-R", "-m", speech, noise, mixed }), 0);
-        return mixed;
+        const std::string made = test::spokenPhrase(home() + "/audio", phrase, name);
+        EXPECT_FALSE(made.empty()) << "espeak-ng and sox (packages espeak-ng, sox) are needed";
+        return made;
     }
 
     std::shared_ptr<services::SpeechRecognizer> recognizerFor(services::PocketSphinxEngine::Options options)
@@ -186,7 +162,7 @@ TEST_F(PocketSphinxEngineTest, HearsTheMicrophoneThroughTheSoundServer)
     ASSERT_TRUE(recognizer->startListening());
     ASSERT_TRUE(core::MainLoop::main().runUntil([this] { return !recorder->events.empty(); }, 120));
     ASSERT_EQ(recorder->events.front().rfind("volume ", 0), 0u) << recorder->events.front();
-    EXPECT_EQ(run({ "paplay", "--server=" + room.address(), "--device=room", wav }), 0)
+    EXPECT_EQ(test::runProgram({ "paplay", "--server=" + room.address(), "--device=room", wav }), 0)
         << "paplay (package pulseaudio-utils) is needed";
     ASSERT_TRUE(core::MainLoop::main().runUntil([this] { return recorder->hasCompleted(); }, 120));
     EXPECT_EQ(recorder->milestones(),

@@ -1,0 +1,261 @@
+#include "viewcontroller/search/LMQPlayHistoryViewController.h"
+
+#include "additions/DictionaryToString.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQLink.h"
+#include "model/LMQPlayHistoryItemModel.h"
+#include "model/LMQPlayHistoryListModel.h"
+#include "model/LMQPlayHistoryModel.h"
+#include "platform/core/Log.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/search/LMQPlayHistoryViewCell.h"
+#include "viewcontroller/search/LMQSearchHitPage.h"
+#include "viewcontroller/search/LMQSearchLook.h"
+#include "model/LMQSearchItemModel.h"
+
+#include <nlohmann/json.hpp>
+
+#include <array>
+
+namespace {
+
+constexpr double kTipBarTop = 44.5;
+
+} // namespace
+
+std::shared_ptr<LMQPlayHistoryViewController> LMQPlayHistoryViewController::create()
+{
+    auto screen = adopt(new LMQPlayHistoryViewController());
+    // Pushed on a tab's navigation stack it hides the tab bar, as in its own container.
+    screen->setHidesBottomBarWhenPushed(true);
+    return screen;
+}
+
+// ---- Building the views -----------------------------------------------------
+
+void LMQPlayHistoryViewController::viewDidLoad()
+{
+    SPViewController::viewDidLoad();
+    setBGColor(ui::Color::rgb(245, 245, 245));
+    rootView()->setBackgroundColor(ui::Color::white());
+    const double w = rootView()->bounds().size.width;
+    const double s = LMQSearchLook::screenScale();
+    auto weak = weakSelf(this);
+
+    m_titleLabel = LMQTitleBar::addTo(*this, "播放历史", 0.5)->titleLabel();
+
+    m_tishiViewP = ui::View::create({ 0, kTipBarTop, w, 50 * s });
+    m_tishiViewP->setBackgroundColor(ui::Color::clear());
+    m_tishiViewP->addSubview(LMQSearchLook::line({ 0, 49.5, w, 0.5 }, "mine_picture_history/image_mine_line"));
+    m_syncLabel = LMQSearchLook::label({ 20 * s, 9.75 * s, 230 * s, 30 * s }, 15 * s, LMQSearchLook::textColor(),
+        ui::TextAlignment::Center, "连接机顶盒后同步机顶盒播放历史");
+    m_tishiViewP->addSubview(m_syncLabel);
+    m_syncButton = ui::Button::create(ui::ButtonType::Custom, { 260 * s, 9.75 * s, 40 * s, 30 * s });
+    m_syncButton->setTitle("连接");
+    m_syncButton->setTitleColor(LMQSearchLook::blueColor());
+    m_syncButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
+    m_syncButton->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->syncButtonAction(static_cast<ui::Button&>(sender));
+    });
+    m_tishiViewP->addSubview(m_syncButton);
+    rootView()->addSubview(m_tishiViewP);
+
+    m_tableView = ui::TableView::create({}, ui::TableViewStyle::Grouped);
+    m_tableView->setBackgroundColor(ui::Color::clear());
+    m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_tableView->setSectionFooterHeight(0);
+    m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(weak.lock()));
+    m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weak.lock()));
+    rootView()->addSubview(m_tableView);
+
+    layoutForLink();
+    reqPHAction();
+}
+
+void LMQPlayHistoryViewController::viewWillAppear(bool animated)
+{
+    SPViewController::viewWillAppear(animated);
+    layoutForLink();
+    // Linked to another box (or to none) since the list came: it is another list.
+    if (m_fetchedFor && *m_fetchedFor != currentLink())
+        reqPHAction();
+}
+
+void LMQPlayHistoryViewController::layoutForLink()
+{
+    const double w = rootView()->bounds().size.width;
+    const double h = rootView()->bounds().size.height;
+    const double tipHeight = m_tishiViewP->bounds().size.height;
+    if (LMQAppState::sharedInstance()->isLinkBox()) {
+        m_tishiViewP->setHidden(true);
+        m_tableView->setFrame({ 0, kTipBarTop, w, h - kTipBarTop });
+    } else {
+        m_tishiViewP->setHidden(false);
+        m_tableView->setFrame({ 0, kTipBarTop + tipHeight, w, h - kTipBarTop - tipHeight });
+    }
+}
+
+LMQPlayHistoryViewController::LinkKey LMQPlayHistoryViewController::currentLink()
+{
+    auto link = LMQAppState::sharedInstance()->getCurLMQLink();
+    return link ? LinkKey { link->linkType(), link->deviceID() } : LinkKey { 0, 0 };
+}
+
+// ---- Requests and replies ---------------------------------------------------
+
+void LMQPlayHistoryViewController::reqPHAction()
+{
+    m_fetchedFor = currentLink();
+    // The reply is cached under the link it was asked for.
+    setLinkObject(LMQAppState::sharedInstance()->getCurLMQLink());
+    auto weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeGetPlayHistory,
+        LMQAppState::sharedInstance()->envelopeText(Json::object()),
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
+            if (auto self = weak.lock())
+                self->historyReply(body);
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            if (!weak.lock())
+                return;
+            SK_LOG_INFO("play history failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
+                error.description.c_str());
+            const std::string message = error.msg && !error.msg->empty() ? *error.msg : "获取数据失败";
+            ui::AlertView::create("提示", message, std::nullopt, { "绑定" })->show();
+        });
+}
+
+void LMQPlayHistoryViewController::historyReply(const Json& body)
+{
+    auto model = LMQPlayHistoryModel::fromJSON(body);
+    if (!model) {
+        SK_LOG_ERROR("play history reply is no history");
+        return;
+    }
+    m_playHistoryM = model;
+    LMQDBManager::updateData(LMQTypeGetPlayHistory, linkObject(), "0", toString(body));
+    m_tableView->reloadData();
+}
+
+// ---- The user's actions -----------------------------------------------------
+
+void LMQPlayHistoryViewController::syncButtonAction(ui::Button& sender)
+{
+    (void)sender;
+    if (LMQAppState::sharedInstance()->isLinkBox()) {
+        reqPHAction();
+        return;
+    }
+    // The box list that links a box comes with the box screens; until then
+    // the bar stays and says nothing more.
+    SK_LOG_INFO("play history: no box list to link a box from yet");
+}
+
+void LMQPlayHistoryViewController::BackAction(ui::Button& sender)
+{
+    (void)sender;
+    dismissViewController(true);
+}
+
+// ---- Table ------------------------------------------------------------------
+
+std::string LMQPlayHistoryViewController::iconForCateId(std::int64_t cateId)
+{
+    const int icon = cateId >= 0 && cateId <= 4 ? static_cast<int>(cateId) + 1 : 1;
+    return "mine_picture_history/icon_minehistory_" + std::to_string(icon);
+}
+
+std::string LMQPlayHistoryViewController::headingForGroup(long position)
+{
+    return position == 0 ? "今天" : position == 1 ? "昨天" : "更早";
+}
+
+long LMQPlayHistoryViewController::numberOfSections(ui::TableView& tableView)
+{
+    (void)tableView;
+    return m_playHistoryM ? static_cast<long>(m_playHistoryM->list().count()) : 0;
+}
+
+long LMQPlayHistoryViewController::numberOfRows(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    if (!m_playHistoryM || section < 0)
+        return 0;
+    auto group = m_playHistoryM->list().at(static_cast<std::size_t>(section));
+    return group ? static_cast<long>(group->items().count()) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> LMQPlayHistoryViewController::cellForRow(ui::TableView& tableView,
+    const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<LMQPlayHistoryViewCell>(
+        tableView.dequeueReusableCell(LMQPlayHistoryViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = LMQPlayHistoryViewCell::create();
+        cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    }
+    auto group = m_playHistoryM ? m_playHistoryM->list().at(static_cast<std::size_t>(indexPath.section)) : nullptr;
+    auto item = group ? group->items().at(static_cast<std::size_t>(indexPath.row)) : nullptr;
+    cell->iconView()->setImage(ui::Image::named(iconForCateId(item ? item->cateId() : 0)));
+    cell->playHistory(item);
+    return cell;
+}
+
+std::optional<double> LMQPlayHistoryViewController::heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    (void)tableView, (void)indexPath;
+    return kRowHeight;
+}
+
+std::optional<double> LMQPlayHistoryViewController::heightForHeader(ui::TableView& tableView, long section)
+{
+    (void)tableView, (void)section;
+    return kHeaderHeight;
+}
+
+std::optional<double> LMQPlayHistoryViewController::heightForFooter(ui::TableView& tableView, long section)
+{
+    (void)tableView, (void)section;
+    return 0;
+}
+
+std::shared_ptr<ui::View> LMQPlayHistoryViewController::viewForHeader(ui::TableView& tableView, long section)
+{
+    auto header = ui::View::create({ 0, 0, tableView.bounds().size.width, kHeaderHeight });
+    header->setBackgroundColor(ui::Color::clear());
+    header->addSubview(LMQSearchLook::label({ 10, 0, 100, kHeaderHeight }, 15, LMQSearchLook::textColor(),
+        ui::TextAlignment::Left, headingForGroup(section)));
+    return header;
+}
+
+void LMQPlayHistoryViewController::didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    (void)tableView;
+    if (!m_playHistoryM || indexPath.section < 0 || indexPath.row < 0)
+        return;
+    auto group = m_playHistoryM->list().at(static_cast<std::size_t>(indexPath.section));
+    auto item = group ? group->items().at(static_cast<std::size_t>(indexPath.row)) : nullptr;
+    if (!item)
+        return;
+    auto hit = LMQSearchItemModel::create();
+    hit->setId(item->id());
+    hit->setTitle(item->title());
+    hit->setSource(item->source());
+    auto page = LMQSearchHitPage::programmePage(*hit, false);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(page, true);
+    else
+        presentViewController(page, true);
+}

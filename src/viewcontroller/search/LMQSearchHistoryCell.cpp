@@ -1,0 +1,50 @@
+#include "viewcontroller/search/LMQSearchHistoryCell.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "viewcontroller/search/LMQSearchHistoryCellDelegate.h"
+#include "viewcontroller/search/LMQSearchLook.h"
+
+std::shared_ptr<LMQSearchHistoryCell> LMQSearchHistoryCell::create(const std::string& reuseIdentifier)
+{
+    return adopt(new LMQSearchHistoryCell(reuseIdentifier));
+}
+
+LMQSearchHistoryCell::LMQSearchHistoryCell(const std::string& reuseIdentifier)
+    : ui::TableViewCell(reuseIdentifier)
+{
+}
+
+void LMQSearchHistoryCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    const double s = LMQSearchLook::screenScale();
+    setBackgroundColor(ui::Color::clear());
+    contentView()->setBackgroundColor(ui::Color::clear());
+    m_labelBtnOne = entryButton(10 * s, 0);
+    m_labelBtnTwo = entryButton(160 * s, 1);
+}
+
+std::shared_ptr<ui::Button> LMQSearchHistoryCell::entryButton(double x, long column)
+{
+    const double s = LMQSearchLook::screenScale();
+    auto button = ui::Button::create(ui::ButtonType::Custom, { x, 0, 130 * s, 50 });
+    button->titleLabel()->setFont(ui::Font::systemFont(14 * s));
+    button->setTitleColor(LMQSearchLook::greyTextColor());
+    button->setTitleColor(LMQSearchLook::blueColor(), ui::ControlState::Highlighted);
+    button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
+    button->setTag(column);
+    auto weak = weakSelf(this);
+    button->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->clickItemAction(static_cast<ui::Button&>(sender));
+    });
+    addSubview(button);
+    return button;
+}
+
+void LMQSearchHistoryCell::clickItemAction(ui::Button& sender)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->clickHistoryCell(tag(), sender.tag());
+}

@@ -1,0 +1,52 @@
+#include "viewcontroller/search/LMQSearchHitPage.h"
+
+#include "model/LMQLiveItemModel.h"
+#include "model/LMQLiveModel.h"
+#include "model/LMQSearchModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/live/LMQLiveDetailViewController.h"
+
+#include <vector>
+
+std::shared_ptr<ui::ViewController> LMQSearchHitPage::liveChannelPage(const LMQSearchModel& model, std::size_t index)
+{
+    // Every position is copied (an entry that did not map as an empty
+    // channel), so that the index still names the hit tapped.
+    std::vector<std::shared_ptr<LMQLiveItemModel>> channels;
+    for (std::size_t i = 0; i < model.list().count(); ++i) {
+        auto channel = LMQLiveItemModel::create();
+        if (auto hit = model.list().at(i)) {
+            channel->setId(hit->id());
+            channel->setTitle(hit->title());
+            channel->setImage(hit->image());
+            channel->setType(hit->type());
+            channel->setMode(hit->mode());
+            channel->setCurrent(hit->current());
+        }
+        channels.push_back(channel);
+    }
+    auto liveModel = LMQLiveModel::create();
+    liveModel->setDate(model.date());
+    for (const auto& channel : channels)
+        liveModel->list().append(channel);
+
+    auto page = LMQLiveDetailViewController::create();
+    page->setLiveModel(liveModel);
+    page->setSelectArray(channels);
+    page->setPreSelectItemIndex(static_cast<long>(index));
+    return page;
+}
+
+std::shared_ptr<ui::ViewController> LMQSearchHitPage::programmePage(const LMQSearchItemModel& item, bool withTags)
+{
+    auto page = LMQDetailViewController::create();
+    const auto& wanted = page->reqDetailModel();
+    wanted->setId(item.id());
+    wanted->setTitle(item.title());
+    wanted->setImage(item.image());
+    if (withTags)
+        wanted->setTags(item.tags());
+    page->setSource(item.source());
+    return page;
+}

@@ -1,0 +1,96 @@
+#include "viewcontroller/search/LMQSearchResultCellOne.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TextMeasure.h"
+#include "view/CDetailLabel.h"
+#include "viewcontroller/search/LMQSearchLook.h"
+#include "viewcontroller/search/LMQSearchResultCellDelegate.h"
+
+std::shared_ptr<LMQSearchResultCellOne> LMQSearchResultCellOne::create(const std::string& reuseIdentifier)
+{
+    return adopt(new LMQSearchResultCellOne(reuseIdentifier));
+}
+
+LMQSearchResultCellOne::LMQSearchResultCellOne(const std::string& reuseIdentifier)
+    : ui::TableViewCell(reuseIdentifier)
+{
+}
+
+void LMQSearchResultCellOne::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    const double w = screenWidth();
+    setBackgroundColor(ui::Color::clear());
+    contentView()->setBackgroundColor(ui::Color::clear());
+
+    auto background = ui::Button::create(ui::ButtonType::Custom, { 0, 0, w, 159 });
+    auto weak = weakSelf(this);
+    background->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->BGAction(static_cast<ui::Button&>(sender));
+    });
+    addSubview(background);
+
+    m_imgView = ui::ImageView::create({ 10, 16, 96, 128 });
+    m_imgView->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_imgView->setClipsToBounds(true);
+    background->addSubview(m_imgView);
+
+    m_titleLabel = LMQSearchLook::label({ 121, 16, w - 126, 30 }, 16, LMQSearchLook::textColor());
+    background->addSubview(m_titleLabel);
+
+    // Takes no touches, so a tap on a tag opens the programme like the rest of the row.
+    m_scrollView = ui::ScrollView::create({ 121, 46, w - 136, 120 });
+    m_scrollView->setBackgroundColor(ui::Color::clear());
+    m_scrollView->setPagingEnabled(false);
+    m_scrollView->setBounces(false);
+    m_scrollView->setUserInteractionEnabled(false);
+    m_scrollView->setClipsToBounds(true);
+    background->addSubview(m_scrollView);
+
+    addSubview(LMQSearchLook::line({ 15, 159, w - 30, 1 }, "search/image_longline.png"));
+}
+
+void LMQSearchResultCellOne::setTagArray(std::vector<std::string> tags)
+{
+    m_tagArray = std::move(tags);
+    clearView();
+    const auto font = ui::Font::systemFont(15);
+    for (std::size_t i = 0; i < m_tagArray.size(); ++i) {
+        auto label = CDetailLabel::create({ 0, 2 + kTagStep * static_cast<double>(i), kTagWidth, kTagLineHeight });
+        label->setBackgroundColor(ui::Color::clear());
+        label->setFont(font);
+        label->setTextColor(LMQSearchLook::greyTextColor());
+        label->setTextAlignment(ui::TextAlignment::Left);
+        label->setNumberOfLines(1);
+        label->setText(m_tagArray[i]);
+        label->setTag(static_cast<long>(i));
+        const double height = ui::TextMeasure::heightForWidth(m_tagArray[i], font, kTagWidth);
+        if (static_cast<long>(height / kTagLineHeight) >= 2)
+            label->setHandleState(0);
+        m_scrollView->addSubview(label);
+        m_labelArray.push_back(label);
+    }
+    const double width = m_scrollView->bounds().size.width;
+    const auto n = static_cast<double>(m_tagArray.size());
+    m_scrollView->setContentSize(m_tagArray.empty() ? ui::Size {} : ui::Size { width, kTagStep * n - 13 });
+}
+
+void LMQSearchResultCellOne::clearView()
+{
+    for (const auto& label : m_labelArray)
+        label->removeFromSuperview();
+    m_labelArray.clear();
+}
+
+void LMQSearchResultCellOne::BGAction(ui::Button& sender)
+{
+    (void)sender;
+    if (auto delegate = m_delegate.lock())
+        delegate->clickCell(tag(), 0);
+}

@@ -1,0 +1,377 @@
+#include "viewcontroller/search/LMQSearchViewController.h"
+
+#include "manager/LMQDBManager.h"
+#include "model/LMQSearchModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PopTipView.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextField.h"
+#include "view/PopoverView.h"
+#include "model/LMQLiveItemModel.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/live/LMQLiveDetailViewController.h"
+#include "viewcontroller/search/LMQSearchResultCellThree.h"
+
+#include "SearchScreenFixture.h"
+
+#include <algorithm>
+
+namespace {
+
+class LMQSearchViewControllerTest : public test::SearchScreenFixture {
+protected:
+    void SetUp() override
+    {
+        SearchScreenFixture::SetUp();
+        state->logInWithBoxes(nlohmann::json::array());
+        state->setConditions({ { { "name", "Skarvo点播" }, { "source", "vod" } },
+            { { "name", "Skarvo直播" }, { "source", "live" } }, { { "name", "互联网点播" }, { "source", "varno" } } });
+    }
+
+    // The screen as the tabs open it: the root of a navigation container.
+    void open()
+    {
+        screen = LMQSearchViewController::create();
+        container = ui::NavigationController::create(screen);
+        container->setNavigationBarHidden(true);
+        present(container);
+    }
+
+    void search(const std::string& keyword)
+    {
+        if (!screen->mVoiceTF()->isFirstResponder()) {
+            ASSERT_TRUE(driver.tap(screen->mVoiceTF()));
+            screen->mVoiceTF()->setText({});
+        }
+        ASSERT_TRUE(driver.type(keyword));
+        ASSERT_TRUE(driver.submit());
+    }
+
+    // Scrolls the result table to its end and pulls the footer up, as a finger does.
+    void pullFooter()
+    {
+        const auto& table = screen->tableViewContext();
+        const double end = std::max(0.0, table->contentSize().height - table->bounds().size.height);
+        table->setContentOffset({ 0, end });
+        driver.drag({ 160, 500 }, { 160, 300 });
+        core::MainLoop::main().runPending();
+    }
+
+    long rows() const { return screen->tableViewContext()->numberOfRows(0); }
+    std::size_t searches() const { return apiRequests("search").size(); }
+
+    std::shared_ptr<LMQSearchViewController> screen;
+    std::shared_ptr<ui::NavigationController> container;
+};
+
+TEST_F(LMQSearchViewControllerTest, PagesThroughAKeywordAndStopsAtAShortPage)
+{
+    open();
+    search("  news ");
+    EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "news" }, { "source", "vod" }, { "pageNo", 1 }, { "pageSize", 20 } }));
+    EXPECT_TRUE(screen->progressHUD()->isShowing());
+    EXPECT_EQ(screen->mVoiceTF()->text(), "news");
+
+    answerLast("search", reply(hits(20)));
+    EXPECT_FALSE(screen->progressHUD()->isShowing());
+    EXPECT_EQ(rows(), 20);
+    EXPECT_FALSE(screen->loadMoreFooter()->isHidden());
+    EXPECT_TRUE(driver.waitForText("节目1", 1));
+
+    pullFooter();
+    ASSERT_EQ(searches(), 2u);
+    EXPECT_EQ(lastBody("search")["pageNo"], 2);
+    EXPECT_EQ(lastBody("search")["keyWord"], "news");
+    // The second page is short: the footer goes and the 20 rows stay.
+    answerLast("search", reply(nlohmann::json::array()));
+    EXPECT_EQ(rows(), 20);
+    EXPECT_TRUE(screen->loadMoreFooter()->isHidden());
+    EXPECT_EQ(screen->pageIndex(), 2);
+
+    // The first page was written to the history once, with the source sent.
+    const auto stored = LMQDBManager::getSearchHistorys();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0]["title"], "news");
+    EXPECT_EQ(stored[0]["type"], "vod");
+}
+
+TEST_F(LMQSearchViewControllerTest, AShortFirstPageHidesTheFooterAtOnce)
+{
+    open();
+    search("news");
+    answerLast("search", reply(hits(19)));
+    EXPECT_EQ(rows(), 19);
+    EXPECT_TRUE(screen->loadMoreFooter()->isHidden());
+}
+
+TEST_F(LMQSearchViewControllerTest, AFailedLoadMoreKeepsThePagesShownAndAsksForTheSamePageAgain)
+{
+    open();
+    search("news");
+    answerLast("search", reply(hits(20)));
+    pullFooter();
+    answerLast("search", reply(hits(20, "vod", 21)));
+    ASSERT_EQ(rows(), 40);
+
+    pullFooter();
+    EXPECT_EQ(lastBody("search")["pageNo"], 3);
+    failLast("search");
+    EXPECT_EQ(rows(), 40);
+    EXPECT_EQ(screen->pageIndex(), 2);
+    EXPECT_FALSE(screen->progressHUD()->isShowing());
+    EXPECT_TRUE(screen->resultLabel()->isHidden());
+
+    pullFooter();
+    ASSERT_EQ(searches(), 4u);
+    EXPECT_EQ(lastBody("search")["pageNo"], 3);
+    answerLast("search", reply(hits(5, "vod", 41)));
+    EXPECT_EQ(rows(), 45);
+    EXPECT_EQ(LMQDBManager::getSearchHistorys().size(), 1u);
+}
+
+TEST_F(LMQSearchViewControllerTest, AFailedFirstPageSaysSoAndTheFooterAsksForPageOneAgain)
+{
+    open();
+    search("news");
+    failLast("search");
+    EXPECT_TRUE(driver.waitForText("网络异常", 1));
+    EXPECT_EQ(screen->pageIndex(), 0);
+    EXPECT_EQ(rows(), 0);
+    EXPECT_TRUE(LMQDBManager::getSearchHistorys().empty());
+
+    pullFooter();
+    EXPECT_EQ(lastBody("search")["pageNo"], 1);
+    answerLast("search", reply(hits(3)));
+    // Shown as tiles after a failure, and now kept in the history.
+    EXPECT_EQ(screen->showType(), 2);
+    EXPECT_EQ(rows(), 1);
+    EXPECT_EQ(LMQDBManager::getSearchHistorys().size(), 1u);
+}
+
+TEST_F(LMQSearchViewControllerTest, AReplyThatIsNoSearchResultSaysDataError)
+{
+    open();
+    search("news");
+    answerLast("search", "no result");
+    EXPECT_TRUE(driver.waitForText("数据异常", 1));
+    EXPECT_EQ(screen->searchModel(), nullptr);
+}
+
+TEST_F(LMQSearchViewControllerTest, NothingMatchedShowsTheRecommendationsAsTilesAndOpensNone)
+{
+    open();
+    search("zzz");
+    answerLast("search", reply(hits(1), "1"));
+    EXPECT_TRUE(driver.waitForText("没有想要的内容，换个条件试试", 1));
+    EXPECT_TRUE(driver.waitForText("为你推荐", 1));
+    EXPECT_EQ(rows(), 1);
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(container->viewControllers().size(), 1u);
+}
+
+TEST_F(LMQSearchViewControllerTest, ASingleHitOpensItsProgrammeDetail)
+{
+    open();
+    search("sports news");
+    answerLast("search", reply(hits(1)));
+    core::MainLoop::main().runPending();
+    ASSERT_EQ(container->viewControllers().size(), 2u);
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(container->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "t1");
+    EXPECT_EQ(detail->reqDetailModel()->title(), "节目1");
+    EXPECT_EQ(detail->source(), "vod");
+}
+
+TEST_F(LMQSearchViewControllerTest, RowsAndTilesOpenTheHitTappedAndIgnoreTapsBeyondTheList)
+{
+    open();
+    search("news");
+    answerLast("search", reply(hits(3)));
+    ASSERT_TRUE(driver.tap("节目2"));
+    core::MainLoop::main().runPending();
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(container->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "t2");
+    container->popViewController(false);
+
+    // Tiles: row 2, column 1 is item 7; a tile beyond the list opens nothing.
+    search("zzz");
+    answerLast("search", reply(hits(8), "1"));
+    ASSERT_EQ(screen->showType(), 2);
+    screen->clickCell(2, 1);
+    detail = std::dynamic_pointer_cast<LMQDetailViewController>(container->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "t8");
+    container->popViewController(false);
+    screen->clickCell(2, 2);
+    screen->clickCell(-1, 0);
+    EXPECT_EQ(container->viewControllers().size(), 1u);
+}
+
+TEST_F(LMQSearchViewControllerTest, TheHistoryShowsTheSixNewestTwoARowAndSearchesAnEntryWithItsStoredSource)
+{
+    for (int i = 1; i <= 7; ++i)
+        LMQDBManager::addSearchHistory("词" + std::to_string(i), i == 7 ? "live" : "vod");
+    open();
+    EXPECT_FALSE(screen->sResView()->isHidden());
+    EXPECT_EQ(screen->tableView()->numberOfRows(0), 3);
+    EXPECT_TRUE(driver.waitForText("词7", 1));
+    EXPECT_TRUE(driver.waitForText("词2", 1));
+    EXPECT_FALSE(driver.findView("词1"));
+
+    ASSERT_TRUE(driver.tap("词7"));
+    EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "词7" }, { "source", "live" }, { "pageNo", 1 }, { "pageSize", 20 } }));
+    EXPECT_EQ(screen->showType(), 1);
+    EXPECT_EQ(screen->searchTypeLabel()->text(), "Skarvo直播");
+    answerLast("search", reply(hits(2, "live")));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_TRUE(driver.waitForText("正在播出1", 1));
+
+    // A channel row opens the live channel page over every hit, the tapped one first.
+    ASSERT_TRUE(driver.tap("节目2"));
+    core::MainLoop::main().runPending();
+    auto live = std::dynamic_pointer_cast<LMQLiveDetailViewController>(container->topViewController());
+    ASSERT_TRUE(live);
+    ASSERT_EQ(live->selectArray().size(), 2u);
+    EXPECT_EQ(live->selectArray()[1]->id(), "t2");
+    EXPECT_EQ(live->selectArray()[1]->current(), "正在播出2");
+    EXPECT_EQ(live->preSelectItemIndex(), 1);
+}
+
+TEST_F(LMQSearchViewControllerTest, ClearingTheHistoryEmptiesTheStoreAndHidesThePane)
+{
+    LMQDBManager::addSearchHistory("news", "vod");
+    open();
+    ASSERT_TRUE(driver.tap("清除搜索历史"));
+    EXPECT_TRUE(LMQDBManager::getSearchHistorys().empty());
+    EXPECT_TRUE(screen->sResView()->isHidden());
+}
+
+TEST_F(LMQSearchViewControllerTest, ThePickerHighlightsTheChosenSourceByItsValue)
+{
+    struct Case {
+        std::vector<std::string> order;
+        std::int64_t highlighted;
+    };
+    for (const Case& c : { Case { { "live", "varno", "vod" }, 2 }, Case { { "vod", "live", "varno" }, 0 },
+             Case { { "live", "varno" }, -1 } }) {
+        nlohmann::json conditions = nlohmann::json::array();
+        for (const auto& source : c.order)
+            conditions.push_back({ { "name", "源" + source }, { "source", source } });
+        state->setConditions(conditions);
+        open();
+        ASSERT_TRUE(driver.tap("Skarvo点播"));
+        ASSERT_TRUE(screen->popoverView());
+        EXPECT_EQ(screen->popoverView()->selectIndex(), c.highlighted) << c.order.front();
+        EXPECT_EQ(screen->arrowBtn()->tag(), 1);
+        // A tap beside the list closes it.
+        driver.tap(ui::Point { 160, 500 });
+        driver.wait(0.5);
+        EXPECT_EQ(screen->arrowBtn()->tag(), 0);
+        host->dismissViewController(false);
+    }
+}
+
+TEST_F(LMQSearchViewControllerTest, ChoosingASourceOnlyRelabelsBeforeASearchAndSearchesAgainAfterOne)
+{
+    open();
+    ASSERT_TRUE(driver.tap("Skarvo点播"));
+    ASSERT_TRUE(driver.tap("Skarvo直播"));
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(screen->selectTypeIndex(), 1u);
+    EXPECT_EQ(searches(), 0u);
+
+    search("news");
+    EXPECT_EQ(lastBody("search")["source"], "live");
+    answerLast("search", reply(hits(20, "live")));
+    pullFooter();
+    answerLast("search", reply(hits(20, "live", 21)));
+
+    ASSERT_TRUE(driver.tap("Skarvo直播"));
+    ASSERT_TRUE(driver.tap("互联网点播"));
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "news" }, { "source", "varno" }, { "pageNo", 1 }, { "pageSize", 20 } }));
+    EXPECT_EQ(screen->showType(), 0);
+}
+
+TEST_F(LMQSearchViewControllerTest, TheKeywordLengthLimitChecksTheTextAnEditWouldLeave)
+{
+    struct Case {
+        std::string before;
+        ui::TextRange range;
+        std::string replacement;
+        bool accepted;
+    };
+    const std::string twentyOne(21, 'a');
+    for (const Case& c : {
+             Case { twentyOne, { 21, 0 }, "b", false }, // a 22nd character typed at the end
+             Case { "abc", { 3, 0 }, std::string(30, 'x'), false }, // a long paste
+             Case { "abc", { 3, 0 }, "新闻联播", true },
+             Case { twentyOne, { 0, 21 }, "短", true }, // a replacement that shortens
+             Case { twentyOne + "bb", { 22, 1 }, "", true }, // deleting from an over-long text
+         }) {
+        open();
+        screen->mVoiceTF()->setText(c.before);
+        EXPECT_EQ(screen->shouldChangeCharacters(*screen->mVoiceTF(), c.range, c.replacement), c.accepted)
+            << c.before << " + " << c.replacement;
+        EXPECT_EQ(driver.findView("输入过长") != nullptr, !c.accepted);
+        host->dismissViewController(false);
+    }
+}
+
+TEST_F(LMQSearchViewControllerTest, ABlankKeywordStartsNothing)
+{
+    open();
+    search("   ");
+    EXPECT_EQ(searches(), 0u);
+    EXPECT_EQ(screen->showClass(), LMQSearchViewController::LMQSearchClassHistory);
+}
+
+TEST_F(LMQSearchViewControllerTest, AVoicePresetShowsTheReplyAndPagesOnFromPageTwo)
+{
+    auto model = LMQSearchModel::fromJSON(reply(hits(20, "live")));
+    screen = LMQSearchViewController::create();
+    screen->setShowTypeValue(model, "live", "news");
+    container = ui::NavigationController::create(screen);
+    present(container);
+    EXPECT_EQ(searches(), 0u);
+    EXPECT_EQ(screen->mVoiceTF()->text(), "news");
+    EXPECT_EQ(screen->searchTypeLabel()->text(), "Skarvo直播");
+    EXPECT_EQ(screen->pageIndex(), 1);
+    EXPECT_EQ(rows(), 20);
+    EXPECT_TRUE(driver.waitForText("正在播出3", 1));
+
+    pullFooter();
+    EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "news" }, { "source", "live" }, { "pageNo", 2 }, { "pageSize", 20 } }));
+}
+
+TEST_F(LMQSearchViewControllerTest, AVoiceReplyFromThisScreenShowsInPlace)
+{
+    open();
+    screen->searchVCData(LMQSearchModel::fromJSON(reply(hits(4))), "vod", "news");
+    EXPECT_FALSE(screen->contextView()->isHidden());
+    EXPECT_TRUE(screen->sResView()->isHidden());
+    EXPECT_EQ(rows(), 4);
+    EXPECT_EQ(searches(), 0u);
+}
+
+TEST_F(LMQSearchViewControllerTest, AReplyAfterTheScreenHasGoneChangesNothing)
+{
+    open();
+    search("news");
+    host->dismissViewController(false);
+    container.reset();
+    std::weak_ptr<LMQSearchViewController> gone = screen;
+    screen.reset();
+    answerLast("search", reply(hits(1)));
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(gone.expired());
+}
+
+} // namespace
