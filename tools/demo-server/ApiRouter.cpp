@@ -117,7 +117,7 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
 
     const Json& head = request["head"];
     const Json& body = request.contains("body") && request["body"].is_object() ? request["body"] : emptyBody;
-    ApiCall call { head, body };
+    ApiCall call { head, body, 0, 0, 0, {} };
     call.uid = ApiParams::headInt(head, "uid");
     call.stbId = ApiParams::headInt(head, "stbId");
     call.areaId = ApiParams::headInt(head, "areaId");
@@ -139,6 +139,7 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     }
     outcome.type = route->type;
     outcome.uid = call.uid;
+    outcome.note = call.note;
     if (head.contains("stbId"))
         outcome.link = "stbId=" + std::to_string(call.stbId);
     else if (head.contains("areaId"))

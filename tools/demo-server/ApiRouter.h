@@ -21,6 +21,7 @@ public:
         std::string link;   // the head's "stbId=N" or "areaId=N", empty when it has neither
         int code { 0 };     // result code of the reply
         std::string error;  // what went wrong inside a handler, for the log
+        std::string note;   // what the handler adds to the log line
     };
 
     ApiRouter(AccountApi& account, ContentApi& content, std::string base);
