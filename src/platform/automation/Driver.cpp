@@ -725,4 +725,36 @@ bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
     return true;
 }
 
+bool Driver::pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView)
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto target = scrollView;
+    if (!target) {
+        forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+            if (!scroll || !isVisible(*scroll))
+                return;
+            auto footer = ui::RefreshControl::attachedTo(*scroll, ui::RefreshControl::Edge::Bottom);
+            if (footer && !footer->isHidden())
+                target = scroll;
+        });
+    }
+    if (!target || !visibleRect(*target))
+        return false;
+    // A user pulls at the end of the list: get there first.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!dragContent(*target, target->maximumContentOffset().y - target->contentOffset().y, Axis::Vertical))
+            break;
+    }
+    auto shown = visibleRect(*target);
+    if (!shown)
+        return false;
+    const ui::Point from { shown->midX(), shown->maxY() - 10 };
+    const ui::Point to { from.x, std::max(from.y - 300, win->bounds().minY() + 1) };
+    dragWithoutThrow(from, to);
+    return true;
+}
+
 } // namespace automation

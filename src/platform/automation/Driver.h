@@ -122,6 +122,11 @@ public:
     // scroll view, the frontmost visible one that has a refresh header.
     // False when there is no such scroll view on screen.
     bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
+    // The same at the other end: drags the content to its end and on up far
+    // enough to set off its load-more footer, and lets go; without a scroll
+    // view, the frontmost visible one whose footer shows. False when there is
+    // no such scroll view on screen.
+    bool pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
 
 private:
     enum class Axis { Horizontal, Vertical };
