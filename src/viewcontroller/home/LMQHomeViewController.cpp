@@ -1,6 +1,414 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 
+#include "manager/LMQAppState.h"
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQHomeADModel.h"
+#include "model/LMQHomeCateModel.h"
+#include "model/LMQHomeItemCateModel.h"
+#include "model/LMQHomeModel.h"
+#include "model/LMQLink.h"
+#include "model/LMQShowDetailModel.h"
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "view/CustomTableView.h"
+#include "view/LMQAutoScrollView.h"
+#include "view/LMQTabHeaderView.h"
+#include "view/RefreshStrips.h"
+#include "view/TouchView.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/web/LMQWebDetailViewController.h"
+#include "viewcontroller/home/LMQHomeViewContextCell.h"
+#include "viewcontroller/shell/LMQReqState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+
+namespace {
+
+constexpr const char* kHomeCategory = "0";
+
+bool sameLink(const std::shared_ptr<LMQLink>& a, const std::shared_ptr<LMQLink>& b)
+{
+    const auto typeOf = [](const std::shared_ptr<LMQLink>& link) { return link ? link->linkType() : LMQLinkTypeNone; };
+    const auto idOf = [](const std::shared_ptr<LMQLink>& link) { return link ? link->deviceID() : 0; };
+    return typeOf(a) == typeOf(b) && idOf(a) == idOf(b);
+}
+
+std::optional<std::string> textOrNone(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    return text;
+}
+
+} // namespace
+
 std::shared_ptr<LMQHomeViewController> LMQHomeViewController::create()
 {
     return adopt(new LMQHomeViewController());
+}
+
+LMQHomeViewController::~LMQHomeViewController()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LMQHomeViewController::viewDidLoad()
+{
+    LMQTabViewController::viewDidLoad();
+    setBGColor(ui::Color::rgb(245, 245, 245));
+    addTabHeader();
+    m_cacheQueue = core::DispatchQueue::createSerial("com.skarvo.home.cache");
+
+    auto root = rootView();
+    const double width = root->bounds().size.width;
+    const double top = LMQTabHeaderView::kHeight;
+    m_adPlayerView = LMQAutoScrollView::create(ui::Rect { 0, top, width, kCarouselHeight });
+    m_adPlayerView->setDelegate(std::dynamic_pointer_cast<LMQAutoScrollViewDelegate>(sharedController()));
+
+    m_tableView = CustomTableView::create(ui::Rect { 0, top, width, root->bounds().size.height - top },
+        ui::TableViewStyle::Grouped);
+    m_tableView->setBackgroundColor(ui::Color::white());
+    m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_tableView->setSectionFooterHeight(0);
+    m_tableView->setSectionHeaderHeight(kSectionHeaderHeight);
+    m_tableView->setRowHeight(106 * width / 320.0);
+    auto self = std::dynamic_pointer_cast<LMQHomeViewController>(sharedController());
+    m_tableView->setDataSource(self);
+    m_tableView->setDelegate(self);
+    m_tableView->setTableHeaderView(m_adPlayerView);
+    root->addSubview(m_tableView);
+
+    auto state = LMQAppState::sharedInstance();
+    setLinkObject(state->getCurLMQLink());
+    if (auto cached = LMQDBManager::getData(LMQTypeGetIndexList, linkObject(), kHomeCategory)) {
+        // Cached text that does not map is as good as no cache.
+        showModel(LMQHomeModel::fromJSONString(*cached));
+    }
+    m_adPlayerView->initData(static_cast<long>(m_banners.size()));
+    resetHeadV(state->isLinkBox());
+
+    std::weak_ptr<LMQHomeViewController> weak = self;
+    m_refreshHeader = attachRefreshHeader(m_tableView, [weak] {
+        if (auto screen = weak.lock())
+            screen->headerRereshing();
+    });
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kNeedUpdateDataNotification,
+        [weak](const core::Notification&) {
+            if (auto screen = weak.lock())
+                screen->needDataUpdate();
+        });
+    beginRefresh();
+}
+
+void LMQHomeViewController::viewWillAppear(bool animated)
+{
+    LMQTabViewController::viewWillAppear(animated);
+    resetHeadV(LMQAppState::sharedInstance()->isLinkBox());
+    if (m_needUpdateFlag == 2)
+        beginRefresh();
+}
+
+void LMQHomeViewController::viewDidAppear(bool animated)
+{
+    LMQTabViewController::viewDidAppear(animated);
+    if (!m_reloading)
+        m_adPlayerView->startTimer();
+}
+
+void LMQHomeViewController::viewDidDisappear(bool animated)
+{
+    LMQTabViewController::viewDidDisappear(animated);
+    if (!m_reloading)
+        m_adPlayerView->stopTimer();
+}
+
+void LMQHomeViewController::beginRefresh()
+{
+    m_refreshHeader->beginRefreshing();
+    headerRereshing();
+}
+
+void LMQHomeViewController::needDataUpdate()
+{
+    m_needUpdateFlag = 2;
+}
+
+// ---- Fetching the index -------------------------------------------------------
+
+void LMQHomeViewController::headerRereshing()
+{
+    reloadTableViewDataSource();
+}
+
+void LMQHomeViewController::reloadTableViewDataSource()
+{
+    m_reloading = true;
+    m_adPlayerView->stopTimer();
+    m_downState = LMQReqStateIdle;
+
+    auto state = LMQAppState::sharedInstance();
+    auto link = state->getCurLMQLink();
+    link = link ? link->copy() : nullptr;
+    setLinkObject(link);
+
+    const std::string request = state->envelopeText(Json::object());
+    m_downState = LMQReqStateRunning;
+    std::weak_ptr<LMQHomeViewController> weak = std::dynamic_pointer_cast<LMQHomeViewController>(sharedController());
+    LMQHttpAdepter::create()->requesetData(LMQTypeGetIndexList, request,
+        [weak, link](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
+            if (auto self = weak.lock())
+                self->handleReply(link, body);
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            auto self = weak.lock();
+            if (!self)
+                return;
+            SK_LOG_WARN("index/list failed: %s", error.description.c_str());
+            self->m_downState = LMQReqStateFailed;
+            self->scheduleDoneLoading(kFailureSpinnerDelay);
+        });
+}
+
+void LMQHomeViewController::handleReply(const std::shared_ptr<LMQLink>& link, const Json& body)
+{
+    try {
+        core::Error error;
+        auto model = LMQHomeModel::fromJSON(body, &error);
+        if (!model) {
+            // Nothing to show: the page, its cache and a pending refetch stay.
+            SK_LOG_ERROR("index/list reply does not map: %s", error.description.c_str());
+            m_downState = LMQReqStateFailed;
+            scheduleDoneLoading(kFailureSpinnerDelay);
+            return;
+        }
+        updateHome(link, model);
+        if (!sameLink(link, LMQAppState::sharedInstance()->getCurLMQLink())) {
+            // The link changed while the request ran: this index belongs to
+            // the earlier link, and the refetch for the new one is still due.
+            SK_LOG_INFO("index/list reply for an earlier link (device %lld) not shown",
+                static_cast<long long>(link ? link->deviceID() : 0));
+        } else {
+            showModel(model);
+            m_adPlayerView->initData(static_cast<long>(m_banners.size()));
+            if (m_needUpdateFlag > 0)
+                m_needUpdateFlag = 0;
+        }
+        m_downState = LMQReqStateDone;
+    } catch (const std::exception& e) {
+        SK_LOG_ERROR("index/list reply: %s", e.what());
+        m_downState = LMQReqStateBadReply;
+    }
+    scheduleDoneLoading(0);
+}
+
+void LMQHomeViewController::updateHome(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model)
+{
+    // The text is taken now, on the main thread: the write stores this
+    // reply's index whatever later replies do.
+    std::string text = model->toJSONString();
+    m_cacheQueue->async([link, text = std::move(text)] {
+        LMQDBManager::updateData(LMQTypeGetIndexList, link, kHomeCategory, text);
+    });
+}
+
+void LMQHomeViewController::waitForCacheWrites()
+{
+    if (m_cacheQueue)
+        m_cacheQueue->sync([] {});
+}
+
+void LMQHomeViewController::scheduleDoneLoading(double delay)
+{
+    std::weak_ptr<LMQHomeViewController> weak = std::dynamic_pointer_cast<LMQHomeViewController>(sharedController());
+    auto done = [weak] {
+        if (auto self = weak.lock())
+            self->doneLoadingTableViewData();
+    };
+    // No delay: the next turn of the loop.
+    if (delay <= 0)
+        core::MainLoop::main().post(std::move(done));
+    else
+        core::MainLoop::main().after(delay, std::move(done));
+}
+
+void LMQHomeViewController::doneLoadingTableViewData()
+{
+    m_reloading = false;
+    if (isVisible())
+        m_adPlayerView->startTimer();
+    m_tableView->reloadData();
+    m_refreshHeader->endRefreshing();
+}
+
+void LMQHomeViewController::showModel(std::shared_ptr<LMQHomeModel> model)
+{
+    m_homeModel = std::move(model);
+    m_banners.clear();
+    m_categories.clear();
+    if (!m_homeModel)
+        return;
+    // Entries that do not map are left out, so indexes stay in step with
+    // what shows.
+    m_banners = m_homeModel->adList().records();
+    for (const auto& category : m_homeModel->cateList()) {
+        Category shown;
+        shown.name = category->cateName();
+        shown.items = category->items().records();
+        m_categories.push_back(std::move(shown));
+    }
+}
+
+// ---- Table ----------------------------------------------------------------------
+
+long LMQHomeViewController::numberOfSections(ui::TableView& tableView)
+{
+    (void)tableView;
+    return static_cast<long>(m_categories.size());
+}
+
+long LMQHomeViewController::numberOfRows(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    if (section < 0 || static_cast<std::size_t>(section) >= m_categories.size())
+        return 0;
+    return static_cast<long>((m_categories[static_cast<std::size_t>(section)].items.size() + 1) / 2);
+}
+
+std::shared_ptr<ui::TableViewCell> LMQHomeViewController::cellForRow(ui::TableView& tableView,
+                                                                     const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<LMQHomeViewContextCell>(
+        tableView.dequeueReusableCell(LMQHomeViewContextCell::kReuseIdentifier));
+    if (!cell) {
+        cell = LMQHomeViewContextCell::create(tableView.bounds().size.width);
+        cell->setDelegate(std::dynamic_pointer_cast<LMQHomeViewContextCellDelegate>(sharedController()));
+    }
+    std::shared_ptr<LMQHomeItemCateModel> left;
+    std::shared_ptr<LMQHomeItemCateModel> right;
+    if (indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_categories.size()
+        && indexPath.row >= 0) {
+        const auto& items = m_categories[static_cast<std::size_t>(indexPath.section)].items;
+        const auto first = static_cast<std::size_t>(indexPath.row) * 2;
+        if (first < items.size())
+            left = items[first];
+        if (first + 1 < items.size())
+            right = items[first + 1];
+    }
+    cell->setItemCateModel(left);
+    cell->setItemCateModelT(right);
+    return cell;
+}
+
+std::optional<double> LMQHomeViewController::heightForHeader(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    (void)section;
+    return kSectionHeaderHeight;
+}
+
+std::optional<double> LMQHomeViewController::heightForFooter(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    (void)section;
+    return 0.0;
+}
+
+std::shared_ptr<ui::View> LMQHomeViewController::viewForHeader(ui::TableView& tableView, long section)
+{
+    const double width = tableView.bounds().size.width;
+    auto header = ui::View::create(ui::Rect { 0, 0, width, kSectionHeaderHeight });
+    header->setBackgroundColor(ui::Color::white());
+    auto label = ui::Label::create(ui::Rect { 10, 0, width - 20, kSectionHeaderHeight });
+    label->setFont(ui::Font::systemFont(18));
+    label->setTextColor(ui::Color::rgb(54, 54, 54));
+    label->setTextAlignment(ui::TextAlignment::Left);
+    label->setBackgroundColor(ui::Color::clear());
+    if (section >= 0 && static_cast<std::size_t>(section) < m_categories.size())
+        label->setText(m_categories[static_cast<std::size_t>(section)].name);
+    header->addSubview(label);
+    return header;
+}
+
+// ---- Carousel and tiles -------------------------------------------------------
+
+std::optional<std::string> LMQHomeViewController::image(long index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_banners.size())
+        return std::nullopt;
+    return textOrNone(m_banners[static_cast<std::size_t>(index)]->image());
+}
+
+std::optional<std::string> LMQHomeViewController::title(long index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_banners.size())
+        return std::nullopt;
+    return textOrNone(m_banners[static_cast<std::size_t>(index)]->desc());
+}
+
+void LMQHomeViewController::scrollViewDidClickedAtPage(long page)
+{
+    if (page < 0 || static_cast<std::size_t>(page) >= m_banners.size()) {
+        SK_LOG_ERROR("%s clickAtPage pageNumber=%ld", __func__, page);
+        return;
+    }
+    const auto& banner = m_banners[static_cast<std::size_t>(page)];
+    if (banner->source() == "define")
+        openWebPage(banner->source(), banner->id(), banner->desc(), banner->image(), banner->jumpUrl());
+    else
+        openProgramme(banner->source(), banner->id(), {}, {});
+}
+
+void LMQHomeViewController::clickCellAction(const std::shared_ptr<LMQHomeItemCateModel>& item)
+{
+    if (!item)
+        return;
+    if (item->source() == "define")
+        openWebPage(item->source(), item->id(), item->title(), item->image(), item->jumpUrl());
+    else
+        openProgramme(item->source(), item->id(), item->title(), item->image());
+}
+
+void LMQHomeViewController::openProgramme(const std::string& source, const std::string& id, const std::string& title,
+                                          const std::string& image)
+{
+    auto page = LMQDetailViewController::create();
+    auto& request = *page->reqDetailModel();
+    request.setId(id);
+    if (!title.empty())
+        request.setTitle(title);
+    if (!image.empty())
+        request.setImage(image);
+    page->setSource(source);
+    push(page);
+}
+
+void LMQHomeViewController::openWebPage(const std::string& source, const std::string& id, const std::string& desc,
+                                        const std::string& image, const std::string& jumpUrl)
+{
+    auto page = LMQWebDetailViewController::create();
+    page->setSource(source);
+    auto& request = *page->reqDetailModel();
+    request.setSource(source);
+    request.setId(id);
+    request.setDesc(desc);
+    request.setImage(image);
+    request.setJumpUrl(jumpUrl);
+    push(page);
+}
+
+void LMQHomeViewController::push(const std::shared_ptr<ui::ViewController>& page)
+{
+    page->setHidesBottomBarWhenPushed(true);
+    if (auto navigation = navigationController())
+        navigation->pushViewController(page, true);
+    else
+        presentViewController(page, true);
 }

@@ -1,0 +1,96 @@
+#include "view/LMQTabHeaderView.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "view/LMQTabHeaderViewDelegate.h"
+
+std::shared_ptr<LMQTabHeaderView> LMQTabHeaderView::create(double width)
+{
+    return adopt(new LMQTabHeaderView(width));
+}
+
+LMQTabHeaderView::LMQTabHeaderView(double width)
+    : ui::View(ui::Rect { 0, 0, width, kHeight })
+    , m_width(width)
+{
+}
+
+std::shared_ptr<ui::Button> LMQTabHeaderView::makeButton(const ui::Rect& frame, const char* image, Action action)
+{
+    auto button = ui::Button::create(ui::ButtonType::Custom, frame);
+    if (image)
+        button->setImage(ui::Image::named(image));
+    button->setBackgroundColor(ui::Color::clear());
+    button->onTouchUpInside([weak = weakSelf(this), action](ui::Control& control) {
+        auto self = weak.lock();
+        auto delegate = self ? self->m_delegate.lock() : nullptr;
+        if (delegate)
+            ((*delegate).*action)(static_cast<ui::Button&>(control));
+    });
+    return button;
+}
+
+void LMQTabHeaderView::didCreate()
+{
+    ui::View::didCreate();
+    const double W = m_width;
+    const double s = W / 320.0;
+    const auto grey = ui::Color::rgb(245, 245, 245);
+    setBackgroundColor(grey);
+
+    m_headBar = ui::ImageView::create(ui::Rect { 0, 0, W, kBarHeight });
+    m_headBar->setBackgroundColor(grey);
+    m_headBar->setUserInteractionEnabled(true);
+    addSubview(m_headBar);
+
+    m_line = ui::ImageView::create(ui::Rect { 0, kBarHeight, W, 0.5 });
+    m_line->setImage(ui::Image::named("home/image_line"));
+    addSubview(m_line);
+
+    m_logo = ui::ImageView::create(ui::Rect { 10 * s, 4.75, 50, 34 });
+    m_logo->setImage(ui::Image::named("home/image_logo"));
+    m_headBar->addSubview(m_logo);
+
+    m_searchBG = ui::ImageView::create(ui::Rect { 20 * s + 50, 6.75, 150 * s, 30 });
+    if (auto field = ui::Image::named("home/bg_search"))
+        m_searchBG->setImage(field->resizable(ui::EdgeInsets { 2, 10, 2, 10 }));
+    m_searchBG->setUserInteractionEnabled(true);
+    m_headBar->addSubview(m_searchBG);
+
+    m_searchIcon = ui::ImageView::create(ui::Rect { 0, 0, 30, 30 });
+    m_searchIcon->setImage(ui::Image::named("home/icon_search"));
+    m_searchIcon->setContentMode(ui::ContentMode::Center);
+    m_searchBG->addSubview(m_searchIcon);
+
+    m_searchBGBtn = makeButton(ui::Rect { 0, 0, 150 * s, 30 }, nullptr, &LMQTabHeaderViewDelegate::SearchBtnAction);
+    m_searchBG->addSubview(m_searchBGBtn);
+    m_audioBtn = makeButton(ui::Rect { 150 * s - 30, 0, 30, 30 }, "home/icon_voice",
+        &LMQTabHeaderViewDelegate::AudioBtnAction);
+    m_searchBG->addSubview(m_audioBtn);
+
+    const double side = 30 * s;
+    const double y = (kBarHeight - side) / 2;
+    m_linkBox = makeButton(ui::Rect { W - 80 * s, y, side, side }, "home/icon_link",
+        &LMQTabHeaderViewDelegate::LinkBoxAction);
+    m_headBar->addSubview(m_linkBox);
+    m_historyBtn = makeButton(ui::Rect { W - 40 * s, y, side, side }, "home/icon_history",
+        &LMQTabHeaderViewDelegate::PlayHistoryAction);
+    m_headBar->addSubview(m_historyBtn);
+}
+
+void LMQTabHeaderView::layoutSearchBar(double width)
+{
+    auto frame = m_searchBG->frame();
+    frame.size.width = width;
+    m_searchBG->setFrame(frame);
+    m_searchBGBtn->setFrame(ui::Rect { 0, 0, width, 30 });
+    m_audioBtn->setFrame(ui::Rect { width - 30, 0, 30, 30 });
+}
+
+void LMQTabHeaderView::resetHeadV(bool linked)
+{
+    const double s = m_width / 320.0;
+    m_linkBox->setHidden(linked);
+    layoutSearchBar(linked ? 10 * s + 150 * s + 34 : 150 * s);
+}

@@ -1,0 +1,88 @@
+#include "viewcontroller/home/LMQHomeViewContextCell.h"
+
+#include "model/LMQHomeItemCateModel.h"
+#include "platform/core/Log.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "view/RemoteImage.h"
+#include "viewcontroller/home/LMQHomeViewContextCellDelegate.h"
+
+std::shared_ptr<LMQHomeViewContextCell> LMQHomeViewContextCell::create(double width)
+{
+    return adopt(new LMQHomeViewContextCell(width));
+}
+
+LMQHomeViewContextCell::LMQHomeViewContextCell(double width)
+    : ui::TableViewCell(kReuseIdentifier)
+    , m_width(width)
+{
+}
+
+std::shared_ptr<ui::Button> LMQHomeViewContextCell::makeTile(double x, long tag, std::shared_ptr<ui::ImageView>& image,
+                                                             std::shared_ptr<ui::Label>& title)
+{
+    const double s = m_width / 320.0;
+    auto tile = ui::Button::create(ui::ButtonType::Custom, ui::Rect { x, 0, 144 * s, 106 * s });
+    tile->setTag(tag);
+    tile->setBackgroundColor(ui::Color::clear());
+    image = ui::ImageView::create(ui::Rect { 0, 0, 144 * s, 81 * s });
+    image->setClipsToBounds(true);
+    tile->addSubview(image);
+    title = ui::Label::create(ui::Rect { 0, 81 * s, 144 * s, 25 * s });
+    title->setFont(ui::Font::systemFont(14 * s));
+    title->setTextColor(ui::Color::rgb(54, 54, 54));
+    title->setTextAlignment(ui::TextAlignment::Left);
+    title->setBackgroundColor(ui::Color::clear());
+    tile->addSubview(title);
+    tile->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
+        if (auto self = weak.lock())
+            self->clickItemAction(static_cast<ui::Button&>(control));
+    });
+    contentView()->addSubview(tile);
+    return tile;
+}
+
+void LMQHomeViewContextCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    const double s = m_width / 320.0;
+    setFrame(ui::Rect { 0, 0, m_width, 106 * s });
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    setBackgroundColor(ui::Color::white());
+    m_leftTile = makeTile(11 * s, 0, m_imgView, m_titleLabel);
+    m_rightTile = makeTile(m_width / 2 + 5 * s, 1, m_imgViewT, m_titleLabelT);
+    show(nullptr, m_imgView, m_titleLabel);
+    show(nullptr, m_imgViewT, m_titleLabelT);
+}
+
+void LMQHomeViewContextCell::show(const std::shared_ptr<LMQHomeItemCateModel>& item,
+                                  const std::shared_ptr<ui::ImageView>& image, const std::shared_ptr<ui::Label>& title)
+{
+    setRemoteImage(image, item ? item->image() : std::string(), kPlaceholder, "LMQHomeViewContextCell");
+    title->setText(item ? item->title() : std::string());
+}
+
+void LMQHomeViewContextCell::setItemCateModel(std::shared_ptr<LMQHomeItemCateModel> item)
+{
+    m_itemCateModel = std::move(item);
+    show(m_itemCateModel, m_imgView, m_titleLabel);
+}
+
+void LMQHomeViewContextCell::setItemCateModelT(std::shared_ptr<LMQHomeItemCateModel> item)
+{
+    m_itemCateModelT = std::move(item);
+    show(m_itemCateModelT, m_imgViewT, m_titleLabelT);
+}
+
+void LMQHomeViewContextCell::clickItemAction(ui::Button& sender)
+{
+    const auto& item = sender.tag() == 0 ? m_itemCateModel : m_itemCateModelT;
+    // The empty tile at the end of an odd category opens nothing.
+    if (!item) {
+        SK_LOG_DEBUG("clickItemAction: tile %ld shows no item", sender.tag());
+        return;
+    }
+    if (auto delegate = m_delegate.lock())
+        delegate->clickCellAction(item);
+}

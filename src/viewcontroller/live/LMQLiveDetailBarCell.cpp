@@ -1,0 +1,50 @@
+#include "viewcontroller/live/LMQLiveDetailBarCell.h"
+
+#include "platform/ui/Button.h"
+#include "platform/ui/TextMeasure.h"
+#include "viewcontroller/live/LMQLiveDetailBarCellDelegate.h"
+
+#include <algorithm>
+
+std::shared_ptr<LMQLiveDetailBarCell> LMQLiveDetailBarCell::create()
+{
+    return adopt(new LMQLiveDetailBarCell());
+}
+
+LMQLiveDetailBarCell::LMQLiveDetailBarCell()
+    : ui::TableViewCell(kReuseIdentifier)
+{
+}
+
+void LMQLiveDetailBarCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    setFrame(ui::Rect { 0, 0, kWidth, kHeight });
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    setBackgroundColor(ui::Color::clear());
+    m_titleBtn = ui::Button::create(ui::ButtonType::Custom, ui::Rect { 0, 0, kWidth, kHeight });
+    m_titleBtn->setBackgroundColor(ui::Color::clear());
+    m_titleBtn->titleLabel()->setFont(ui::Font::systemFont(kFontSize));
+    m_titleBtn->setTitleColor(ui::Color::rgb(54, 54, 54));
+    m_titleBtn->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected);
+    m_titleBtn->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected | ui::ControlState::Highlighted);
+    m_titleBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
+        if (auto self = weak.lock())
+            self->clickItemAction(static_cast<ui::Button&>(control));
+    });
+    contentView()->addSubview(m_titleBtn);
+}
+
+void LMQLiveDetailBarCell::showTitle(const std::string& title, bool selected)
+{
+    const double width = ui::TextMeasure::singleLineWidth(title, ui::Font::systemFont(kFontSize));
+    m_titleBtn->setFrame(ui::Rect { 0, 0, std::max(width, kWidth), kHeight });
+    m_titleBtn->setTitle(title);
+    m_titleBtn->setSelected(selected);
+}
+
+void LMQLiveDetailBarCell::clickItemAction(ui::Button& sender)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->selectItemAction(sender);
+}

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/TabBarItemProvider.h"
+#include "view/LMQTabHeaderViewDelegate.h"
+#include "viewcontroller/shell/SPViewController.h"
+
+#include <memory>
+#include <string>
+
+class LMQSearchModel;
+class LMQTabHeaderView;
+
+// The base of the four tab screens (Home, Live, on-demand, My): the tab
+// header with its search, dictation, box-link and play-history buttons, and
+// what each of them opens. A tab builds the header with addTabHeader() after
+// shortening rootView for the tab bar, and applies the link state with
+// resetHeadV() when its Part says so.
+class LMQTabViewController : public SPViewController, public ui::TabBarItemProvider, public LMQTabHeaderViewDelegate {
+public:
+    // Points the tab bar takes from the bottom of the content.
+    static constexpr double kTabBarHeight = 50;
+
+    void resetHeadV(bool linked);
+
+    // Each presents its screen modally, animated.
+    void SearchBtnAction(ui::Button& sender) override;
+    void AudioBtnAction(ui::Button& sender) override;
+    void LinkBoxAction(ui::Button& sender) override;
+    void PlayHistoryAction(ui::Button& sender) override;
+    // A dictation with several hits: the search screen preset with them.
+    void jumpToSearchVC(const std::shared_ptr<LMQSearchModel>& model, const std::string& showType,
+                        const std::string& text);
+
+    const std::shared_ptr<LMQTabHeaderView>& headerView() const { return m_headerView; }
+
+protected:
+    LMQTabViewController() = default;
+
+    // rootView shortened by the tab bar, then the header at its top.
+    void addTabHeader();
+    // Whether the box list closes itself once a box is linked through it
+    // (the My tab's).
+    virtual bool opensBoxListAsCallBack() const { return false; }
+
+private:
+    std::shared_ptr<LMQTabHeaderView> m_headerView;
+};

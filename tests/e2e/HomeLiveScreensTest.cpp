@@ -1,0 +1,94 @@
+// The Home and Live tabs through the real binary against the demo server:
+// banners and category rows with their pictures, the carousel turning by itself,
+// a tile opening its page; the Live tab's groups, a channel
+// page with today's guide, another day, and the TV switched to the channel.
+// Every script waits for what it needs to see, never for a fixed time.
+
+#include "support/DemoServerProcess.h"
+#include "support/ScriptedRun.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The Live tab's icon in the tab bar of the 320 x 568 screen.
+constexpr const char* kLiveTabTap = "tap 120 543\n";
+
+class HomeLiveScreensTest : public ::testing::Test {
+protected:
+    void SetUp() override { m_run.writeDefaults({ { "version", 1.0 } }); }
+
+    int run(const std::string& script, const DemoServerProcess& server)
+    {
+        const int code = m_run.run(script, server.baseUrl());
+        m_err = m_run.err();
+        return code;
+    }
+    std::string file(const char* name) const { return m_run.file(name); }
+
+    test::ScriptedRun m_run { "home-live" };
+    std::string m_err;
+};
+
+TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndOpensATile)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    {
+        ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
+                      "wait \"热播电影\" 20\n"
+                      "expect \"独家首播《鲸落之城》\"\n"
+                      "snapshot home.png\n"
+                      // The carousel turns by itself every 4 s.
+                      "wait \"《青石巷人家》全集上线\" 6\n"
+                      "scroll \"活动专区\"\n"
+                      "tap \"暑期观影季\"\n"
+                      "wait screen \"LMQWebDetailViewController\" 10\n",
+                      server),
+            0)
+            << m_err;
+        EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/index/list type=2"));
+        EXPECT_TRUE(server.waitForLog("GET /media/image/banner/v1002.png"));
+        EXPECT_TRUE(server.waitForLog("GET /media/image/tile/v1001.png"));
+        EXPECT_TRUE(server.waitForLog("POST /orvel-web/page/summer"));
+        EXPECT_GT(fs::file_size(m_run.folder() / "home.png"), 0u);
+    }
+}
+
+TEST_F(HomeLiveScreensTest, LiveFiltersByGroupAndAChannelPageShowsItsGuideAndSwitchesTheTV)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    ASSERT_EQ(run(std::string("wait screen \"ui::TabBarController\" 60\n") + kLiveTabTap
+                      + "wait \"天合综合\" 20\n"
+                        "snapshot live.png\n"
+                        "tap \"卫视\"\n"
+                        "wait \"星海卫视\"\n"
+                        "dump satellite.txt\n"
+                        "tap \"星海卫视\"\n"
+                        "wait screen \"LMQLiveDetailViewController\"\n"
+                        "wait \"正在播放\" 20\n"
+                        "snapshot channel.png\n"
+                        "tap \"明天\"\n"
+                        "wait \"00:00\" 20\n"
+                        "snapshot channel-tomorrow.png\n"
+                        // The first TV switch of the run: the hint, tapped away.
+                        "tap \"电视\"\n"
+                        "tap 160 300\n",
+                  server),
+        0)
+        << m_err;
+    // Only satellite channels in the group.
+    EXPECT_EQ(file("satellite.txt").find("天合综合"), std::string::npos) << file("satellite.txt");
+    EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/live/bill type=7"));
+    EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/remote/switching type=22"));
+}
+
+} // namespace

@@ -1,0 +1,276 @@
+#include "viewcontroller/home/LMQHomeViewController.h"
+
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQHomeItemCateModel.h"
+#include "model/LMQLink.h"
+#include "model/LMQShowDetailModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PageControl.h"
+#include "platform/ui/RefreshControl.h"
+#include "view/CustomTableView.h"
+#include "view/LMQAutoScrollView.h"
+#include "view/LMQTabHeaderView.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/home/LMQHomeViewContextCell.h"
+#include "viewcontroller/web/LMQWebDetailViewController.h"
+
+#include "support/ScreenFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+json homeIndexReply(const std::string& firstCategory = "热播推荐")
+{
+    return {
+        { "adList", json::array({
+            { { "source", "vod" }, { "id", "b1" }, { "image", "http://img.test/b1.png" }, { "desc", "夏日片单" } },
+            { { "source", "define" }, { "id", "b2" }, { "image", "http://img.test/b2.png" }, { "desc", "观影季" },
+              { "jumpUrl", "http://pages.test/summer" } },
+        }) },
+        { "cateList", json::array({
+            { { "cateName", firstCategory }, { "items", json::array({
+                { { "source", "vod" }, { "id", "v1" }, { "image", "http://img.test/v1.png" }, { "title", "山海" } },
+                { { "source", "define" }, { "id", "p1" }, { "image", "http://img.test/p1.png" }, { "title", "活动页" },
+                  { "jumpUrl", "http://pages.test/event" } },
+                { { "source", "varno" }, { "id", "n1" } },
+            }) } },
+            { { "cateName", "少儿" }, { "items", json::array({
+                { { "source", "vod" }, { "id", "k1" }, { "title", "小熊" } },
+            }) } },
+        }) },
+    };
+}
+
+class LMQHomeViewControllerTest : public test::ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
+    }
+
+    // The Home tab in its own navigation container, as the tab bar holds it.
+    std::shared_ptr<LMQHomeViewController> open()
+    {
+        auto home = LMQHomeViewController::create();
+        navigation = ui::NavigationController::create(home);
+        navigation->setNavigationBarHidden(true);
+        present(navigation);
+        return home;
+    }
+
+    std::shared_ptr<LMQHomeViewContextCell> row(LMQHomeViewController& home, long section, long row)
+    {
+        auto cell = home.tableView()->cellForRow(ui::IndexPath { section, row });
+        return std::dynamic_pointer_cast<LMQHomeViewContextCell>(cell);
+    }
+
+    static std::shared_ptr<LMQLink> boxLink(std::int64_t deviceID)
+    {
+        auto link = LMQLink::create();
+        link->setLinkType(LMQLinkTypeBox);
+        link->setDeviceID(deviceID);
+        return link;
+    }
+
+    static std::optional<std::string> cached(long deviceID)
+    {
+        return LMQDBManager::getData(LMQTypeGetIndexList, boxLink(deviceID), "0");
+    }
+
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(LMQHomeViewControllerTest, FetchesTheIndexShowsItAndCachesItUnderTheLink)
+{
+    auto home = open();
+    ASSERT_EQ(fake->count(), 1u);
+    EXPECT_EQ(pathOf(0), "index/list");
+    EXPECT_EQ(sent(0)["body"], json::object());
+    EXPECT_EQ(sent(0)["head"]["stbId"], 12);
+    EXPECT_TRUE(home->refreshHeader()->isRefreshing());
+    EXPECT_EQ(home->tableView()->numberOfSections(), 0);
+
+    answer(0, homeIndexReply());
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(home->downState(), 2);
+    EXPECT_FALSE(home->refreshHeader()->isRefreshing());
+    EXPECT_EQ(home->tableView()->numberOfSections(), 2);
+    EXPECT_EQ(home->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(home->tableView()->numberOfRows(1), 1);
+    EXPECT_EQ(home->adPlayerView()->nPageCount(), 2);
+    EXPECT_TRUE(driver.findView("热播推荐"));
+    EXPECT_TRUE(driver.findView("山海"));
+    EXPECT_TRUE(driver.findView("夏日片单"));
+
+    home->waitForCacheWrites();
+    const auto text = cached(12);
+    ASSERT_TRUE(text);
+    const auto stored = json::parse(*text);
+    EXPECT_EQ(stored["cateList"][0]["cateName"], "热播推荐");
+    EXPECT_EQ(stored["adList"][1]["jumpUrl"], "http://pages.test/summer");
+}
+
+TEST_F(LMQHomeViewControllerTest, ShowsTheCachedIndexFirstAndTheReplyInItsPlace)
+{
+    auto link = boxLink(12);
+    ASSERT_TRUE(LMQDBManager::updateData(LMQTypeGetIndexList, link, "0", homeIndexReply("昨日推荐").dump()));
+    auto home = open();
+    EXPECT_TRUE(driver.findView("昨日推荐"));
+    EXPECT_EQ(home->tableView()->numberOfSections(), 2);
+
+    answer(0, homeIndexReply("今日推荐"));
+    core::MainLoop::main().runPending();
+    EXPECT_FALSE(driver.findView("昨日推荐"));
+    EXPECT_TRUE(driver.findView("今日推荐"));
+    EXPECT_TRUE(home->adPlayerView()->isTimerRunning());
+}
+
+// Nothing replaces the page unless a reply maps and belongs to the link of
+// now: the cache and the pending refetch stay as they were.
+TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeepThePage)
+{
+    auto link = boxLink(12);
+    ASSERT_TRUE(LMQDBManager::updateData(LMQTypeGetIndexList, link, "0", homeIndexReply("缓存").dump()));
+    auto home = open();
+
+    // A failure: silent, the spinner ends half a second later.
+    core::Error offline;
+    offline.domain = core::kHttpClientErrorDomain;
+    offline.code = 7;
+    fake->fail(0, offline);
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(home->downState(), 3);
+    EXPECT_TRUE(home->refreshHeader()->isRefreshing());
+    advance(LMQHomeViewController::kFailureSpinnerDelay);
+    EXPECT_FALSE(home->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(driver.findView("缓存"));
+
+    // The link changes: the next appearance fetches again.
+    home->needDataUpdate();
+    home->viewWillAppear(false);
+    ASSERT_EQ(fake->count(), 2u);
+    answer(1, { { "adList", json::array() } });
+    advance(LMQHomeViewController::kFailureSpinnerDelay);
+    EXPECT_TRUE(driver.findView("缓存"));
+    EXPECT_EQ(home->needUpdateFlag(), 2);
+
+    // A reply for a link that is gone by the time it arrives.
+    home->viewWillAppear(false);
+    ASSERT_EQ(fake->count(), 3u);
+    state->setCurLMQLink(LMQLinkTypeBox, 0, 34, "书房");
+    answer(2, homeIndexReply("旧盒子"));
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(driver.findView("缓存"));
+    EXPECT_FALSE(driver.findView("旧盒子"));
+    EXPECT_EQ(home->needUpdateFlag(), 2);
+    home->waitForCacheWrites();
+    // Its own link's cache still gets it.
+    ASSERT_TRUE(cached(12));
+    EXPECT_EQ(json::parse(*cached(12))["cateList"][0]["cateName"], "旧盒子");
+
+    // The fetch for the new link fills the page and clears the flag.
+    home->viewWillAppear(false);
+    ASSERT_EQ(fake->count(), 4u);
+    EXPECT_EQ(sent(3)["head"]["stbId"], 34);
+    answer(3, homeIndexReply("书房推荐"));
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(driver.findView("书房推荐"));
+    EXPECT_EQ(home->needUpdateFlag(), 0);
+    home->waitForCacheWrites();
+    ASSERT_TRUE(cached(34));
+}
+
+TEST_F(LMQHomeViewControllerTest, TilesFillTwoARowAndTheEmptyTileOpensNothing)
+{
+    auto home = open();
+    answer(0, homeIndexReply());
+    core::MainLoop::main().runPending();
+
+    auto second = row(*home, 0, 1);
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(second->itemCateModel());
+    EXPECT_EQ(second->itemCateModel()->id(), "n1");
+    EXPECT_EQ(second->titleLabel()->text(), "");
+    EXPECT_FALSE(second->itemCateModelT());
+    EXPECT_EQ(second->titleLabelT()->text(), "");
+    EXPECT_TRUE(second->imgViewT()->image());
+
+    ASSERT_TRUE(driver.tap(second->rightTile()));
+    EXPECT_EQ(navigation->viewControllers().size(), 1u);
+}
+
+TEST_F(LMQHomeViewControllerTest, TilesAndBannersOpenTheirPages)
+{
+    auto home = open();
+    answer(0, homeIndexReply());
+    core::MainLoop::main().runPending();
+
+    ASSERT_TRUE(driver.tap("山海"));
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->source(), "vod");
+    EXPECT_EQ(detail->reqDetailModel()->id(), "v1");
+    EXPECT_EQ(detail->reqDetailModel()->title(), "山海");
+    EXPECT_EQ(detail->reqDetailModel()->image(), "http://img.test/v1.png");
+    EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
+    navigation->popViewController(false);
+
+    home->clickCellAction(row(*home, 0, 0)->itemCateModelT());
+    auto page = std::dynamic_pointer_cast<LMQWebDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->reqDetailModel()->jumpUrl(), "http://pages.test/event");
+    EXPECT_EQ(page->reqDetailModel()->desc(), "活动页");
+    navigation->popViewController(false);
+
+    // Banners: the programme with only its id and source, the web page with the banner's caption.
+    home->scrollViewDidClickedAtPage(0);
+    detail = std::dynamic_pointer_cast<LMQDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "b1");
+    EXPECT_EQ(detail->reqDetailModel()->title(), "");
+    navigation->popViewController(false);
+
+    home->scrollViewDidClickedAtPage(1);
+    page = std::dynamic_pointer_cast<LMQWebDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->reqDetailModel()->desc(), "观影季");
+    EXPECT_EQ(page->reqDetailModel()->source(), "define");
+    navigation->popViewController(false);
+
+    for (long outside : { -1L, 2L }) {
+        home->scrollViewDidClickedAtPage(outside);
+        EXPECT_EQ(navigation->viewControllers().size(), 1u) << outside;
+    }
+}
+
+TEST_F(LMQHomeViewControllerTest, HeaderFollowsTheLinkState)
+{
+    auto home = open();
+    auto header = home->headerView();
+    ASSERT_TRUE(header);
+    EXPECT_TRUE(header->linkBox()->isHidden());
+    EXPECT_DOUBLE_EQ(header->searchBG()->frame().size.width, 160 + 34);
+    EXPECT_DOUBLE_EQ(header->audioBtn()->frame().origin.x, 160 + 34 - 30);
+
+    state->disconnectLMQLink(0);
+    home->viewWillAppear(false);
+    EXPECT_FALSE(header->linkBox()->isHidden());
+    EXPECT_DOUBLE_EQ(header->searchBG()->frame().size.width, 150);
+    EXPECT_DOUBLE_EQ(header->searchBGBtn()->frame().size.width, 150);
+    EXPECT_DOUBLE_EQ(header->audioBtn()->frame().origin.x, 120);
+}
+
+} // namespace

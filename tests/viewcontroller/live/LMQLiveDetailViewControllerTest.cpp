@@ -1,0 +1,325 @@
+#include "viewcontroller/live/LMQLiveDetailViewController.h"
+
+#include "model/LMQLiveItemModel.h"
+#include "model/LMQLiveListBill.h"
+#include "model/LMQLiveModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/TableView.h"
+#include "view/UIColumnView.h"
+#include "viewcontroller/live/LMQLiveBillViewCell.h"
+#include "viewcontroller/live/LMQLiveContextViewCell.h"
+
+#include "support/ScreenFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+using nlohmann::json;
+
+// Three channels (c0 of both modes, c1 TV only, c2 phone only) and three
+// days, the middle one today.
+std::shared_ptr<LMQLiveModel> liveDetailModel()
+{
+    json reply = { { "total", 3 },
+        { "list", json::array({
+            { { "id", "c0" }, { "title", "一台" }, { "current", "早间新闻" }, { "type", 1 }, { "mode", 0 } },
+            { { "id", "c1" }, { "title", "二台" }, { "type", 1 }, { "mode", 1 } },
+            { { "id", "c2" }, { "title", "三台" }, { "type", 2 }, { "mode", 2 } },
+        }) },
+        { "date", json::array({ { { "code", "d-1" }, { "name", "昨天" }, { "current", 0 } },
+                      { { "code", "d0" }, { "name", "今天" }, { "current", 1 } },
+                      { { "code", "d1" }, { "name", "明天" }, { "current", 0 } } }) } };
+    return LMQLiveModel::fromJSON(reply);
+}
+
+json guide(const std::string& prefix, int onAir)
+{
+    json list = json::array();
+    for (int i = 0; i < 4; ++i)
+        list.push_back({ { "time", std::to_string(8 + i) + ":00" }, { "name", prefix + std::to_string(i) },
+            { "current", i == onAir ? 1 : 0 } });
+    return { { "list", list } };
+}
+
+class LMQLiveDetailViewControllerTest : public test::ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateNone);
+        model = liveDetailModel();
+    }
+
+    void TearDown() override
+    {
+        LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateNone);
+        ScreenFixture::TearDown();
+    }
+
+    std::shared_ptr<LMQLiveDetailViewController> open(long index)
+    {
+        auto page = LMQLiveDetailViewController::create();
+        page->setLiveModel(model);
+        page->setSelectArray(model->list().records());
+        page->setPreSelectItemIndex(index);
+        navigation = ui::NavigationController::create(ui::ViewController::create());
+        navigation->setNavigationBarHidden(true);
+        present(navigation);
+        navigation->pushViewController(page, false);
+        window->layoutIfNeeded();
+        core::MainLoop::main().runPending();
+        return page;
+    }
+
+    std::shared_ptr<LMQLiveBillViewCell> guideRow(const LMQLiveContextViewCell& page, long row)
+    {
+        return std::dynamic_pointer_cast<LMQLiveBillViewCell>(page.tableView()->cellForRow(ui::IndexPath { 0, row }));
+    }
+
+    void linkBox() { state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } }); }
+
+    // The index of the last request with that path (-1: none).
+    long lastRequest(const std::string& path) const
+    {
+        for (long i = static_cast<long>(fake->count()) - 1; i >= 0; --i) {
+            if (pathOf(static_cast<std::size_t>(i)) == path)
+                return i;
+        }
+        return -1;
+    }
+
+    std::shared_ptr<LMQLiveModel> model;
+    std::shared_ptr<ui::NavigationController> navigation;
+};
+
+TEST_F(LMQLiveDetailViewControllerTest, ShowsTodaysGuideOfTheChannelAndKeepsItInTheChannel)
+{
+    auto page = open(1);
+    EXPECT_EQ(page->titleLabel()->text(), "详情");
+    EXPECT_EQ(page->selectDateIndex(), 1);
+    EXPECT_TRUE(page->dateButtons()[1]->isSelected());
+    EXPECT_DOUBLE_EQ(page->contextColumnView()->contentOffset().x, 320);
+    // Three tabs fit the strip: it starts at its left end.
+    EXPECT_DOUBLE_EQ(page->barColumnView()->contentOffset().x, 0);
+
+    const long asked = lastRequest("live/bill");
+    ASSERT_GE(asked, 0);
+    EXPECT_EQ(sent(static_cast<std::size_t>(asked))["body"], json({ { "id", "c1" }, { "date", "d0" } }));
+    auto cell = page->pageCell(1);
+    ASSERT_TRUE(cell);
+    EXPECT_FALSE(cell->tvPlayBtn()->isHidden());
+    EXPECT_TRUE(cell->phonePlayBtn()->isHidden());
+
+    answer(static_cast<std::size_t>(asked), guide("节目", 2));
+    EXPECT_EQ(page->reqBillState(), 2);
+    EXPECT_EQ(cell->isPlayIndex(), 2);
+    auto over = guideRow(*cell, 0);
+    auto onAir = guideRow(*cell, 2);
+    ASSERT_TRUE(over);
+    ASSERT_TRUE(onAir);
+    EXPECT_EQ(onAir->tishiLabel()->text(), "正在播放");
+    EXPECT_EQ(onAir->titleLabel()->textColor(), ui::Color::rgb(255, 129, 72));
+    EXPECT_EQ(over->titleLabel()->textColor(), ui::Color::rgb(201, 201, 201));
+
+    auto channel = model->list().at(1);
+    ASSERT_EQ(channel->bill().count(), 3u);
+    EXPECT_EQ(channel->bill().at(1)->billFlag(), 1);
+
+    // Another day asks for its guide; the same day again asks nothing.
+    const auto before = fake->count();
+    ASSERT_TRUE(driver.tap("明天"));
+    ASSERT_EQ(fake->count(), before + 1);
+    EXPECT_EQ(sent(before)["body"], json({ { "id", "c1" }, { "date", "d1" } }));
+    // A day tapped while that request runs changes nothing.
+    ASSERT_TRUE(driver.tap("昨天"));
+    EXPECT_EQ(page->selectDateIndex(), 2);
+    EXPECT_EQ(fake->count(), before + 1);
+    answer(before, guide("明日", -1));
+    ASSERT_TRUE(driver.tap("明天"));
+    EXPECT_EQ(page->reqBillState(), 0);
+    EXPECT_EQ(fake->count(), before + 1);
+
+    // Today's guide, loaded before, shows at once.
+    ASSERT_TRUE(driver.tap("今天"));
+    EXPECT_EQ(fake->count(), before + 1);
+    EXPECT_FALSE(cell->isLoading());
+    EXPECT_TRUE(driver.findView("节目2"));
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, AGuideShowsOnlyUnderTheDayItWasAskedForAndAFailureSaysSo)
+{
+    auto page = open(0);
+    const long today = lastRequest("live/bill");
+    ASSERT_GE(today, 0);
+    fake->fail(static_cast<std::size_t>(today), core::Error { "net", -1009, std::nullopt, std::nullopt, "offline" });
+    core::MainLoop::main().runPending();
+    auto cell = page->pageCell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(page->reqBillState(), 3);
+    ASSERT_TRUE(cell->warringLabel());
+    EXPECT_EQ(cell->warringLabel()->text(), "网络异常");
+    EXPECT_FALSE(cell->isLoading());
+
+    // Tomorrow's guide of this channel.
+    ASSERT_TRUE(driver.tap("明天"));
+    answer(static_cast<std::size_t>(lastRequest("live/bill")), guide("明日", -1));
+    EXPECT_TRUE(driver.findView("明日0"));
+
+    // A swipe to the next channel builds its page with tomorrow, then the day
+    // bar returns to today and the page asks for today's guide too.
+    const auto before = fake->count();
+    page->contextColumnView()->setContentOffset(ui::Point { 320, 0 }, false);
+    window->layoutIfNeeded();
+    page->scrollViewDidEndDecelerating(*page->contextColumnView());
+    EXPECT_EQ(page->selectDateIndex(), 1);
+    ASSERT_EQ(fake->count(), before + 2);
+    EXPECT_EQ(sent(before)["body"], json({ { "id", "c1" }, { "date", "d1" } }));
+    EXPECT_EQ(sent(before + 1)["body"], json({ { "id", "c1" }, { "date", "d0" } }));
+
+    // Tomorrow's answer fills its own slot and does not show under today.
+    answer(before, guide("后来", -1));
+    EXPECT_FALSE(driver.findView("后来0"));
+    EXPECT_EQ(model->list().at(1)->bill().at(2)->billFlag(), 1);
+    answer(before + 1, guide("今日", 1));
+    EXPECT_TRUE(driver.findView("今日0"));
+    EXPECT_EQ(model->list().at(1)->bill().at(1)->billFlag(), 1);
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, PhoneButtonPlaysTheChannel)
+{
+    auto page = open(0);
+    auto cell = page->pageCell(0);
+    ASSERT_TRUE(cell);
+    ASSERT_TRUE(driver.tap(cell->phonePlayBtn()));
+    ASSERT_TRUE(page->vodDetailModel());
+    EXPECT_EQ(page->vodDetailModel()->source(), "live");
+    EXPECT_EQ(page->vodDetailModel()->id(), "c0");
+    EXPECT_EQ(page->vodDetailModel()->title(), "一台");
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, TVButtonWithoutABoxOffersTheBoxList)
+{
+    auto page = open(0);
+    ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "未绑定机顶盒", "取消", "连接" }));
+    ASSERT_TRUE(driver.pressAlertButton("连接"));
+    EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateAwaitingBox);
+    EXPECT_EQ(lastRequest("remote/switching"), -1);
+
+    // Back with a box linked: the switch starts by itself.
+    linkBox();
+    page->viewWillAppear(false);
+    const long switching = lastRequest("remote/switching");
+    ASSERT_GE(switching, 0);
+    EXPECT_EQ(sent(static_cast<std::size_t>(switching))["body"], json({ { "source", "live" }, { "id", "c0" } }));
+    EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateShown);
+
+    // Another page of the run does not start a switch that waited for this one.
+    LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateAwaitingBox);
+    auto other = LMQLiveDetailViewController::create();
+    other->setLiveModel(model);
+    other->setSelectArray(model->list().records());
+    navigation->pushViewController(other, false);
+    const auto count = fake->count();
+    other->viewWillAppear(false);
+    EXPECT_EQ(lastRequest("remote/switching"), switching);
+    EXPECT_GE(fake->count(), count);
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintThenTheTVFollowsTheSwipes)
+{
+    linkBox();
+    auto page = open(0);
+    ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
+    EXPECT_FALSE(page->promptView()->isHidden());
+    EXPECT_EQ(lastRequest("remote/switching"), -1);
+
+    // The hint closes by itself after 3 s and starts the switch once.
+    advance(LMQLiveDetailViewController::kHintDelay);
+    EXPECT_TRUE(page->promptView()->isHidden());
+    const long first = lastRequest("remote/switching");
+    ASSERT_GE(first, 0);
+    EXPECT_TRUE(page->progressHUD()->isShowing());
+    EXPECT_EQ(page->progressHUD()->labelText(), "正在客厅上播放一台");
+    page->CloseBtn(*page->pageCell(0)->tvPlayBtn());
+    EXPECT_EQ(lastRequest("remote/switching"), first);
+
+    answer(static_cast<std::size_t>(first), json::object());
+    EXPECT_TRUE(page->switchingFlag());
+    EXPECT_TRUE(page->progressHUD()->isShowing());
+    advance(LMQLiveDetailViewController::kOverlayLinger);
+    EXPECT_FALSE(page->progressHUD()->isShowing());
+
+    // A swipe to the next channel (TV only) switches the TV to it.
+    page->contextColumnView()->setContentOffset(ui::Point { 320, 0 }, false);
+    page->scrollViewDidEndDecelerating(*page->contextColumnView());
+    EXPECT_EQ(page->preSelectItemIndex(), 1);
+    const long second = lastRequest("remote/switching");
+    ASSERT_GT(second, first);
+    EXPECT_EQ(sent(static_cast<std::size_t>(second))["body"]["id"], "c1");
+    EXPECT_EQ(page->progressHUD()->labelText(), "正在为您在客厅上播放");
+
+    // A failed switch tells the user and the TV stops following.
+    fake->fail(static_cast<std::size_t>(second), core::Error { "net", -1001, std::nullopt, std::nullopt, "timed out" });
+    core::MainLoop::main().runPending();
+    EXPECT_FALSE(page->switchingFlag());
+    advance(LMQLiveDetailViewController::kOverlayLinger);
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { LMQLiveDetailViewController::kSwitchFailed, "确定" }));
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    page->scrollViewDidEndDecelerating(*page->contextColumnView());
+    EXPECT_EQ(lastRequest("remote/switching"), second);
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, FollowUpSkipsAChannelWithoutTVAndTheNextRunOfTheButtonSkipsTheHint)
+{
+    linkBox();
+    auto page = open(1);
+    LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateShown);
+    ASSERT_TRUE(driver.tap(page->pageCell(1)->tvPlayBtn()));
+    EXPECT_TRUE(page->promptView()->isHidden());
+    core::MainLoop::main().runPending();
+    const long first = lastRequest("remote/switching");
+    ASSERT_GE(first, 0);
+    answer(static_cast<std::size_t>(first), json::object());
+    advance(LMQLiveDetailViewController::kOverlayLinger);
+
+    // Channel c2 plays on the phone only: the swipe onto it leaves the TV alone.
+    page->contextColumnView()->setContentOffset(ui::Point { 640, 0 }, false);
+    page->scrollViewDidEndDecelerating(*page->contextColumnView());
+    EXPECT_EQ(page->preSelectItemIndex(), 2);
+    EXPECT_EQ(lastRequest("remote/switching"), first);
+    EXPECT_TRUE(page->switchingFlag());
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, TheHintOfAPageThatHasGoneDoesNothing)
+{
+    linkBox();
+    {
+        auto page = open(0);
+        ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
+        navigation->popViewController(false);
+    }
+    core::MainLoop::main().runPending();
+    advance(LMQLiveDetailViewController::kHintDelay);
+    EXPECT_EQ(lastRequest("remote/switching"), -1);
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, TabsAreAtLeastSeventyPointsAndAChannelOutsideTheListStartsAtTheStart)
+{
+    auto page = open(7);
+    EXPECT_DOUBLE_EQ(page->tabWidth(0), 70);
+    EXPECT_DOUBLE_EQ(page->tabOrigin(2), 140);
+    EXPECT_DOUBLE_EQ(page->contextColumnView()->contentOffset().x, 0);
+}
+
+} // namespace
