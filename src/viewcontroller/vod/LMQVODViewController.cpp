@@ -14,13 +14,12 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TabBarController.h"
 #include "view/CustomTableView.h"
+#include "view/LMQTabHeaderView.h"
 #include "view/RefreshStrips.h"
 #include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
@@ -53,7 +52,7 @@ LMQVODViewController::~LMQVODViewController()
 
 void LMQVODViewController::didCreate()
 {
-    SPViewController::didCreate();
+    LMQTabViewController::didCreate();
     // The last catalogue fetched, whatever box or city it was fetched for.
     if (auto text = LMQDBManager::getData(LMQTypeGetVODIndex, linkObject(), kVodCacheCategory)) {
         m_vodModel = LMQVODModel::fromJSONString(*text);
@@ -63,21 +62,12 @@ void LMQVODViewController::didCreate()
 
 void LMQVODViewController::viewDidLoad()
 {
-    SPViewController::viewDidLoad();
+    LMQTabViewController::viewDidLoad();
     setBGColor(kVodGrey);
-    auto frame = rootView()->frame();
-    frame.size.height -= kTabBarHeight;
-    rootView()->setFrame(frame);
+    addTabHeader();
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
     const auto weak = weakSelf(this);
-
-    auto bar = ui::View::create({ 0, 0, w, 43.5 });
-    bar->setBackgroundColor(kVodGrey);
-    rootView()->addSubview(bar);
-    auto line = ui::ImageView::create(ui::Image::named("home/image_line"));
-    line->setFrame({ 0, 43.5, w, 0.5 });
-    rootView()->addSubview(line);
 
     m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds());
     m_vodItemListModel->setHidden(true);
@@ -108,9 +98,15 @@ void LMQVODViewController::viewDidLoad()
     headerRereshing();
 }
 
+void LMQVODViewController::viewWillAppear(bool animated)
+{
+    LMQTabViewController::viewWillAppear(animated);
+    resetHeadV(LMQAppState::sharedInstance()->isLinkBox());
+}
+
 void LMQVODViewController::viewDidAppear(bool animated)
 {
-    SPViewController::viewDidAppear(animated);
+    LMQTabViewController::viewDidAppear(animated);
     if (m_needUpdateFlag == 2) {
         if (auto header = refreshHeader())
             header->beginRefreshing();
@@ -224,7 +220,8 @@ void LMQVODViewController::clickItemListAction(const std::shared_ptr<LMQCateItem
 
 void LMQVODViewController::searchBtnItemListAction()
 {
-    SK_LOG_INFO("LMQVODViewController: the search screen is not part of this build yet");
+    if (auto header = headerView())
+        SearchBtnAction(*header->searchBGBtn());
 }
 
 // ---- The grid ----------------------------------------------------------------------

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "additions/Json.h"
-#include "platform/ui/TabBarItemProvider.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
-#include "viewcontroller/shell/SPViewController.h"
+#include "viewcontroller/shell/LMQTabViewController.h"
 #include "viewcontroller/vod/LMQVODItemListViewDelegate.h"
 #include "viewcontroller/vod/LMQVODViewCellDelegate.h"
 
@@ -25,16 +24,14 @@ class LMQVODModel;
 // section per catalogue source, its categories as tiles two and three a row
 // in turn. The last good reply is kept in the reply cache and shown at once
 // on the next start. A tile opens the category's title list over the tab; a
-// title there opens the programme detail.
+// title there opens the programme detail. The shared tab header sits on top.
 //
 // The catalogue is fetched when the view loads, on every pull down, and on
 // an appearance after the linked box or the city changed, until one such
 // fetch succeeds.
-class LMQVODViewController : public SPViewController, public ui::TabBarItemProvider,
-                             public ui::TableViewDataSource, public ui::TableViewDelegate,
+class LMQVODViewController : public LMQTabViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
                              public LMQVODViewCellDelegate, public LMQVODItemListViewDelegate {
 public:
-    static constexpr double kTabBarHeight = 50;
     static constexpr double kHeaderHeight = 44;
 
     static std::shared_ptr<LMQVODViewController> create();
@@ -44,6 +41,7 @@ public:
     std::string activeTabImageName() const override { return "home/button_on-demand_choose"; }
 
     void viewDidLoad() override;
+    void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
     // The observer of "needu_data_pdate": fetch again at the next appearance.

@@ -10,7 +10,9 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
+#include "model/LMQLinkType.h"
 #include "view/CustomTableView.h"
+#include "view/LMQTabHeaderView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/vod/LMQVODItemListView.h"
 #include "viewcontroller/vod/LMQVODViewCell.h"
@@ -197,6 +199,12 @@ TEST_F(LMQVODViewControllerTest, AChangeOfLinkRefetchesAtEachAppearanceUntilAFet
     EXPECT_EQ(tab->needUpdateFlag(), 0);
     reappear();
     EXPECT_EQ(fake->count(), before + 2);
+
+    // The header follows the link at each appearance: no link button while a box is linked.
+    EXPECT_FALSE(tab->headerView()->linkBox()->isHidden());
+    state->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
+    reappear();
+    EXPECT_TRUE(tab->headerView()->linkBox()->isHidden());
 }
 
 TEST_F(LMQVODViewControllerTest, ATileOpensItsCategoryAndATitleOpensTheProgrammeDetail)
