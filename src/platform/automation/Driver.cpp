@@ -255,7 +255,28 @@ std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> Driver::visibleTe
 
 bool Driver::tap(const std::string& text)
 {
-    return tap(findView(text));
+    // What is due runs first (a list's strip that closes moves and reloads
+    // its rows), then the view is found where it is now.
+    settle();
+    auto view = findView(text);
+    if (view && waitUntilListsStill(*view))
+        view = findView(text);
+    return tap(view);
+}
+
+bool Driver::waitUntilListsStill(const ui::View& view)
+{
+    // A finger on a list still moving only stops it: a user aims at what
+    // stands still.
+    bool waited = false;
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(ancestor);
+        if (scroll && (scroll->isDecelerating() || scroll->isScrollAnimating())) {
+            waitUntilStill(*scroll);
+            waited = true;
+        }
+    }
+    return waited;
 }
 
 bool Driver::tap(const std::shared_ptr<ui::View>& view)

@@ -52,7 +52,9 @@ public:
     std::vector<std::string> visibleTexts() const;
 
     // A tap (finger down and up at once) at the middle of what shows of the
-    // view; false when no visible view shows the text.
+    // view; false when no visible view shows the text. By text, the view is
+    // looked for once what is due has run and the lists it lies in stand
+    // still.
     bool tap(const std::string& text);
     bool tap(const std::shared_ptr<ui::View>& view);
     void tap(ui::Point point);
@@ -142,6 +144,9 @@ private:
     // back so that it still counts as a drag.
     void dragWithoutThrow(ui::Point from, ui::Point to);
     void waitUntilStill(const ui::ScrollView& scrollView);
+    // Waits until every list the view lies in stands still; answers whether
+    // any had to be waited for.
+    bool waitUntilListsStill(const ui::View& view);
     // Drags the content by `delta` points of offset along the axis (at most
     // 0.6 of what shows, never past its ends); answers whether it moved.
     bool dragContent(ui::ScrollView& scrollView, double delta, Axis axis);
