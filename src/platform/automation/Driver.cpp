@@ -775,6 +775,11 @@ bool Driver::pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView)
     const ui::Point from { shown->midX(), shown->maxY() - 10 };
     const ui::Point to { from.x, std::max(from.y - 300, win->bounds().minY() + 1) };
     dragWithoutThrow(from, to);
+    // The next page is in (or failed) once the footer has stopped turning.
+    if (auto footer = ui::RefreshControl::attachedTo(*target, ui::RefreshControl::Edge::Bottom)) {
+        for (int i = 0; i < 200 && footer->isRefreshing(); ++i)
+            wait(0.1);
+    }
     return true;
 }
 

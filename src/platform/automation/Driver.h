@@ -126,8 +126,9 @@ public:
     bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
     // The same at the other end: drags the content to its end and on up far
     // enough to set off its load-more footer, and lets go; without a scroll
-    // view, the frontmost visible one whose footer shows. False when there is
-    // no such scroll view on screen.
+    // view, the frontmost visible one whose footer shows. Returns once the
+    // footer has stopped loading (20 s at most). False when there is no such
+    // scroll view on screen.
     bool pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
 
 private:
