@@ -47,6 +47,9 @@ TEST_F(VODScreensTest, BrowsesPagesFiltersSortsOpensATitleAndShowsTheCacheWhenTh
     {
         DemoServerProcess server;
         ASSERT_TRUE(server.isRunning()) << server.error();
+        // The store empties its reply cache once, at the second launch after
+        // it was made: that launch is this one, before anything is browsed.
+        ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n", server.baseUrl()), 0) << m_err;
         ASSERT_EQ(run(std::string("wait screen \"ui::TabBarController\" 60\n") + kVodTabTap
                           + "wait \"天合点播\" 20\n"
                             "wait \"网络精选\"\n"
