@@ -424,7 +424,7 @@ bool ScriptRunner::runStep(const Step& step)
     case Kind::Pull:
         return passed(m_driver.pullToRefresh(), "no visible list can be pulled to refresh");
     case Kind::PullUp:
-        return passed(m_driver.pullUpToLoadMore(), "no visible list can be pulled up to load more");
+        return passed(m_driver.pullUpToLoadMore(nullptr, true), "no visible list can be pulled up to load more");
     case Kind::Type:
         return passed(m_driver.type(step.text), "no text field is being edited");
     case Kind::Submit:

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/RefreshControl.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -126,10 +127,10 @@ public:
     bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
     // The same at the other end: drags the content to its end and on up far
     // enough to set off its load-more footer, and lets go; without a scroll
-    // view, the frontmost visible one whose footer shows. Returns once the
-    // footer has stopped loading (20 s at most). False when there is no such
-    // scroll view on screen.
-    bool pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
+    // view, the frontmost visible one whose footer shows. With untilLoaded it
+    // returns once the footer has stopped loading (20 s at most). False when
+    // there is no such scroll view on screen.
+    bool pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr, bool untilLoaded = false);
 
 private:
     enum class Axis { Horizontal, Vertical };
@@ -148,6 +149,12 @@ private:
     // Waits until every list the view lies in stands still; answers whether
     // any had to be waited for.
     bool waitUntilListsStill(const ui::View& view);
+    // The scroll view given, else the frontmost visible one with a strip at
+    // `edge` (a shown one, for the footer).
+    std::shared_ptr<ui::ScrollView> pullTarget(const std::shared_ptr<ui::ScrollView>& scrollView,
+                                               ui::RefreshControl::Edge edge) const;
+    // Drags the list to that end and on past it, and lets go.
+    bool pullAtEdge(const std::shared_ptr<ui::ScrollView>& scrollView, ui::RefreshControl::Edge edge);
     // Drags the content by `delta` points of offset along the axis (at most
     // 0.6 of what shows, never past its ends); answers whether it moved.
     bool dragContent(ui::ScrollView& scrollView, double delta, Axis axis);
