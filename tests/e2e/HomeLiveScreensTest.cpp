@@ -1,6 +1,7 @@
 // The Home and Live tabs through the real binary against the demo server:
-// banners and category rows with their pictures, the carousel turning by itself,
-// a tile opening its page; the Live tab's groups, a channel
+// banners and category rows with their pictures, the carousel turning by a
+// swipe and by itself, a tile opening its page, the same page from the cache
+// when the server cannot give the index after a restart; the Live tab's groups, a channel
 // page with today's guide, another day, and the TV switched to the channel.
 // Every script waits for what it needs to see, never for a fixed time.
 
@@ -37,17 +38,23 @@ protected:
     std::string m_err;
 };
 
-TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndOpensATile)
+TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndKeepsThePageForTheNextStart)
 {
-    DemoServerProcess server;
-    ASSERT_TRUE(server.isRunning()) << server.error();
     {
+        DemoServerProcess server;
+        ASSERT_TRUE(server.isRunning()) << server.error();
+        // The store's second opening empties the reply cache once: a first
+        // run takes it there.
+        ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n", server), 0) << m_err;
         ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
                       "wait \"热播电影\" 20\n"
                       "expect \"独家首播《鲸落之城》\"\n"
                       "snapshot home.png\n"
-                      // The carousel turns by itself every 4 s.
-                      "wait \"《青石巷人家》全集上线\" 6\n"
+                      // A swipe turns to the next banner...
+                      "swipe \"独家首播《鲸落之城》\" left\n"
+                      "wait \"《青石巷人家》全集上线\" 3\n"
+                      // ...and from there the carousel turns by itself every 4 s.
+                      "wait \"网络热剧《合租屋日记》\" 6\n"
                       "scroll \"活动专区\"\n"
                       "tap \"暑期观影季\"\n"
                       "wait screen \"LMQWebDetailViewController\" 10\n",
@@ -60,6 +67,20 @@ TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndOpensATile)
         EXPECT_TRUE(server.waitForLog("POST /orvel-web/page/summer"));
         EXPECT_GT(fs::file_size(m_run.folder() / "home.png"), 0u);
     }
+
+    // The next start: the server cannot give the index; the page of last
+    // time shows from the cache.
+    DemoServerProcess down({ "--unavailable", "index/list" });
+    ASSERT_TRUE(down.isRunning()) << down.error();
+    ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
+                  "wait \"热播电影\" 20\n"
+                  "expect \"独家首播《鲸落之城》\"\n"
+                  "scroll \"活动专区\"\n"
+                  "snapshot home-cached.png\n",
+                  down),
+        0)
+        << m_err;
+    EXPECT_TRUE(down.waitForLog("POST /orvel-web/api/index/list type=2"));
 }
 
 TEST_F(HomeLiveScreensTest, LiveFiltersByGroupAndAChannelPageShowsItsGuideAndSwitchesTheTV)

@@ -6,6 +6,7 @@
 #include "ApiParams.h"
 #include "ContentApi.h"
 
+#include <algorithm>
 #include <functional>
 #include <nlohmann/json.hpp>
 
@@ -102,6 +103,11 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
     const Route* route = routeOf(name);
     if (!route)
         return failure(404, ResultCode::UnknownPath, "接口不存在");
+    if (std::find(m_unavailable.begin(), m_unavailable.end(), name) != m_unavailable.end()) {
+        Outcome outcome = failure(503, 0, "服务暂不可用");
+        outcome.type = route->type;
+        return outcome;
+    }
 
     Json request = Json::parse(text, nullptr, false);
     const Json emptyBody = Json::object();

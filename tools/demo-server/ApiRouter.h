@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class AccountApi;
 class ContentApi;
@@ -28,6 +29,8 @@ public:
 
     // name: the path after "orvel-web/api/"; text: the request body.
     Outcome handle(const std::string& name, const std::string& text);
+    // Paths answered HTTP 503 from now on.
+    void setUnavailable(std::vector<std::string> names) { m_unavailable = std::move(names); }
     // The reply to a request made with another method than POST.
     Outcome wrongMethod(const std::string& name) const;
 
@@ -39,4 +42,5 @@ private:
     AccountApi& m_account;
     ContentApi& m_content;
     std::string m_base;
+    std::vector<std::string> m_unavailable;
 };

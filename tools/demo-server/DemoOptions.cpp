@@ -34,14 +34,15 @@ std::string defaultDataDir()
 std::string DemoOptions::usage()
 {
     return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE] [--workers N] [--read-timeout S]\n"
-           "                          [--upload-cap MB]\n"
+           "                          [--upload-cap MB] [--unavailable PATH]...\n"
            "  --port N          loopback port to listen on; 0 (default) picks a free one\n"
            "  --data DIR        folder of the sample data (default: the nearest share/skarvo/demo-data\n"
            "                    above the program)\n"
            "  --log FILE        append the request log to FILE instead of stderr\n"
            "  --workers N       threads serving connections, 1-1024 (default 64)\n"
            "  --read-timeout S  close a connection that sends nothing for S seconds, 1-300 (default 5)\n"
-           "  --upload-cap MB   memory for uploaded photos in all, 1-65536 MB (default 256)\n";
+           "  --upload-cap MB   memory for uploaded photos in all, 1-65536 MB (default 256)\n"
+           "  --unavailable PATH  answer the API path PATH (e.g. index/list) with HTTP 503; repeatable\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error)
@@ -63,7 +64,7 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
             return std::nullopt;
         }
         const bool numeric = name == "--port" || name == "--workers" || name == "--read-timeout" || name == "--upload-cap";
-        if (!numeric && name != "--data" && name != "--log") {
+        if (!numeric && name != "--data" && name != "--log" && name != "--unavailable") {
             error = "unknown option: " + std::string(arg);
             return std::nullopt;
         }
@@ -104,6 +105,8 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
                 return std::nullopt;
             }
             options.dataDir = value;
+        } else if (name == "--unavailable") {
+            options.unavailable.emplace_back(value);
         } else {
             options.logPath = value;
         }

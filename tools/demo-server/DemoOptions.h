@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 // Command line of the demo server.
 struct DemoOptions {
@@ -19,6 +20,9 @@ struct DemoOptions {
     // Uploaded photos are kept in memory up to this many bytes in all; a
     // photo that would go beyond is refused until others are deleted.
     std::uint64_t uploadCap { 256ull * 1024 * 1024 };
+    // API paths (below orvel-web/api/) answered HTTP 503, as a server that
+    // cannot serve them for now (tests of what a screen does then).
+    std::vector<std::string> unavailable;
 
     // Parses argv; on a bad command line returns nothing and fills error.
     static std::optional<DemoOptions> parse(int argc, char** argv, std::string& error);

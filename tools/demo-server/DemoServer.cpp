@@ -105,6 +105,7 @@ bool DemoServer::bind(int port, std::string& error)
     m_impl->port = bound;
     std::string base = "http://127.0.0.1:" + std::to_string(bound);
     m_impl->router = std::make_unique<ApiRouter>(m_impl->account, m_impl->content, base);
+    m_impl->router->setUnavailable(m_impl->options.unavailable);
     m_impl->pages = std::make_unique<WebPages>(m_impl->catalog, base);
     m_impl->routes();
     return true;

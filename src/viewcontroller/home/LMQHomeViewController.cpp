@@ -34,13 +34,6 @@ namespace {
 
 constexpr const char* kHomeCategory = "0";
 
-bool sameLink(const std::shared_ptr<LMQLink>& a, const std::shared_ptr<LMQLink>& b)
-{
-    const auto typeOf = [](const std::shared_ptr<LMQLink>& link) { return link ? link->linkType() : LMQLinkTypeNone; };
-    const auto idOf = [](const std::shared_ptr<LMQLink>& link) { return link ? link->deviceID() : 0; };
-    return typeOf(a) == typeOf(b) && idOf(a) == idOf(b);
-}
-
 std::optional<std::string> textOrNone(const std::string& text)
 {
     if (text.empty())
@@ -91,6 +84,7 @@ void LMQHomeViewController::viewDidLoad()
     if (auto cached = LMQDBManager::getData(LMQTypeGetIndexList, linkObject(), kHomeCategory)) {
         // Cached text that does not map is as good as no cache.
         showModel(LMQHomeModel::fromJSONString(*cached));
+        SK_LOG_INFO("home: cached index shown, %zu banners, %zu categories", m_banners.size(), m_categories.size());
     }
     m_adPlayerView->initData(static_cast<long>(m_banners.size()));
     resetHeadV(state->isLinkBox());
@@ -155,8 +149,7 @@ void LMQHomeViewController::reloadTableViewDataSource()
     m_downState = LMQReqStateIdle;
 
     auto state = LMQAppState::sharedInstance();
-    auto link = state->getCurLMQLink();
-    link = link ? link->copy() : nullptr;
+    auto link = currentLinkCopy();
     setLinkObject(link);
 
     const std::string request = state->envelopeText(Json::object());
@@ -190,7 +183,7 @@ void LMQHomeViewController::handleReply(const std::shared_ptr<LMQLink>& link, co
             return;
         }
         updateHome(link, model);
-        if (!sameLink(link, LMQAppState::sharedInstance()->getCurLMQLink())) {
+        if (!isCurrentLink(link)) {
             // The link changed while the request ran: this index belongs to
             // the earlier link, and the refetch for the new one is still due.
             SK_LOG_INFO("index/list reply for an earlier link (device %lld) not shown",

@@ -36,13 +36,6 @@ namespace {
 const ui::Color kTitleColour = ui::Color::rgb(54, 54, 54);
 const ui::Color kSelectedColour = ui::Color::rgb(75, 177, 255);
 
-bool sameLiveLink(const std::shared_ptr<LMQLink>& a, const std::shared_ptr<LMQLink>& b)
-{
-    if (!a || !b)
-        return !a && !b;
-    return a->linkType() == b->linkType() && a->deviceID() == b->deviceID();
-}
-
 // Whether a channel of `mode` shows under the mode filter `flag`: its own
 // mode, a channel of both, or every channel for "all".
 bool passesFilter(std::int64_t mode, long flag)
@@ -219,8 +212,7 @@ void LMQLiveViewController::viewDidAppear(bool animated)
 void LMQLiveViewController::reLivelistData()
 {
     auto state = LMQAppState::sharedInstance();
-    auto link = state->getCurLMQLink();
-    link = link ? link->copy() : nullptr;
+    auto link = currentLinkCopy();
     const std::string request = state->envelopeText(Json { { "type", 0 }, { "mode", 0 } });
     m_downState = LMQReqStateRunning;
     std::weak_ptr<LMQLiveViewController> weak = std::dynamic_pointer_cast<LMQLiveViewController>(sharedController());
@@ -241,7 +233,7 @@ void LMQLiveViewController::reLivelistData()
 
 void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, const Json& body)
 {
-    if (!sameLiveLink(link, LMQAppState::sharedInstance()->getCurLMQLink())) {
+    if (!isCurrentLink(link)) {
         // The channels of an earlier link: the list stays empty and the
         // refetch for the new link stays due.
         SK_LOG_INFO("live/list reply for an earlier link not shown");

@@ -1,5 +1,7 @@
 #include "viewcontroller/shell/LMQTabViewController.h"
 
+#include "manager/LMQAppState.h"
+#include "model/LMQLink.h"
 #include "platform/core/Log.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
@@ -51,4 +53,18 @@ void LMQTabViewController::jumpToSearchVC(const std::shared_ptr<LMQSearchModel>&
 {
     (void)model;
     SK_LOG_INFO("jumpToSearchVC: %s %s: the search screen is not part of this build", showType.c_str(), text.c_str());
+}
+
+std::shared_ptr<LMQLink> LMQTabViewController::currentLinkCopy()
+{
+    auto link = LMQAppState::sharedInstance()->getCurLMQLink();
+    return link ? link->copy() : nullptr;
+}
+
+bool LMQTabViewController::isCurrentLink(const std::shared_ptr<LMQLink>& link)
+{
+    const auto now = LMQAppState::sharedInstance()->getCurLMQLink();
+    const auto typeOf = [](const std::shared_ptr<LMQLink>& l) { return l ? l->linkType() : LMQLinkTypeNone; };
+    const auto idOf = [](const std::shared_ptr<LMQLink>& l) { return l ? l->deviceID() : 0; };
+    return typeOf(link) == typeOf(now) && idOf(link) == idOf(now);
 }

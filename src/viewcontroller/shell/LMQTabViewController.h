@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+class LMQLink;
 class LMQSearchModel;
 class LMQTabHeaderView;
 
@@ -35,6 +36,12 @@ public:
 
 protected:
     LMQTabViewController() = default;
+
+    // A copy of the link of now (none without one): the key a tab's reply
+    // belongs to.
+    static std::shared_ptr<LMQLink> currentLinkCopy();
+    // Whether `link` (as currentLinkCopy gave it) is still the link of now.
+    static bool isCurrentLink(const std::shared_ptr<LMQLink>& link);
 
     // rootView shortened by the tab bar, then the header at its top.
     void addTabHeader();

@@ -26,6 +26,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -90,20 +91,39 @@ protected:
         return LMQDBManager::getData(LMQTypeGetIndexList, boxLink(deviceID), "0");
     }
 
+    // The index requests sent so far, in order (the pictures go through the
+    // same transport, in between).
+    std::vector<std::size_t> indexRequests() const
+    {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < fake->count(); ++i) {
+            if (pathOf(i) == "index/list")
+                found.push_back(i);
+        }
+        return found;
+    }
+
+    // Request `nth` of the index requests (aborts the test when there is none).
+    std::size_t indexRequest(std::size_t nth) const
+    {
+        const auto found = indexRequests();
+        EXPECT_GT(found.size(), nth);
+        return nth < found.size() ? found[nth] : fake->count();
+    }
+
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
 TEST_F(LMQHomeViewControllerTest, FetchesTheIndexShowsItAndCachesItUnderTheLink)
 {
     auto home = open();
-    ASSERT_EQ(fake->count(), 1u);
-    EXPECT_EQ(pathOf(0), "index/list");
-    EXPECT_EQ(sent(0)["body"], json::object());
-    EXPECT_EQ(sent(0)["head"]["stbId"], 12);
+    ASSERT_EQ(indexRequests().size(), 1u);
+    EXPECT_EQ(sent(indexRequest(0))["body"], json::object());
+    EXPECT_EQ(sent(indexRequest(0))["head"]["stbId"], 12);
     EXPECT_TRUE(home->refreshHeader()->isRefreshing());
     EXPECT_EQ(home->tableView()->numberOfSections(), 0);
 
-    answer(0, homeIndexReply());
+    answer(indexRequest(0), homeIndexReply());
     core::MainLoop::main().runPending();
     EXPECT_EQ(home->downState(), 2);
     EXPECT_FALSE(home->refreshHeader()->isRefreshing());
@@ -131,7 +151,7 @@ TEST_F(LMQHomeViewControllerTest, ShowsTheCachedIndexFirstAndTheReplyInItsPlace)
     EXPECT_TRUE(driver.findView("昨日推荐"));
     EXPECT_EQ(home->tableView()->numberOfSections(), 2);
 
-    answer(0, homeIndexReply("今日推荐"));
+    answer(indexRequest(0), homeIndexReply("今日推荐"));
     core::MainLoop::main().runPending();
     EXPECT_FALSE(driver.findView("昨日推荐"));
     EXPECT_TRUE(driver.findView("今日推荐"));
@@ -150,7 +170,7 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
     core::Error offline;
     offline.domain = core::kHttpClientErrorDomain;
     offline.code = 7;
-    fake->fail(0, offline);
+    fake->fail(indexRequest(0), offline);
     core::MainLoop::main().runPending();
     EXPECT_EQ(home->downState(), 3);
     EXPECT_TRUE(home->refreshHeader()->isRefreshing());
@@ -161,17 +181,17 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
     // The link changes: the next appearance fetches again.
     home->needDataUpdate();
     home->viewWillAppear(false);
-    ASSERT_EQ(fake->count(), 2u);
-    answer(1, { { "adList", json::array() } });
+    ASSERT_EQ(indexRequests().size(), 2u);
+    answer(indexRequest(1), { { "adList", json::array() } });
     advance(LMQHomeViewController::kFailureSpinnerDelay);
     EXPECT_TRUE(driver.findView("缓存"));
     EXPECT_EQ(home->needUpdateFlag(), 2);
 
     // A reply for a link that is gone by the time it arrives.
     home->viewWillAppear(false);
-    ASSERT_EQ(fake->count(), 3u);
+    ASSERT_EQ(indexRequests().size(), 3u);
     state->setCurLMQLink(LMQLinkTypeBox, 0, 34, "书房");
-    answer(2, homeIndexReply("旧盒子"));
+    answer(indexRequest(2), homeIndexReply("旧盒子"));
     core::MainLoop::main().runPending();
     EXPECT_TRUE(driver.findView("缓存"));
     EXPECT_FALSE(driver.findView("旧盒子"));
@@ -183,9 +203,9 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
 
     // The fetch for the new link fills the page and clears the flag.
     home->viewWillAppear(false);
-    ASSERT_EQ(fake->count(), 4u);
-    EXPECT_EQ(sent(3)["head"]["stbId"], 34);
-    answer(3, homeIndexReply("书房推荐"));
+    ASSERT_EQ(indexRequests().size(), 4u);
+    EXPECT_EQ(sent(indexRequest(3))["head"]["stbId"], 34);
+    answer(indexRequest(3), homeIndexReply("书房推荐"));
     core::MainLoop::main().runPending();
     EXPECT_TRUE(driver.findView("书房推荐"));
     EXPECT_EQ(home->needUpdateFlag(), 0);
@@ -196,7 +216,7 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
 TEST_F(LMQHomeViewControllerTest, TilesFillTwoARowAndTheEmptyTileOpensNothing)
 {
     auto home = open();
-    answer(0, homeIndexReply());
+    answer(indexRequest(0), homeIndexReply());
     core::MainLoop::main().runPending();
 
     auto second = row(*home, 0, 1);
@@ -215,7 +235,7 @@ TEST_F(LMQHomeViewControllerTest, TilesFillTwoARowAndTheEmptyTileOpensNothing)
 TEST_F(LMQHomeViewControllerTest, TilesAndBannersOpenTheirPages)
 {
     auto home = open();
-    answer(0, homeIndexReply());
+    answer(indexRequest(0), homeIndexReply());
     core::MainLoop::main().runPending();
 
     ASSERT_TRUE(driver.tap("山海"));

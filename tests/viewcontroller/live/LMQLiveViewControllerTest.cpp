@@ -1,5 +1,6 @@
 #include "viewcontroller/live/LMQLiveViewController.h"
 
+#include "model/LMQLinkType.h"
 #include "model/LMQLiveItemModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -208,6 +209,23 @@ TEST_F(LMQLiveViewControllerTest, RefetchesAfterFiveSecondsInTheBackgroundOrAfte
     answer(3, liveListReply());
     EXPECT_EQ(live->needUpdateFlag(), 0);
     EXPECT_EQ(live->tableView()->numberOfRows(0), 4);
+}
+
+TEST_F(LMQLiveViewControllerTest, AReplyForAnEarlierLinkDoesNotFillTheList)
+{
+    state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
+    auto live = open();
+    state->setCurLMQLink(LMQLinkTypeBox, 0, 34, "书房");
+    live->needDataUpdate();
+    answer(0, liveListReply());
+    EXPECT_EQ(live->tableView()->numberOfRows(0), 0);
+    EXPECT_EQ(live->needUpdateFlag(), 2);
+    live->viewDidAppear(false);
+    ASSERT_EQ(fake->count(), 2u);
+    EXPECT_EQ(sent(1)["head"]["stbId"], 34);
+    answer(1, liveListReply());
+    EXPECT_EQ(live->tableView()->numberOfRows(0), 4);
+    EXPECT_EQ(live->needUpdateFlag(), 0);
 }
 
 TEST_F(LMQLiveViewControllerTest, AChannelWithoutGuideSaysSo)
