@@ -228,6 +228,13 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         }
     } else if (command == "pull") {
         step.kind = app::ScriptRunner::Kind::Pull;
+        if (!cur.atEnd()) {
+            if (cur.word() != "up") {
+                error = "pull takes nothing, or 'up' for the load-more footer";
+                return std::nullopt;
+            }
+            step.kind = app::ScriptRunner::Kind::PullUp;
+        }
     } else if (command == "submit") {
         step.kind = app::ScriptRunner::Kind::Submit;
     } else if (command == "open") {
@@ -442,6 +449,8 @@ bool ScriptRunner::runStep(const Step& step)
         return passed(m_driver.scrollSidewaysToText(step.text), "scrolling the lists sideways never showed " + quoted);
     case Kind::Pull:
         return passed(m_driver.pullToRefresh(), "no visible list can be pulled to refresh");
+    case Kind::PullUp:
+        return passed(m_driver.pullUpToLoadMore(nullptr, true), "no visible list can be pulled up to load more");
     case Kind::Type:
         return passed(m_driver.type(step.text), "no text field is being edited");
     case Kind::Submit:

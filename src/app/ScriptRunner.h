@@ -28,7 +28,7 @@ class ScriptRunner {
 public:
     enum class Kind {
         Wait, WaitText, WaitTextGone, WaitScreen, WaitImages, TapText, TapPoint, Type, Submit, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll,
-        ScrollSideways, Pull, Open
+        ScrollSideways, Pull, PullUp, Open
     };
 
     struct Step {

@@ -1,6 +1,8 @@
 #include "app/ScriptRunner.h"
 
 #include "platform/automation/Driver.h"
+#include "platform/core/MainLoop.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
@@ -81,9 +83,32 @@ TEST_F(ScriptRunnerListTest, ScrollSwipeAndPullSteps)
     EXPECT_EQ(reports.back(), "line 1: scrolling the lists sideways never showed \"频道 40\"");
 }
 
+TEST_F(ScriptRunnerListTest, PullUpLoadsMoreAndReturnsOnceTheFooterHasLoaded)
+{
+    EXPECT_EQ(runner->runText("pull up\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: no visible list can be pulled up to load more");
+
+    // The next page takes a second to come.
+    int loads = 0;
+    std::shared_ptr<RefreshControl> footer;
+    footer = attachLoadMoreFooter(table, [&] {
+        ++loads;
+        core::MainLoop::main().after(1, [&] { footer->endRefreshing(); });
+    });
+    EXPECT_EQ(runner->runText("pull up\nexpect \"频道 49\"\n"), 0) << (reports.empty() ? "" : reports.back());
+    EXPECT_EQ(loads, 1);
+    EXPECT_FALSE(footer->isRefreshing());
+
+    // A footer hidden after the last page cannot be pulled.
+    footer->setHidden(true);
+    EXPECT_EQ(runner->runText("pull up\n"), 1);
+    EXPECT_EQ(loads, 1);
+}
+
 TEST_F(ScriptRunnerListTest, MalformedListStepsAreRefusedBeforeRunning)
 {
     for (const char* bad : { "swipe \"x\"\n", "swipe \"x\" sideways\n", "swipe x left\n", "scroll\n", "pull now\n",
+             "pull up now\n", "pull down\n",
              "scroll \"x\" left\n", "scroll \"x\" sideways now\n" }) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(runner->runText(bad), 2);

@@ -14,4 +14,7 @@ struct ApiCall {
     int64_t uid { 0 };   // "uid" of the head, 0 when absent or not a number
     int64_t stbId { 0 }; // "stbId" of the head: the box the phone is linked to
     int64_t areaId { 0 };
+    // What the handler adds to the request's log line (the list's paging and
+    // selections, say); empty for most.
+    mutable std::string note;
 };

@@ -123,7 +123,7 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
 
     const Json& head = request["head"];
     const Json& body = request.contains("body") && request["body"].is_object() ? request["body"] : emptyBody;
-    ApiCall call { head, body };
+    ApiCall call { head, body, 0, 0, 0, {} };
     call.uid = ApiParams::headInt(head, "uid");
     call.stbId = ApiParams::headInt(head, "stbId");
     call.areaId = ApiParams::headInt(head, "areaId");
@@ -153,6 +153,7 @@ ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string&
             --cut;
         outcome.body = outcome.body.substr(0, cut) + "...";
     }
+    outcome.note = call.note;
     if (head.contains("stbId"))
         outcome.link = "stbId=" + std::to_string(call.stbId);
     else if (head.contains("areaId"))

@@ -24,6 +24,7 @@ public:
         int code { 0 };     // result code of the reply
         std::string error;  // what went wrong inside a handler, for the log
         std::string body;   // the request's "body" as compact JSON (cut at kLoggedBodyBytes), for the log
+        std::string note;   // what the handler adds to the log line
     };
 
     static constexpr std::size_t kLoggedBodyBytes = 512;

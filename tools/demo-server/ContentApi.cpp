@@ -182,6 +182,13 @@ Json ContentApi::vodList(const ApiCall& call) const
             { "caption", title->at("caption") } });
     }
     Json reply = { { "total", static_cast<int64_t>(hits.size()) }, { "list", list } };
+    // The log shows what the list was asked for and what it gave.
+    std::string chosen;
+    for (const auto& [field, id] : conditions)
+        chosen += (chosen.empty() ? "" : ",") + field + ":" + id;
+    call.note = "cateId=" + std::to_string(cateId) + " pageNo=" + std::to_string(pageNo) + " pageSize="
+        + std::to_string(pageSize) + " order=" + std::to_string(order) + " conditions=" + (chosen.empty() ? "-" : chosen)
+        + " total=" + std::to_string(hits.size()) + " returned=" + std::to_string(list.size());
     if (optionalInt(body, "getCondition").value_or(0) == 1) {
         const Json* filters = m_catalog.filterSet(cate->at("filter").get<std::string>());
         reply["condition"] = filters ? *filters : Json { { "orders", Json::array() }, { "conditions", Json::array() } };

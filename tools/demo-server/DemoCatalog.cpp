@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
@@ -97,6 +98,17 @@ bool DemoCatalog::load(const std::string& dir, std::string& error)
         d.album = readFile(dir, "album.json");
         d.channels = readFile(dir, "channels.json");
         d.vod = readFile(dir, "vod.json");
+        // More on-demand titles, kept in a file of their own (optional):
+        // appended to those of vod.json.
+        if (std::filesystem::is_regular_file(std::filesystem::path(dir) / "vod-titles.json")) {
+            const Json more = readFile(dir, "vod-titles.json");
+            const Json& extra = need(more, "titles", Kind::Array, "vod-titles.json");
+            Json& titles = d.vod["titles"];
+            if (!titles.is_array())
+                throw DataError("vod.json: \"titles\" missing or not an array");
+            for (const Json& t : extra)
+                titles.push_back(t);
+        }
         d.home = readFile(dir, "home.json");
         d.pages = readFile(dir, "pages.json");
         d.history = readFile(dir, "history.json");

@@ -140,6 +140,8 @@ void DemoServer::Impl::routes()
         t_body = outcome.body;
         if (!outcome.error.empty())
             t_note += " error=" + outcome.error;
+        if (!outcome.note.empty())
+            t_note += " " + outcome.note;
     });
     server.Get("/orvel-web/api/help", [this](const httplib::Request&, httplib::Response& res) {
         html(res, 200, pages->help());

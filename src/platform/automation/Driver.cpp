@@ -260,7 +260,28 @@ std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> Driver::visibleTe
 
 bool Driver::tap(const std::string& text)
 {
-    return tap(findView(text));
+    // What is due runs first (a list's strip that closes moves and reloads
+    // its rows), then the view is found where it is now.
+    settle();
+    auto view = findView(text);
+    if (view && waitUntilListsStill(*view))
+        view = findView(text);
+    return tap(view);
+}
+
+bool Driver::waitUntilListsStill(const ui::View& view)
+{
+    // A finger on a list still moving only stops it: a user aims at what
+    // stands still.
+    bool waited = false;
+    for (auto ancestor = view.superview(); ancestor; ancestor = ancestor->superview()) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(ancestor);
+        if (scroll && (scroll->isDecelerating() || scroll->isScrollAnimating())) {
+            waitUntilStill(*scroll);
+            waited = true;
+        }
+    }
+    return waited;
 }
 
 bool Driver::tap(const std::shared_ptr<ui::View>& view)
@@ -736,30 +757,65 @@ bool Driver::scrollListToText(ui::ScrollView& list, const std::string& text, Axi
 
 bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
 {
+    return pullAtEdge(scrollView, ui::RefreshControl::Edge::Top);
+}
+
+bool Driver::pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView, bool untilLoaded)
+{
+    auto target = pullTarget(scrollView, ui::RefreshControl::Edge::Bottom);
+    if (!pullAtEdge(target, ui::RefreshControl::Edge::Bottom))
+        return false;
+    // The next page is in (or failed) once the footer has stopped turning.
+    if (!untilLoaded)
+        return true;
+    if (auto footer = ui::RefreshControl::attachedTo(*target, ui::RefreshControl::Edge::Bottom)) {
+        for (int i = 0; i < 200 && footer->isRefreshing(); ++i)
+            wait(0.1);
+    }
+    return true;
+}
+
+std::shared_ptr<ui::ScrollView> Driver::pullTarget(const std::shared_ptr<ui::ScrollView>& scrollView,
+                                                   ui::RefreshControl::Edge edge) const
+{
+    auto win = window();
+    if (scrollView || !win)
+        return scrollView;
+    std::shared_ptr<ui::ScrollView> target;
+    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !isVisible(*scroll))
+            return;
+        auto strip = ui::RefreshControl::attachedTo(*scroll, edge);
+        // A footer hidden after the last page cannot be pulled.
+        if (strip && (edge == ui::RefreshControl::Edge::Top || !strip->isHidden()))
+            target = scroll;
+    });
+    return target;
+}
+
+bool Driver::pullAtEdge(const std::shared_ptr<ui::ScrollView>& scrollView, ui::RefreshControl::Edge edge)
+{
     auto win = window();
     if (!win)
         return false;
-    auto target = scrollView;
-    if (!target) {
-        forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
-            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
-            if (scroll && ui::RefreshControl::attachedTo(*scroll, ui::RefreshControl::Edge::Top) && isVisible(*scroll))
-                target = scroll;
-        });
-    }
+    auto target = pullTarget(scrollView, edge);
     if (!target || !visibleRect(*target))
         return false;
-    // A user pulls at the top of the list: get there first.
+    const bool top = edge == ui::RefreshControl::Edge::Top;
+    // A user pulls at that end of the list: get there first.
     for (int attempt = 0; attempt < 200; ++attempt) {
-        if (!dragContent(*target, target->minimumContentOffset().y - target->contentOffset().y, Axis::Vertical))
+        const double end = top ? target->minimumContentOffset().y : target->maximumContentOffset().y;
+        if (!dragContent(*target, end - target->contentOffset().y, Axis::Vertical))
             break;
     }
     auto shown = visibleRect(*target);
     if (!shown)
         return false;
-    // Far enough for the stretched pull to uncover the whole header.
-    const ui::Point from { shown->midX(), shown->minY() + 10 };
-    const ui::Point to { from.x, std::min(from.y + 300, win->bounds().maxY() - 1) };
+    // Far enough for the stretched pull to uncover the whole strip.
+    const ui::Point from { shown->midX(), top ? shown->minY() + 10 : shown->maxY() - 10 };
+    const ui::Point to { from.x, top ? std::min(from.y + 300, win->bounds().maxY() - 1)
+                                     : std::max(from.y - 300, win->bounds().minY() + 1) };
     dragWithoutThrow(from, to);
     return true;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 #include "platform/ui/IndexPath.h"
+#include "platform/ui/RefreshControl.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -52,7 +53,9 @@ public:
     std::vector<std::string> visibleTexts() const;
 
     // A tap (finger down and up at once) at the middle of what shows of the
-    // view; false when no visible view shows the text.
+    // view; false when no visible view shows the text. By text, the view is
+    // looked for once what is due has run and the lists it lies in stand
+    // still.
     bool tap(const std::string& text);
     bool tap(const std::shared_ptr<ui::View>& view);
     void tap(ui::Point point);
@@ -126,6 +129,12 @@ public:
     // scroll view, the frontmost visible one that has a refresh header.
     // False when there is no such scroll view on screen.
     bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
+    // The same at the other end: drags the content to its end and on up far
+    // enough to set off its load-more footer, and lets go; without a scroll
+    // view, the frontmost visible one whose footer shows. With untilLoaded it
+    // returns once the footer has stopped loading (20 s at most). False when
+    // there is no such scroll view on screen.
+    bool pullUpToLoadMore(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr, bool untilLoaded = false);
 
 private:
     enum class Axis { Horizontal, Vertical };
@@ -144,6 +153,15 @@ private:
     // back so that it still counts as a drag.
     void dragWithoutThrow(ui::Point from, ui::Point to);
     void waitUntilStill(const ui::ScrollView& scrollView);
+    // Waits until every list the view lies in stands still; answers whether
+    // any had to be waited for.
+    bool waitUntilListsStill(const ui::View& view);
+    // The scroll view given, else the frontmost visible one with a strip at
+    // `edge` (a shown one, for the footer).
+    std::shared_ptr<ui::ScrollView> pullTarget(const std::shared_ptr<ui::ScrollView>& scrollView,
+                                               ui::RefreshControl::Edge edge) const;
+    // Drags the list to that end and on past it, and lets go.
+    bool pullAtEdge(const std::shared_ptr<ui::ScrollView>& scrollView, ui::RefreshControl::Edge edge);
     // Drags the content by `delta` points of offset along the axis (at most
     // 0.6 of what shows, never past its ends); answers whether it moved.
     bool dragContent(ui::ScrollView& scrollView, double delta, Axis axis);

@@ -1,6 +1,330 @@
 #include "viewcontroller/vod/LMQVODViewController.h"
 
+#include "additions/DictionaryToString.h"
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQCateItemModel.h"
+#include "model/LMQItemDataModel.h"
+#include "model/LMQItemModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "model/LMQVODModel.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TabBarController.h"
+#include "view/CustomTableView.h"
+#include "view/LMQTabHeaderView.h"
+#include "view/RefreshStrips.h"
+#include "view/TouchView.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/vod/LMQVODItemListView.h"
+#include "viewcontroller/vod/LMQVODViewCell.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const ui::Color kVodGrey = ui::Color::rgb(245, 245, 245);
+const ui::Color kVodSectionText = ui::Color::rgb(54, 54, 54);
+constexpr double kVodRefreshDelay = 0.5;
+// The catalogue's cache entry: no link, category "0".
+constexpr const char* kVodCacheCategory = "0";
+
+} // namespace
+
 std::shared_ptr<LMQVODViewController> LMQVODViewController::create()
 {
     return adopt(new LMQVODViewController());
+}
+
+LMQVODViewController::LMQVODViewController() = default;
+
+LMQVODViewController::~LMQVODViewController()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+}
+
+void LMQVODViewController::didCreate()
+{
+    LMQTabViewController::didCreate();
+    // The last catalogue fetched, whatever box or city it was fetched for.
+    if (auto text = LMQDBManager::getData(LMQTypeGetVODIndex, linkObject(), kVodCacheCategory)) {
+        m_vodModel = LMQVODModel::fromJSONString(*text);
+        m_needUpdateFlag = 0;
+    }
+}
+
+void LMQVODViewController::viewDidLoad()
+{
+    LMQTabViewController::viewDidLoad();
+    setBGColor(kVodGrey);
+    addTabHeader();
+    const double w = rootView()->bounds().size.width;
+    const double h = rootView()->bounds().size.height;
+    const auto weak = weakSelf(this);
+
+    m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds());
+    m_vodItemListModel->setHidden(true);
+    m_vodItemListModel->setDelegate(std::static_pointer_cast<LMQVODItemListViewDelegate>(weak.lock()));
+    rootView()->addSubview(m_vodItemListModel);
+
+    m_tableView = CustomTableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight }, ui::TableViewStyle::Grouped);
+    m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(weak.lock()));
+    m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weak.lock()));
+    m_tableView->setBackgroundColor(ui::Color::white());
+    m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_tableView->setSectionFooterHeight(0);
+    m_tableView->setSeparatorInset({ 0, 0, 0, 0 });
+    rootView()->addSubview(m_tableView);
+    attachRefreshHeader(m_tableView, [weak] {
+        if (auto self = weak.lock())
+            self->headerRereshing();
+    });
+
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kNeedUpdateDataNotification,
+        [weak](const core::Notification&) {
+            if (auto self = weak.lock())
+                self->needDataUpdate();
+        });
+
+    if (auto header = refreshHeader())
+        header->beginRefreshing();
+    headerRereshing();
+}
+
+void LMQVODViewController::viewWillAppear(bool animated)
+{
+    LMQTabViewController::viewWillAppear(animated);
+    resetHeadV(LMQAppState::sharedInstance()->isLinkBox());
+}
+
+void LMQVODViewController::viewDidAppear(bool animated)
+{
+    LMQTabViewController::viewDidAppear(animated);
+    if (m_needUpdateFlag == 2) {
+        if (auto header = refreshHeader())
+            header->beginRefreshing();
+        reqVodlistData();
+    }
+}
+
+std::shared_ptr<ui::RefreshControl> LMQVODViewController::refreshHeader() const
+{
+    return m_tableView ? ui::RefreshControl::attachedTo(*m_tableView, ui::RefreshControl::Edge::Top) : nullptr;
+}
+
+void LMQVODViewController::needDataUpdate()
+{
+    m_needUpdateFlag = 2;
+}
+
+// ---- The catalogue request ---------------------------------------------------------
+
+void LMQVODViewController::headerRereshing()
+{
+    reqVodlistData();
+}
+
+void LMQVODViewController::reqVodlistData()
+{
+    const auto weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeGetVODIndex, LMQAppState::sharedInstance()->envelopeText(Json::object()),
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
+            if (auto self = weak.lock()) {
+                self->vodReply(body);
+                self->endRefreshingLater();
+            }
+        },
+        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            if (auto self = weak.lock()) {
+                SK_LOG_INFO("reqVodlistData failed: %s", error.description.c_str());
+                self->endRefreshingLater();
+            }
+        });
+}
+
+void LMQVODViewController::vodReply(const Json& body)
+{
+    core::Error error;
+    auto model = LMQVODModel::fromJSON(body, &error);
+    if (!model) {
+        // A reply that does not map leaves the catalogue shown, and the one
+        // cached, as they were.
+        SK_LOG_ERROR("reqVodlistData = %s", error.description.c_str());
+        return;
+    }
+    m_vodModel = model;
+    LMQDBManager::updateData(LMQTypeGetVODIndex, linkObject(), kVodCacheCategory, toString(body));
+    m_tableView->reloadData();
+    if (m_needUpdateFlag > 0)
+        m_needUpdateFlag = 0;
+}
+
+void LMQVODViewController::endRefreshingLater()
+{
+    const auto weak = weakSelf(this);
+    core::MainLoop::main().after(kVodRefreshDelay, [weak] {
+        auto self = weak.lock();
+        if (!self)
+            return;
+        self->m_tableView->reloadData();
+        if (auto header = self->refreshHeader())
+            header->endRefreshing();
+    });
+}
+
+// ---- Categories and titles ------------------------------------------------------------
+
+void LMQVODViewController::clickVoidItem(const std::shared_ptr<LMQItemDataModel>& item,
+                                         const std::shared_ptr<LMQItemModel>& section)
+{
+    if (!item)
+        return;
+    m_vodItemListModel->initPara(item, section);
+    m_vodItemListModel->setHidden(false);
+    rootView()->bringSubviewToFront(m_vodItemListModel.get());
+    ui::Transition transition;
+    transition.type = ui::Transition::kMoveIn;
+    transition.subtype = ui::Transition::kFromRight;
+    transition.duration = 0.3;
+    transition.timing = ui::TimingFunction::EaseInEaseOut;
+    ui::Animation::addTransition(m_vodItemListModel, transition);
+}
+
+void LMQVODViewController::clickItemListAction(const std::shared_ptr<LMQCateItemModel>& item,
+                                               const std::shared_ptr<LMQItemModel>& section)
+{
+    if (!item)
+        return;
+    auto detail = LMQDetailViewController::create();
+    detail->reqDetailModel()->setId(item->id());
+    detail->setSource(section ? section->source() : std::string());
+    detail->setHidesBottomBarWhenPushed(true);
+    // The navigation container that holds the tab bar (or this screen).
+    std::shared_ptr<ui::NavigationController> navigation;
+    if (auto tabs = tabBarController())
+        navigation = tabs->navigationController();
+    if (!navigation)
+        navigation = navigationController();
+    if (navigation)
+        navigation->pushViewController(detail, true);
+    else
+        presentViewController(detail, true);
+}
+
+void LMQVODViewController::searchBtnItemListAction()
+{
+    if (auto header = headerView())
+        SearchBtnAction(*header->searchBGBtn());
+}
+
+// ---- The grid ----------------------------------------------------------------------
+
+long LMQVODViewController::rowsForCategories(long count)
+{
+    if (count <= 0)
+        return 0;
+    long rows = 0;
+    long shown = 0;
+    while (shown < count) {
+        shown += rows % 2 == 0 ? 2 : 3;
+        ++rows;
+    }
+    return rows;
+}
+
+long LMQVODViewController::firstCategoryOfRow(long row)
+{
+    return 5 * row / 2;
+}
+
+std::vector<std::shared_ptr<LMQItemDataModel>> LMQVODViewController::categoriesOfRow(long section, long row) const
+{
+    std::vector<std::shared_ptr<LMQItemDataModel>> items;
+    if (!m_vodModel || section < 0 || row < 0 || static_cast<std::size_t>(section) >= m_vodModel->list().count())
+        return items;
+    auto source = m_vodModel->list().at(static_cast<std::size_t>(section));
+    if (!source)
+        return items;
+    const auto& cates = source->cates();
+    const long first = firstCategoryOfRow(row);
+    const long take = row % 2 == 0 ? 2 : 3;
+    for (long i = first; i < first + take && static_cast<std::size_t>(i) < cates.count(); ++i)
+        items.push_back(cates.at(static_cast<std::size_t>(i)));
+    return items;
+}
+
+long LMQVODViewController::numberOfSections(ui::TableView& tableView)
+{
+    (void)tableView;
+    return m_vodModel ? static_cast<long>(m_vodModel->list().count()) : 0;
+}
+
+long LMQVODViewController::numberOfRows(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    if (!m_vodModel || section < 0 || static_cast<std::size_t>(section) >= m_vodModel->list().count())
+        return 0;
+    auto source = m_vodModel->list().at(static_cast<std::size_t>(section));
+    return source ? rowsForCategories(static_cast<long>(source->cates().count())) : 0;
+}
+
+std::shared_ptr<ui::TableViewCell> LMQVODViewController::cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    auto cell = std::dynamic_pointer_cast<LMQVODViewCell>(tableView.dequeueReusableCell(LMQVODViewCell::kReuseIdentifier));
+    if (!cell) {
+        cell = LMQVODViewCell::create();
+        cell->setDelegate(std::static_pointer_cast<LMQVODViewCellDelegate>(weakSelf(this).lock()));
+    }
+    std::shared_ptr<LMQItemModel> source;
+    if (m_vodModel && indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_vodModel->list().count())
+        source = m_vodModel->list().at(static_cast<std::size_t>(indexPath.section));
+    cell->setVodItemModel(source);
+    cell->setDataArray(categoriesOfRow(indexPath.section, indexPath.row));
+    return cell;
+}
+
+std::optional<double> LMQVODViewController::heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
+{
+    (void)tableView;
+    (void)indexPath;
+    return 90 * screenWidth() / 320.0;
+}
+
+std::optional<double> LMQVODViewController::heightForHeader(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    (void)section;
+    return 40 * screenWidth() / 320.0;
+}
+
+std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& tableView, long section)
+{
+    (void)tableView;
+    (void)section;
+    return 0;
+}
+
+std::shared_ptr<ui::View> LMQVODViewController::viewForHeader(ui::TableView& tableView, long section)
+{
+    const double w = tableView.bounds().size.width;
+    auto header = ui::View::create({ 0, 0, w, 40 });
+    header->setBackgroundColor(ui::Color::white());
+    auto label = ui::Label::create({ 10, 0, w - 10, 40 });
+    label->setBackgroundColor(ui::Color::clear());
+    label->setFont(ui::Font::systemFont(18));
+    label->setTextColor(kVodSectionText);
+    label->setTextAlignment(ui::TextAlignment::Left);
+    if (m_vodModel && section >= 0 && static_cast<std::size_t>(section) < m_vodModel->list().count()) {
+        if (auto source = m_vodModel->list().at(static_cast<std::size_t>(section)))
+            label->setText(source->name());
+    }
+    header->addSubview(label);
+    return header;
 }
