@@ -68,7 +68,7 @@ std::string RefreshHeader::statusText() const
 
 void RefreshHeader::setState(State state)
 {
-    m_state = state;
+    assignDisplayed(m_state, state);
     switch (state) {
     case State::Idle:
         m_label->setText("下拉刷新");
