@@ -4,12 +4,15 @@
 #include "app/HeadlessRunner.h"
 #include "app/LMQAppDelegate.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowRunner.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/desktop/DesktopSession.h"
+#include "platform/desktop/DesktopWindow.h"
 
 #include <cstdio>
 
@@ -26,6 +29,14 @@ int skarvoMain(int argc, char** argv)
         return 0;
     }
 
+    // Without --headless the application shows in a window of the desktop.
+    const bool windowed = !options->headless;
+    std::string noDisplay;
+    if (windowed && !desktop::DesktopSession::open(&noDisplay)) {
+        std::fprintf(stderr, "skarvo: cannot open a window: %s (use --headless to run without one)\n", noDisplay.c_str());
+        return 1;
+    }
+
     core::MainLoop::main().adoptCurrentThread();
     core::Config::reload();
     core::Logging::setup(core::LogLevel::Info);
@@ -36,20 +47,21 @@ int skarvoMain(int argc, char** argv)
 
     // The delegate starts the application state (its tick logs the device
     // in) before any screen, then shows the window with the root screen.
-    std::shared_ptr<LMQAppDelegate> delegate;
-    if (options->headless || options->script) {
-        delegate = LMQAppDelegate::create();
-        delegate->didFinishLaunchingWithOptions();
+    auto delegate = LMQAppDelegate::create();
+    delegate->didFinishLaunchingWithOptions();
+    std::shared_ptr<desktop::DesktopWindow> shown;
+    if (windowed) {
+        shown = desktop::DesktopWindow::create(delegate->window(), core::Device::displayName());
+        shown->show();
     }
 
     if (options->script) {
+        // A script acts on the window the same way with or without a desktop.
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
         core::Logging::flush();
         return code;
     }
-    if (options->headless)
-        return app::HeadlessRunner::run(options->runFor);
-
-    core::Logging::flush();
-    return 0;
+    if (windowed)
+        return app::WindowRunner::run(shown, options->runFor);
+    return app::HeadlessRunner::run(options->runFor);
 }

@@ -13,9 +13,6 @@ class HttpTask;
 
 namespace services {
 
-inline constexpr const char* kWebViewErrorDomain = "WebView";
-inline constexpr std::int64_t kWebViewUnsupportedURL = -1002;
-
 // Loads pages through the HTTP client and keeps the reply's text; runs no
 // scripts (every evaluation answers empty). Only http and https load; other
 // schemes fail with kWebViewUnsupportedURL. Main thread.
