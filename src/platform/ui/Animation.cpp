@@ -138,16 +138,20 @@ AffineTransform mix(const AffineTransform& a, const AffineTransform& b, double f
 }
 
 // The tween's value at `t`, or none once it is over or its property was set
-// again since (then the view's own value stands).
+// again since (then the view's own value stands). It is dropped once over on
+// the clock, not when a later time is asked about.
 template <typename T>
 std::optional<T> tweenAt(std::optional<Tween<T>>& tween, const T& model, double t)
 {
     if (!tween)
         return std::nullopt;
-    if (!(tween->to == model) || t >= tween->start + tween->duration) {
+    const double end = tween->start + tween->duration;
+    if (!(tween->to == model) || now() >= end) {
         tween.reset();
         return std::nullopt;
     }
+    if (t >= end)
+        return std::nullopt;
     if (t <= tween->start)
         return tween->from;
     return mix(tween->from, tween->to, timingProgress(kBlockTiming, (t - tween->start) / tween->duration));
