@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <ctime>
 
 namespace desktop {
 
@@ -44,6 +45,14 @@ double fittingScale(double profileScale, ui::Size points, int widgetScale)
 double seconds(std::chrono::steady_clock::duration d)
 {
     return std::chrono::duration<double>(d).count();
+}
+
+// Processor time this thread has used.
+double threadSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
 } // namespace
@@ -360,6 +369,7 @@ void DesktopWindow::setTicking(bool ticking)
 void DesktopWindow::paint(cairo_t* context)
 {
     const auto started = std::chrono::steady_clock::now();
+    const double startedCpu = threadSeconds();
     const std::shared_ptr<ui::Window> keep = m_window;
     syncSize();
     // Layout first: what it changes belongs to this frame, not the next.
@@ -393,7 +403,7 @@ void DesktopWindow::paint(cairo_t* context)
         m_natives->update(*m_window, m_scale / widgetScale());
     syncInputMethod();
     setTicking(moving);
-    m_stats.add(seconds(std::chrono::steady_clock::now() - started));
+    m_stats.add(seconds(std::chrono::steady_clock::now() - started), threadSeconds() - startedCpu);
 }
 
 std::shared_ptr<ui::Image> DesktopWindow::pictureOf(const ui::View& view) const

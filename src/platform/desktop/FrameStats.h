@@ -15,10 +15,14 @@ struct FrameStats {
     double totalSeconds { 0 };
     double longestSeconds { 0 };
     std::vector<double> seconds;
+    // The main thread's processor time for the same frames: the painting's
+    // own cost, apart from time the thread waited for a processor.
+    double longestCpuSeconds { 0 };
+    std::vector<double> cpuSeconds;
 
-    void add(double paintSeconds);
-    // The paint time that `fraction` (0 to 1) of the kept frames stay within.
-    double percentile(double fraction) const;
+    void add(double paintSeconds, double paintCpuSeconds);
+    // The value that `fraction` (0 to 1) of `values` stay within.
+    static double percentile(const std::vector<double>& values, double fraction);
 };
 
 } // namespace desktop
