@@ -221,8 +221,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, const std::stri
             | GDK_FOCUS_CHANGE_MASK);
     gtk_fixed_put(GTK_FIXED(m_fixed), m_canvas, 0, 0);
     m_scale = fittingScale(ui::Screen::mainScale(), m_pointSize, gtk_widget_get_scale_factor(m_toplevel));
-    gtk_widget_set_size_request(m_canvas, static_cast<int>(std::lround(m_pointSize.width * m_scale / widgetScale())),
-        static_cast<int>(std::lround(m_pointSize.height * m_scale / widgetScale())));
+    sizeCanvas();
     m_natives = std::make_unique<NativeWidgetLayer>(m_fixed);
     m_inputMethod = gtk_im_multicontext_new();
     // The input method shows what is being composed in its own popup.
@@ -331,8 +330,14 @@ void DesktopWindow::syncSize()
     if (size == m_pointSize)
         return;
     m_pointSize = size;
-    gtk_widget_set_size_request(m_canvas, static_cast<int>(std::lround(size.width * m_scale / widgetScale())),
-        static_cast<int>(std::lround(size.height * m_scale / widgetScale())));
+    sizeCanvas();
+}
+
+void DesktopWindow::sizeCanvas()
+{
+    const double perPoint = m_scale / widgetScale();
+    gtk_widget_set_size_request(m_canvas, static_cast<int>(std::lround(m_pointSize.width * perPoint)),
+        static_cast<int>(std::lround(m_pointSize.height * perPoint)));
 }
 
 void DesktopWindow::syncInputMethod()

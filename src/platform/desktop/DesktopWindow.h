@@ -86,6 +86,8 @@ private:
     // GTK's signals.
     void paint(_cairo* context);
     void syncSize();
+    // The canvas at the window's size in points, in the widget's pixels.
+    void sizeCanvas();
     void syncInputMethod();
     void setTicking(bool ticking);
     // What the last picture shows at the view's place (a transition's start).

@@ -55,12 +55,6 @@ std::string textOf(JSCValue* value)
     return out;
 }
 
-bool loadsOverHttp(const WebRequest& request)
-{
-    const std::string scheme = request.scheme();
-    return scheme == "http" || scheme == "https";
-}
-
 struct ScriptCall {
     std::weak_ptr<bool> alive;
     std::function<void(const std::string&)> completion;
@@ -129,7 +123,7 @@ struct WebKitSignals {
                 webkit_policy_decision_ignore(decision);
             else
                 webkit_policy_decision_use(decision);
-            if (!alive.expired() && newWindow && allowed && loadsOverHttp(request)) {
+            if (!alive.expired() && newWindow && allowed && request.isHttp()) {
                 self->m_ownLoad = request.url;
                 webkit_web_view_load_uri(self->m_view, request.url.c_str());
             }
@@ -228,17 +222,12 @@ void WebKitWebBackend::load(const WebRequest& request)
     const std::uint64_t generation = m_generation;
     m_failed = false;
     m_startReported = false;
-    if (!loadsOverHttp(request) || !m_client) {
+    if (!request.isHttp() || !m_client) {
         std::weak_ptr<bool> alive = m_alive;
         if (auto start = m_events.didStartLoad)
             start();
-        if (alive.expired())
-            return;
-        core::Error error;
-        error.domain = kWebViewErrorDomain;
-        error.code = kWebViewUnsupportedURL;
-        error.description = "unsupported URL scheme \"" + request.scheme() + "\"";
-        fail(error);
+        if (!alive.expired())
+            fail(request.unsupportedSchemeError());
         return;
     }
     m_loading = true;
@@ -269,14 +258,7 @@ void WebKitWebBackend::post(const WebRequest& request, std::uint64_t generation)
         start();
     if (alive.expired() || generation != m_generation)
         return;
-    net::HttpRequest http;
-    http.method = request.method;
-    http.url = request.url;
-    http.headers = request.headers;
-    http.body = request.body;
-    http.timeout = request.timeout;
-    http.ignoreLocalCache = request.cachePolicy == WebCachePolicy::ReloadIgnoringLocalCacheData;
-    m_task = m_client->send(std::move(http),
+    m_task = m_client->send(request.httpRequest(),
         [this, alive, generation, url = request.url](const net::HttpResponse& response, const std::optional<core::Error>& error) {
             if (alive.expired() || generation != m_generation)
                 return;
