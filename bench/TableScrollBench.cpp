@@ -37,6 +37,11 @@ constexpr double kStep = 12; // points per frame: a brisk scroll at 60 frames a 
 // A programme row: poster at the left, title and a second line beside it.
 class ProgrammeCell : public ui::TableViewCell {
 public:
+    static std::shared_ptr<ProgrammeCell> create(const std::string& identifier)
+    {
+        return adopt(new ProgrammeCell(identifier));
+    }
+
     explicit ProgrammeCell(const std::string& identifier)
         : TableViewCell(identifier)
         , poster(ui::ImageView::create({ 10, 5, 52, 70 }))
@@ -66,7 +71,7 @@ public:
     {
         auto cell = std::dynamic_pointer_cast<ProgrammeCell>(table.dequeueReusableCell("programme"));
         if (!cell) {
-            cell = std::make_shared<ProgrammeCell>("programme");
+            cell = ProgrammeCell::create("programme");
             ++created;
         }
         cell->poster->setImage(m_image);

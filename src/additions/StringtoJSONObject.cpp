@@ -1,56 +1,16 @@
 #include "additions/StringtoJSONObject.h"
 
+#include "platform/core/JsonTextShape.h"
+
 #include <nlohmann/json.hpp>
-
-namespace {
-
-// Replies, cached texts and page messages nest a handful of levels. Anything
-// deeper is refused before parsing, so hostile text cannot make a deep value
-// that later recursive code (dumping, mapping) would walk off the stack with.
-constexpr int kMaxDepth = 512;
-
-bool nestsTooDeepOrUnbalanced(std::string_view text)
-{
-    int depth = 0;
-    bool inString = false;
-    bool escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        switch (c) {
-        case '"':
-            inString = true;
-            break;
-        case '[':
-        case '{':
-            if (++depth > kMaxDepth)
-                return true;
-            break;
-        case ']':
-        case '}':
-            // A close with nothing open is broken text anyway.
-            if (--depth < 0)
-                return true;
-            break;
-        default:
-            break;
-        }
-    }
-    return false;
-}
-
-} // namespace
 
 Json toJSONObject(std::string_view text)
 {
-    if (text.empty() || nestsTooDeepOrUnbalanced(text))
+    if (text.empty())
+        return Json();
+    // Counted before parsing, so hostile text is refused before it takes memory.
+    auto shape = core::JsonTextShape::of(text);
+    if (!shape.isReadable() || shape.elements > kMaxJSONElements)
         return Json();
     try {
         Json value = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);

@@ -87,7 +87,7 @@ std::optional<CommandLine> CommandLine::parse(int argc, char** argv, std::string
 std::string CommandLine::usage(const std::string& program)
 {
     return "usage: " + program + " [--headless] [--script FILE] [--run-for SECONDS] [--help]\n"
-           "  --headless          run without a window\n"
+           "  --headless          run without a window (needed: there is no desktop window yet)\n"
            "  --script FILE       run the steps in FILE\n"
            "  --run-for SECONDS   quit after SECONDS\n"
            "  --help              show this text\n"

@@ -5,32 +5,59 @@
 #include "platform/core/Log.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
-#include "platform/core/Timer.h"
 #include "platform/core/UserDefaults.h"
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <thread>
+#include <unistd.h>
 
 namespace app {
 
 namespace {
 
-// Set by the signal handler, read by a timer on the main loop: the handler
-// itself does nothing that is unsafe inside a signal.
-std::atomic<int> g_stopSignal { 0 };
+// The write end of the pipe the signal handler reports into: write() is
+// safe inside a handler, and the reader thread sleeps until a byte comes.
+std::atomic<int> g_signalPipe { -1 };
 static_assert(std::atomic<int>::is_always_lock_free);
 
 extern "C" void onStopSignal(int signal)
 {
-    g_stopSignal.store(signal);
+    int saved = errno;
+    auto byte = static_cast<unsigned char>(signal);
+    [[maybe_unused]] auto written = ::write(g_signalPipe.load(), &byte, 1);
+    errno = saved;
 }
 
-// Installs the handler for SIGINT and SIGTERM while it lives.
+// While it lives, SIGINT and SIGTERM quit the main loop: the handler writes
+// the signal's number into a pipe, a thread waiting on it posts the quit.
 class StopSignals {
 public:
-    StopSignals()
+    explicit StopSignals(core::MainLoop& loop)
     {
-        g_stopSignal.store(0);
+        if (::pipe2(m_pipe, O_CLOEXEC) != 0) {
+            SK_LOG_ERROR("headless run: no pipe for signals: %s", std::strerror(errno));
+            return;
+        }
+        g_signalPipe.store(m_pipe[1]);
+        m_reader = std::thread([fd = m_pipe[0], &loop] {
+            unsigned char byte = 0;
+            for (;;) {
+                ssize_t n = ::read(fd, &byte, 1);
+                if (n < 0 && errno == EINTR)
+                    continue;
+                if (n <= 0 || byte == 0)
+                    return; // the end of the run
+                int signal = byte;
+                loop.post([&loop, signal] {
+                    SK_LOG_INFO("headless run: signal %d, stopping", signal);
+                    loop.quit(0);
+                });
+            }
+        });
         struct sigaction action {};
         action.sa_handler = onStopSignal;
         sigemptyset(&action.sa_mask);
@@ -40,13 +67,23 @@ public:
     }
     ~StopSignals()
     {
+        if (!m_reader.joinable())
+            return;
         sigaction(SIGINT, &m_previousInt, nullptr);
         sigaction(SIGTERM, &m_previousTerm, nullptr);
+        const unsigned char end = 0;
+        [[maybe_unused]] auto written = ::write(m_pipe[1], &end, 1);
+        m_reader.join();
+        g_signalPipe.store(-1);
+        ::close(m_pipe[0]);
+        ::close(m_pipe[1]);
     }
     StopSignals(const StopSignals&) = delete;
     StopSignals& operator=(const StopSignals&) = delete;
 
 private:
+    int m_pipe[2] { -1, -1 };
+    std::thread m_reader;
     struct sigaction m_previousInt {};
     struct sigaction m_previousTerm {};
 };
@@ -56,15 +93,9 @@ private:
 int HeadlessRunner::run(std::optional<double> runFor)
 {
     auto& loop = core::MainLoop::main();
-    StopSignals signals;
+    StopSignals signals(loop);
     auto manager = LMQManager::sharedInstance();
 
-    auto watch = core::Timer::scheduled(kSignalPoll, true, [&loop](core::Timer&) {
-        if (int signal = g_stopSignal.load()) {
-            SK_LOG_INFO("headless run: signal %d, stopping", signal);
-            loop.quit(0);
-        }
-    });
     core::DelayedCall deadline;
     if (runFor) {
         SK_LOG_INFO("headless run for %.3g s", *runFor);
@@ -77,7 +108,6 @@ int HeadlessRunner::run(std::optional<double> runFor)
     }
 
     loop.run();
-    watch->invalidate();
     deadline.cancel();
 
     manager->stop();

@@ -15,9 +15,6 @@ public:
 
     // Needs the main loop adopted by this thread.
     static int run(std::optional<double> runFor);
-
-    // The polling period for a stop signal (seconds).
-    static constexpr double kSignalPoll = 0.1;
 };
 
 } // namespace app

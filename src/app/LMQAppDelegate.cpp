@@ -1,6 +1,9 @@
 #include "app/LMQAppDelegate.h"
 
-#include "manager/LMQManager.h"
+#include "additions/AdditionsObserver.h"
+#include "manager/LMQAppState.h"
+#include "manager/LMQHttpAdepter.h"
+#include "manager/LMQUploadTask.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/NotificationCenter.h"
@@ -36,9 +39,9 @@ std::shared_ptr<services::SpeechEngine> makeSpeechEngine(const core::Config& con
 
 } // namespace
 
-std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create()
+std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create(app::AppSettings settings)
 {
-    auto delegate = std::shared_ptr<LMQAppDelegate>(new LMQAppDelegate());
+    auto delegate = std::shared_ptr<LMQAppDelegate>(new LMQAppDelegate(std::move(settings)));
     std::weak_ptr<LMQAppDelegate> weak = delegate;
     core::NotificationCenter::defaultCenter().addObserver(delegate.get(), core::kAppDidReceiveMemoryWarning,
         [weak](const core::Notification&) {
@@ -55,24 +58,29 @@ LMQAppDelegate::~LMQAppDelegate()
 
 bool LMQAppDelegate::didFinishLaunchingWithOptions()
 {
-    const auto& config = core::Config::current();
+    // Marks the run as not the first one when the application resigns active.
+    AdditionsObserver::scheduleSharedInstance();
+
+    const app::AppSettings& settings = m_settings;
 
     auto& share = services::SocialShare::shared();
-    share.setAppKey(config.shareAppKey);
+    share.setAppKey(settings.shareAppKey);
     share.setSupportedOrientations(kShareOrientations);
-    share.setMessagingApp(config.wechatAppId, config.wechatAppSecret, config.webAddress);
-    share.setMicroblogSSO(true, config.webAddress);
+    share.setMessagingApp(settings.wechatAppId, settings.wechatAppSecret, settings.webAddress);
+    share.setMicroblogSSO(true, settings.webAddress);
 
-    services::UsageAnalytics::shared().start(config.shareAppKey, 0, "1");
+    services::UsageAnalytics::shared().start(settings.shareAppKey, 0, "1");
 
     services::SpeechSettings::setLogLevel(0);
     services::SpeechSettings::setConsoleLog(false);
     services::SpeechSettings::setLogFolder(core::Paths::cachesDir());
-    services::SpeechRecognizer::createUtility("appid=" + config.speechAppId + ",timeout=" + kSpeechTimeout,
-        makeSpeechEngine(config));
+    services::SpeechRecognizer::createUtility("appid=" + settings.speechAppId + ",timeout=" + kSpeechTimeout,
+        makeSpeechEngine(core::Config::current()));
 
+    LMQHttpAdepter::setApiHost(settings.apiHost);
+    LMQUploadTask::setUploadHost(settings.uploadHost);
     // The login is under way before the first screen shows.
-    LMQManager::sharedInstance();
+    LMQAppState::sharedInstance();
 
     auto& application = ui::Application::sharedApplication();
     application.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);

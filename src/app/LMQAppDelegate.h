@@ -1,6 +1,9 @@
 #pragma once
 
+#include "app/AppSettings.h"
+
 #include <memory>
+#include <utility>
 
 namespace ui {
 class NavigationController;
@@ -8,17 +11,18 @@ class Window;
 }
 
 // The application delegate: at launch it configures the sharing, analytics
-// and speech components from the settings, starts the application state
-// (whose tick logs the device in) and shows the window with the root screen
-// inside a navigation container whose bar stays hidden. Afterwards it only
-// answers a memory warning. Main thread only.
+// and speech components from the settings, gives the API client and the
+// uploader their servers, starts the application state (whose tick logs the
+// device in) and shows the window with the root screen inside a navigation
+// container whose bar stays hidden. Afterwards it only answers a memory
+// warning. Main thread only.
 class LMQAppDelegate : public std::enable_shared_from_this<LMQAppDelegate> {
 public:
     // Asked of the sharing component: every orientation for its own screens.
     static constexpr unsigned kShareOrientations = 30;
     static constexpr const char* kSpeechTimeout = "20000";
 
-    static std::shared_ptr<LMQAppDelegate> create();
+    static std::shared_ptr<LMQAppDelegate> create(app::AppSettings settings = app::AppSettings::read());
     ~LMQAppDelegate();
 
     // Launch options are not read (a URL that opened the application is ignored).
@@ -35,8 +39,12 @@ public:
     const std::shared_ptr<ui::NavigationController>& rootNavVC() const { return m_rootNavVC; }
 
 private:
-    LMQAppDelegate() = default;
+    explicit LMQAppDelegate(app::AppSettings settings)
+        : m_settings(std::move(settings))
+    {
+    }
 
+    const app::AppSettings m_settings;
     std::shared_ptr<ui::Window> m_window;
     std::shared_ptr<ui::NavigationController> m_rootNavVC;
 };

@@ -1,19 +1,31 @@
 #include "app/ScriptRunner.h"
 
-#include "platform/render/Driver.h"
+#include "app/OutputFolder.h"
+#include "app/ScreenRegistry.h"
+#include "platform/automation/Driver.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
+#include <cerrno>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
+#include <cstring>
+#include <fcntl.h>
 #include <sstream>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // A day of waiting is surely a typo; it would stall an unattended run.
 constexpr double kLongestWait = 24 * 60 * 60;
+// How long `wait "TEXT"` waits when the step names no limit.
+constexpr double kDefaultTextWait = 10;
+// No script is this long; a larger file is no script (or no end: /dev/zero).
+constexpr std::size_t kLargestScript = 1024 * 1024;
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // Screen coordinates far outside any display are typos as well.
 constexpr double kLargestCoordinate = 100000;
 // How far a swipe step moves the finger, sideways and up or down.
@@ -95,17 +107,11 @@ struct Cursor {
     }
 };
 
-// Output names stay below the output folder: no absolute names, no "..".
-bool isConfinedName(const std::string& name)
+std::string secondsText(double value)
 {
-    std::filesystem::path relative(name);
-    if (name.empty() || relative.is_absolute() || relative.has_root_name() || relative.has_root_directory())
-        return false;
-    for (const auto& part : relative) {
-        if (part == "..")
-            return false;
-    }
-    return true;
+    char text[32];
+    std::snprintf(text, sizeof text, "%g", value);
+    return text;
 }
 
 std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int number, std::string& error)
@@ -129,16 +135,38 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         return true;
     };
 
-    if (command == "wait") {
-        step.kind = app::ScriptRunner::Kind::Wait;
+    auto waitSeconds = [&](double& into) {
         auto v = cur.number(error);
         if (!v)
-            return std::nullopt;
+            return false;
         if (*v < 0 || *v > kLongestWait) {
             error = "wait takes 0 to 86400 seconds";
-            return std::nullopt;
+            return false;
         }
-        step.numbers[0] = *v;
+        into = *v;
+        return true;
+    };
+
+    if (command == "wait") {
+        cur.skipSpaces();
+        const std::size_t afterWait = cur.pos;
+        const bool forScreen = cur.word() == "screen";
+        if (!forScreen)
+            cur.pos = afterWait;
+        if (forScreen || (cur.pos < line.size() && line[cur.pos] == '"')) {
+            step.kind = forScreen ? app::ScriptRunner::Kind::WaitScreen : app::ScriptRunner::Kind::WaitText;
+            auto t = cur.quoted(error);
+            if (!t)
+                return std::nullopt;
+            step.text = *t;
+            step.numbers[0] = kDefaultTextWait;
+            if (!cur.atEnd() && !waitSeconds(step.numbers[0]))
+                return std::nullopt;
+        } else {
+            step.kind = app::ScriptRunner::Kind::Wait;
+            if (!waitSeconds(step.numbers[0]))
+                return std::nullopt;
+        }
     } else if (command == "tap") {
         cur.skipSpaces();
         if (cur.pos < line.size() && line[cur.pos] == '"') {
@@ -183,8 +211,27 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         if (!t)
             return std::nullopt;
         step.text = *t;
+        if (!cur.atEnd()) {
+            if (cur.word() != "sideways") {
+                error = "scroll takes a text, then 'sideways' for a horizontal list";
+                return std::nullopt;
+            }
+            step.kind = app::ScriptRunner::Kind::ScrollSideways;
+        }
     } else if (command == "pull") {
         step.kind = app::ScriptRunner::Kind::Pull;
+    } else if (command == "submit") {
+        step.kind = app::ScriptRunner::Kind::Submit;
+    } else if (command == "open") {
+        step.kind = app::ScriptRunner::Kind::Open;
+        auto t = cur.quoted(error);
+        if (!t)
+            return std::nullopt;
+        if (!app::ScreenRegistry::shared().contains(*t)) {
+            error = "no screen is called '" + *t + "'";
+            return std::nullopt;
+        }
+        step.text = *t;
     } else if (command == "type" || command == "expect") {
         step.kind = command == "type" ? app::ScriptRunner::Kind::Type : app::ScriptRunner::Kind::Expect;
         auto t = cur.quoted(error);
@@ -200,7 +247,7 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         auto f = cur.fileName(error);
         if (!f)
             return std::nullopt;
-        if (!isConfinedName(*f)) {
+        if (!app::OutputFolder::isConfinedName(*f)) {
             error = "the file name '" + *f + "' must be relative, without '..'";
             return std::nullopt;
         }
@@ -220,7 +267,7 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
 
 namespace app {
 
-ScriptRunner::ScriptRunner(render::Driver& driver)
+ScriptRunner::ScriptRunner(automation::Driver& driver)
     : m_driver(driver)
 {
 }
@@ -233,7 +280,7 @@ int ScriptRunner::runOnKeyWindow(const std::filesystem::path& script)
         window->setRootViewController(ui::ViewController::create());
         window->makeKeyAndVisible();
     }
-    render::Driver driver(window);
+    automation::Driver driver(window);
     ScriptRunner runner(driver);
     return runner.runFile(script);
 }
@@ -241,11 +288,13 @@ int ScriptRunner::runOnKeyWindow(const std::filesystem::path& script)
 std::vector<ScriptRunner::Step> ScriptRunner::parse(const std::string& script, std::vector<Problem>& problems)
 {
     std::vector<Step> steps;
-    std::istringstream in(script);
+    std::istringstream in(script.starts_with(kByteOrderMark) ? script.substr(kByteOrderMark.size()) : script);
     std::string line;
     int number = 0;
     while (std::getline(in, line)) {
         ++number;
+        if (line.ends_with('\r'))
+            line.pop_back(); // written on a system that ends lines with CR LF
         Cursor cur { line };
         if (cur.atEnd() || line[cur.pos] == '#')
             continue;
@@ -263,19 +312,55 @@ std::vector<ScriptRunner::Step> ScriptRunner::parse(const std::string& script, s
 int ScriptRunner::runFile(const std::filesystem::path& path)
 {
     m_failure.reset();
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        fail(0, "cannot read the script " + path.string());
+    std::string error;
+    auto text = readScript(path, error);
+    if (!text) {
+        fail(0, error);
         return 2;
     }
-    std::ostringstream text;
-    text << in.rdbuf();
     if (m_outputDirectory == ".") {
         auto folder = path.parent_path();
         if (!folder.empty())
             m_outputDirectory = folder;
     }
-    return runText(text.str());
+    return runText(*text);
+}
+
+std::optional<std::string> ScriptRunner::readScript(const std::filesystem::path& path, std::string& error)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read the script " + path.string() + ": " + std::strerror(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+        ::close(fd);
+        error = "cannot read the script " + path.string() + ": it is a folder";
+        return std::nullopt;
+    }
+    std::string text;
+    char buffer[64 * 1024];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            error = "cannot read the script " + path.string() + ": " + std::strerror(errno);
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (n == 0)
+            break;
+        text.append(buffer, static_cast<std::size_t>(n));
+        if (text.size() > kLargestScript) {
+            ::close(fd);
+            error = "the script " + path.string() + " is larger than " + std::to_string(kLargestScript / 1024) + " KiB";
+            return std::nullopt;
+        }
+    }
+    ::close(fd);
+    return text;
 }
 
 int ScriptRunner::runText(const std::string& script)
@@ -299,85 +384,66 @@ int ScriptRunner::runText(const std::string& script)
 
 bool ScriptRunner::runStep(const Step& step)
 {
+    // Whether the step passed; a failure is reported with the step's line.
+    auto passed = [&](bool ok, const std::string& why) {
+        if (!ok)
+            fail(step.line, why);
+        return ok;
+    };
+    const std::string quoted = "\"" + step.text + "\"";
     switch (step.kind) {
     case Kind::Wait:
         m_driver.wait(step.numbers[0]);
         return true;
+    case Kind::WaitText:
+        return passed(m_driver.waitForText(step.text, step.numbers[0]),
+            quoted + " did not show within " + secondsText(step.numbers[0]) + " seconds");
+    case Kind::WaitScreen:
+        return passed(m_driver.waitForScreen(step.text, step.numbers[0]),
+            "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");
     case Kind::TapText:
-        if (!m_driver.tap(step.text)) {
-            fail(step.line, "no visible view shows \"" + step.text + "\" to tap");
-            return false;
-        }
-        return true;
-    case Kind::Press:
-        if (!m_driver.pressAlertButton(step.text)) {
-            fail(step.line, "no alert or action sheet has a button \"" + step.text + "\"");
-            return false;
-        }
-        return true;
-    case Kind::Swipe:
-        if (!m_driver.swipe(step.text, step.numbers[0], step.numbers[1])) {
-            fail(step.line, "no visible view shows \"" + step.text + "\" to swipe");
-            return false;
-        }
-        return true;
-    case Kind::Scroll:
-        if (!m_driver.scrollToText(step.text)) {
-            fail(step.line, "scrolling the list never showed \"" + step.text + "\"");
-            return false;
-        }
-        return true;
-    case Kind::Pull:
-        if (!m_driver.pullToRefresh()) {
-            fail(step.line, "no visible list can be pulled to refresh");
-            return false;
-        }
-        return true;
+        return passed(m_driver.tap(step.text), "no visible view shows " + quoted + " to tap");
     case Kind::TapPoint:
         m_driver.tap(ui::Point(step.numbers[0], step.numbers[1]));
         return true;
+    case Kind::Press:
+        return passed(m_driver.pressAlertButton(step.text), "no alert or action sheet has a button " + quoted);
+    case Kind::Swipe:
+        return passed(m_driver.swipe(step.text, step.numbers[0], step.numbers[1]), "no visible view shows " + quoted + " to swipe");
+    case Kind::Scroll:
+        return passed(m_driver.scrollToText(step.text), "scrolling the list never showed " + quoted);
+    case Kind::ScrollSideways:
+        return passed(m_driver.scrollSidewaysToText(step.text), "scrolling the lists sideways never showed " + quoted);
+    case Kind::Pull:
+        return passed(m_driver.pullToRefresh(), "no visible list can be pulled to refresh");
     case Kind::Type:
-        if (!m_driver.type(step.text)) {
-            fail(step.line, "no text field is being edited");
-            return false;
-        }
-        return true;
+        return passed(m_driver.type(step.text), "no text field is being edited");
+    case Kind::Submit:
+        return passed(m_driver.submit(), "no text field is being edited with its return key enabled");
+    case Kind::Open:
+        return passed(m_driver.show(ScreenRegistry::shared().make(step.text)), "cannot open " + step.text);
     case Kind::Drag:
         m_driver.drag(ui::Point(step.numbers[0], step.numbers[1]), ui::Point(step.numbers[2], step.numbers[3]));
         return true;
     case Kind::Expect:
-        if (!m_driver.findView(step.text)) {
-            fail(step.line, "expected \"" + step.text + "\" but no visible view shows it");
-            return false;
-        }
-        return true;
+        return passed(m_driver.findView(step.text) != nullptr, "expected " + quoted + " but no visible view shows it");
     case Kind::Snapshot:
     case Kind::Dump: {
-        auto path = outputPath(step.text);
-        if (!path) {
-            fail(step.line, "the file name '" + step.text + "' must stay inside " + m_outputDirectory.string());
-            return false;
+        std::string bytes;
+        if (step.kind == Kind::Dump) {
+            bytes = m_driver.dump();
+        } else {
+            const auto png = m_driver.snapshotPng();
+            if (!passed(!png.empty(), "no window to snapshot"))
+                return false;
+            bytes.assign(png.begin(), png.end());
         }
         std::string error;
-        bool ok = step.kind == Kind::Snapshot ? m_driver.snapshot(*path, &error) : m_driver.dumpToFile(*path, &error);
-        if (!ok) {
-            fail(step.line, "cannot write " + path->string() + ": " + error);
-            return false;
-        }
-        return true;
+        const bool written = OutputFolder(m_outputDirectory).write(step.text, bytes, &error);
+        return passed(written, error);
     }
     }
     return false;
-}
-
-std::optional<std::filesystem::path> ScriptRunner::outputPath(const std::string& name) const
-{
-    if (!isConfinedName(name))
-        return std::nullopt;
-    auto full = m_outputDirectory / std::filesystem::path(name).lexically_normal();
-    std::error_code ec;
-    std::filesystem::create_directories(full.parent_path(), ec);
-    return full;
 }
 
 void ScriptRunner::report(const std::string& message) const

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace render {
+namespace automation {
 class Driver;
 }
 
@@ -14,21 +14,28 @@ namespace app {
 
 // Runs a script of user steps against the running application through the
 // test driver, one step per line:
-//   wait SECONDS | tap "TEXT" | tap X Y | type "TEXT" | drag X1 Y1 X2 Y2
-//   snapshot FILE.png | dump FILE.txt | expect "TEXT" | press "TITLE"
-//   swipe "TEXT" left|right|up|down | scroll "TEXT" | pull
-// Blank lines and lines starting with '#' are skipped. The whole script is
+//   wait SECONDS | wait "TEXT" [SECONDS] | wait screen "CLASS" [SECONDS]
+//   tap "TEXT" | tap X Y | type "TEXT"
+//   submit | drag X1 Y1 X2 Y2 | snapshot FILE.png | dump FILE.txt
+//   expect "TEXT" | press "TITLE" | swipe "TEXT" left|right|up|down
+//   scroll "TEXT" [sideways] | pull | open "SCREEN CLASS"
+// Blank lines and lines starting with '#' are skipped; a file may start with
+// a UTF-8 byte order mark and end its lines with CR LF. The whole script is
 // checked before the first step runs, so a typo near the end does not waste
-// a long run; the first malformed or failed step stops it.
+// a long run; the first malformed or failed step stops it. Snapshots and
+// dumps stay inside the output folder (see OutputFolder).
 class ScriptRunner {
 public:
-    enum class Kind { Wait, TapText, TapPoint, Type, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll, Pull };
+    enum class Kind {
+        Wait, WaitText, WaitScreen, TapText, TapPoint, Type, Submit, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll,
+        ScrollSideways, Pull, Open
+    };
 
     struct Step {
         int line { 0 };
         Kind kind { Kind::Wait };
-        std::string text;           // tap/type/expect text, or the output file name
-        double numbers[4] { 0, 0, 0, 0 };
+        std::string text;           // the step's text, screen class or output file name
+        double numbers[4] { 0, 0, 0, 0 }; // seconds, coordinates or a swipe's movement
     };
 
     struct Problem {
@@ -36,7 +43,7 @@ public:
         std::string message;
     };
 
-    explicit ScriptRunner(render::Driver& driver);
+    explicit ScriptRunner(automation::Driver& driver);
 
     // `skarvo --script FILE`: runs the file against the key window (an empty
     // one when the application shows none) and answers the exit code.
@@ -48,7 +55,8 @@ public:
     const std::filesystem::path& outputDirectory() const { return m_outputDirectory; }
 
     // Answers the process exit code: 0 when every step passed, 1 when a step
-    // failed, 2 when the script is malformed or cannot be read.
+    // failed, 2 when the script is malformed or cannot be read (a folder, a
+    // file over 1 MiB).
     int runFile(const std::filesystem::path& path);
     int runText(const std::string& script);
 
@@ -62,12 +70,12 @@ public:
     std::function<void(const std::string&)> on_report;
 
 private:
+    static std::optional<std::string> readScript(const std::filesystem::path& path, std::string& error);
     bool runStep(const Step& step);
-    std::optional<std::filesystem::path> outputPath(const std::string& name) const;
     void report(const std::string& message) const;
     void fail(int line, const std::string& message);
 
-    render::Driver& m_driver;
+    automation::Driver& m_driver;
     std::filesystem::path m_outputDirectory { "." };
     std::optional<Problem> m_failure;
 };

@@ -1,20 +1,24 @@
 #include "app/SkarvoMain.h"
 
+#include "app/AppSettings.h"
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/LMQAppDelegate.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowRunner.h"
+#include "manager/LMQManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Settings.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 int skarvoMain(int argc, char** argv)
 {
@@ -37,17 +41,27 @@ int skarvoMain(int argc, char** argv)
         return 1;
     }
 
+    // Everything the application writes (settings, device id, the store,
+    // photo copies, logs) is its user's alone.
+    ::umask(077);
     core::MainLoop::main().adoptCurrentThread();
     core::Config::reload();
     core::Logging::setup(core::LogLevel::Info);
     core::Logging::addFileOutput(core::Paths::join(core::Paths::cachesDir(), "logs"));
-    SK_LOG_INFO("%s %s (%s) starting%s: %s", core::Device::displayName().c_str(),
+    const auto settings = core::Settings::load();
+    const auto appSettings = app::AppSettings::read(settings);
+    SK_LOG_INFO("%s %s (%s) starting%s: %s, %s", core::Device::displayName().c_str(),
         core::Device::appShortVersion().c_str(), core::Device::buildVersion().c_str(),
-        options->headless ? " headless" : "", core::Config::current().summary().c_str());
+        options->headless ? " headless" : "", core::Config::current().summary().c_str(),
+        appSettings.summary().c_str());
+    auto known = core::Config::names();
+    for (auto& name : app::AppSettings::names())
+        known.push_back(std::move(name));
+    settings.warnUnknown(known);
 
     // The delegate starts the application state (its tick logs the device
     // in) before any screen, then shows the window with the root screen.
-    auto delegate = LMQAppDelegate::create();
+    auto delegate = LMQAppDelegate::create(appSettings);
     delegate->didFinishLaunchingWithOptions();
     std::shared_ptr<desktop::DesktopWindow> shown;
     if (windowed) {
@@ -58,6 +72,9 @@ int skarvoMain(int argc, char** argv)
     if (options->script) {
         // A script acts on the window the same way with or without a desktop.
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
+        // The application state ticks on a queue of its own: stopped here, it
+        // no longer reads what the end of the process is tearing down.
+        LMQManager::sharedInstance()->stop();
         core::Logging::flush();
         return code;
     }

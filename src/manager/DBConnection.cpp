@@ -1,10 +1,12 @@
 #include "manager/DBConnection.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -79,9 +81,9 @@ const std::array<TableSchema, 6>& tables()
     return all;
 }
 
-bool execute(sqlite3* db, const char* sql)
+int execute(sqlite3* db, const char* sql)
 {
-    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr) == SQLITE_OK;
+    return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
 } // namespace
@@ -114,18 +116,27 @@ std::string DBConnection::getDBFilePath()
     return filePathSlot();
 }
 
-int DBConnection::queryUserVersion(sqlite3* db)
+int DBConnection::queryUserVersion(sqlite3* db, int* resultCode)
 {
-    if (!db)
+    int ignored = SQLITE_OK;
+    int& rc = resultCode ? *resultCode : ignored;
+    if (!db) {
+        rc = SQLITE_MISUSE;
         return -1;
+    }
     sqlite3_stmt* stmt = nullptr;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &stmt, nullptr) != SQLITE_OK) {
+    rc = sqlite3_prepare_v2(db, "PRAGMA user_version;", -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) {
         sqlite3_finalize(stmt);
         return -1;
     }
     int version = -1;
-    while (sqlite3_step(stmt) == SQLITE_ROW)
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW)
         version = sqlite3_column_int(stmt, 0);
+    if (rc == SQLITE_DONE)
+        rc = SQLITE_OK;
+    else
+        version = -1;
     sqlite3_finalize(stmt);
     return version;
 }
@@ -159,7 +170,40 @@ bool DBConnection::openFile(const std::string& path)
         return false;
     }
     m_database.reset(handle);
+    sqlite3_busy_handler(handle, &DBConnection::waitWhileBusy, this);
     return true;
+}
+
+int DBConnection::waitWhileBusy(void* connection, int attempts)
+{
+    auto* self = static_cast<DBConnection*>(connection);
+    auto clock = core::Clock::current();
+    if (attempts == 0)
+        self->m_busySince = clock->now();
+    if (clock->now() - self->m_busySince >= kBusyTimeout)
+        return 0;
+    // Short waits first, as a lock is mostly let go of quickly.
+    clock->sleepFor(std::min(0.1, 0.005 * (attempts + 1)));
+    return 1;
+}
+
+bool DBConnection::isBrokenFile(int resultCode)
+{
+    switch (resultCode & 0xff) {
+    case SQLITE_NOTADB:
+    case SQLITE_CORRUPT:
+    case SQLITE_ERROR: // a schema that cannot take ours (a name taken by an index, say)
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool DBConnection::fail(int resultCode)
+{
+    m_failureCode = resultCode;
+    m_database.reset();
+    return false;
 }
 
 void DBConnection::initDb()
@@ -184,11 +228,18 @@ void DBConnection::initDb()
         }
         if (createDatabase())
             return;
+        const int failure = m_failureCode;
+        if (!isBrokenFile(failure)) {
+            SK_LOG_ERROR("store %s cannot be used now (%s): kept as it is, this run goes without it", path.c_str(),
+                sqlite3_errstr(failure));
+            return;
+        }
         if (retried)
             break;
         retried = true;
-        // A file we cannot build on (garbage, a broken schema) is replaced
-        // once by a new one; a stale journal would bring the old pages back.
+        SK_LOG_ERROR("store %s is unusable (%s): deleting it and building it anew", path.c_str(),
+            sqlite3_errstr(failure));
+        // A stale journal would bring the old pages back.
         core::Paths::removeItem(path + "-journal");
         if (core::Paths::fileExists(path) && !core::Paths::removeItem(path))
             break;
@@ -199,36 +250,37 @@ void DBConnection::initDb()
 
 bool DBConnection::createDatabase()
 {
+    m_failureCode = SQLITE_OK;
     sqlite3* db = m_database.get();
     if (!db)
         return false;
 
-    const int version = queryUserVersion(db);
+    int rc = SQLITE_OK;
+    const int version = queryUserVersion(db, &rc);
+    // A version that cannot be read now (a lock held elsewhere, an I/O
+    // error) says nothing about the file: nothing is dropped on its account.
+    if (rc != SQLITE_OK)
+        return fail(rc);
     if (version <= 13) {
         for (const char* name :
             { "lmq_data", "lmq_bill", "lmq_box", "lmq_play_history", "lmq_search_history", "lmq_photo" }) {
             std::string drop = std::string("drop table if EXISTS ") + name;
-            if (!execute(db, drop.c_str())) {
-                m_database.reset();
-                return false;
-            }
+            if ((rc = execute(db, drop.c_str())) != SQLITE_OK)
+                return fail(rc);
         }
         setUserVersion(db, 14);
     } else if (version == 14) {
-        if (!execute(db, "delete from lmq_data")) {
-            m_database.reset();
-            return false;
-        }
+        if ((rc = execute(db, "delete from lmq_data")) != SQLITE_OK)
+            return fail(rc);
         setUserVersion(db, kSchemaVersion);
     }
 
     for (const auto& table : tables()) {
         char* message = nullptr;
-        if (sqlite3_exec(db, table.create, nullptr, nullptr, &message) != SQLITE_OK) {
+        if ((rc = sqlite3_exec(db, table.create, nullptr, nullptr, &message)) != SQLITE_OK) {
             SK_LOG_ERROR("CREATE TABLE %s fail = %s", table.name, message ? message : sqlite3_errmsg(db));
             sqlite3_free(message);
-            m_database.reset();
-            return false;
+            return fail(rc);
         }
         for (const char* index : table.indexes) {
             if (index)

@@ -13,6 +13,9 @@ struct sqlite3;
 class DBConnection {
 public:
     static constexpr int kSchemaVersion = 15;
+    // How long a statement waits (clock time) for a lock another process
+    // holds on the file before it gives up with SQLITE_BUSY.
+    static constexpr double kBusyTimeout = 5.0;
 
     // The shared connection, created and opened on the first call.
     static std::shared_ptr<DBConnection> getDBConnection();
@@ -21,8 +24,10 @@ public:
     // The database file path; empty before the first opening.
     static std::string getDBFilePath();
 
-    // "PRAGMA user_version;" -> the value, or -1 when it cannot be read.
-    static int queryUserVersion(sqlite3* db);
+    // "PRAGMA user_version;" -> the value, or -1 when it cannot be read;
+    // `resultCode`, when given, receives SQLite's answer (SQLITE_OK when the
+    // statement ran, with or without a row).
+    static int queryUserVersion(sqlite3* db, int* resultCode = nullptr);
     static void setUserVersion(sqlite3* db, int version);
 
     // Forgets the shared connection (closing it) so that the next operation
@@ -33,12 +38,20 @@ public:
     // Null when the database could not be opened or its schema made.
     sqlite3* mDatabase() const { return m_database.get(); }
 
-    // Opens the file and makes the schema; a file that fails is deleted and
-    // built once more.
+    // Opens the file and makes the schema. A file that SQLite finds is no
+    // database, is corrupt or whose schema cannot take ours is deleted (and
+    // logged first) and built once more; on any other failure (a lock held
+    // past the busy time-out, a full disk, an I/O error) the file is kept as
+    // it is and this run goes without a store.
     void initDb();
     // Runs the version step and creates every table; false (connection
-    // closed) when a step or a table fails.
+    // closed, the reason in failureCode()) when a step or a table fails.
     bool createDatabase();
+    // SQLite's result code of the last failed createDatabase().
+    int failureCode() const { return m_failureCode; }
+    // True for a result code that says the file itself is unusable, so that
+    // only deleting it helps.
+    static bool isBrokenFile(int resultCode);
 
 private:
     struct Closer {
@@ -46,6 +59,11 @@ private:
     };
 
     bool openFile(const std::string& path);
+    // SQLite's busy handler: waits on core::Clock up to kBusyTimeout.
+    static int waitWhileBusy(void* connection, int attempts);
+    bool fail(int resultCode);
 
     std::unique_ptr<sqlite3, Closer> m_database;
+    int m_failureCode { 0 };
+    double m_busySince { 0 };
 };

@@ -1,6 +1,7 @@
 #include "manager/LMQDBManager.h"
 
 #include "manager/DBConnection.h"
+#include "manager/DBStatement.h"
 #include "model/LMQLink.h"
 #include "model/LMQPhotoItemModel.h"
 #include "model/LMQPlayHistoryItemModel.h"
@@ -13,60 +14,10 @@
 #include <ctime>
 #include <exception>
 #include <mutex>
-#include <string_view>
 #include <utility>
 #include <variant>
 
 namespace {
-
-// One prepared statement; values are bound in order with add(). Bound texts
-// are not copied, so they must outlive step().
-class Statement {
-public:
-    Statement(sqlite3* db, const char* sql)
-        : m_db(db)
-    {
-        if (sqlite3_prepare_v2(db, sql, -1, &m_stmt, nullptr) != SQLITE_OK) {
-            sqlite3_finalize(m_stmt);
-            m_stmt = nullptr;
-        }
-    }
-    ~Statement() { sqlite3_finalize(m_stmt); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-
-    bool isPrepared() const { return m_stmt != nullptr; }
-
-    Statement& add(std::int64_t value)
-    {
-        sqlite3_bind_int64(m_stmt, ++m_index, value);
-        return *this;
-    }
-    Statement& add(std::string_view text)
-    {
-        sqlite3_bind_text64(m_stmt, ++m_index, text.data(), text.size(), SQLITE_STATIC, SQLITE_UTF8);
-        return *this;
-    }
-
-    int step() { return sqlite3_step(m_stmt); }
-
-    std::optional<std::string> text(int column) const
-    {
-        const auto* bytes = sqlite3_column_text(m_stmt, column);
-        if (!bytes)
-            return std::nullopt;
-        return std::string(reinterpret_cast<const char*>(bytes),
-            static_cast<size_t>(sqlite3_column_bytes(m_stmt, column)));
-    }
-    std::int64_t integer(int column) const { return sqlite3_column_int64(m_stmt, column); }
-
-    const char* errorMessage() const { return sqlite3_errmsg(m_db); }
-
-private:
-    sqlite3* m_db { nullptr };
-    sqlite3_stmt* m_stmt { nullptr };
-    int m_index { 0 };
-};
 
 // The insertion time in the form SQLite's datetime('now','localtime') gives,
 // taken from the system clock so that tests can hold time still.
@@ -102,7 +53,7 @@ template <class Bind>
 bool runWrite(const char* sql, Bind&& bind)
 {
     return withDatabase(false, [&](sqlite3* db) {
-        Statement stmt(db, sql);
+        DBStatement stmt(db, sql);
         if (!stmt.isPrepared()) {
             SK_LOG_ERROR("updateSql error=%s", sqlite3_errmsg(db));
             return false;
@@ -135,10 +86,8 @@ bool LMQDBManager::updateData(long type, const std::shared_ptr<LMQLink>& linkT, 
     const std::string& data)
 {
     try {
-        const std::int64_t sid = linkSid(linkT);
-        const std::string now = localTimeText();
-        return runWrite("replace into lmq_data(sid,type,cid,data,time) values(?,?,?,?,?)", [&](Statement& stmt) {
-            stmt.add(sid).add(static_cast<std::int64_t>(type)).add(cid).add(data).add(now);
+        return runWrite("replace into lmq_data(sid,type,cid,data,time) values(?,?,?,?,?)", [&](DBStatement& stmt) {
+            stmt.add(linkSid(linkT)).add(static_cast<std::int64_t>(type)).add(cid).add(data).add(localTimeText());
         });
     } catch (const std::exception&) {
         SK_LOG_ERROR("%s", "updateData");
@@ -153,7 +102,7 @@ std::optional<std::string> LMQDBManager::getData(long type, const std::shared_pt
     try {
         const std::int64_t sid = linkSid(linkT);
         withDatabase(0, [&](sqlite3* db) {
-            Statement stmt(db, "select data from lmq_data where type = ? and sid = ? and cid = ?");
+            DBStatement stmt(db, "select data from lmq_data where type = ? and sid = ? and cid = ?");
             if (!stmt.isPrepared())
                 return 0;
             stmt.add(static_cast<std::int64_t>(type)).add(sid).add(cid);
@@ -169,9 +118,8 @@ std::optional<std::string> LMQDBManager::getData(long type, const std::shared_pt
 
 bool LMQDBManager::addSearchHistory(const std::string& title, const std::string& type)
 {
-    const std::string now = localTimeText();
     return runWrite("replace into lmq_search_history(title,type,time) values(?,?,?)",
-        [&](Statement& stmt) { stmt.add(title).add(type).add(now); });
+        [&](DBStatement& stmt) { stmt.add(title).add(type).add(localTimeText()); });
 }
 
 Json LMQDBManager::getSearchHistorys()
@@ -180,7 +128,7 @@ Json LMQDBManager::getSearchHistorys()
     try {
         withDatabase(0, [&](sqlite3* db) {
             // Rows of one second keep the order they were written in.
-            Statement stmt(db, "select title,type from lmq_search_history order by time desc, dbi desc limit 6");
+            DBStatement stmt(db, "select title,type from lmq_search_history order by time desc, dbi desc limit 6");
             if (!stmt.isPrepared())
                 return 0;
             while (stmt.step() == SQLITE_ROW) {
@@ -232,7 +180,7 @@ bool LMQDBManager::addPlayHistory(const LMQPlayHistoryItemModel& item)
         placeholders += placeholders.empty() ? "?" : ",?";
     }
     const std::string sql = "replace into lmq_play_history(" + columns + ") values(" + placeholders + ")";
-    return runWrite(sql.c_str(), [&](Statement& stmt) {
+    return runWrite(sql.c_str(), [&](DBStatement& stmt) {
         for (const auto& entry : values)
             std::visit([&](const auto& value) { stmt.add(value); }, entry.second);
     });
@@ -241,7 +189,7 @@ bool LMQDBManager::addPlayHistory(const LMQPlayHistoryItemModel& item)
 bool LMQDBManager::updatePlayHistory(long long time, const std::string& vid)
 {
     return runWrite("update lmq_play_history set playTime=? where id = ?",
-        [&](Statement& stmt) { stmt.add(static_cast<std::int64_t>(time)).add(vid); });
+        [&](DBStatement& stmt) { stmt.add(static_cast<std::int64_t>(time)).add(vid); });
 }
 
 std::vector<std::shared_ptr<LMQPhotoItemModel>> LMQDBManager::getTPhotoArray(const std::string& boxID)
@@ -250,7 +198,7 @@ std::vector<std::shared_ptr<LMQPhotoItemModel>> LMQDBManager::getTPhotoArray(con
     try {
         withDatabase(0, [&](sqlite3* db) {
             // Rows queued within one second keep the order they were queued in.
-            Statement stmt(db,
+            DBStatement stmt(db,
                 "select id,path,state,length,curLen,crc,localPath,serverPath,fileName,ext,uploadId,isLocal "
                 "from lmq_photo where state != 2 and boxid = ? order by time asc, id asc");
             if (!stmt.isPrepared())
@@ -289,41 +237,33 @@ std::vector<std::shared_ptr<LMQPhotoItemModel>> LMQDBManager::getTPhotoArray(con
 
 bool LMQDBManager::addPhoto(const LMQPhotoItemModel& item, const std::string& boxID)
 {
-    const std::string path = item.path();
-    const std::string localPath = item.localPath();
-    const std::string serverPath = item.serverPath();
-    const std::string fileName = item.fileName();
-    const std::string ext = item.ext();
-    const std::string now = localTimeText();
     return runWrite("replace into lmq_photo(path,state,length,curLen,crc,localPath,serverPath,fileName,ext,"
                     "uploadId,isLocal,boxid,time) values(?,?,?,?,?,?,?,?,?,?,?,?,?)",
-        [&](Statement& stmt) {
-            stmt.add(path)
+        [&](DBStatement& stmt) {
+            stmt.add(item.path())
                 .add(static_cast<std::int64_t>(item.state()))
                 .add(item.length())
                 .add(item.curLen())
                 .add(static_cast<std::int64_t>(item.crc()))
-                .add(localPath)
-                .add(serverPath)
-                .add(fileName)
-                .add(ext)
+                .add(item.localPath())
+                .add(item.serverPath())
+                .add(item.fileName())
+                .add(item.ext())
                 .add(item.uploadId())
                 .add(static_cast<std::int64_t>(item.isLocal() ? 1 : 0))
                 .add(boxID)
-                .add(now);
+                .add(localTimeText());
         });
 }
 
 bool LMQDBManager::updatePhoto(const LMQPhotoItemModel& item, const std::string& boxID)
 {
-    const std::string path = item.path();
-    const std::string localPath = item.localPath();
     return runWrite("update lmq_photo set path=?,state=?,uploadId=? where localPath=? and boxid=?",
-        [&](Statement& stmt) {
-            stmt.add(path)
+        [&](DBStatement& stmt) {
+            stmt.add(item.path())
                 .add(static_cast<std::int64_t>(item.state()))
                 .add(item.uploadId())
-                .add(localPath)
+                .add(item.localPath())
                 .add(boxID);
         });
 }
@@ -336,15 +276,15 @@ bool LMQDBManager::delPhoto(const LMQPhotoItemModel& item, const std::string& bo
     const bool byLocal = !localPath.empty();
     if (byUpload && byLocal) {
         return runWrite("delete from lmq_photo where (uploadId = ? or localPath=?) and boxid=?",
-            [&](Statement& stmt) { stmt.add(uploadId).add(localPath).add(boxID); });
+            [&](DBStatement& stmt) { stmt.add(uploadId).add(localPath).add(boxID); });
     }
     if (byUpload) {
         return runWrite("delete from lmq_photo where uploadId = ? and boxid=?",
-            [&](Statement& stmt) { stmt.add(uploadId).add(boxID); });
+            [&](DBStatement& stmt) { stmt.add(uploadId).add(boxID); });
     }
     if (byLocal) {
         return runWrite("delete from lmq_photo where localPath=? and boxid=?",
-            [&](Statement& stmt) { stmt.add(localPath).add(boxID); });
+            [&](DBStatement& stmt) { stmt.add(localPath).add(boxID); });
     }
     return false;
 }
@@ -354,7 +294,7 @@ bool LMQDBManager::existLocalPhoto(const std::string& localPath, const std::stri
     bool exists = false;
     try {
         withDatabase(0, [&](sqlite3* db) {
-            Statement stmt(db, "select count(*) from lmq_photo where localPath = ? and boxid=?");
+            DBStatement stmt(db, "select count(*) from lmq_photo where localPath = ? and boxid=?");
             if (!stmt.isPrepared())
                 return 0;
             stmt.add(localPath).add(boxID);

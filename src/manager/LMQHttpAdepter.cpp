@@ -1,56 +1,33 @@
 #include "manager/LMQHttpAdepter.h"
 
 #include "additions/StringtoJSONObject.h"
-#include "platform/core/Config.h"
+#include "manager/ServerAddress.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
 #include "platform/net/HttpClient.h"
 
 #include <nlohmann/json.hpp>
 
-#include <climits>
 #include <exception>
 #include <stdexcept>
 
 namespace {
 
+ServerAddress& apiAddress()
+{
+    static auto* address = new ServerAddress(); // requests may end while the process does
+    return *address;
+}
+
 // "code" as an integer: a number, or a text read from its leading digits
 // (spaces, an optional sign, digits; 0 when there are none). Any other kind
-// of value cannot be read and throws.
+// of value (true and false among them) cannot be read and throws.
 std::int64_t integerValue(const Json& value)
 {
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        return v > static_cast<std::uint64_t>(INT64_MAX) ? INT64_MAX : static_cast<std::int64_t>(v);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        double v = value.get<double>();
-        if (v >= 9.2e18)
-            return INT64_MAX;
-        if (v <= -9.2e18)
-            return INT64_MIN;
-        return static_cast<std::int64_t>(v);
-    }
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    if (!value.is_string())
+    if (!value.is_number() && !value.is_string())
         throw std::invalid_argument("result code is neither a number nor a text");
-    const auto& text = value.get_ref<const std::string&>();
-    std::size_t i = 0;
-    while (i < text.size() && (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r'))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::int64_t result = 0;
-    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
-        int digit = text[i] - '0';
-        if (result > (INT64_MAX - digit) / 10)
-            return negative ? INT64_MIN : INT64_MAX;
-        result = result * 10 + digit;
-    }
-    return negative ? -result : result;
+    return core::numbers::int64Loose(value);
 }
 
 // True for a reply whose "result"."code" is 1. A top level or "result" that
@@ -120,6 +97,15 @@ std::string describe(std::exception_ptr failure)
 
 } // namespace
 
+// What one reply comes to, worked out off the main loop.
+struct LMQHttpAdepter::Reply {
+    enum class Kind { Success, Server, Local };
+    Kind kind { Kind::Local };
+    int status { 0 };
+    Json body;          // Success: the reply's "body", null when absent
+    core::Error server; // Server: the error to deliver
+};
+
 std::shared_ptr<LMQHttpAdepter> LMQHttpAdepter::create()
 {
     return std::shared_ptr<LMQHttpAdepter>(new LMQHttpAdepter());
@@ -130,12 +116,17 @@ std::string LMQHttpAdepter::urlForType(LMQHttpReqType type)
     const char* path = LMQHttpReqTypePath(type);
     if (!path)
         return {};
-    std::string host = core::Config::current().apiHost;
-    if (host.find("://") == std::string::npos)
-        host = "http://" + host;
-    if (host.back() != '/')
-        host.push_back('/');
-    return host + "orvel-web/api/" + path;
+    return apiAddress().url(std::string("orvel-web/api/") + path);
+}
+
+void LMQHttpAdepter::setApiHost(std::string baseURL)
+{
+    apiAddress().set(std::move(baseURL));
+}
+
+std::string LMQHttpAdepter::apiHost()
+{
+    return apiAddress().baseURL();
 }
 
 LMQHttpSuccessFun LMQHttpAdepter::successFun() const
@@ -175,11 +166,18 @@ void LMQHttpAdepter::requesetData(LMQHttpReqType type, std::string reqData, LMQH
     request.acceptedStatusMax = 299;
     request.acceptedContentTypes = { "application/json", "text/html" };
     request.replyFormat = net::HttpReplyFormat::Json;
+    // The request carries the user's ids: it is never sent on to another host.
+    request.redirects = net::HttpRedirects::SameOrigin;
+    request.maxReplyBytes = kMaxReplyBytes;
+    // Written by the HTTP client's worker before the completion is posted,
+    // read by the completion on the main loop.
+    auto reply = std::make_shared<Reply>();
+    request.prepareReply = [reply](net::HttpResponse& response) { readReply(response, *reply); };
 
     // The completion holds this client until the reply has been handled.
     auto self = shared_from_this();
     auto operation = net::HttpClient::shared()->send(std::move(request),
-        [self](const net::HttpResponse& response, const std::optional<core::Error>& error) { self->handleReply(response, error); });
+        [self, reply](const net::HttpResponse&, const std::optional<core::Error>& error) { self->handleReply(error, *reply); });
     std::lock_guard lock(m_mutex);
     m_operation = std::move(operation);
 }
@@ -195,10 +193,35 @@ void LMQHttpAdepter::cancel()
         operation->cancel();
 }
 
-void LMQHttpAdepter::handleReply(const net::HttpResponse& response, const std::optional<core::Error>& error)
+void LMQHttpAdepter::readReply(net::HttpResponse& response, Reply& reply)
+{
+    reply.status = response.status;
+    try {
+        std::string text = response.takeText().value_or(std::string());
+        Json parsed = toJSONObject(text);
+        // The HTTP client let only JSON text through: what is refused here
+        // nests too deep or holds too many elements, and reads as empty.
+        if (parsed.is_null() && text.find_first_not_of(" \t\r\n") != std::string::npos)
+            SK_LOG_WARN("reply of %s not read: %zu bytes nesting deeper than %d levels or holding more than %zu elements",
+                response.url.c_str(), text.size(), core::kMaxJsonDepth, kMaxJSONElements);
+        if (isSuccess(parsed)) {
+            reply.kind = Reply::Kind::Success;
+            if (parsed.is_object() && parsed.contains("body"))
+                reply.body = std::move(parsed["body"]);
+            return;
+        }
+        reply.kind = Reply::Kind::Server;
+        reply.server = serverError(parsed);
+    } catch (...) {
+        SK_LOG_WARN("reply of %s could not be handled: %s", response.url.c_str(), describe(std::current_exception()).c_str());
+        reply.kind = Reply::Kind::Local;
+    }
+}
+
+void LMQHttpAdepter::handleReply(const std::optional<core::Error>& error, const Reply& reply)
 {
     if (!error) {
-        deliverReply(response);
+        deliverReply(reply);
         return;
     }
     auto fail = failFun();
@@ -211,29 +234,36 @@ void LMQHttpAdepter::handleReply(const net::HttpResponse& response, const std::o
     }
 }
 
-void LMQHttpAdepter::deliverReply(const net::HttpResponse& response)
+void LMQHttpAdepter::deliverReply(const Reply& reply)
 {
     auto self = shared_from_this();
     try {
-        Json reply = toJSONObject(response.text().value_or(std::string()));
-        if (isSuccess(reply)) {
-            if (auto success = successFun()) {
-                auto body = reply.is_object() && reply.contains("body") ? reply["body"] : Json();
-                success(self, body);
-            }
+        switch (reply.kind) {
+        case Reply::Kind::Success:
+            if (auto success = successFun())
+                success(self, reply.body);
             return;
+        case Reply::Kind::Server:
+            if (auto fail = failFun())
+                fail(self, reply.server);
+            return;
+        case Reply::Kind::Local:
+            break;
         }
-        if (auto fail = failFun())
-            fail(self, serverError(reply));
     } catch (...) {
-        SK_LOG_WARN("reply of %s could not be handled: %s", response.url.c_str(), describe(std::current_exception()).c_str());
-        auto fail = failFun();
-        if (!fail)
-            return;
-        try {
-            fail(self, localError(response.status));
-        } catch (...) {
-            SK_LOG_ERROR("failure callback raised: %s", describe(std::current_exception()).c_str());
-        }
+        SK_LOG_WARN("reply callback raised: %s", describe(std::current_exception()).c_str());
+    }
+    deliverLocalError(reply.status);
+}
+
+void LMQHttpAdepter::deliverLocalError(int status)
+{
+    auto fail = failFun();
+    if (!fail)
+        return;
+    try {
+        fail(shared_from_this(), localError(status));
+    } catch (...) {
+        SK_LOG_ERROR("failure callback raised: %s", describe(std::current_exception()).c_str());
     }
 }

@@ -4,6 +4,7 @@
 #include "manager/LMQHttpReqType.h"
 #include "platform/core/Error.h"
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -24,11 +25,18 @@ using LMQHttpFailFun = std::function<void(const std::shared_ptr<LMQHttpAdepter>&
 
 // The API client: one object per request. It POSTs the request text to the
 // type's path on the API host and calls one of the callbacks on the main
-// thread. A request in flight keeps its client alive until a callback ran,
-// so a caller may drop the client right after sending.
+// thread; the reply is read and parsed before that, on a worker. A request
+// in flight keeps its client alive until a callback ran, so a caller may drop
+// the client right after sending.
 class LMQHttpAdepter : public std::enable_shared_from_this<LMQHttpAdepter> {
 public:
+    // Seconds without a byte moving before the request fails.
     static constexpr double kTimeout = 20.0;
+    // The largest reply read. The largest the API sends (the city list, a
+    // long page of titles, a channel list with its guide days) stay well
+    // under 1 MB; eight times that is room enough, and far from what would
+    // take the memory of a phone.
+    static constexpr std::size_t kMaxReplyBytes = 8u * 1024u * 1024u;
     static constexpr const char* kServerErrorDomain = "server";
     static constexpr const char* kLocalErrorDomain = "local";
     static constexpr const char* kDefaultMsg = "数据错误";
@@ -44,14 +52,22 @@ public:
     LMQHttpSuccessFun successFun() const;
     LMQHttpFailFun failFun() const;
 
-    // The endpoint of a request type on the API host of the settings; empty
-    // for an unsupported type.
+    // The endpoint of a request type on the API host; empty for an
+    // unsupported type.
     static std::string urlForType(LMQHttpReqType type);
+    // The API server's base URL (any thread; set at start-up from the settings).
+    static void setApiHost(std::string baseURL);
+    static std::string apiHost();
 
 private:
+    struct Reply;
+
     LMQHttpAdepter() = default;
-    void handleReply(const net::HttpResponse& response, const std::optional<core::Error>& error);
-    void deliverReply(const net::HttpResponse& response);
+    // Off the main loop: what the reply says, ready for the callbacks.
+    static void readReply(net::HttpResponse& response, Reply& reply);
+    void handleReply(const std::optional<core::Error>& error, const Reply& reply);
+    void deliverReply(const Reply& reply);
+    void deliverLocalError(int status);
 
     mutable std::mutex m_mutex;
     // Weak: the request's completion holds this client, and the HTTP client

@@ -4,6 +4,8 @@
 #include "additions/Global.h"
 #include "additions/NSDataCRC.h"
 #include "additions/UIApplicationAdditions.h"
+#include "manager/BoxListMerge.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQBoxListState.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
@@ -19,6 +21,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
@@ -31,8 +34,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <climits>
-#include <cmath>
 #include <exception>
 
 namespace {
@@ -45,27 +46,6 @@ constexpr const char* kUserSetFlagKey = "user_set_flag";
 constexpr const char* kWifiKey = "config_wifi";
 constexpr const char* kLatitudeKey = "latitude";
 constexpr const char* kLongitudeKey = "longitude";
-
-// A JSON number as int64 (a fraction is cut off); none for anything else,
-// or for a number outside the int64 range.
-std::optional<std::int64_t> integerOf(const Json& value)
-{
-    if (value.is_number_unsigned()) {
-        auto v = value.get<std::uint64_t>();
-        if (v > static_cast<std::uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return static_cast<std::int64_t>(v);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        double v = value.get<double>();
-        if (!std::isfinite(v) || v >= 9.2e18 || v <= -9.2e18)
-            return std::nullopt;
-        return static_cast<std::int64_t>(v);
-    }
-    return std::nullopt;
-}
 
 std::string lowerCase(std::string text)
 {
@@ -84,14 +64,6 @@ std::string extensionOf(const std::string& lowerURL)
     auto start = at + 4;
     auto end = lowerURL.find('&', start);
     return lowerURL.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
-
-std::string envelopeText(const Json& head, const Json& body)
-{
-    Json envelope = Json::object();
-    envelope["head"] = head;
-    envelope["body"] = body;
-    return toString(envelope);
 }
 
 const char* linkTypeName(std::int32_t type)
@@ -343,24 +315,14 @@ std::vector<std::shared_ptr<LMQBoxModel>> LMQManager::getBoxArray() const
 
 bool LMQManager::addBoxM(const std::shared_ptr<LMQBoxModel>& box)
 {
-    if (!box)
-        return true;
-    std::lock_guard lock(m_lock);
-    if (m_boxDArray.empty()) {
-        m_boxDArray.push_back(box);
-        return true;
-    }
-    auto known = std::find_if(m_boxDArray.begin(), m_boxDArray.end(),
-        [&](const std::shared_ptr<LMQBoxModel>& listed) { return listed->id() == box->id(); });
-    if (known == m_boxDArray.end()) {
-        m_boxDArray.insert(m_boxDArray.begin(), box);
-        return true;
-    }
-    (*known)->setStatus(box->status());
-    (*known)->setName(box->name());
-    (*known)->setQrcode_id(box->qrcode_id());
-    (*known)->setType(box->type());
+    addBoxes({ box });
     return true;
+}
+
+void LMQManager::addBoxes(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes)
+{
+    std::lock_guard lock(m_lock);
+    mergeBoxes(m_boxDArray, boxes);
 }
 
 bool LMQManager::removeBoxM(const std::shared_ptr<LMQBoxModel>& box)
@@ -479,7 +441,7 @@ void LMQManager::handleLoginReply(const Json& body)
             return;
         }
         if (auto uid = body.find("uid"); uid != body.end()) {
-            if (auto value = integerOf(*uid)) {
+            if (auto value = core::numbers::int64Truncated(*uid)) {
                 m_uid = *value;
                 auto& defaults = core::UserDefaults::standard();
                 defaults.setInteger(kUserIdKey, *value);
@@ -488,7 +450,7 @@ void LMQManager::handleLoginReply(const Json& body)
         }
         if (!m_userSetFlag) {
             if (auto area = body.find("areaId"); area != body.end()) {
-                if (auto value = integerOf(*area))
+                if (auto value = core::numbers::int64Truncated(*area))
                     m_areaId = *value;
             }
             if (auto name = body.find("areaName"); name != body.end() && name->is_string()) {
@@ -501,7 +463,7 @@ void LMQManager::handleLoginReply(const Json& body)
             *m_conditions = *list;
         }
         if (auto stb = body.find("stbId"); stb != body.end()) {
-            auto stbId = integerOf(*stb);
+            auto stbId = core::numbers::int64Truncated(*stb);
             if (stbId && *stbId > 0) {
                 if (auto name = body.find("stbName"); name != body.end() && name->is_string())
                     setLinkBoxName(name->get<std::string>());
@@ -534,7 +496,7 @@ void LMQManager::handleLoginReply(const Json& body)
 void LMQManager::handleLoginFailure(const core::Error& error)
 {
     m_userLoginFlag = LMQLoginStateFailed;
-    SK_LOG_ERROR("LMQTypeNewUser = %s", error.description.c_str());
+    SK_LOG_ERROR("LMQTypeNewUser = %s", errorLogText(error).c_str());
 }
 
 void LMQManager::getBoxList()
@@ -551,27 +513,34 @@ void LMQManager::getBoxList()
             if (!self)
                 return;
             self->m_linkBoxFlag = LMQBoxListFailed;
-            SK_LOG_ERROR("box list failed: %s", error.description.c_str());
+            SK_LOG_ERROR("box list failed: %s", errorLogText(error).c_str());
         });
 }
 
 void LMQManager::handleBoxListReply(const Json& body)
 {
     clearBoxA();
+    // Read whole first (a failure part-way keeps the boxes read so far), then
+    // linked and listed in one pass each.
+    std::vector<std::shared_ptr<LMQBoxModel>> boxes;
     try {
         auto list = body.is_object() ? LMQListBoxModel::fromJSON(body) : nullptr;
         if (list) {
-            for (const auto& box : list->list()) {
-                if (box->status() == 1)
-                    setCurLMQLink(LMQLinkTypeBox, 0, box->id(), box->name());
-                addBoxM(box);
-            }
+            boxes.reserve(list->list().count());
+            for (const auto& box : list->list())
+                boxes.push_back(box);
         }
     } catch (const std::exception& e) {
         SK_LOG_ERROR("box list reply could not be read: %s", e.what());
     } catch (...) {
         SK_LOG_ERROR("box list reply could not be read");
     }
+    // Of several boxes marked connected, the last one is the link.
+    auto connected = std::find_if(boxes.rbegin(), boxes.rend(),
+        [](const std::shared_ptr<LMQBoxModel>& box) { return box->status() == 1; });
+    if (connected != boxes.rend())
+        setCurLMQLink(LMQLinkTypeBox, 0, (*connected)->id(), (*connected)->name());
+    addBoxes(boxes);
     m_linkBoxFlag = LMQBoxListLoaded;
     auto link = getCurLMQLink();
     SK_LOG_INFO("box list: %zu boxes; link %s %lld", getBoxArray().size(), linkTypeName(link->linkType()),
@@ -605,7 +574,7 @@ void LMQManager::addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item
             SK_LOG_INFO("history/add: %s", toString(reply).c_str());
         },
         [](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            SK_LOG_ERROR("history/add failed: %s", error.description.c_str());
+            SK_LOG_ERROR("history/add failed: %s", errorLogText(error).c_str());
         });
 }
 
@@ -659,9 +628,27 @@ bool LMQManager::delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
 std::vector<std::shared_ptr<LMQPhotoItemModel>> LMQManager::getTPhotoArray()
 {
     std::lock_guard lock(m_lock);
-    if (!m_stbid.empty() && m_photoTaskArray.empty())
+    if (!m_stbid.empty() && m_photoTaskArray.empty()) {
         m_photoTaskArray = LMQDBManager::getTPhotoArray(m_stbid);
+        keepRunningUploadLocked();
+    }
     return m_photoTaskArray;
+}
+
+void LMQManager::keepRunningUploadLocked()
+{
+    // The store reads a row left uploading as waiting, which is right for a
+    // run that ended mid-upload. In this run that row is the photo the task
+    // holds now: it takes the row's place, so it is not queued a second time.
+    if (m_uploadF.load() != LMQPhotoStateUploading || !m_uploadTask)
+        return;
+    auto running = m_uploadTask->itemModel();
+    if (!running || running->path().empty())
+        return;
+    for (auto& queued : m_photoTaskArray) {
+        if (queued->path() == running->path())
+            queued = running;
+    }
 }
 
 bool LMQManager::writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item)
@@ -680,6 +667,10 @@ bool LMQManager::writePhotoBytes(const std::string& assetURL, const std::string&
 {
     if (!item)
         return false;
+    if (stbid().empty()) {
+        SK_LOG_ERROR("photo %s not queued: the box it is for is not known yet", assetURL.c_str());
+        return false;
+    }
     if (!bytes) {
         SK_LOG_ERROR("photo %s could not be read: not queued", assetURL.c_str());
         return false;
@@ -718,17 +709,26 @@ bool LMQManager::writePhotoBytes(const std::string& assetURL, const std::string&
     item->setFileName(fileName);
     item->setPath(path);
     item->setExt(ext);
-    addUploaderTask(item);
+    if (!addUploaderTask(item)) {
+        core::Paths::removeItem(m_fileRootPath + path);
+        return false;
+    }
     return true;
 }
 
-void LMQManager::addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item)
+bool LMQManager::addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item)
 {
     if (!item)
-        return;
+        return false;
     std::lock_guard lock(m_lock);
+    // A row without a box would never be read back.
+    if (m_stbid.empty()) {
+        SK_LOG_ERROR("photo %s not queued: the box it is for is not known yet", item->localPath().c_str());
+        return false;
+    }
     LMQDBManager::addPhoto(*item, m_stbid);
     m_photoTaskArray.push_back(item);
+    return true;
 }
 
 std::optional<std::string> LMQManager::copyPathOf(const LMQPhotoItemModel& item) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "manager/LMQAppState.h"
 #include "manager/LMQUploadTaskDelegate.h"
 
 #include <atomic>
@@ -41,20 +42,21 @@ class ScheduledLocationManager;
 // item objects themselves are shared, and the fields an upload changes are
 // safe to read from any thread). The link object is changed only by the
 // manager's own operations, on the main thread and under the lock.
-class LMQManager : public LMQUploadTaskDelegate, public std::enable_shared_from_this<LMQManager> {
+class LMQManager : public LMQAppState,
+                   public LMQUploadTaskDelegate,
+                   public std::enable_shared_from_this<LMQManager> {
 public:
     static constexpr const char* kQueueLabel = "com.skarvo.glimora.manager";
     static constexpr double kTickInterval = 0.5;
     // A scan that reached the end of the queue waits this long (whole seconds).
     static constexpr std::uint64_t kRescanSeconds = 11;
     static constexpr int kLocationInterval = 600;
-    static constexpr const char* kUpdateVersionNotification = "LMQAPPUpdateVersion";
-    static constexpr const char* kNeedUpdateDataNotification = "needu_data_pdate";
-    static constexpr const char* kUnknownBoxName = "未知";
     static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
 
     // The one manager of the process, created (with the logging set up) on
     // the first call, from any thread. It lives until the process ends.
+    // Screens reach it as LMQAppState::sharedInstance(), which tests replace;
+    // this is for start-up and the headless runner, which need the manager.
     static std::shared_ptr<LMQManager> sharedInstance();
     // A manager of its own, for tests and tools: the same start-up without
     // touching the logging setup. Its tick and every reply hold it weakly, so
@@ -69,109 +71,112 @@ public:
     void stop();
 
     // ---- State ----------------------------------------------------------
-    std::int64_t loginState() const { return m_userLoginFlag.load(); }
+    LMQLoginState loginState() const override { return static_cast<LMQLoginState>(m_userLoginFlag.load()); }
     // After a failed login (state 3 or 4): the next tick logs in again.
-    void login();
-    std::int64_t linkBoxFlag() const { return m_linkBoxFlag.load(); }
+    void login() override;
+    LMQBoxListState linkBoxFlag() const override { return static_cast<LMQBoxListState>(m_linkBoxFlag.load()); }
     // The LMQPhotoState the upload task last reported; 1 while one runs.
     std::int64_t uploadF() const { return m_uploadF.load(); }
 
-    std::int64_t getCurUID() const { return m_uid.load(); }
-    bool isFristRun() const { return m_isFristRun; }
-    bool isWifi() const { return m_isWifi.load(); }
-    bool isLinkBox() const { return m_isLinkBox.load(); }
+    std::int64_t getCurUID() const override { return m_uid.load(); }
+    bool isFristRun() const override { return m_isFristRun; }
+    bool isWifi() const override { return m_isWifi.load(); }
+    bool isLinkBox() const override { return m_isLinkBox.load(); }
     bool userSetFlag() const { return m_userSetFlag; }
-    std::int64_t areaId() const { return m_areaId.load(); }
-    std::string areaName() const;
-    const std::string& appVersion() const { return m_appVersion; }
-    const std::string& buildVersion() const { return m_buildVersion; }
+    std::int64_t areaId() const override { return m_areaId.load(); }
+    std::string areaName() const override;
+    const std::string& appVersion() const override { return m_appVersion; }
+    const std::string& buildVersion() const override { return m_buildVersion; }
     // The "conditions" array of the login reply (empty array before).
-    Json conditions() const;
-    std::string stbid() const;
-    void setStbid(std::string stbid);
-    std::string linkBoxName() const;
-    void setLinkBoxName(std::string name);
+    Json conditions() const override;
+    std::string stbid() const override;
+    void setStbid(std::string stbid) override;
+    std::string linkBoxName() const override;
+    void setLinkBoxName(std::string name) override;
     // The caches folder with a trailing '/'; queued photos' paths are relative to it.
-    const std::string& fileRootPath() const { return m_fileRootPath; }
+    const std::string& fileRootPath() const override { return m_fileRootPath; }
     const std::string& strPhotoDir() const { return m_strPhotoDir; }
     std::int64_t photoIndex() const { return m_photoIndex.load(); }
 
     // ---- Request head ---------------------------------------------------
     // {"uid", "udid", "platform": "iphone", "version", "channel": "1", and
     // "stbId" while a box is linked, else "areaId"}; a new object each call.
-    Json getReqHead() const;
+    Json getReqHead() const override;
 
     // ---- Link -----------------------------------------------------------
     // The live link object (main thread). Change it through the operations
     // below, never directly.
-    std::shared_ptr<LMQLink> getCurLMQLink() const;
+    std::shared_ptr<LMQLink> getCurLMQLink() const override;
     // Binds the phone to a box (type 1), a city (type 2) or nothing, and
     // empties the album list and the upload queue in memory (the store keeps
     // the queue rows). `dataID` is not used. Posts nothing.
-    void setCurLMQLink(std::int32_t type, std::int64_t dataID, std::int64_t deviceID, std::string data);
+    void setCurLMQLink(std::int32_t type, std::int64_t dataID, std::int64_t deviceID, std::string data) override;
     // flag 1 with a known city: the link becomes that city; otherwise none.
-    void disconnectLMQLink(std::int32_t flag);
+    void disconnectLMQLink(std::int32_t flag) override;
 
     // ---- Boxes ------------------------------------------------------------
-    std::vector<std::shared_ptr<LMQBoxModel>> getBoxArray() const;
+    std::vector<std::shared_ptr<LMQBoxModel>> getBoxArray() const override;
     // Updates the listed box with the same id (status, name, qrcode_id,
     // type) or puts the box at the front; the box itself when the list is
     // empty. Always true.
-    bool addBoxM(const std::shared_ptr<LMQBoxModel>& box);
+    bool addBoxM(const std::shared_ptr<LMQBoxModel>& box) override;
     // Removes that very box object; false when it is not listed.
-    bool removeBoxM(const std::shared_ptr<LMQBoxModel>& box);
+    bool removeBoxM(const std::shared_ptr<LMQBoxModel>& box) override;
     void clearBoxA();
     // Sends the box list request (the tick does, once logged in).
     void getBoxList();
     // The name of the listed box that is the current link, else "未知".
-    std::string getLinkBoxName() const;
+    std::string getLinkBoxName() const override;
 
     // ---- Settings ---------------------------------------------------------
     // The city chosen in settings; it becomes the link unless a box is
     // linked (then "needu_data_pdate" follows on the main thread). Saved.
-    void setUserSet(std::int64_t areaId, std::string areaName);
-    void setUserWifi(bool isWifi);
+    void setUserSet(std::int64_t areaId, std::string areaName) override;
+    void setUserWifi(bool isWifi) override;
 
     // ---- Play history -----------------------------------------------------
     // Stores the record and sends it to the server (the answer is only
     // logged). A record without id, source or title is refused.
-    void addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item);
+    void addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item) override;
 
     // ---- Album list -------------------------------------------------------
-    std::vector<std::shared_ptr<LMQPhotoItemModel>> getPhotoArray() const;
-    void clearPhotoArray();
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> getPhotoArray() const override;
+    void clearPhotoArray() override;
     // Appends; answers false (as callers expect).
-    bool addPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
+    bool addPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
     // Puts the item at the front; answers false.
     bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
     // Removes the first entry with the item's uploadId; true when one went.
-    bool delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
+    bool delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
 
     // ---- Upload queue -----------------------------------------------------
     // The queue of box stbid(), oldest first; an empty queue is first filled
-    // from the store when stbid() is set.
-    std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray();
+    // from the store when stbid() is set (the photo uploading at that time
+    // is the very item the upload task holds, never a copy of it).
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() override;
     // Copies the photo's bytes under lmq/lmq_photo/ and queues the item
-    // (any thread). The caller has set isLocal, localPath (the photo's
-    // library URL) and curLen 0; length becomes the size of the bytes
-    // copied. A photo whose bytes cannot be read, or whose copy cannot be
-    // written, is not queued: the answer is then false.
-    bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item);
+    // for box stbid() (any thread). The caller has set isLocal, localPath
+    // (the photo's library URL) and curLen 0; length becomes the size of the
+    // bytes copied. A photo whose bytes cannot be read, or whose copy cannot
+    // be written, is not queued, nor is any photo while no box number is
+    // known (the album sets it): the answer is then false.
+    bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) override;
     // The same with the photo's facts given directly: its library URL, file
     // name, and its bytes (none when reading them failed).
     bool writePhotoBytes(const std::string& assetURL, const std::string& fileName,
         const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item);
-    // Writes the item's queue row for box stbid() and appends it to the queue.
-    void addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Writes the item's queue row for box stbid() and appends it to the
+    // queue; false (nothing stored) while no box number is known.
+    bool addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
     // Removes the item's copy, its queue row of box stbid() and the very item
     // object from the queue. Always true. A running upload is not stopped.
-    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item);
+    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) override;
     // Deletes every queued item's row; the copies stay on disk.
-    void clearTPhoto();
+    void clearTPhoto() override;
     // Refused and failed items wait again.
-    void retryTPhoto();
-    void recoveryTPhoto();
+    void retryTPhoto() override;
+    void recoveryTPhoto() override;
     void finishState(std::int64_t state) override;
 
     // ---- For tests and tools ---------------------------------------------
@@ -192,6 +197,11 @@ private:
     void handleLoginFailure(const core::Error& error);
     void handleBoxListReply(const Json& body);
     void startNextUpload();
+    // addBoxM for each box in turn, through an index of the listed ids.
+    void addBoxes(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes);
+    // After the queue was read from the store: the running upload's item
+    // replaces its row's copy. The caller holds the lock.
+    void keepRunningUploadLocked();
 
     // Empties both photo lists; the caller holds the lock.
     void clearPhotoListsLocked();

@@ -2,10 +2,12 @@
 
 #include "additions/DictionaryToString.h"
 #include "additions/StringtoJSONObject.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
+#include "manager/ServerAddress.h"
 #include "model/LMQPhotoItemModel.h"
-#include "platform/core/Config.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
@@ -16,84 +18,16 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstring>
-#include <limits>
 
 namespace {
 
+ServerAddress& uploadAddress()
+{
+    static auto* address = new ServerAddress(); // uploads may end while the process does
+    return *address;
+}
+
 constexpr const char* kOctetStream = "application/octet-stream";
-
-// A reply value read as a yes/no the way the server's other clients read
-// it: numbers by non-zero, texts by their first sign ("true", "yes", "1").
-bool boolValue(const Json& value)
-{
-    if (value.is_boolean())
-        return value.get<bool>();
-    if (value.is_number_unsigned())
-        return value.get<std::uint64_t>() != 0;
-    if (value.is_number_integer())
-        return value.get<std::int64_t>() != 0;
-    if (value.is_number_float())
-        return value.get<double>() != 0;
-    if (!value.is_string())
-        return false;
-    const auto& text = value.get_ref<const std::string&>();
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    if (i < text.size() && text[i] != '\0' && std::strchr("YyTt", text[i]))
-        return true;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        ++i;
-    while (i < text.size() && text[i] == '0')
-        ++i;
-    return i < text.size() && text[i] >= '1' && text[i] <= '9';
-}
-
-// A reply value as a 64-bit integer: numbers (doubles truncated, clamped to
-// the range), numeric texts by their leading digits; anything else 0.
-std::int64_t int64Value(const Json& value)
-{
-    constexpr auto kMax = std::numeric_limits<std::int64_t>::max();
-    constexpr auto kMin = std::numeric_limits<std::int64_t>::min();
-    if (value.is_boolean())
-        return value.get<bool>() ? 1 : 0;
-    if (value.is_number_unsigned()) {
-        auto u = value.get<std::uint64_t>();
-        return u > static_cast<std::uint64_t>(kMax) ? kMax : static_cast<std::int64_t>(u);
-    }
-    if (value.is_number_integer())
-        return value.get<std::int64_t>();
-    if (value.is_number_float()) {
-        double d = value.get<double>();
-        if (std::isnan(d))
-            return 0;
-        if (d >= 9.2233720368547758e18)
-            return kMax;
-        if (d <= -9.2233720368547758e18)
-            return kMin;
-        return static_cast<std::int64_t>(d);
-    }
-    if (!value.is_string())
-        return 0;
-    const auto& text = value.get_ref<const std::string&>();
-    std::size_t i = 0;
-    while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    std::int64_t result = 0;
-    for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i) {
-        int digit = text[i] - '0';
-        if (result > (kMax - digit) / 10)
-            return negative ? kMin : kMax;
-        result = result * 10 + digit;
-    }
-    return negative ? -result : result;
-}
 
 std::int64_t clampToLength(std::int64_t value, std::int64_t length)
 {
@@ -152,14 +86,19 @@ void LMQUploadTask::setItemModel(std::shared_ptr<LMQPhotoItemModel> itemModel)
 
 std::string LMQUploadTask::urlForPath(const std::string& path)
 {
-    std::string host = core::Config::current().uploadHost;
-    if (host.empty())
+    if (!uploadAddress().isSet())
         return {};
-    if (host.find("://") == std::string::npos)
-        host = "http://" + host;
-    if (host.back() != '/')
-        host.push_back('/');
-    return host + path;
+    return uploadAddress().url(path);
+}
+
+void LMQUploadTask::setUploadHost(std::string baseURL)
+{
+    uploadAddress().set(std::move(baseURL));
+}
+
+std::string LMQUploadTask::uploadHost()
+{
+    return uploadAddress().baseURL();
 }
 
 void LMQUploadTask::start(std::string stbid)
@@ -202,6 +141,8 @@ void LMQUploadTask::start(std::string stbid)
     request.setFormFields({ { "type", "0" }, { "openId", exchange.stbid }, { "files", toString(files) } });
     request.timeout = kCheckTimeout;
     request.ignoreLocalCache = true;
+    // The box number and the photo go to the upload server, never on to another host.
+    request.redirects = net::HttpRedirects::SameOrigin;
     request.acceptedContentTypes = { "text/plain", "text/html" };
     request.replyFormat = net::HttpReplyFormat::Raw;
 
@@ -216,7 +157,7 @@ void LMQUploadTask::handleCheckReply(const Exchange& exchange, const net::HttpRe
     const std::optional<core::Error>& error)
 {
     if (error) {
-        SK_LOG_WARN("check failed: %s (%lld)", error->description.c_str(), static_cast<long long>(error->code));
+        SK_LOG_WARN("check failed: %s", errorLogText(*error).c_str());
         finishWith(exchange, LMQPhotoStateFailed);
         return;
     }
@@ -238,7 +179,7 @@ void LMQUploadTask::handleCheckReply(const Exchange& exchange, const net::HttpRe
             return;
         }
         const Json& result = reply["success"][0];
-        if (!result.contains("flag") || !boolValue(result["flag"])) {
+        if (!result.contains("flag") || !core::numbers::boolLoose(result["flag"])) {
             finishWith(exchange, LMQPhotoStateRejected);
             return;
         }
@@ -249,10 +190,10 @@ void LMQUploadTask::handleCheckReply(const Exchange& exchange, const net::HttpRe
             else if (serverPath.is_number())
                 item.setServerPath(serverPath.dump());
         }
-        item.setUploadId(result.contains("uploadId") ? int64Value(result["uploadId"]) : 0);
-        finished = result.contains("finished") && int64Value(result["finished"]) == 1;
+        item.setUploadId(result.contains("uploadId") ? core::numbers::int64Loose(result["uploadId"]) : 0);
+        finished = result.contains("finished") && core::numbers::int64Loose(result["finished"]) == 1;
         if (!finished) {
-            std::int64_t current = result.contains("currentSize") ? int64Value(result["currentSize"]) : 0;
+            std::int64_t current = result.contains("currentSize") ? core::numbers::int64Loose(result["currentSize"]) : 0;
             item.setCurLen(clampToLength(current, item.length()));
         }
     } catch (const std::exception& e) {
@@ -284,6 +225,10 @@ void LMQUploadTask::sendFile(const Exchange& exchange)
         finishWith(exchange, LMQPhotoStateFailed);
         return;
     }
+    if (!core::Paths::fileExists(*copy)) {
+        finishWithoutCopy(exchange);
+        return;
+    }
 
     const std::int64_t length = item->length();
     net::HttpRequest request;
@@ -298,6 +243,7 @@ void LMQUploadTask::sendFile(const Exchange& exchange)
     });
     request.acceptedContentTypes = { "application/json", "text/json", "text/javascript" };
     request.replyFormat = net::HttpReplyFormat::Json;
+    request.redirects = net::HttpRedirects::SameOrigin;
     // Bytes still to go count against the photo, so the small parts ahead of
     // it would read as less than nothing: kept within 0 ... length.
     request.onUploadProgress = [item, length](std::int64_t written, std::int64_t expected) {
@@ -315,7 +261,7 @@ void LMQUploadTask::handleUploadReply(const Exchange& exchange, const net::HttpR
     const std::optional<core::Error>& error)
 {
     if (error) {
-        SK_LOG_WARN("upload failed: %s (%lld)", error->description.c_str(), static_cast<long long>(error->code));
+        SK_LOG_WARN("upload failed: %s", errorLogText(*error).c_str());
         finishWith(exchange, LMQPhotoStateFailed);
         return;
     }
@@ -349,6 +295,19 @@ void LMQUploadTask::finishWith(const Exchange& exchange, std::int64_t state)
     exchange.item->setState(static_cast<LMQPhotoState>(state));
     LMQDBManager::updatePhoto(*exchange.item, exchange.stbid);
     report(state);
+}
+
+void LMQUploadTask::finishWithoutCopy(const Exchange& exchange)
+{
+    // No retry can send a file that is gone: the photo leaves the queue and
+    // the store (it can be picked again) instead of failing each time.
+    SK_LOG_ERROR("the copy %s of photo %s is gone: taken off the queue", exchange.item->path().c_str(),
+        exchange.item->localPath().c_str());
+    m_state = LMQPhotoStateFailed;
+    exchange.item->setState(LMQPhotoStateFailed);
+    if (auto owner = delegate())
+        owner->deleteTPhoto(exchange.item, exchange.stbid);
+    report(LMQPhotoStateFailed);
 }
 
 void LMQUploadTask::report(std::int64_t state)

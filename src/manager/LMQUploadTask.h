@@ -23,7 +23,9 @@ class LMQPhotoItemModel;
 // of the cached copy, streamed from disk. Every outcome is written to the
 // item (state, curLen, serverPath, uploadId) and to its queue row, and
 // reported once to the delegate; "LMQUploaderData" is posted on the main
-// thread for every photo that reached the server.
+// thread for every photo that reached the server. A photo whose cached copy
+// is gone by the time it is to be sent cannot ever be sent: it is taken off
+// the queue and the store instead (reported as 4).
 //
 // One object is reused for every photo; the owner starts the next exchange
 // only after finishState() reported the last one. Replies, progress and the
@@ -56,8 +58,11 @@ public:
     // The caller has set the item's state to 1 and written its row.
     void start(std::string stbid);
 
-    // <upload host>/<path>, from core::Config's uploadHost.
+    // <upload host>/<path>; empty while no upload host is set.
     static std::string urlForPath(const std::string& path);
+    // The upload server's base URL (any thread; set at start-up from the settings).
+    static void setUploadHost(std::string baseURL);
+    static std::string uploadHost();
 
 private:
     LMQUploadTask() = default;
@@ -77,6 +82,8 @@ private:
     void finishDone(const Exchange& exchange, bool intoAlbum);
     // State 3 (refused) or 4 (failed): row written, reported; the copy stays.
     void finishWith(const Exchange& exchange, std::int64_t state);
+    // The cached copy is missing: off the queue and the store, reported 4.
+    void finishWithoutCopy(const Exchange& exchange);
     void report(std::int64_t state);
 
     std::weak_ptr<LMQUploadTaskDelegate> m_delegate;

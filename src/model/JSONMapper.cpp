@@ -3,9 +3,8 @@
 #include "additions/StringtoJSONObject.h"
 #include "model/JSONModel.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
 
-#include <charconv>
-#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
@@ -19,9 +18,6 @@ constexpr std::int64_t kErrorNotAnObject = 1;
 constexpr std::int64_t kErrorRequiredMissing = 2;
 constexpr std::int64_t kErrorWrongKind = 3;
 
-// 2^63 as a double: the first value past the int64 range.
-constexpr double kTwoTo63 = 9223372036854775808.0;
-
 void fail(core::Error* error, std::int64_t code, std::string description)
 {
     if (!error)
@@ -33,63 +29,14 @@ void fail(core::Error* error, std::int64_t code, std::string description)
     error->description = std::move(description);
 }
 
-// A text that is exactly a decimal integer in the int64 range.
-std::optional<std::int64_t> parseInteger(const std::string& text)
-{
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin != end && *begin == '+')
-        ++begin;
-    if (begin == end)
-        return std::nullopt;
-    std::int64_t value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value);
-    if (ec != std::errc() || ptr != end)
-        return std::nullopt;
-    return value;
-}
-
-// A text that is exactly a finite decimal number.
+// A text that is exactly a finite decimal number: an integer when it is one.
 std::optional<JSONNumber> parseNumber(const std::string& text)
 {
-    if (auto integer = parseInteger(text))
+    if (auto integer = core::numbers::int64FromText(text))
         return JSONNumber(*integer);
-    const char* begin = text.data();
-    const char* end = begin + text.size();
-    if (begin == end)
-        return std::nullopt;
-    double value = 0;
-    auto [ptr, ec] = std::from_chars(begin, end, value, std::chars_format::general);
-    if (ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return JSONNumber(value);
-}
-
-std::optional<std::int64_t> toInteger(const Json& value)
-{
-    switch (value.type()) {
-    case Json::value_t::number_integer:
-        return value.get<std::int64_t>();
-    case Json::value_t::number_unsigned: {
-        auto unsignedValue = value.get<std::uint64_t>();
-        if (unsignedValue > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(unsignedValue);
-    }
-    case Json::value_t::number_float: {
-        double floatValue = value.get<double>();
-        if (!std::isfinite(floatValue) || floatValue != std::trunc(floatValue) || floatValue < -kTwoTo63
-            || floatValue >= kTwoTo63)
-            return std::nullopt;
-        return static_cast<std::int64_t>(floatValue);
-    }
-    case Json::value_t::boolean:
-        return value.get<bool>() ? 1 : 0;
-    case Json::value_t::string:
-        return parseInteger(value.get_ref<const std::string&>());
-    default:
-        return std::nullopt;
-    }
+    if (auto real = core::numbers::doubleFromText(text))
+        return JSONNumber(*real);
+    return std::nullopt;
 }
 
 std::optional<std::string> toText(const Json& value)
@@ -153,14 +100,14 @@ bool readField(JSONModel& record, const JSONField& field, const Json& value)
         return true;
     }
     case JSONFieldKind::Integer: {
-        auto integer = toInteger(value);
+        auto integer = core::numbers::int64Of(value);
         if (!integer)
             return false;
         *static_cast<std::int64_t*>(field.address(record)) = *integer;
         return true;
     }
     case JSONFieldKind::Int32: {
-        auto integer = toInteger(value);
+        auto integer = core::numbers::int64Of(value);
         if (!integer || *integer < std::numeric_limits<std::int32_t>::min()
             || *integer > std::numeric_limits<std::int32_t>::max())
             return false;

@@ -1,14 +1,8 @@
 #include "model/JSONNumber.h"
 
-#include <cmath>
+#include "platform/core/JsonNumbers.h"
+
 #include <nlohmann/json.hpp>
-
-namespace {
-
-// 2^63 as a double: the first value past the int64 range.
-constexpr double kTwoTo63 = 9223372036854775808.0;
-
-} // namespace
 
 bool JSONNumber::isInteger() const
 {
@@ -19,16 +13,10 @@ std::optional<std::int64_t> JSONNumber::int64Value() const
 {
     if (auto value = std::get_if<std::int64_t>(&m_value))
         return *value;
-    if (auto value = std::get_if<std::uint64_t>(&m_value)) {
-        if (*value > static_cast<std::uint64_t>(INT64_MAX))
-            return std::nullopt;
-        return static_cast<std::int64_t>(*value);
-    }
-    if (auto value = std::get_if<double>(&m_value)) {
-        if (!std::isfinite(*value) || *value < -kTwoTo63 || *value >= kTwoTo63)
-            return std::nullopt;
-        return static_cast<std::int64_t>(*value);
-    }
+    if (auto value = std::get_if<std::uint64_t>(&m_value))
+        return core::numbers::int64Exact(nlohmann::json(*value));
+    if (auto value = std::get_if<double>(&m_value))
+        return core::numbers::truncatedInt64(*value);
     return std::nullopt;
 }
 

@@ -2,7 +2,7 @@
 
 std::shared_ptr<CDetailLabel> CDetailLabel::create(const ui::Rect& frame)
 {
-    return std::make_shared<CDetailLabel>(frame);
+    return adopt(new CDetailLabel(frame));
 }
 
 CDetailLabel::CDetailLabel(const ui::Rect& frame)

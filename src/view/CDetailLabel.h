@@ -9,10 +9,12 @@
 class CDetailLabel : public ui::Label {
 public:
     static std::shared_ptr<CDetailLabel> create(const ui::Rect& frame = {});
-    explicit CDetailLabel(const ui::Rect& frame = {});
 
     long handleState() const { return m_handleState; }
     void setHandleState(long state) { m_handleState = state; }
+
+protected:
+    explicit CDetailLabel(const ui::Rect& frame = {});
 
 private:
     long m_handleState { 0 };

@@ -4,7 +4,7 @@
 
 std::shared_ptr<CustomTableView> CustomTableView::create(const ui::Rect& frame, ui::TableViewStyle style)
 {
-    return std::make_shared<CustomTableView>(frame, style);
+    return adopt(new CustomTableView(frame, style));
 }
 
 CustomTableView::CustomTableView(const ui::Rect& frame, ui::TableViewStyle style)

@@ -11,7 +11,6 @@ class TouchTableViewDelegate;
 class CustomTableView : public ui::TableView {
 public:
     static std::shared_ptr<CustomTableView> create(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
-    explicit CustomTableView(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
 
     std::shared_ptr<TouchTableViewDelegate> touchDelegate() const { return m_touchDelegate.lock(); }
     void setTouchDelegate(const std::weak_ptr<TouchTableViewDelegate>& delegate) { m_touchDelegate = delegate; }
@@ -20,6 +19,9 @@ public:
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
     void touchesCancelled(const ui::Touches& touches, const ui::Event& event) override;
+
+protected:
+    explicit CustomTableView(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
 
 private:
     std::weak_ptr<TouchTableViewDelegate> m_touchDelegate;

@@ -2,7 +2,7 @@
 
 std::shared_ptr<LMQColumnView> LMQColumnView::create(const ui::Rect& frame)
 {
-    return std::make_shared<LMQColumnView>(frame);
+    return adopt(new LMQColumnView(frame));
 }
 
 LMQColumnView::LMQColumnView(const ui::Rect& frame)

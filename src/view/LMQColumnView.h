@@ -7,7 +7,9 @@
 class LMQColumnView : public UIColumnView {
 public:
     static std::shared_ptr<LMQColumnView> create(const ui::Rect& frame = {});
-    explicit LMQColumnView(const ui::Rect& frame = {});
 
     std::shared_ptr<ui::View> hitTest(ui::Point point) override;
+
+protected:
+    explicit LMQColumnView(const ui::Rect& frame = {});
 };

@@ -2,7 +2,7 @@
 
 std::shared_ptr<LMQHittestButton> LMQHittestButton::create(const ui::Rect& frame)
 {
-    return std::make_shared<LMQHittestButton>(frame);
+    return adopt(new LMQHittestButton(frame));
 }
 
 LMQHittestButton::LMQHittestButton(const ui::Rect& frame)

@@ -9,7 +9,9 @@
 class LMQHittestButton : public ui::Button {
 public:
     static std::shared_ptr<LMQHittestButton> create(const ui::Rect& frame = {});
-    explicit LMQHittestButton(const ui::Rect& frame = {});
 
     std::shared_ptr<ui::View> hitTest(ui::Point point) override;
+
+protected:
+    explicit LMQHittestButton(const ui::Rect& frame = {});
 };

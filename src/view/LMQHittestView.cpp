@@ -2,7 +2,7 @@
 
 std::shared_ptr<LMQHittestView> LMQHittestView::create(const ui::Rect& frame)
 {
-    return std::make_shared<LMQHittestView>(frame);
+    return adopt(new LMQHittestView(frame));
 }
 
 LMQHittestView::LMQHittestView(const ui::Rect& frame)

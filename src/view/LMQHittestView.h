@@ -9,7 +9,9 @@
 class LMQHittestView : public ui::View {
 public:
     static std::shared_ptr<LMQHittestView> create(const ui::Rect& frame = {});
-    explicit LMQHittestView(const ui::Rect& frame = {});
 
     std::shared_ptr<ui::View> hitTest(ui::Point point) override;
+
+protected:
+    explicit LMQHittestView(const ui::Rect& frame = {});
 };

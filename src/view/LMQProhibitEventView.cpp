@@ -2,7 +2,7 @@
 
 std::shared_ptr<LMQProhibitEventView> LMQProhibitEventView::create(const ui::Rect& frame)
 {
-    return std::make_shared<LMQProhibitEventView>(frame);
+    return adopt(new LMQProhibitEventView(frame));
 }
 
 LMQProhibitEventView::LMQProhibitEventView(const ui::Rect& frame)

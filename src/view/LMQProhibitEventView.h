@@ -9,7 +9,9 @@
 class LMQProhibitEventView : public ui::View {
 public:
     static std::shared_ptr<LMQProhibitEventView> create(const ui::Rect& frame = {});
-    explicit LMQProhibitEventView(const ui::Rect& frame = {});
 
     std::shared_ptr<ui::View> hitTest(ui::Point point) override;
+
+protected:
+    explicit LMQProhibitEventView(const ui::Rect& frame = {});
 };

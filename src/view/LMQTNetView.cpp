@@ -40,9 +40,7 @@ std::shared_ptr<LMQTNetView> LMQTNetView::create()
 
 std::shared_ptr<LMQTNetView> LMQTNetView::create(const ui::Rect& frame)
 {
-    auto view = std::make_shared<LMQTNetView>(frame);
-    view->build();
-    return view;
+    return adopt(new LMQTNetView(frame));
 }
 
 LMQTNetView::LMQTNetView(const ui::Rect& frame)
@@ -50,8 +48,9 @@ LMQTNetView::LMQTNetView(const ui::Rect& frame)
 {
 }
 
-void LMQTNetView::build()
+void LMQTNetView::didCreate()
 {
+    ui::View::didCreate();
     setBackgroundColor(ui::Color::white());
     const double s = screenWidth() / 320.0;
     const double f = frame().size.width;
@@ -75,9 +74,9 @@ void LMQTNetView::build()
     m_button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_3_choose.png"), ui::ControlState::Highlighted);
     m_button->setTitle("重新加载");
     m_button->setTag(0);
-    std::weak_ptr<LMQTNetView> weakSelf = std::static_pointer_cast<LMQTNetView>(sharedView());
-    m_button->onTouchUpInside([weakSelf](ui::Control& sender) {
-        auto self = weakSelf.lock();
+    const auto weak = weakSelf(this);
+    m_button->onTouchUpInside([weak](ui::Control& sender) {
+        auto self = weak.lock();
         if (!self)
             return;
         self->BtnAction(static_cast<ui::Button&>(sender));

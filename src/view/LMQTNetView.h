@@ -17,7 +17,6 @@ public:
     // The full screen (0, 0, screenWidth, screenHeight).
     static std::shared_ptr<LMQTNetView> create();
     static std::shared_ptr<LMQTNetView> create(const ui::Rect& frame);
-    explicit LMQTNetView(const ui::Rect& frame);
 
     std::shared_ptr<LMQTNetViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::weak_ptr<LMQTNetViewDelegate>& delegate) { m_delegate = delegate; }
@@ -30,8 +29,11 @@ public:
     const std::shared_ptr<ui::Label>& subtitleLabel() const { return m_subtitleLabel; }
     const std::shared_ptr<ui::Button>& button() const { return m_button; }
 
+protected:
+    explicit LMQTNetView(const ui::Rect& frame);
+    void didCreate() override;
+
 private:
-    void build();
 
     std::weak_ptr<LMQTNetViewDelegate> m_delegate;
     std::shared_ptr<ui::ImageView> m_imageView;

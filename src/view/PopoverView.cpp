@@ -24,15 +24,13 @@ constexpr double kImageWidth = 31;
 } // namespace
 
 std::shared_ptr<PopoverView> PopoverView::create(ui::Point point, std::vector<std::string> titles,
-    std::vector<std::string> images, std::vector<std::string> datas)
+    std::vector<std::string> images, std::vector<std::any> datas)
 {
-    auto view = std::make_shared<PopoverView>(point, std::move(titles), std::move(images), std::move(datas));
-    view->makeTable();
-    return view;
+    return adopt(new PopoverView(point, std::move(titles), std::move(images), std::move(datas)));
 }
 
 PopoverView::PopoverView(ui::Point point, std::vector<std::string> titles, std::vector<std::string> images,
-    std::vector<std::string> datas)
+    std::vector<std::any> datas)
     : m_showPoint(point)
     , m_titleArray(std::move(titles))
     , m_imageArray(std::move(images))
@@ -58,8 +56,9 @@ ui::Rect PopoverView::getViewFrame() const
     return ui::Rect { x, m_showPoint.y, width, static_cast<double>(m_titleArray.size()) * kRowHeight };
 }
 
-void PopoverView::makeTable()
+void PopoverView::didCreate()
 {
+    ui::View::didCreate();
     const auto size = frame().size;
     m_tableView = ui::TableView::create(ui::Rect { 0, 0, size.width, size.height }, ui::TableViewStyle::Plain);
     auto self = std::static_pointer_cast<PopoverView>(sharedView());
@@ -95,11 +94,11 @@ void PopoverView::show()
         return;
     }
     auto self = std::static_pointer_cast<PopoverView>(sharedView());
-    std::weak_ptr<PopoverView> weakSelf = self;
+    const auto weak = weakSelf(this);
     auto hander = ui::Button::create(ui::ButtonType::Custom, ui::Screen::mainBounds());
     hander->setBackgroundColor(ui::Color::clear());
-    hander->onTouchUpInside([weakSelf](ui::Control&) {
-        if (auto popover = weakSelf.lock())
+    hander->onTouchUpInside([weak](ui::Control&) {
+        if (auto popover = weak.lock())
             popover->dismiss();
     });
     hander->addSubview(self);
@@ -111,17 +110,17 @@ void PopoverView::show()
     setFrame(getViewFrame());
     setAlpha(0);
     setTransform(scaleAboutShowPoint(0.1));
-    ui::Animation::animate(0.2, [weakSelf] {
-        if (auto popover = weakSelf.lock()) {
+    ui::Animation::animate(0.2, [weak] {
+        if (auto popover = weak.lock()) {
             popover->setTransform(popover->scaleAboutShowPoint(1.05));
             popover->setAlpha(1);
         }
-    }, [weakSelf](bool) {
-        auto popover = weakSelf.lock();
+    }, [weak](bool) {
+        auto popover = weak.lock();
         if (!popover || popover->m_closing)
             return;
-        ui::Animation::animate(0.08, [weakSelf] {
-            if (auto list = weakSelf.lock(); list && !list->m_closing)
+        ui::Animation::animate(0.08, [weak] {
+            if (auto list = weak.lock(); list && !list->m_closing)
                 list->setTransform(ui::AffineTransform::identity());
         });
     });
@@ -140,14 +139,14 @@ void PopoverView::dismiss(bool animated)
     if (m_closing)
         return;
     m_closing = true;
-    std::weak_ptr<PopoverView> weakSelf = std::static_pointer_cast<PopoverView>(sharedView());
-    ui::Animation::animate(0.3, [weakSelf] {
-        if (auto popover = weakSelf.lock()) {
+    const auto weak = weakSelf(this);
+    ui::Animation::animate(0.3, [weak] {
+        if (auto popover = weak.lock()) {
             popover->setTransform(popover->scaleAboutShowPoint(0.1));
             popover->setAlpha(0);
         }
-    }, [weakSelf](bool) {
-        auto popover = weakSelf.lock();
+    }, [weak](bool) {
+        auto popover = weak.lock();
         if (!popover || !popover->m_closing)
             return;
         popover->m_closing = false;
@@ -205,7 +204,7 @@ void PopoverView::didSelectRow(ui::TableView& tableView, const ui::IndexPath& in
         return;
     auto keepAlive = sharedView();
     if (m_selectRowAtIndex && indexPath.row >= 0) {
-        std::optional<std::string> data;
+        std::any data;
         if (static_cast<std::size_t>(indexPath.row) < m_dataArray.size())
             data = m_dataArray[static_cast<std::size_t>(indexPath.row)];
         auto callback = m_selectRowAtIndex;

@@ -6,6 +6,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "platform/ui/View.h"
 
+#include <any>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,8 +24,9 @@ class TableView;
 // clear full-screen button on the key window that closes it on a tap outside.
 class PopoverView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
-    // The row and its data value (none when the data list has no entry for it).
-    using SelectRowAtIndex = std::function<void(std::int64_t row, const std::optional<std::string>& data)>;
+    // The row and its data value, of whatever kind the caller handed in (a
+    // record, a text...); empty when the data list has no entry for the row.
+    using SelectRowAtIndex = std::function<void(std::int64_t row, const std::any& data)>;
     using Finish = std::function<void()>;
 
     static constexpr double kRowHeight = 28;
@@ -32,9 +34,7 @@ public:
     // `point`: the middle of the list's top edge, in screen coordinates.
     // `images` are used only when there are exactly as many as titles.
     static std::shared_ptr<PopoverView> create(ui::Point point, std::vector<std::string> titles,
-        std::vector<std::string> images = {}, std::vector<std::string> datas = {});
-    PopoverView(ui::Point point, std::vector<std::string> titles, std::vector<std::string> images,
-        std::vector<std::string> datas);
+        std::vector<std::string> images = {}, std::vector<std::any> datas = {});
 
     const ui::Color& selectColor() const { return m_selectColor; }
     void setSelectColor(const ui::Color& color) { m_selectColor = color; }
@@ -63,15 +63,19 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
+protected:
+    PopoverView(ui::Point point, std::vector<std::string> titles, std::vector<std::string> images,
+        std::vector<std::any> datas);
+    void didCreate() override;
+
 private:
-    void makeTable();
     // Scale about the show point, so the list grows out of it and shrinks into it.
     ui::AffineTransform scaleAboutShowPoint(double scale) const;
 
     ui::Point m_showPoint;
     std::vector<std::string> m_titleArray;
     std::vector<std::string> m_imageArray;
-    std::vector<std::string> m_dataArray;
+    std::vector<std::any> m_dataArray;
     ui::Color m_selectColor { ui::Color::white() };
     std::int64_t m_selectIndex { 0 };
     SelectRowAtIndex m_selectRowAtIndex;

@@ -5,9 +5,7 @@
 
 std::shared_ptr<PopoverViewCell> PopoverViewCell::create(double width)
 {
-    auto cell = std::make_shared<PopoverViewCell>(width);
-    cell->build(width);
-    return cell;
+    return adopt(new PopoverViewCell(width));
 }
 
 PopoverViewCell::PopoverViewCell(double width)
@@ -16,8 +14,10 @@ PopoverViewCell::PopoverViewCell(double width)
     setFrame(ui::Rect { 0, 0, width, kRowHeight });
 }
 
-void PopoverViewCell::build(double width)
+void PopoverViewCell::didCreate()
 {
+    ui::TableViewCell::didCreate();
+    const double width = frame().size.width;
     setBackgroundColor(ui::Color::clear());
     contentView()->setBackgroundColor(ui::Color::clear());
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);

@@ -16,14 +16,16 @@ public:
     static constexpr double kRowHeight = 28;
 
     static std::shared_ptr<PopoverViewCell> create(double width);
-    explicit PopoverViewCell(double width);
 
     const std::shared_ptr<ui::ImageView>& imgView() const { return m_imgView; }
     const std::shared_ptr<ui::Label>& labelText() const { return m_labelText; }
     const std::shared_ptr<ui::View>& lineV() const { return m_lineV; }
 
+protected:
+    explicit PopoverViewCell(double width);
+    void didCreate() override;
+
 private:
-    void build(double width);
 
     std::shared_ptr<ui::ImageView> m_imgView;
     std::shared_ptr<ui::Label> m_labelText;

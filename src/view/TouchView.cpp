@@ -4,7 +4,7 @@
 
 std::shared_ptr<TouchView> TouchView::create(const ui::Rect& frame)
 {
-    return std::make_shared<TouchView>(frame);
+    return adopt(new TouchView(frame));
 }
 
 TouchView::TouchView(const ui::Rect& frame)

@@ -11,7 +11,6 @@ class TouchViewDelegate;
 class TouchView : public ui::View {
 public:
     static std::shared_ptr<TouchView> create(const ui::Rect& frame = {});
-    explicit TouchView(const ui::Rect& frame = {});
 
     std::shared_ptr<TouchViewDelegate> touchDelegate() const { return m_touchDelegate.lock(); }
     void setTouchDelegate(const std::weak_ptr<TouchViewDelegate>& delegate) { m_touchDelegate = delegate; }
@@ -20,6 +19,9 @@ public:
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
     void touchesEnded(const ui::Touches& touches, const ui::Event& event) override;
     void touchesCancelled(const ui::Touches& touches, const ui::Event& event) override;
+
+protected:
+    explicit TouchView(const ui::Rect& frame = {});
 
 private:
     std::weak_ptr<TouchViewDelegate> m_touchDelegate;

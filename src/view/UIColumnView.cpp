@@ -7,14 +7,30 @@
 #include <algorithm>
 #include <optional>
 
+namespace {
+
+ui::IndexPath pathOf(std::uint64_t index)
+{
+    return { 0, static_cast<long>(index) };
+}
+
+std::uint64_t indexOf(const ui::IndexPath& path)
+{
+    return static_cast<std::uint64_t>(path.row);
+}
+
+} // namespace
+
 std::shared_ptr<UIColumnView> UIColumnView::create(const ui::Rect& frame)
 {
-    return std::make_shared<UIColumnView>(frame);
+    return adopt(new UIColumnView(frame));
 }
 
 UIColumnView::UIColumnView(const ui::Rect& frame)
-    : ui::ScrollView(frame)
+    : ui::ListView(frame)
 {
+    // Selection by touch is the column view's own (touchesShouldBegin).
+    setSelectsOnTouch(false);
     setShowsHorizontalScrollIndicator(false);
     setShowsVerticalScrollIndicator(false);
 }
@@ -75,38 +91,44 @@ void UIColumnView::calculateItemIndexRange()
     m_nStartIndex = std::min(m_nStartIndex, m_nEndIndex);
 }
 
-void UIColumnView::recycle(CellMap::iterator it)
+bool UIColumnView::isValidPath(const ui::IndexPath& indexPath)
 {
-    auto cell = it->second;
-    m_onScreen.erase(it);
-    if (!cell)
-        return;
-    m_offScreen[cell->reuseIdentifier()].push_back(cell);
-    cell->removeFromSuperview();
+    return indexPath.section == 0 && indexPath.row >= 0 && indexOf(indexPath) < m_nNumberOfColumns;
 }
 
-void UIColumnView::placeColumn(std::uint64_t index)
+std::shared_ptr<ui::ListCell> UIColumnView::cellForPath(const ui::IndexPath& indexPath)
 {
-    if (m_onScreen.count(index))
-        return;
     auto dataSource = m_ViewDataSource();
-    if (!dataSource)
+    return dataSource ? dataSource->columnView(*this, indexOf(indexPath)) : nullptr;
+}
+
+void UIColumnView::placeCell(const ui::IndexPath& indexPath, ui::ListCell& cell, bool fresh)
+{
+    const auto index = indexOf(indexPath);
+    const bool isSelectedColumn = static_cast<std::int64_t>(index) == m_nSelectIndex;
+    if (fresh) {
+        const float width = static_cast<float>(widthOf(index));
+        cell.setFrame(ui::Rect { originOf(index), 0, width, bounds().size.height });
+        cell.setSelected(isSelectedColumn, false);
         return;
-    auto cell = dataSource->columnView(*this, index);
-    if (!cell)
-        return;
-    // A cell handed out for a second column as well would sit in two places.
-    for (auto it = m_onScreen.begin(); it != m_onScreen.end(); ++it) {
-        if (it->second == cell) {
-            m_onScreen.erase(it);
-            break;
-        }
     }
-    m_onScreen[index] = cell;
-    const float width = static_cast<float>(widthOf(index));
-    cell->setFrame(ui::Rect { originOf(index), 0, width, bounds().size.height });
-    cell->setSelected(static_cast<std::int64_t>(index) == m_nSelectIndex, false);
-    addSubview(cell);
+    // A cell that stays is brought in line with the selection.
+    if (cell.isSelected() && !isSelectedColumn)
+        cell.setSelected(false, false);
+    else if (isSelectedColumn && !cell.isSelected() && m_selectItemStyle == 0)
+        cell.setSelected(true, false);
+}
+
+void UIColumnView::placeRange()
+{
+    std::vector<ui::IndexPath> wanted;
+    if (m_nNumberOfColumns != 0) {
+        for (auto i = m_nStartIndex; i <= m_nEndIndex; ++i)
+            wanted.push_back(pathOf(i));
+    }
+    beginPlacing();
+    placeCells(wanted);
+    endPlacing();
 }
 
 void UIColumnView::addSubviewsOnScreen()
@@ -114,24 +136,7 @@ void UIColumnView::addSubviewsOnScreen()
     calculateItemIndexRange();
     if (!rangeUsable())
         return;
-    for (auto it = m_onScreen.begin(); it != m_onScreen.end();) {
-        const auto index = it->first;
-        if (index < m_nStartIndex || index > m_nEndIndex) {
-            recycle(it++);
-            continue;
-        }
-        auto& cell = it->second;
-        const bool isSelectedColumn = static_cast<std::int64_t>(index) == m_nSelectIndex;
-        if (cell->isSelected() && !isSelectedColumn)
-            cell->setSelected(false, false);
-        else if (isSelectedColumn && !cell->isSelected() && m_selectItemStyle == 0)
-            cell->setSelected(true, false);
-        ++it;
-    }
-    if (m_nNumberOfColumns == 0)
-        return;
-    for (auto i = m_nStartIndex; i <= m_nEndIndex; ++i)
-        placeColumn(i);
+    placeRange();
 }
 
 void UIColumnView::updateOnScreen()
@@ -139,12 +144,10 @@ void UIColumnView::updateOnScreen()
     calculateItemIndexRange();
     if (!rangeUsable())
         return;
-    while (!m_onScreen.empty())
-        recycle(m_onScreen.begin());
-    if (m_nNumberOfColumns == 0 || m_OriginPointList.empty())
+    recycleAllCells();
+    if (m_OriginPointList.empty())
         return;
-    for (auto i = m_nStartIndex; i <= m_nEndIndex; ++i)
-        placeColumn(i);
+    placeRange();
 }
 
 void UIColumnView::layoutSubviews()
@@ -174,42 +177,43 @@ void UIColumnView::reloadData(bool reload)
     if (!reload)
         return;
     if (m_nNumberOfColumns == 0) {
-        while (!m_onScreen.empty())
-            recycle(m_onScreen.begin());
+        recycleAllCells();
         m_nStartIndex = m_nEndIndex = 0;
         return;
     }
     updateOnScreen();
 }
 
+// Every cell the column view places is a data source's column cell.
 std::shared_ptr<UIColumnView::Cell> UIColumnView::dequeueReusableCellWithIdentifier(const std::string& identifier)
 {
-    auto it = m_offScreen.find(identifier);
-    if (it == m_offScreen.end() || it->second.empty())
-        return nullptr;
-    auto cell = it->second.back();
-    it->second.pop_back();
-    return cell;
+    return std::static_pointer_cast<Cell>(dequeueCell(identifier, false));
 }
 
 std::size_t UIColumnView::pooledCellCount(const std::string& identifier) const
 {
-    auto it = m_offScreen.find(identifier);
-    return it == m_offScreen.end() ? 0 : it->second.size();
+    return pooledCount(identifier);
 }
 
 std::shared_ptr<UIColumnView::Cell> UIColumnView::viewForPAtIndex(std::int64_t index) const
 {
     if (index < 0)
         return nullptr;
-    auto it = m_onScreen.find(static_cast<std::uint64_t>(index));
-    return it == m_onScreen.end() ? nullptr : it->second;
+    return std::static_pointer_cast<Cell>(placedCell(pathOf(static_cast<std::uint64_t>(index))));
+}
+
+UIColumnView::ColumnMap UIColumnView::getCellView() const
+{
+    ColumnMap columns;
+    for (const auto& [path, cell] : placedCells())
+        columns.emplace(indexOf(path), std::static_pointer_cast<Cell>(cell));
+    return columns;
 }
 
 void UIColumnView::removeCell()
 {
-    m_onScreen.clear();
-    m_offScreen.clear();
+    recycleAllCells();
+    dropPool();
     m_OriginPointList.clear();
     removeAllSubviews();
 }
@@ -221,8 +225,8 @@ void UIColumnView::selectRow(std::int32_t row, float posW)
     calculateItemIndexRange();
     if (row < 0 || static_cast<std::uint64_t>(row) < m_nStartIndex || static_cast<std::uint64_t>(row) > m_nEndIndex)
         return;
-    for (auto& [index, cell] : m_onScreen) {
-        if (static_cast<std::int64_t>(index) == row) {
+    for (const auto& [path, cell] : placedCells()) {
+        if (static_cast<std::int64_t>(indexOf(path)) == row) {
             if (m_selectItemStyle == 0)
                 cell->setSelected(true, true);
         } else {
@@ -258,8 +262,9 @@ bool UIColumnView::touchesShouldBegin(const ui::Touches& touches, const ui::Even
     if (!hit)
         return ui::ScrollView::touchesShouldBegin(touches, event, view);
     // Copy: a cell's selection code must not disturb the walk.
-    const auto placed = m_onScreen;
-    for (const auto& [index, cell] : placed) {
+    const auto placed = placedCells();
+    for (const auto& [path, cell] : placed) {
+        const auto index = indexOf(path);
         if (index == *hit) {
             cell->setSelected(true, true);
             m_nSelectIndex = static_cast<std::int64_t>(index);

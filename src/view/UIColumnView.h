@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/ScrollViewDelegate.h"
 
 #include <cstdint>
@@ -16,16 +16,17 @@ class UIColumnViewDataSource;
 class UIColumnViewDelegate;
 
 // A sideways list of columns of individual widths, like a table turned on its
-// side. Only the columns in the visible range hold a cell; cells leaving the
-// range go into a pool per reuse identifier for the data source to take again.
-// With style 0 a touch selects a column and tells the delegate.
-class UIColumnView : public ui::ScrollView, public ui::ScrollViewDelegate {
+// side. Only the columns in the visible range hold a cell (placed as
+// ui::ListView places cells, column i at index path 0.i); cells leaving the
+// range go into the list's pool for the data source to take again, as they
+// were (not prepared for reuse). With style 0 a touch selects a column and
+// tells the delegate; the column view keeps that selection itself.
+class UIColumnView : public ui::ListView, public ui::ScrollViewDelegate {
 public:
     using Cell = ui::TableViewCell;
-    using CellMap = std::map<std::uint64_t, std::shared_ptr<Cell>>;
+    using ColumnMap = std::map<std::uint64_t, std::shared_ptr<Cell>>;
 
     static std::shared_ptr<UIColumnView> create(const ui::Rect& frame = {});
-    explicit UIColumnView(const ui::Rect& frame = {});
 
     std::shared_ptr<UIColumnViewDataSource> m_ViewDataSource() const { return m_dataSource.lock(); }
     void setM_ViewDataSource(const std::weak_ptr<UIColumnViewDataSource>& dataSource) { m_dataSource = dataSource; }
@@ -42,7 +43,7 @@ public:
     void reloadData(bool reload);
     // The cell placed for a column; none outside the visible range.
     std::shared_ptr<Cell> viewForPAtIndex(std::int64_t index) const;
-    const CellMap& getCellView() const { return m_onScreen; }
+    ColumnMap getCellView() const;
     // Forgets every cell (placed and pooled) and the origins, and removes all subviews.
     void removeCell();
     // Selects a column from code; the delegate is not told. `posW` is unused.
@@ -68,20 +69,26 @@ public:
     void layoutSubviews() override;
     bool touchesShouldBegin(const ui::Touches& touches, const ui::Event& event, ui::View& view) override;
 
+protected:
+    explicit UIColumnView(const ui::Rect& frame = {});
+
+    std::shared_ptr<ui::ListCell> cellForPath(const ui::IndexPath& indexPath) override;
+    void placeCell(const ui::IndexPath& indexPath, ui::ListCell& cell, bool fresh) override;
+    void reloadAfterPlacing() override { reloadData(true); }
+    bool isValidPath(const ui::IndexPath& indexPath) override;
+
 private:
     std::uint64_t askNumberOfColumns();
     double widthOf(std::uint64_t index);
     float originOf(std::uint64_t index) const;
-    void recycle(CellMap::iterator it);
-    void placeColumn(std::uint64_t index);
+    // Places the columns from start to end, after recycling those outside.
+    void placeRange();
     // Whether the visible range is usable ("end 0 with start above 0" is not).
     bool rangeUsable() const { return !(m_nEndIndex == 0 && m_nStartIndex > 0); }
 
     std::weak_ptr<UIColumnViewDataSource> m_dataSource;
     std::weak_ptr<UIColumnViewDelegate> m_delegate;
     std::int32_t m_selectItemStyle { 0 };
-    CellMap m_onScreen;
-    std::map<std::string, std::vector<std::shared_ptr<Cell>>> m_offScreen;
     std::vector<float> m_OriginPointList;
     std::uint64_t m_nNumberOfColumns { 0 };
     std::uint64_t m_nStartIndex { 0 };

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 TEST(JsonTextTest, OnlyObjectsAndArraysParse)
 {
@@ -74,4 +75,33 @@ TEST(JsonTextTest, ToStringIsPrettyPrintedAndSurvivesBadUtf8)
     const Json bad = { { "name", std::string("\xff") } };
     EXPECT_NO_THROW(toString(bad));
     EXPECT_EQ(toString(Json::array()), "[]");
+}
+
+TEST(JsonTextTest, TextWithMoreElementsThanTheCapAnswersNullBeforeParsing)
+{
+    auto arrayOf = [](const std::string& element, std::size_t count) {
+        std::string text = "[";
+        for (std::size_t i = 0; i < count; ++i)
+            text += (i > 0 ? "," : "") + element;
+        return text + "]";
+    };
+    const std::size_t cap = kMaxJSONElements;
+    struct Case {
+        const char* name;
+        std::string text;
+        bool parses;
+    };
+    const std::vector<Case> cases = {
+        { "numbers up to the cap", arrayOf("1", cap), true },
+        { "one number more", arrayOf("1", cap + 1), false },
+        { "empty objects up to the cap", arrayOf("{}", cap), true },
+        { "one empty object more", arrayOf("{}", cap + 1), false },
+        // Members count as elements, at every depth.
+        { "objects of two members, at the cap", arrayOf(R"({"a":1,"b":[]})", cap / 3), true },
+        { "objects of two members, over it", arrayOf(R"({"a":1,"b":[]})", cap / 3 + 1), false },
+        // Commas and brackets inside texts are no elements.
+        { "one text full of commas", "[\"" + std::string(3 * cap, ',') + "\"]", true },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(!toJSONObject(c.text).is_null(), c.parses) << c.name;
 }

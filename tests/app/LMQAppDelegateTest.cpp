@@ -1,10 +1,14 @@
 #include "app/LMQAppDelegate.h"
 
-#include "manager/LMQManager.h"
+#include "additions/UIApplicationAdditions.h"
+#include "manager/LMQHttpAdepter.h"
+#include "manager/LMQUploadTask.h"
 #include "platform/core/Application.h"
 #include "platform/core/Config.h"
+#include "platform/core/MainLoop.h"
 #include "platform/core/Network.h"
 #include "platform/core/Paths.h"
+#include "platform/core/UserDefaults.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/services/SocialShare.h"
@@ -18,7 +22,7 @@
 #include "platform/ui/Window.h"
 #include "viewcontroller/shell/LMQMViewController.h"
 
-#include "support/CoreFixture.h"
+#include "support/AppStateFixture.h"
 #include "support/LogCapture.h"
 #include "support/ScopedEnv.h"
 #include "support/SpeechDelegateRecorder.h"
@@ -31,24 +35,22 @@
 
 namespace {
 
-class LMQAppDelegateTest : public test::CoreFixture {
+class LMQAppDelegateTest : public test::AppStateFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
+        AppStateFixture::SetUp();
         ui::Application::sharedApplication().reset();
         core::Network::setReachableOverride(false);
     }
     void TearDown() override
     {
-        // The application state lives for the process; its tick stops here.
-        LMQManager::sharedInstance()->stop();
         while (ui::AlertView::dismissVisibleAlert()) {
         }
         core::Network::setReachableOverride(std::nullopt);
         ui::Application::sharedApplication().reset();
         core::Config::reload();
-        CoreFixture::TearDown();
+        AppStateFixture::TearDown();
     }
 };
 
@@ -59,7 +61,8 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     test::ScopedEnv secret("SKARVO_WECHAT_APP_SECRET", "secret-value-never-logged-0000000");
     test::ScopedEnv web("SKARVO_WEB_ADDRESS", "http://operator.example/");
     test::ScopedEnv speech("SKARVO_SPEECH_APP_ID", "5a1b2c3d");
-    core::Config::reload();
+    test::ScopedEnv api("SKARVO_API_HOST", "http://api.operator.example/");
+    test::ScopedEnv upload("SKARVO_UPLOAD_HOST", "http://upload.operator.example/");
     test::LogCapture logs;
 
     auto delegate = LMQAppDelegate::create();
@@ -85,6 +88,9 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     EXPECT_EQ(logs.text().find("5a1b2c3d"), std::string::npos);
     EXPECT_EQ(logs.text().find("secret-value-never-logged"), std::string::npos);
     EXPECT_EQ(logs.text().find("0123456789abcdef01234567"), std::string::npos);
+
+    EXPECT_EQ(LMQHttpAdepter::apiHost(), "http://api.operator.example/");
+    EXPECT_EQ(LMQUploadTask::uploadHost(), "http://upload.operator.example/");
 
     auto window = delegate->window();
     ASSERT_TRUE(window);
@@ -133,6 +139,20 @@ TEST_F(LMQAppDelegateTest, AScriptedRunHearsItsPhraseInEveryDictation)
         EXPECT_EQ(recorder->milestones(),
             (std::vector<std::string> { "begin", "end", "results 天合体育 last", "completed 0" }));
     }
+}
+
+TEST_F(LMQAppDelegateTest, LaunchMakesTheFirstRunObserverOnTheMainLoop)
+{
+    auto delegate = LMQAppDelegate::create();
+    delegate->didFinishLaunchingWithOptions();
+    core::MainLoop::main().runPending();
+
+    // The run is marked again when the application is about to resign active.
+    core::UserDefaults::standard().remove("version");
+    ASSERT_TRUE(isFirstRun());
+    core::Application::shared().setState(core::Application::State::Inactive);
+    EXPECT_FALSE(isFirstRun());
+    core::Application::shared().setState(core::Application::State::Active);
 }
 
 } // namespace

@@ -1,13 +1,13 @@
 #include "app/ScriptRunner.h"
 
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/RefreshHeader.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "view/RefreshStrips.h"
 
 #include <gtest/gtest.h>
 
@@ -43,7 +43,7 @@ protected:
         table->setDataSource(rows);
         window->addSubview(table);
         table->reloadData();
-        driver = render::Driver(window);
+        driver = automation::Driver(window);
         runner.emplace(driver);
         runner->on_report = [this](const std::string& line) { reports.push_back(line); };
     }
@@ -58,7 +58,7 @@ protected:
     std::shared_ptr<Window> window;
     std::shared_ptr<Rows> rows = std::make_shared<Rows>();
     std::shared_ptr<TableView> table;
-    render::Driver driver;
+    automation::Driver driver;
     std::optional<app::ScriptRunner> runner;
     std::vector<std::string> reports;
 };
@@ -69,7 +69,7 @@ TEST_F(ScriptRunnerListTest, ScrollSwipeAndPullSteps)
     EXPECT_EQ(runner->runText("pull\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: no visible list can be pulled to refresh");
 
-    RefreshHeader::attach(table, [&] { ++refreshes; });
+    attachRefreshHeader(table, [&] { ++refreshes; });
     EXPECT_EQ(runner->runText("scroll \"频道 40\"\nexpect \"频道 40\"\nswipe \"频道 40\" down\npull\n"), 0)
         << (reports.empty() ? "" : reports.back());
     EXPECT_EQ(refreshes, 1);
@@ -77,11 +77,14 @@ TEST_F(ScriptRunnerListTest, ScrollSwipeAndPullSteps)
     EXPECT_EQ(runner->runText("scroll \"频道 99\"\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: scrolling the list never showed \"频道 99\"");
     EXPECT_EQ(runner->runText("swipe \"nothing\" left\n"), 1);
+    EXPECT_EQ(runner->runText("scroll \"频道 40\" sideways\n"), 1) << "the list scrolls up and down only";
+    EXPECT_EQ(reports.back(), "line 1: scrolling the lists sideways never showed \"频道 40\"");
 }
 
 TEST_F(ScriptRunnerListTest, MalformedListStepsAreRefusedBeforeRunning)
 {
-    for (const char* bad : { "swipe \"x\"\n", "swipe \"x\" sideways\n", "swipe x left\n", "scroll\n", "pull now\n" }) {
+    for (const char* bad : { "swipe \"x\"\n", "swipe \"x\" sideways\n", "swipe x left\n", "scroll\n", "pull now\n",
+             "scroll \"x\" left\n", "scroll \"x\" sideways now\n" }) {
         SCOPED_TRACE(bad);
         EXPECT_EQ(runner->runText(bad), 2);
     }

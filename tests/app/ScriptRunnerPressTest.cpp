@@ -1,6 +1,6 @@
 #include "app/ScriptRunner.h"
 
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
@@ -31,7 +31,7 @@ protected:
                 ->show();
         });
         window->addSubview(ask);
-        driver = render::Driver(window);
+        driver = automation::Driver(window);
         runner.emplace(driver);
         runner->on_report = [this](const std::string& line) { reports.push_back(line); };
     }
@@ -44,7 +44,7 @@ protected:
         CoreFixture::TearDown();
     }
     std::shared_ptr<Window> window;
-    render::Driver driver;
+    automation::Driver driver;
     std::optional<app::ScriptRunner> runner;
     std::vector<std::string> reports;
     std::vector<int> answers;

@@ -1,16 +1,21 @@
 #include "app/ScriptRunner.h"
 
+#include "app/ScreenRegistry.h"
+
 #include "platform/core/MainLoop.h"
-#include "platform/render/Driver.h"
+#include "platform/automation/Driver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "viewcontroller/shell/LMQMyViewController.h"
 
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -53,7 +58,7 @@ protected:
 
     std::shared_ptr<Window> window;
     std::shared_ptr<Label> status;
-    render::Driver driver;
+    automation::Driver driver;
     std::optional<app::ScriptRunner> runner;
     std::filesystem::path folder;
     std::vector<std::string> reports;
@@ -117,6 +122,15 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "dump /tmp/tree.txt", "the file name '/tmp/tree.txt' must be relative, without '..'" },
         { "pinch 1 2 3 4", "unknown step 'pinch'" },
         { "tap 1e9 2", "coordinate out of range" },
+        { "wait \"已连接\" soon", "'soon' is not a number" },
+        { "wait \"已连接\" 90000", "wait takes 0 to 86400 seconds" },
+        { "wait \"已连接", "the text has no closing double quote" },
+        { "scroll \"x\" up", "scroll takes a text, then 'sideways' for a horizontal list" },
+        { "submit now", "unexpected text after the step" },
+        { "open LMQMyViewController", "expected a text in double quotes" },
+        { "open \"NoSuchViewController\"", "no screen is called 'NoSuchViewController'" },
+        { "wait screen LMQMyViewController", "expected a text in double quotes" },
+        { "wait screen \"LMQMyViewController\" never", "'never' is not a number" },
     };
     for (const auto& c : cases) {
         reports.clear();
@@ -129,6 +143,119 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
     // Nothing ran: the first line's tap never happened.
     advance(2);
     EXPECT_EQ(status->text(), "已断开");
+}
+
+TEST_F(ScriptRunnerTest, WaitingForATextGoesOnOnceItShowsAndFailsWithItsLineWhenItNeverDoes)
+{
+    const double start = clock().now();
+    EXPECT_EQ(runner->runText("tap \"连接\"\nwait \"已连接\" 30\nexpect \"已连接\"\n"), 0)
+        << (reports.empty() ? "" : reports.back());
+    EXPECT_LT(clock().now() - start, 1.1) << "no longer than the reply took";
+
+    status->setText("已断开");
+    EXPECT_EQ(runner->runText("\nwait \"已连接\" 2.5\n"), 1);
+    EXPECT_EQ(reports.back(), "line 2: \"已连接\" did not show within 2.5 seconds");
+    EXPECT_EQ(runner->runText("wait \"已连接\"\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: \"已连接\" did not show within 10 seconds");
+}
+
+TEST_F(ScriptRunnerTest, SubmitPressesReturnOnTheFieldBeingEdited)
+{
+    auto field = TextField::create({ 10, 120, 300, 30 });
+    field->setPlaceholder("搜索");
+    std::vector<std::string> searched;
+    field->addTarget(ControlEvent::EditingDidEndOnExit, [&](Control&) { searched.push_back(field->text()); });
+    window->rootViewController()->view()->addSubview(field);
+
+    EXPECT_EQ(runner->runText("submit\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: no text field is being edited with its return key enabled");
+    EXPECT_EQ(runner->runText("tap \"搜索\"\ntype \"新闻\"\nsubmit\n"), 0) << reports.back();
+    EXPECT_EQ(searched, std::vector<std::string> { "新闻" });
+}
+
+TEST_F(ScriptRunnerTest, OpenShowsAScreenByItsClassName)
+{
+    const auto names = app::ScreenRegistry::shared().classNames();
+    for (const char* name : { "LMQHomeViewController", "LMQLiveViewController", "LMQVODViewController", "LMQMyViewController" }) {
+        EXPECT_NE(std::find(names.begin(), names.end(), name), names.end()) << name;
+        EXPECT_TRUE(app::ScreenRegistry::shared().make(name)) << name;
+    }
+    EXPECT_FALSE(app::ScreenRegistry::shared().make("ui::ViewController"));
+
+    EXPECT_EQ(runner->runText("wait screen \"LMQMyViewController\" 0.5\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: no LMQMyViewController showed within 0.5 seconds");
+    EXPECT_EQ(runner->runText("open \"LMQMyViewController\"\nwait screen \"LMQMyViewController\"\n"), 0) << reports.back();
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQMyViewController>(window->rootViewController()->presentedViewController()));
+}
+
+TEST_F(ScriptRunnerTest, FilesMayStartWithAByteOrderMarkAndEndTheirLinesWithCRLF)
+{
+    const std::string script = "\xEF\xBB\xBFwait 0.5\r\n"
+                               "# a note\r\n"
+                               "\r\n"
+                               "tap \"连接\"\r\n"
+                               "wait \"已连接\" 5\r\n"
+                               "tap 10 20\r\n"
+                               "drag 10 500 200 500\r\n"
+                               "expect \"已连接\"\r\n"
+                               "swipe \"已连接\" left\r\n"
+                               "dump tree.txt\r\n"
+                               "snapshot \"shot.png\"\r\n"
+                               "open \"LMQMyViewController\"\r\n";
+    std::vector<app::ScriptRunner::Problem> problems;
+    const auto steps = app::ScriptRunner::parse(script, problems);
+    EXPECT_TRUE(problems.empty()) << (problems.empty() ? "" : problems.front().message);
+    ASSERT_EQ(steps.size(), 10u);
+    EXPECT_EQ(steps[0].line, 1);
+    EXPECT_EQ(steps[7].text, "tree.txt");
+    EXPECT_EQ(steps[9].text, "LMQMyViewController");
+
+    const auto file = folder / "windows.txt";
+    std::ofstream(file, std::ios::binary) << script;
+    app::ScriptRunner fromFile(driver);
+    fromFile.on_report = [this](const std::string& line) { reports.push_back(line); };
+    EXPECT_EQ(fromFile.runFile(file), 0) << reports.back();
+    EXPECT_TRUE(std::filesystem::exists(folder / "tree.txt"));
+}
+
+TEST_F(ScriptRunnerTest, WhatIsNoScriptFileIsRefusedWithTwo)
+{
+    std::filesystem::create_directories(folder / "steps");
+    struct Case {
+        std::filesystem::path path;
+        const char* says;
+    };
+    const Case cases[] = {
+        { folder / "steps", "it is a folder" },
+        { "/dev/zero", "is larger than 1024 KiB" },
+        { folder / "missing.txt", "No such file or directory" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        app::ScriptRunner fromFile(driver);
+        fromFile.on_report = [this](const std::string& line) { reports.push_back(line); };
+        EXPECT_EQ(fromFile.runFile(c.path), 2);
+        ASSERT_TRUE(fromFile.failure());
+        EXPECT_NE(fromFile.failure()->message.find(c.says), std::string::npos) << fromFile.failure()->message;
+    }
+}
+
+TEST_F(ScriptRunnerTest, OutputsNeverLeaveTheFolderThroughALink)
+{
+    const auto outside = std::filesystem::path(home()) / "outside";
+    std::filesystem::create_directories(outside);
+    std::ofstream(outside / "kept.txt") << "kept";
+    std::filesystem::create_directory_symlink(outside, folder / "out");
+    std::filesystem::create_symlink(outside / "kept.txt", folder / "tree.txt");
+
+    EXPECT_EQ(runner->runText("snapshot out/shot.png\n"), 1);
+    EXPECT_NE(reports.back().find("line 1: 'out/shot.png' leads out of"), std::string::npos) << reports.back();
+    EXPECT_EQ(runner->runText("dump tree.txt\n"), 1);
+    EXPECT_FALSE(std::filesystem::exists(outside / "shot.png"));
+    std::ifstream kept(outside / "kept.txt");
+    std::string text;
+    kept >> text;
+    EXPECT_EQ(text, "kept");
 }
 
 TEST_F(ScriptRunnerTest, QuotedTextsKeepEscapesAndFilesAreReadFromDisk)

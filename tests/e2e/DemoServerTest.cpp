@@ -8,9 +8,13 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <arpa/inet.h>
 #include <chrono>
 #include <memory>
+#include <netinet/in.h>
 #include <set>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <zlib.h>
 
 using Json = nlohmann::json;
@@ -99,6 +103,43 @@ protected:
         if (stbId)
             *stbId = body(reply).value("stbId", int64_t { 0 });
         return body(reply)["uid"].get<int64_t>();
+    }
+
+    static uint32_t crcOf(const std::string& bytes)
+    {
+        return static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(bytes.data()), static_cast<uInt>(bytes.size())));
+    }
+
+    // The first entry of the upload server's answer to the check of a file
+    // for the box's album.
+    static Json checkUpload(const std::string& stbNo, const std::string& name, const std::string& bytes)
+    {
+        Json files = Json::array({ Json { { "src", name }, { "crc", crcOf(bytes) }, { "size", bytes.size() } } });
+        std::string form = "type=0&openId=" + stbNo + "&files=" + formEscape(files.dump(2));
+        auto res = client()->Post("/skupload/orvelCheckFile", form, "application/x-www-form-urlencoded");
+        EXPECT_TRUE(res);
+        if (!res)
+            return Json();
+        EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/plain"));
+        return Json::parse(res->body)["success"][0];
+    }
+
+    // Sends the file a check answered as pending; the reply's "check" header.
+    static std::string sendUpload(const Json& pending, const std::string& name, const std::string& bytes, uint32_t crc)
+    {
+        httplib::MultipartFormDataItems parts = {
+            { "crc", "", std::to_string(crc), "application/octet-stream" },
+            { "uploadId", "", std::to_string(pending["uploadId"].get<int64_t>()), "application/octet-stream" },
+            { "server", "", pending["serverPath"].get<std::string>(), "application/octet-stream" },
+            { "orvelTag", "", "true", "application/octet-stream" },
+            { "filename", bytes, name, "application/octet-stream" },
+        };
+        auto res = client()->Post("/skupload/uploadFile", parts);
+        EXPECT_TRUE(res);
+        if (!res)
+            return {};
+        EXPECT_EQ(res->status, 200);
+        return res->get_header_value("check");
     }
 
     // The path of an address this server handed out.
@@ -234,35 +275,14 @@ TEST_F(DemoServerTest, UploadedPhotoJoinsTheAlbumOfTheLinkedBox)
 
     std::string photo = "\xFF\xD8\xFF" + std::string("skarvo test photo ")
         + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count());
-    uint32_t crc = static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(photo.data()), static_cast<uInt>(photo.size())));
-    Json files = Json::array({ Json { { "src", "IMG_0042.JPG" }, { "crc", crc }, { "size", photo.size() } } });
-    std::string form = "type=0&openId=" + stbNo + "&files=" + formEscape(files.dump(2));
-    auto check = [&] {
-        auto res = client()->Post("/skupload/orvelCheckFile", form, "application/x-www-form-urlencoded");
-        EXPECT_TRUE(res);
-        EXPECT_TRUE(res->get_header_value("Content-Type").starts_with("text/plain"));
-        return Json::parse(res->body)["success"][0];
-    };
-    Json pending = check();
+    uint32_t crc = crcOf(photo);
+    Json pending = checkUpload(stbNo, "IMG_0042.JPG", photo);
     ASSERT_EQ(pending["flag"], 1);
     EXPECT_EQ(pending["finished"], 0);
     int64_t uploadId = pending["uploadId"].get<int64_t>();
 
-    auto upload = [&](uint32_t sentCrc) {
-        httplib::MultipartFormDataItems parts = {
-            { "crc", "", std::to_string(sentCrc), "application/octet-stream" },
-            { "uploadId", "", std::to_string(uploadId), "application/octet-stream" },
-            { "server", "", pending["serverPath"].get<std::string>(), "application/octet-stream" },
-            { "orvelTag", "", "true", "application/octet-stream" },
-            { "filename", photo, "IMG_0042.JPG", "application/octet-stream" },
-        };
-        auto res = client()->Post("/skupload/uploadFile", parts);
-        EXPECT_TRUE(res);
-        EXPECT_EQ(res->status, 200);
-        return res->get_header_value("check");
-    };
-    EXPECT_EQ(upload(crc + 1), "false") << "a file that differs from the check is refused";
-    EXPECT_EQ(upload(crc), "true");
+    EXPECT_EQ(sendUpload(pending, "IMG_0042.JPG", photo, crc + 1), "false") << "a file that differs from the check is refused";
+    EXPECT_EQ(sendUpload(pending, "IMG_0042.JPG", photo, crc), "true");
 
     Json list = body(api("photo/list", head(uid, stbId)))["list"];
     ASSERT_EQ(list.size(), before + 1);
@@ -273,7 +293,7 @@ TEST_F(DemoServerTest, UploadedPhotoJoinsTheAlbumOfTheLinkedBox)
     EXPECT_EQ(image->body, photo);
     EXPECT_EQ(image->get_header_value("Content-Type"), "image/jpeg");
 
-    Json known = check();
+    Json known = checkUpload(stbNo, "IMG_0042.JPG", photo);
     EXPECT_EQ(known["flag"], 1);
     EXPECT_EQ(known["finished"], 1) << "the album already has that file";
     EXPECT_EQ(known["uploadId"], uploadId);
@@ -368,10 +388,22 @@ TEST_F(DemoServerTest, PlayAddressesPicturesAndPagesAreServedHere)
         preferred += entry["defalut"].get<int>();
     EXPECT_EQ(preferred, 1);
 
-    auto media = client()->Get(pathOf(urls[0]["url"].get<std::string>()).c_str());
+    // A Matroska clip, also in byte ranges (players seek with them); the
+    // tone alone stays at the same address as a WAV file.
+    const std::string clipPath = pathOf(urls[0]["url"].get<std::string>());
+    auto media = client()->Get(clipPath.c_str());
     ASSERT_TRUE(media);
     EXPECT_EQ(media->status, 200);
-    EXPECT_TRUE(media->body.starts_with("RIFF"));
+    EXPECT_EQ(media->get_header_value("Content-Type"), "video/x-matroska");
+    EXPECT_TRUE(media->body.starts_with("\x1A\x45\xDF\xA3"));
+    auto tail = client()->Get(clipPath.c_str(), { { "Range", "bytes=100-199" } });
+    ASSERT_TRUE(tail);
+    EXPECT_EQ(tail->status, 206);
+    EXPECT_EQ(tail->body, media->body.substr(100, 100));
+    ASSERT_TRUE(clipPath.ends_with(".mkv"));
+    auto tone = client()->Get((clipPath.substr(0, clipPath.size() - 4) + ".wav").c_str());
+    ASSERT_TRUE(tone);
+    EXPECT_TRUE(tone->body.starts_with("RIFF"));
 
     auto poster = client()->Get(pathOf(detail["image"].get<std::string>()).c_str());
     ASSERT_TRUE(poster);
@@ -392,6 +424,34 @@ TEST_F(DemoServerTest, PlayAddressesPicturesAndPagesAreServedHere)
     ASSERT_TRUE(unknown);
     EXPECT_EQ(unknown->status, 404);
     EXPECT_EQ(unknown->body.find("<b>"), std::string::npos);
+}
+
+TEST_F(DemoServerTest, OperatorPagesSendDetailMessagesThroughThePageBridge)
+{
+    // The web detail page POSTs the request envelope to its address; the log
+    // says whose it was.
+    int64_t stbId = 0;
+    int64_t uid = login(&stbId);
+    auto page = client()->Post("/orvel-web/page/summer", Json { { "head", head(uid, stbId) }, { "body", Json::object() } }.dump(2),
+        "text/html");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->status, 200);
+    EXPECT_NE(page->body.find("暑期观影季"), std::string::npos);
+    for (const auto* part : { "jsbridge://NotificationReady", "jsbridge://PostNotificationWithClass-", "popNotificationObject",
+             "openDetail('v1002', 'vod')", "jsBridge.post('vdetail_'" })
+        EXPECT_NE(page->body.find(part), std::string::npos) << part;
+    EXPECT_TRUE(s_server->waitForLog("POST /orvel-web/page/summer uid=" + std::to_string(uid) + " -> 200 stbId="
+        + std::to_string(stbId)));
+
+    auto help = client()->Get("/orvel-web/api/help");
+    ASSERT_TRUE(help);
+    EXPECT_NE(help->body.find("jsBridge.post('vdetail_'"), std::string::npos);
+    EXPECT_NE(help->body.find("return openDetail('"), std::string::npos);
+
+    auto bare = client()->Post("/orvel-web/page/family", "not an envelope", "text/html");
+    ASSERT_TRUE(bare);
+    EXPECT_EQ(bare->status, 200);
+    EXPECT_TRUE(s_server->waitForLog("POST /orvel-web/page/family no envelope -> 200"));
 }
 
 TEST_F(DemoServerTest, HistoryAddPutsTheProgrammeFirstAmongToday)
@@ -426,4 +486,137 @@ TEST(DemoServerProcessTest, StopsCleanlyOnSigterm)
     EXPECT_GT(server.port(), 0);
     EXPECT_EQ(server.stop(), 0);
     EXPECT_NE(server.readLog().find("stopped"), std::string::npos);
+}
+
+// The same server with a second's read time-out and 1 MB for uploads.
+class DemoServerLimitsTest : public DemoServerTest {
+protected:
+    static void SetUpTestSuite()
+    {
+        s_server = std::make_unique<DemoServerProcess>(std::vector<std::string> { "--read-timeout", "1", "--upload-cap", "1" });
+    }
+
+    // A TCP connection to the server that sends `text` and then nothing.
+    static int openConnection(const std::string& text = {})
+    {
+        int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(s_server->port()));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (fd < 0 || ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            if (fd >= 0)
+                ::close(fd);
+            return -1;
+        }
+        if (!text.empty() && ::send(fd, text.data(), text.size(), MSG_NOSIGNAL) != static_cast<ssize_t>(text.size())) {
+            ::close(fd);
+            return -1;
+        }
+        return fd;
+    }
+
+    // What the server sends until it closes the connection (a bound of ten
+    // seconds, not a wait: it returns when the server closes).
+    static std::string readUntilClosed(int fd)
+    {
+        timeval bound { 10, 0 };
+        ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &bound, sizeof bound);
+        std::string text;
+        char buffer[4096];
+        ssize_t n = 0;
+        while ((n = ::recv(fd, buffer, sizeof buffer, 0)) > 0)
+            text.append(buffer, static_cast<size_t>(n));
+        return n == 0 ? text : "(still open)";
+    }
+};
+
+TEST_F(DemoServerLimitsTest, HalfOpenConnectionsNeitherStarveTheServerNorStayOpen)
+{
+    std::vector<int> idle;
+    std::vector<int> partial;
+    for (int i = 0; i < 40; ++i)
+        idle.push_back(openConnection());
+    for (int i = 0; i < 16; ++i)
+        partial.push_back(openConnection("POST /orvel-web/api/box/list HTTP/1.1\r\nHost: 127.0.0.1\r\n"));
+    for (int fd : idle)
+        ASSERT_GE(fd, 0);
+    for (int fd : partial)
+        ASSERT_GE(fd, 0);
+
+    // A real request is answered while all of them are open.
+    auto quick = std::make_unique<httplib::Client>("127.0.0.1", s_server->port());
+    quick->set_connection_timeout(3);
+    quick->set_read_timeout(3);
+    auto res = quick->Post("/orvel-web/api/user/add",
+        Json { { "head", head(0) }, { "body", { { "feature", Json::object() } } } }.dump(), "text/html");
+    ASSERT_TRUE(res) << "no answer while half-open connections were open";
+    EXPECT_EQ(Json::parse(res->body)["result"]["code"], 1);
+
+    // Those that started a request and went quiet are closed after the
+    // read time-out.
+    for (int fd : partial) {
+        EXPECT_NE(readUntilClosed(fd), "(still open)");
+        ::close(fd);
+    }
+    for (int fd : idle)
+        ::close(fd);
+}
+
+TEST_F(DemoServerLimitsTest, UploadedPhotosKeepWithinTheirMemory)
+{
+    int64_t stbId = 0;
+    int64_t uid = login(&stbId);
+    std::string stbNo = body(api("photo/list", head(uid, stbId)))["stbNo"].get<std::string>();
+    auto photo = [](char fill) { return "\xFF\xD8\xFF" + std::string(700 * 1024, fill); };
+
+    Json first = checkUpload(stbNo, "a.jpg", photo('a'));
+    ASSERT_EQ(first["flag"], 1);
+    ASSERT_EQ(sendUpload(first, "a.jpg", photo('a'), crcOf(photo('a'))), "true");
+
+    // 1.4 MB would not fit in 1 MB.
+    EXPECT_EQ(checkUpload(stbNo, "b.jpg", photo('b'))["flag"], 0);
+    EXPECT_TRUE(s_server->waitForLog("src=b.jpg size=716803 refused: upload memory full"));
+
+    // Deleting the first photo makes room again.
+    Reply deleted = api("photo/delete", head(uid, stbId), { { "source", "photo" }, { "ids", Json::array({ first["uploadId"] }) } });
+    ASSERT_EQ(code(deleted), 1);
+    Json second = checkUpload(stbNo, "b.jpg", photo('b'));
+    ASSERT_EQ(second["flag"], 1);
+    EXPECT_EQ(sendUpload(second, "b.jpg", photo('b'), crcOf(photo('b'))), "true");
+
+    // Parts other than the file are small; a larger one is read, dropped and refused.
+    Json third = checkUpload(stbNo, "c.jpg", "tiny");
+    ASSERT_EQ(third["flag"], 1);
+    httplib::MultipartFormDataItems parts = {
+        { "crc", "", std::to_string(crcOf("tiny")), "application/octet-stream" },
+        { "uploadId", "", std::to_string(third["uploadId"].get<int64_t>()), "application/octet-stream" },
+        { "orvelTag", std::string(5000, 'x'), "", "application/octet-stream" },
+        { "filename", "tiny", "c.jpg", "application/octet-stream" },
+    };
+    auto res = client()->Post("/skupload/uploadFile", parts);
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->get_header_value("check"), "false");
+    EXPECT_TRUE(s_server->waitForLog("refused: a part is too large"));
+
+    // A body beyond the size of any photo is refused before it is read.
+    int fd = openConnection("POST /skupload/uploadFile HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                            "Content-Type: multipart/form-data; boundary=b\r\nContent-Length: 41943040\r\n\r\n");
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(readUntilClosed(fd).starts_with("HTTP/1.1 413"));
+    ::close(fd);
+}
+
+TEST(DemoServerOptionsTest, LimitsOutsideTheirRangesAreRefused)
+{
+    const std::vector<std::vector<std::string>> bad = {
+        { "--workers", "0" }, { "--workers", "5000" }, { "--read-timeout", "0" }, { "--upload-cap", "lots" },
+        { "--upload-cap", "-1" },
+    };
+    for (const auto& args : bad) {
+        DemoServerProcess server(args);
+        EXPECT_FALSE(server.isRunning()) << args[0] << " " << args[1];
+    }
+    DemoServerProcess fine({ "--workers", "2", "--read-timeout", "30", "--upload-cap", "64" });
+    EXPECT_TRUE(fine.isRunning()) << fine.error();
 }

@@ -3,32 +3,26 @@
 // id on the next run, and a clean stop on a signal.
 
 #include "support/DemoServerProcess.h"
+#include "support/ReadFile.h"
 #include "support/SkarvoProcess.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
+#include <sys/stat.h>
 #include <thread>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 // The lines of `text` that contain `part`.
 std::vector<std::string> linesWith(const std::string& text, const std::string& part)
@@ -81,13 +75,13 @@ protected:
         std::string all;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(m_folder / "home" / "cache" / "logs", ec))
-            all += slurp(entry.path());
+            all += test::readFile(entry.path());
         return all;
     }
 
     nlohmann::json defaults() const
     {
-        return nlohmann::json::parse(slurp(m_folder / "home" / "config" / "defaults.json"), nullptr, false);
+        return nlohmann::json::parse(test::readFile(m_folder / "home" / "config" / "defaults.json"), nullptr, false);
     }
 
     // Waits (a real-time bound: another process) until the server's log has
@@ -150,6 +144,59 @@ TEST_F(HeadlessRunTest, LogsInFetchesTheBoxesAndReusesTheUidOnTheNextRun)
     EXPECT_NE(boxLists[1].find("uid=" + uid + " code=1 -> 200 stbId=10001"), std::string::npos) << boxLists[1];
     EXPECT_NE(appLog().find("device login: uid " + uid), std::string::npos);
     EXPECT_EQ(defaults()["lmq_user_id"].dump(), uid);
+}
+
+TEST_F(HeadlessRunTest, WhatItWritesIsItsUsersAlone)
+{
+    ASSERT_EQ(runFor("1.5"), 0) << m_err;
+    const fs::path home = m_folder / "home";
+    std::vector<std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(home)) {
+        struct stat st {};
+        ASSERT_EQ(::lstat(entry.path().c_str(), &st), 0);
+        const auto expected = S_ISDIR(st.st_mode) ? 0700u : 0600u;
+        EXPECT_EQ(st.st_mode & 0777, expected) << entry.path();
+        if (!S_ISDIR(st.st_mode))
+            files.push_back(entry.path().filename().string());
+    }
+    // The user id, the device id, the store and the day's log among them.
+    for (const char* name : { "defaults.json", "device-id", "lmq.db" })
+        EXPECT_NE(std::find(files.begin(), files.end(), name), files.end()) << name;
+    EXPECT_FALSE(appLog().empty());
+}
+
+// Voluntary context switches of every thread of a process: how often its
+// threads went to sleep, and so were woken.
+long wakeUps(pid_t pid)
+{
+    long total = 0;
+    std::error_code ec;
+    for (const auto& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task", ec)) {
+        std::istringstream status(test::readFile(task.path() / "status"));
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0)
+                total += std::atol(line.c_str() + line.find(':') + 1);
+        }
+    }
+    return total;
+}
+
+TEST_F(HeadlessRunTest, IdleItSleepsUntilItsNextTimer)
+{
+    SkarvoProcess skarvo;
+    ASSERT_TRUE(skarvo.start({ "--headless" }, env(), m_folder.string())) << skarvo.error();
+    ASSERT_TRUE(waitForServerLog("box/list"));
+    // Logged in with its boxes, nothing is left to do but the manager's
+    // 0.5 s tick and the location timer: a handful of wake-ups a second.
+    // A measuring window, not a wait for the program.
+    const long before = wakeUps(skarvo.pid());
+    const auto start = std::chrono::steady_clock::now();
+    std::this_thread::sleep_for(std::chrono::seconds(3));
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double perSecond = static_cast<double>(wakeUps(skarvo.pid()) - before) / seconds;
+    EXPECT_LT(perSecond, 12.0) << "wake-ups a second while idle";
+    ASSERT_TRUE(skarvo.signal(SIGTERM));
+    EXPECT_EQ(skarvo.wait(30), 0) << skarvo.err();
 }
 
 TEST_F(HeadlessRunTest, StopsCleanlyOnSigintAndSigterm)

@@ -1,16 +1,14 @@
 // The skarvo executable on its own: options, settings, logging and exit codes.
 
+#include "support/ReadFile.h"
+#include "support/SkarvoProcess.h"
+
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <sys/wait.h>
-#include <thread>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -22,23 +20,6 @@ struct RunResult {
     std::string out;
     std::string err;
 };
-
-std::string slurp(const fs::path& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-std::string binaryPath()
-{
-    const char* dir = std::getenv("SKARVO_TEST_BINARY_DIR");
-    if (dir && *dir)
-        return std::string(dir) + "/skarvo";
-    // Next to the tests folder of the build when run by hand.
-    return (fs::canonical("/proc/self/exe").parent_path().parent_path() / "skarvo").string();
-}
 
 class SkarvoStartupTest : public ::testing::Test {
 protected:
@@ -54,55 +35,21 @@ protected:
         fs::remove_all(m_home, ec);
     }
 
-    // Runs the binary with argv (no shell) and SKARVO_HOME set to the test's
-    // folder, plus `env` ("NAME=value"); waits a bounded real time for it.
+    // Runs the binary with SKARVO_HOME set to the test's folder, plus `env`
+    // ("NAME=value"), and waits for it to end.
     RunResult runSkarvo(const std::vector<std::string>& args, const std::vector<std::string>& env = {})
     {
+        std::vector<std::string> all { "SKARVO_HOME=" + m_home };
+        all.insert(all.end(), env.begin(), env.end());
+        SkarvoProcess skarvo;
         RunResult result;
-        fs::path out = fs::path(m_home) / "stdout.txt";
-        fs::path err = fs::path(m_home) / "stderr.txt";
-        std::vector<std::string> argv { binaryPath() };
-        argv.insert(argv.end(), args.begin(), args.end());
-        std::vector<std::string> envp;
-        for (char** e = environ; *e; ++e) {
-            std::string entry = *e;
-            if (entry.rfind("SKARVO_", 0) != 0 || entry.rfind("SKARVO_TEST_", 0) == 0)
-                envp.push_back(entry);
-        }
-        envp.push_back("SKARVO_HOME=" + m_home);
-        envp.insert(envp.end(), env.begin(), env.end());
-
-        std::vector<char*> cargv;
-        for (auto& a : argv)
-            cargv.push_back(a.data());
-        cargv.push_back(nullptr);
-        std::vector<char*> cenvp;
-        for (auto& e : envp)
-            cenvp.push_back(e.data());
-        cenvp.push_back(nullptr);
-
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            if (!std::freopen(out.c_str(), "w", stdout) || !std::freopen(err.c_str(), "w", stderr))
-                ::_exit(126);
-            ::execve(cargv[0], cargv.data(), cenvp.data());
-            ::_exit(127);
-        }
-        if (pid < 0)
+        if (!skarvo.start(args, all, m_home)) {
+            result.err = skarvo.error();
             return result;
-        int status = 0;
-        auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        while (::waitpid(pid, &status, WNOHANG) == 0) {
-            if (std::chrono::steady_clock::now() > limit) {
-                ::kill(pid, SIGKILL);
-                ::waitpid(pid, &status, 0);
-                break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5)); // waiting for another process
         }
-        result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        result.out = slurp(out);
-        result.err = slurp(err);
+        result.exitCode = skarvo.wait(30);
+        result.out = skarvo.out();
+        result.err = skarvo.err();
         return result;
     }
 
@@ -111,7 +58,7 @@ protected:
         std::string all;
         std::error_code ec;
         for (const auto& entry : fs::directory_iterator(fs::path(m_home) / "cache" / "logs", ec))
-            all += slurp(entry.path());
+            all += test::readFile(entry.path());
         return all;
     }
 
@@ -132,6 +79,18 @@ TEST_F(SkarvoStartupTest, StartsLogsItsSettingsWithoutSecretsAndExits)
     for (const auto& text : { log, result.err, result.out }) {
         EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos);
         EXPECT_EQ(text.find("fedcba98"), std::string::npos);
+    }
+}
+
+TEST_F(SkarvoStartupTest, WithoutHeadlessItSaysItNeedsItInOneLineAndExitsNonZero)
+{
+    for (const auto& args : { std::vector<std::string> {}, std::vector<std::string> { "--run-for", "1" } }) {
+        auto result = runSkarvo(args);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
+        EXPECT_NE(result.err.find("needs --headless"), std::string::npos) << result.err;
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(fs::path(m_home) / "cache")) << "it did nothing else";
     }
 }
 

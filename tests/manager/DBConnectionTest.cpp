@@ -1,12 +1,20 @@
-#include "StoreFixture.h"
+#include "support/RawDb.h"
+#include "support/StoreFixture.h"
 
+#include "FullDiskVfs.h"
 #include "manager/DBConnection.h"
 #include "manager/LMQDBManager.h"
+#include "model/LMQPlayHistoryItemModel.h"
+#include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
+#include <thread>
 
 namespace {
 
@@ -16,14 +24,14 @@ const char* const kIndexes[] = { "home_sid_type_cid_INDEX", "home_id_date_INDEX"
     "lmq_play_history_id_INDEX", "lmq_search_history_title_type_INDEX", "lmq_photo_url_index",
     "lmq_photo_localPath_index", "lmq_photo_boxid_index" };
 
-class DBConnectionTest : public StoreFixture {
+class DBConnectionTest : public test::StoreFixture {
 protected:
     bool isOpen()
     {
         std::lock_guard<std::mutex> lock(DBConnection::getDBLock());
         return DBConnection::getDBConnection()->mDatabase() != nullptr;
     }
-    void expectFullSchema(RawDb& raw)
+    void expectFullSchema(test::RawDb& raw)
     {
         for (const char* table : kTables)
             EXPECT_EQ(raw.value(std::string("select type from sqlite_master where name='") + table + "'"), "table")
@@ -31,6 +39,53 @@ protected:
         for (const char* index : kIndexes)
             EXPECT_EQ(raw.value(std::string("select type from sqlite_master where name='") + index + "'"), "index")
                 << index;
+    }
+    // A store at version 15 holding a search, a play-history record and a
+    // cached reply.
+    void fillStore()
+    {
+        relaunch();
+        relaunch();
+        ASSERT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
+        auto record = LMQPlayHistoryItemModel::create();
+        record->setId("v1");
+        record->setSource("vod");
+        record->setTitle("Film");
+        ASSERT_TRUE(LMQDBManager::addPlayHistory(*record));
+        ASSERT_TRUE(LMQDBManager::updateData(2, nullptr, "0", "{}"));
+        DBConnection::reset();
+    }
+    void expectRowsKept(long long dataRows)
+    {
+        test::RawDb raw(dbPath());
+        EXPECT_EQ(raw.count("lmq_search_history"), 1);
+        EXPECT_EQ(raw.count("lmq_play_history"), 1);
+        EXPECT_EQ(raw.count("lmq_data"), dataRows);
+    }
+    // Opens the store anew on a worker thread, as a new launch would, while
+    // this thread moves the manual clock each time the opening waits on it;
+    // `atWait` gets the clock time waited so far before each move. Answers
+    // whether the store opened.
+    bool reopenWhileTheClockRuns(const std::function<void(double)>& atWait)
+    {
+        DBConnection::reset();
+        std::atomic<bool> done { false };
+        bool open = false;
+        std::thread opener([&] {
+            open = isOpen();
+            done = true;
+        });
+        const double start = clock().now();
+        while (!done) {
+            if (auto deadline = clock().nextDeadline()) {
+                atWait(clock().now() - start);
+                clock().advance(*deadline - clock().now());
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        opener.join();
+        return open;
     }
     // Every operation answers "nothing" without a database.
     void expectStoreAnswersNothing()
@@ -53,7 +108,7 @@ TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheO
     relaunch();
     EXPECT_EQ(DBConnection::getDBFilePath(), dbPath());
     {
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         EXPECT_EQ(raw.userVersion(), 14);
         expectFullSchema(raw);
     }
@@ -62,7 +117,7 @@ TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheO
 
     relaunch();
     {
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         EXPECT_EQ(raw.userVersion(), 15);
         EXPECT_EQ(raw.count("lmq_data"), 0);
         EXPECT_EQ(raw.count("lmq_search_history"), 1);
@@ -70,7 +125,7 @@ TEST_F(DBConnectionTest, NewFileReachesFourteenThenFifteenEmptyingTheReplyCacheO
     ASSERT_TRUE(LMQDBManager::updateData(2, nullptr, "0", "{\"a\":2}"));
 
     relaunch();
-    RawDb raw(dbPath());
+    test::RawDb raw(dbPath());
     EXPECT_EQ(raw.userVersion(), 15);
     EXPECT_EQ(LMQDBManager::getData(2, nullptr, "0"), "{\"a\":2}");
 }
@@ -93,7 +148,7 @@ TEST_F(DBConnectionTest, VersionLadderFromAnExistingFile)
         std::filesystem::remove(dbPath());
         core::Paths::createDirectory(dbFolder(), true);
         {
-            RawDb raw(dbPath());
+            test::RawDb raw(dbPath());
             // An older lmq_data with a column the current one lacks.
             ASSERT_TRUE(raw.exec("CREATE TABLE lmq_data (id INTEGER PRIMARY KEY, sid INTEGER, cid VARCHAR, "
                                  "type INTEGER, data VARCHAR NOT NULL, extra TEXT, time DATETIME)"));
@@ -105,7 +160,7 @@ TEST_F(DBConnectionTest, VersionLadderFromAnExistingFile)
         }
         relaunch();
         ASSERT_TRUE(isOpen());
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         EXPECT_EQ(raw.userVersion(), c.expected);
         EXPECT_EQ(raw.count("lmq_data"), c.dataRows);
         EXPECT_EQ(raw.count("lmq_search_history"), c.historyRows);
@@ -123,8 +178,12 @@ TEST_F(DBConnectionTest, GarbageFileIsDeletedAndBuiltAnew)
         for (int i = 0; i < 4096; ++i)
             out.put(static_cast<char>((i * 7919) & 0xff));
     }
-    ASSERT_TRUE(isOpen());
-    RawDb raw(dbPath());
+    {
+        test::LogCapture log;
+        ASSERT_TRUE(isOpen());
+        EXPECT_TRUE(log.contains("is unusable (file is not a database): deleting it")) << log.text();
+    }
+    test::RawDb raw(dbPath());
     EXPECT_EQ(raw.userVersion(), 14);
     expectFullSchema(raw);
     EXPECT_TRUE(LMQDBManager::addSearchHistory("x", "vod"));
@@ -135,17 +194,93 @@ TEST_F(DBConnectionTest, FileWhoseTablesCannotBeCreatedIsBuiltOnceMore)
 {
     core::Paths::createDirectory(dbFolder(), true);
     {
-        RawDb raw(dbPath());
+        test::RawDb raw(dbPath());
         // An index holding a table's name makes that table impossible to create.
         ASSERT_TRUE(raw.exec("CREATE TABLE other (a INTEGER)"));
         ASSERT_TRUE(raw.exec("CREATE INDEX lmq_photo ON other (a)"));
         ASSERT_TRUE(raw.exec("PRAGMA user_version=15"));
     }
     ASSERT_TRUE(isOpen());
-    RawDb raw(dbPath());
+    test::RawDb raw(dbPath());
     EXPECT_EQ(raw.userVersion(), 14);
     EXPECT_EQ(raw.value("select count(*) from sqlite_master where name='other'"), "0");
     expectFullSchema(raw);
+}
+
+// Another process holding the file's lock is waited for (clock time); one
+// that holds it past the time-out leaves this run without a store, but the
+// file and its rows stay for the next launch.
+TEST_F(DBConnectionTest, AStoreLockedElsewhereIsWaitedForAndNeverDeleted)
+{
+    struct Case {
+        std::optional<double> releaseAfter; // none: held past the time-out
+        bool opens;
+    };
+    const Case cases[] = { { 1.0, true }, { std::nullopt, false } };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.releaseAfter ? "let go after 1 s" : "held");
+        std::filesystem::remove_all(dbFolder());
+        fillStore();
+
+        test::RawDb other(dbPath());
+        ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
+        double waited = 0;
+        bool released = false;
+        test::LogCapture log;
+        const bool opened = reopenWhileTheClockRuns([&](double elapsed) {
+            waited = elapsed;
+            if (c.releaseAfter && !released && elapsed >= *c.releaseAfter)
+                released = other.exec("COMMIT");
+        });
+        EXPECT_EQ(opened, c.opens);
+        if (c.releaseAfter) {
+            EXPECT_GE(waited, *c.releaseAfter);
+            EXPECT_LT(waited, DBConnection::kBusyTimeout);
+            EXPECT_EQ(LMQDBManager::getSearchHistorys().size(), 1u);
+        } else {
+            EXPECT_GE(waited + 0.1, DBConnection::kBusyTimeout);
+            EXPECT_TRUE(log.contains("cannot be used now (database is locked): kept as it is")) << log.text();
+            EXPECT_TRUE(other.exec("COMMIT"));
+        }
+        expectRowsKept(1);
+
+        relaunch();
+        EXPECT_EQ(LMQDBManager::getSearchHistorys().size(), 1u);
+    }
+}
+
+// A disk without free space fails the version step from 14 (emptying the
+// reply cache needs its journal): the run goes without a store, nothing is
+// deleted, and the step is made at the next launch with room.
+TEST_F(DBConnectionTest, AFullDiskKeepsTheStoreAndItsRows)
+{
+    FullDiskVfs disk;
+    relaunch(); // version 14
+    ASSERT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
+    ASSERT_TRUE(LMQDBManager::updateData(2, nullptr, "0", "{}"));
+
+    disk.setFull(true);
+    {
+        test::LogCapture log;
+        relaunch();
+        EXPECT_FALSE(isOpen());
+        EXPECT_TRUE(log.contains("cannot be used now (database or disk is full): kept as it is")) << log.text();
+    }
+    {
+        test::RawDb raw(dbPath());
+        EXPECT_EQ(raw.userVersion(), 14);
+        EXPECT_EQ(raw.count("lmq_search_history"), 1);
+        EXPECT_EQ(raw.count("lmq_data"), 1);
+    }
+
+    disk.setFull(false);
+    relaunch();
+    ASSERT_TRUE(isOpen());
+    test::RawDb raw(dbPath());
+    EXPECT_EQ(raw.userVersion(), 15);
+    EXPECT_EQ(raw.count("lmq_search_history"), 1);
+    EXPECT_EQ(raw.count("lmq_data"), 0);
+    DBConnection::reset(); // before the disk layer goes
 }
 
 TEST_F(DBConnectionTest, UnopenableFileLeavesTheStoreAnsweringNothing)

@@ -1,4 +1,5 @@
-#include "StoreFixture.h"
+#include "support/RawDb.h"
+#include "support/StoreFixture.h"
 
 #include "manager/LMQDBManager.h"
 #include "model/LMQLink.h"
@@ -63,13 +64,13 @@ std::vector<std::string> localPaths(const std::vector<std::shared_ptr<LMQPhotoIt
     return out;
 }
 
-class LMQDBManagerTest : public StoreFixture {
+class LMQDBManagerTest : public test::StoreFixture {
 protected:
-    RawDb& raw()
+    test::RawDb& raw()
     {
         if (!m_raw) {
             relaunch();
-            m_raw = std::make_unique<RawDb>(dbPath());
+            m_raw = std::make_unique<test::RawDb>(dbPath());
         }
         return *m_raw;
     }
@@ -85,7 +86,7 @@ protected:
     }
 
 private:
-    std::unique_ptr<RawDb> m_raw;
+    std::unique_ptr<test::RawDb> m_raw;
 };
 
 // ---- reply cache ----

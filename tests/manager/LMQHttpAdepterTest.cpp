@@ -1,16 +1,20 @@
 // The API client through the real HTTP stack against the loopback server.
 #include "manager/LMQHttpAdepter.h"
-#include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
 #include "support/CoreFixture.h"
 #include "support/FakeHttpTransport.h"
 #include "support/LoopbackServer.h"
+#include "support/RawLoopbackPeer.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <ctime>
 #include <stdexcept>
 #include <thread>
 
@@ -45,14 +49,13 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
-        core::Config config = core::Config::current();
-        config.apiHost = server.baseUrl();
-        core::Config::set(config);
+        LMQHttpAdepter::setApiHost(server.baseUrl());
         net::HttpClient::setShared(nullptr);
     }
     void TearDown() override
     {
         net::HttpClient::setShared(nullptr);
+        LMQHttpAdepter::setApiHost("");
         CoreFixture::TearDown();
     }
 
@@ -185,6 +188,8 @@ TEST_F(LMQHttpAdepterTest, EachReplyReachesTheRightCallbackWithTheRightError)
         { "result is null", 202, json, R"({"result":null})", false, {}, "local", 202, msg, {} },
         { "code is null", 200, json, R"({"result":{"code":null}})", false, {}, "local", 200, msg, {} },
         { "code is an object", 200, json, R"({"result":{"code":{}}})", false, {}, "local", 200, msg, {} },
+        { "code is true", 200, json, R"({"result":{"code":true},"body":{}})", false, {}, "local", 200, msg, {} },
+        { "code is false", 200, json, R"({"result":{"code":false}})", false, {}, "local", 200, msg, {} },
         { "status 500", 500, json, R"({"result":{"code":1}})", false, {}, net, core::kErrorBadServerResponse, {}, {} },
         { "status 404", 404, "text/html", "<html></html>", false, {}, net, core::kErrorBadServerResponse, {}, {} },
         { "text/plain", 200, "text/plain", R"({"result":{"code":1}})", false, {}, net, core::kErrorUnacceptableContentType, {}, {} },
@@ -332,10 +337,8 @@ TEST_F(LMQHttpAdepterTest, TheRequestTimesOutAfterTwentySecondsAndHoldsItsClient
 TEST_F(LMQHttpAdepterTest, ATransportFailureReachesTheFailureCallbackUnchanged)
 {
     test::LoopbackServer closed;
-    core::Config config = core::Config::current();
-    config.apiHost = closed.baseUrl();
+    LMQHttpAdepter::setApiHost(closed.baseUrl());
     closed.stop();
-    core::Config::set(config);
 
     Calls calls;
     LMQHttpAdepter::create()->requesetData(LMQTypeGetCityList, "{}", calls.success(), calls.fail());
@@ -344,6 +347,169 @@ TEST_F(LMQHttpAdepterTest, ATransportFailureReachesTheFailureCallbackUnchanged)
     EXPECT_EQ(calls.list[0].error.domain, core::kHttpClientErrorDomain);
     EXPECT_EQ(calls.list[0].error.code, core::kErrorCannotConnect);
     EXPECT_FALSE(calls.list[0].error.userInfo().contains("msg"));
+}
+
+TEST_F(LMQHttpAdepterTest, ARedirectToAnotherHostDoesNotCarryTheRequestThere)
+{
+    test::LoopbackServer elsewhere;
+    server.setHandler([&](const test::LoopbackRequest&) {
+        test::LoopbackReply reply = test::LoopbackReply::json("", 307);
+        reply.headers = { { "Location", elsewhere.url("orvel-web/api/user/add") } };
+        return reply;
+    });
+    Calls calls;
+    LMQHttpAdepter::create()->requesetData(LMQTypeNewUser, kRequestText, calls.success(), calls.fail());
+    ASSERT_TRUE(waitFor([&] { return !calls.list.empty(); }));
+    EXPECT_FALSE(calls.list[0].success);
+    EXPECT_EQ(calls.list[0].error.domain, core::kHttpClientErrorDomain);
+    EXPECT_FALSE(calls.list[0].error.hasMsg());
+    EXPECT_EQ(server.requestCount(), 1u);
+    EXPECT_EQ(elsewhere.requestCount(), 0u) << "the login envelope went to another host";
+}
+
+// CPU time the calling thread has used, in seconds.
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// A JSON array of `count` copies of `element`.
+std::string arrayOf(const std::string& element, std::size_t count)
+{
+    if (count == 0)
+        return "[]";
+    std::string text;
+    text.reserve(2 + count * (element.size() + 1));
+    text += '[';
+    text += element;
+    // Doubling: tens of millions of elements in a few dozen copies. The
+    // room is reserved, so appending from the text itself stays in place.
+    std::size_t done = 1;
+    while (done * 2 <= count) {
+        const std::size_t items = text.size() - 1;
+        text += ',';
+        text.append(text.data() + 1, items);
+        done *= 2;
+    }
+    for (; done < count; ++done) {
+        text += ',';
+        text += element;
+    }
+    text += ']';
+    return text;
+}
+
+TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
+{
+    const std::string net = core::kHttpClientErrorDomain;
+    struct Case {
+        const char* name;
+        std::string_view body;
+        bool declared; // a Content-Length, or the body ends with the connection
+        std::string domain; // of the failure; "" for success
+    };
+    // A reply as large as the largest the API sends (ten guide days of a
+    // thousand programmes: 40,000 values, 600 KB) still goes through.
+    Json day = { { "code", "20260101" }, { "name", "周四" }, { "current", 0 },
+        { "list", Json::parse(arrayOf(R"({"time":"00:00","name":"新闻联播 第一集","current":0})", 1000)) } };
+    const std::string week = R"({"result":{"code":1},"body":)" + arrayOf(day.dump(), 10) + "}";
+    const std::string huge = arrayOf("{}", 20'000'000);
+    const std::string objects = arrayOf("{}", 350'000);
+    const std::string numbers = arrayOf("1", 500'000);
+    const std::vector<Case> cases = {
+        { "60 MB array of {}", huge, true, net },
+        { "60 MB array of {}, length not declared", huge, false, net },
+        // Under the byte cap, over the element cap: refused before parsing.
+        { "1 MB array of {}", objects, true, "server" },
+        { "1 MB array of numbers", numbers, false, "server" },
+        { "ten days of guide", week, true, "" },
+    };
+
+    // The server's side runs on a thread of its own, so the main thread's
+    // CPU time is the application's alone.
+    test::RawLoopbackPeer peer;
+    LMQHttpAdepter::setApiHost(peer.url());
+    std::vector<std::size_t> sent(cases.size());
+    std::thread serving([&] {
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            if (!peer.accept(60))
+                return;
+            peer.readHead();
+            const auto& body = cases[i].body;
+            std::string head = "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n";
+            head += cases[i].declared ? "Content-Length: " + std::to_string(body.size()) + "\r\n\r\n"
+                                      : "Connection: close\r\n\r\n";
+            peer.send(head);
+            for (std::size_t at = 0; at < body.size() && peer.send(body.substr(at, 1 << 16)); at += 1 << 16)
+                sent[i] = std::min(body.size(), at + (1 << 16));
+            peer.close();
+        }
+    });
+
+    // Each reply is awaited in the main loop's own run, which sleeps until a
+    // task comes: its CPU time is then the handling of the reply alone.
+    struct Result {
+        bool done { false };
+        bool success { false };
+        std::size_t bodySize { 0 };
+        std::size_t lastListSize { 0 };
+        core::Error error;
+    };
+    auto& loop = core::MainLoop::main();
+    std::vector<Result> results(cases.size());
+    std::atomic<bool> finished { false };
+    std::thread watchdog([&] {
+        // A safety net against a hang, not a delay of the system.
+        for (int i = 0; i < 1200 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loop.post([&] { loop.quit(1); });
+    });
+    double mainThreadCpu = 0;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        auto& result = results[i];
+        const double before = threadCpuSeconds();
+        LMQHttpAdepter::create()->requesetData(LMQTypeGetLiveBill, "{}",
+            [&](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
+                result = { true, true, body.size(), body.is_array() && !body.empty() ? body.back()["list"].size() : 0, {} };
+                loop.quit();
+            },
+            [&](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+                result = { true, false, 0, 0, error };
+                loop.quit();
+            });
+        loop.run();
+        mainThreadCpu += threadCpuSeconds() - before;
+        if (!result.done) {
+            ADD_FAILURE() << "no answer to " << cases[i].name;
+            break;
+        }
+    }
+    finished = true;
+    watchdog.join();
+    serving.join();
+    loop.reset();
+
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        const auto& result = results[i];
+        if (cases[i].domain.empty()) {
+            ASSERT_TRUE(result.success) << result.error.domain << " " << result.error.description;
+            EXPECT_EQ(result.bodySize, 10u);
+            EXPECT_EQ(result.lastListSize, 1000u);
+            continue;
+        }
+        EXPECT_FALSE(result.success);
+        EXPECT_EQ(result.error.domain, cases[i].domain);
+        EXPECT_EQ(result.error.code, cases[i].domain == "server" ? 0 : core::kErrorBadServerResponse);
+        if (cases[i].domain == net) {
+            EXPECT_LT(sent[i], 30'000'000u) << "the client went on reading";
+        }
+    }
+    RecordProperty("mainThreadCpuMs", static_cast<int>(mainThreadCpu * 1000));
+    // Reading such replies on the main thread took seconds and gigabytes.
+    EXPECT_LT(mainThreadCpu, 0.25);
 }
 
 TEST_F(LMQHttpAdepterTest, AClientWhoseRequestIsDroppedUnansweredIsFreed)

@@ -3,7 +3,7 @@
 // starts uploads on its queue, and the main thread handles replies, deletes,
 // retries and changes the link. Run under ThreadSanitizer by scripts/tsan.
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
 
 #include "model/LMQLinkType.h"
 #include "model/LMQPhotoItemModel.h"
@@ -28,7 +28,7 @@ net::HttpResponse envelope(const Json& body)
 
 } // namespace
 
-class LMQManagerStressTest : public ManagerFixture {};
+class LMQManagerStressTest : public test::ManagerFixture {};
 
 TEST_F(LMQManagerStressTest, PickerTickAndMainThreadShareTheQueue)
 {

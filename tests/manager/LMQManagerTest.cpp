@@ -1,7 +1,8 @@
 // The application state: device login on the tick, the box list, the link and
 // the request head, settings, play history, and the manager's lifetime.
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
+#include "support/RawDb.h"
 
 #include "additions/Global.h"
 #include "manager/LMQDBManager.h"
@@ -12,6 +13,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
+#include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -54,7 +56,7 @@ struct Observed {
 
 } // namespace
 
-class LMQManagerTest : public ManagerFixture {};
+class LMQManagerTest : public test::ManagerFixture {};
 
 TEST_F(LMQManagerTest, FirstTickSendsTheDeviceLogin)
 {
@@ -221,6 +223,45 @@ TEST_F(LMQManagerTest, ServerRefusalOfTheLoginIsAFailure)
     EXPECT_EQ(manager->loginState(), 3);
 }
 
+// Server and local errors carry no description: their log lines show the
+// domain, the code and the "msg".
+TEST_F(LMQManagerTest, FailuresAreLoggedWithCodeAndMessage)
+{
+    auto envelope = [](const Json& result) { return Json { { "result", result }, { "body", nullptr } }.dump(); };
+    test::LogCapture log;
+    startManager();
+    fake->respond(0, 200, "application/json", envelope({ { "code", 1100 }, { "msg", "缺少用户" } }));
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(log.contains("LMQTypeNewUser = server 1100 \"缺少用户\"")) << log.text();
+
+    manager->login();
+    tick();
+    answer(1, { { "uid", 5 } });
+    tick();
+    ASSERT_EQ(pathOf(2), "box/list");
+    fake->respond(2, 200, "application/json", "[1]"); // no envelope: a local error
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(log.contains("box list failed: local 200 \"数据错误\"")) << log.text();
+
+    auto record = LMQPlayHistoryItemModel::create();
+    record->setId("v1");
+    record->setSource("vod");
+    record->setTitle("Film");
+    manager->addLocalPH(record);
+    fake->respond(fake->count() - 1, 200, "application/json", envelope({ { "code", 1404 }, { "msg", "无此节目" } }));
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(log.contains("history/add failed: server 1404 \"无此节目\"")) << log.text();
+
+    core::Error refused;
+    refused.domain = core::kHttpClientErrorDomain;
+    refused.code = core::kErrorCannotConnect;
+    refused.description = "Could not connect";
+    manager->addLocalPH(record);
+    fake->fail(fake->count() - 1, refused);
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(log.contains("history/add failed: net -1004 (Could not connect)")) << log.text();
+}
+
 TEST_F(LMQManagerTest, UpdateOfferReachesObserversAsUserInfo)
 {
     Observed update(LMQManager::kUpdateVersionNotification);
@@ -296,6 +337,28 @@ TEST_F(LMQManagerTest, FailedBoxListIsNotAskedAgain)
     tick();
     tick();
     EXPECT_EQ(fake->count(), 2u);
+}
+
+// A box listed twice is one entry, the first object taking the later
+// values; order and link are as if each box were added in turn.
+TEST_F(LMQManagerTest, BoxListMergesRepeatedIds)
+{
+    startManager();
+    Json boxes = Json::array({
+        { { "id", 1 }, { "name", "A" }, { "status", 1 } },
+        { { "id", 2 }, { "name", "B" }, { "status", 0 } },
+        { { "id", 1 }, { "name", "A2" }, { "status", 0 }, { "qrcode_id", "SKARVO-STB:1" } },
+        { { "id", 3 }, { "name", "C" }, { "status", 1 } },
+        { { "id", 2 }, { "name", "B2" }, { "status", 1 } },
+    });
+    logInWithBoxes(boxes);
+    auto listed = manager->getBoxArray();
+    EXPECT_EQ(idsOf(listed), (std::vector<std::int64_t> { 3, 2, 1 }));
+    EXPECT_EQ(listed[2]->name(), "A2");
+    EXPECT_EQ(listed[2]->qrcode_id(), "SKARVO-STB:1");
+    EXPECT_EQ(listed[1]->name(), "B2");
+    EXPECT_EQ(manager->getCurLMQLink()->deviceID(), 2); // the last one marked connected
+    EXPECT_EQ(manager->getCurLMQLink()->strData(), "B2");
 }
 
 TEST_F(LMQManagerTest, AddBoxUpdatesAKnownBoxOrPutsANewOneFirst)
@@ -418,7 +481,7 @@ TEST_F(LMQManagerTest, PlayHistoryIsStoredAndSent)
     EXPECT_EQ(request["head"]["uid"], 5);
     EXPECT_EQ(request["body"], (Json { { "id", "v100" }, { "source", "vod" }, { "title", "海上 \"日出\"" },
                                    { "seriesCode", "3" }, { "cateId", 2 }, { "playTime", 125 } }));
-    RawDb db(dbPath());
+    test::RawDb db(dbPath());
     EXPECT_EQ(db.value("select title from lmq_play_history where id='v100'"), "海上 \"日出\"");
 
     fake->respond(1, 500, "text/html", "");

@@ -3,7 +3,8 @@
 // time, and what each outcome leaves in the queue, the store and on disk.
 // Uploads go over real HTTP to a loopback server; time is the manual clock.
 
-#include "ManagerFixture.h"
+#include "support/ManagerFixture.h"
+#include "support/RawDb.h"
 
 #include "additions/NSDataCRC.h"
 #include "manager/LMQDBManager.h"
@@ -14,6 +15,7 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/services/PhotoAsset.h"
+#include "support/LogCapture.h"
 #include "support/LoopbackServer.h"
 
 #include <gtest/gtest.h>
@@ -28,7 +30,7 @@ using Json = nlohmann::json;
 
 namespace {
 
-const char* kBox = "86001001";
+const char* kManagerUploadBox = "86001001";
 
 test::LoopbackReply apiReply(const Json& body)
 {
@@ -59,7 +61,7 @@ std::string assetURL(int n)
 
 } // namespace
 
-class LMQManagerUploadTest : public ManagerFixture {
+class LMQManagerUploadTest : public test::ManagerFixture {
 protected:
     void SetUp() override
     {
@@ -123,7 +125,7 @@ protected:
     std::string copyOf(const LMQPhotoItemModel& item) const { return manager->fileRootPath() + item.path(); }
     std::string rowState(const LMQPhotoItemModel& item)
     {
-        RawDb db(dbPath());
+        test::RawDb db(dbPath());
         return db.value("select state from lmq_photo where localPath='" + item.localPath() + "'");
     }
 
@@ -139,7 +141,7 @@ TEST_F(LMQManagerUploadTest, WritePhotoCopiesTheBytesAndQueuesTheItem)
 {
     core::UserDefaults::standard().setInteger("lmq_photo_index", 7);
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     EXPECT_EQ(manager->photoIndex(), 7);
 
     const std::string first = photoBytes('a', 5000);
@@ -158,14 +160,14 @@ TEST_F(LMQManagerUploadTest, WritePhotoCopiesTheBytesAndQueuesTheItem)
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue[0], a);
     EXPECT_EQ(queue[1], b);
-    EXPECT_TRUE(LMQDBManager::existLocalPhoto(assetURL(1), kBox));
+    EXPECT_TRUE(LMQDBManager::existLocalPhoto(assetURL(1), kManagerUploadBox));
     EXPECT_EQ(rowState(*a), "0");
 }
 
 TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     const std::string folder = home() + "/photos";
     ASSERT_TRUE(core::Paths::createDirectory(folder, true));
     auto asset = [&](const std::string& name, const std::string& bytes, std::int64_t listedSize) {
@@ -188,7 +190,7 @@ TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
         auto other = LMQPhotoItemModel::create();
         other->setLocalPath(broken->url());
         EXPECT_FALSE(manager->writePhoto(*broken, other)) << broken->url();
-        EXPECT_FALSE(LMQDBManager::existLocalPhoto(broken->url(), kBox));
+        EXPECT_FALSE(LMQDBManager::existLocalPhoto(broken->url(), kManagerUploadBox));
     }
     EXPECT_EQ(manager->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { item }));
 }
@@ -196,6 +198,7 @@ TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
 TEST_F(LMQManagerUploadTest, ExtensionComesFromTheLibraryUrl)
 {
     startManager();
+    manager->setStbid(kManagerUploadBox);
     struct Case {
         std::string url;
         std::string ext;
@@ -218,7 +221,7 @@ TEST_F(LMQManagerUploadTest, ExtensionComesFromTheLibraryUrl)
 TEST_F(LMQManagerUploadTest, PhotosThatCannotBeReadOrCopiedAreNotQueued)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
 
     auto unreadable = LMQPhotoItemModel::create();
     unreadable->setLocalPath(assetURL(1));
@@ -234,14 +237,14 @@ TEST_F(LMQManagerUploadTest, PhotosThatCannotBeReadOrCopiedAreNotQueued)
     EXPECT_FALSE(manager->writePhotoBytes(assetURL(2), "IMG_2.JPG", std::string("bytes"), uncopied));
 
     EXPECT_TRUE(manager->getTPhotoArray().empty());
-    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kBox));
-    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(2), kBox));
+    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kManagerUploadBox));
+    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(2), kManagerUploadBox));
 }
 
 TEST_F(LMQManagerUploadTest, QueuedLengthIsTheSizeOfTheCopyAndCopiesAreNeverOverwritten)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     // A copy left by an earlier run whose saved index was lost.
     const std::string leftOver = manager->fileRootPath() + "lmq/lmq_photo/0.jpg";
     ASSERT_TRUE(core::Paths::writeFileAtomically(leftOver, "earlier photo"));
@@ -259,7 +262,7 @@ TEST_F(LMQManagerUploadTest, QueuedLengthIsTheSizeOfTheCopyAndCopiesAreNeverOver
 TEST_F(LMQManagerUploadTest, TwoPhotosUploadOneAfterAnotherThenTheScanRests)
 {
     logIn();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     const std::string firstBytes = photoBytes('a', 200 * 1024);
     auto a = queuePhoto(1, firstBytes);
     auto b = queuePhoto(2, photoBytes('b', 3000));
@@ -275,12 +278,12 @@ TEST_F(LMQManagerUploadTest, TwoPhotosUploadOneAfterAnotherThenTheScanRests)
     EXPECT_EQ(a->curLen(), a->length());
     EXPECT_EQ(manager->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { b }));
     EXPECT_FALSE(core::Paths::fileExists(copyOf(*a)));
-    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kBox));
+    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kManagerUploadBox));
     EXPECT_EQ(uploaded, 1);
     {
         std::lock_guard lock(mutex);
         ASSERT_EQ(checks.size(), 1u);
-        EXPECT_EQ(checks[0].formValue("openId"), kBox);
+        EXPECT_EQ(checks[0].formValue("openId"), kManagerUploadBox);
         EXPECT_EQ(checks[0].formValue("type"), "0");
         Json files = Json::parse(checks[0].formValue("files").value_or("null"));
         EXPECT_EQ(files, (Json::array({ { { "src", "IMG_1.JPG" }, { "crc", crc32(firstBytes) },
@@ -315,7 +318,7 @@ TEST_F(LMQManagerUploadTest, TwoPhotosUploadOneAfterAnotherThenTheScanRests)
 TEST_F(LMQManagerUploadTest, RefusedAndFailedUploadsStayUntilRetried)
 {
     logIn();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     auto a = queuePhoto(1, photoBytes('a', 1000));
     auto b = queuePhoto(2, photoBytes('b', 1000));
 
@@ -361,7 +364,7 @@ TEST_F(LMQManagerUploadTest, RefusedAndFailedUploadsStayUntilRetried)
 TEST_F(LMQManagerUploadTest, ARefusedPhotoAloneIsRescannedEveryElevenSeconds)
 {
     logIn();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     queuePhoto(1, photoBytes('a', 100));
     refuseChecks = true;
     tick();
@@ -383,7 +386,7 @@ TEST_F(LMQManagerUploadTest, ARefusedPhotoAloneIsRescannedEveryElevenSeconds)
 TEST_F(LMQManagerUploadTest, DeleteAndClearTakeRowsAndQueueEntries)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     auto a = queuePhoto(1, "aaa");
     auto b = queuePhoto(2, "bbb");
     auto c = queuePhoto(3, "ccc");
@@ -392,15 +395,15 @@ TEST_F(LMQManagerUploadTest, DeleteAndClearTakeRowsAndQueueEntries)
     auto lookAlike = std::make_shared<LMQPhotoItemModel>(*b);
     EXPECT_TRUE(manager->deleteTPhoto(b));
     EXPECT_FALSE(core::Paths::fileExists(copyOf(*b)));
-    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(2), kBox));
+    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(2), kManagerUploadBox));
     EXPECT_EQ(manager->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { a, c }));
     EXPECT_TRUE(manager->deleteTPhoto(lookAlike)); // file already gone: logged, goes on
     EXPECT_EQ(manager->getTPhotoArray().size(), 2u);
 
     manager->clearTPhoto();
     EXPECT_TRUE(manager->getTPhotoArray().empty());
-    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kBox));
-    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(3), kBox));
+    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kManagerUploadBox));
+    EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(3), kManagerUploadBox));
     EXPECT_TRUE(core::Paths::fileExists(copyOf(*a))); // copies stay
     EXPECT_TRUE(core::Paths::fileExists(copyOf(*c)));
 }
@@ -408,7 +411,7 @@ TEST_F(LMQManagerUploadTest, DeleteAndClearTakeRowsAndQueueEntries)
 TEST_F(LMQManagerUploadTest, CopiesOutsideThePhotoFolderAreNeverRemoved)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     const std::string outside = manager->fileRootPath() + "lmq/lmq.db";
     ASSERT_TRUE(core::Paths::fileExists(outside));
     for (const char* path : { "lmq/lmq.db", "lmq/lmq_photo/../lmq.db", "/etc/passwd", "" }) {
@@ -423,7 +426,7 @@ TEST_F(LMQManagerUploadTest, CopiesOutsideThePhotoFolderAreNeverRemoved)
 TEST_F(LMQManagerUploadTest, TheQueueComesFromTheStoreOfTheBoxAndEmptiesWithTheLink)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     auto a = queuePhoto(1, "aaa");
     auto b = queuePhoto(2, "bbb");
     manager->addPhotoItem(LMQPhotoItemModel::create());
@@ -441,33 +444,33 @@ TEST_F(LMQManagerUploadTest, TheQueueComesFromTheStoreOfTheBoxAndEmptiesWithTheL
     // Another box has a queue of its own.
     manager->setStbid("86001002");
     EXPECT_TRUE(manager->getTPhotoArray().empty());
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     EXPECT_EQ(manager->getTPhotoArray().size(), 2u);
 }
 
 TEST_F(LMQManagerUploadTest, WithoutABoxNumberTheQueueIsNotReadFromTheStore)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     queuePhoto(1, "aaa");
     stopManager();
     startManager(); // a new run: the queue starts empty
     EXPECT_TRUE(manager->stbid().empty());
     EXPECT_TRUE(manager->getTPhotoArray().empty());
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     EXPECT_EQ(manager->getTPhotoArray().size(), 1u);
 }
 
 TEST_F(LMQManagerUploadTest, AnUploadCutShortWaitsAgainAfterARestart)
 {
     startManager();
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     auto a = queuePhoto(1, "aaa");
     auto b = queuePhoto(2, "bbb");
     b->setState(LMQPhotoStateRejected);
-    LMQDBManager::updatePhoto(*b, kBox);
+    LMQDBManager::updatePhoto(*b, kManagerUploadBox);
     a->setState(LMQPhotoStateUploading); // as the scan leaves it while the upload runs
-    LMQDBManager::updatePhoto(*a, kBox);
+    LMQDBManager::updatePhoto(*a, kManagerUploadBox);
     EXPECT_EQ(rowState(*a), "1");
     stopManager();
 
@@ -475,7 +478,7 @@ TEST_F(LMQManagerUploadTest, AnUploadCutShortWaitsAgainAfterARestart)
     startManager();
     EXPECT_EQ(rowState(*a), "0");
     EXPECT_EQ(rowState(*b), "3");
-    manager->setStbid(kBox);
+    manager->setStbid(kManagerUploadBox);
     auto queue = manager->getTPhotoArray();
     ASSERT_EQ(queue.size(), 2u);
     EXPECT_EQ(queue[0]->state(), LMQPhotoStateWaiting);
@@ -506,11 +509,33 @@ TEST_F(LMQManagerUploadTest, AlbumListOperations)
     EXPECT_TRUE(manager->getPhotoArray().empty());
 }
 
-TEST_F(LMQManagerUploadTest, NothingUploadsBeforeTheBoxNumberIsKnown)
+// Queue rows belong to a box; one stored before the album named the box
+// would never be read back, so such a photo is refused (and says so).
+TEST_F(LMQManagerUploadTest, PhotosAreRefusedUntilTheBoxNumberIsKnown)
 {
     logIn();
-    queuePhoto(1, "aaa"); // queued for no box yet
+    auto item = LMQPhotoItemModel::create();
+    item->setLocalPath(assetURL(1));
+    {
+        test::LogCapture log;
+        EXPECT_FALSE(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::string("aaa"), item));
+        EXPECT_TRUE(log.contains("not queued: the box it is for is not known yet")) << log.text();
+    }
+    EXPECT_FALSE(manager->addUploaderTask(item));
+    EXPECT_EQ(manager->photoIndex(), 0);
+    EXPECT_FALSE(core::Paths::fileExists(manager->fileRootPath() + "lmq/lmq_photo/0.jpg"));
+    EXPECT_EQ(test::RawDb(dbPath()).count("lmq_photo"), 0);
     tick(20);
-    std::lock_guard lock(mutex);
-    EXPECT_TRUE(checks.empty());
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(checks.empty());
+    }
+
+    // Once the album has named the box, the same photo queues and uploads.
+    manager->setStbid(kManagerUploadBox);
+    auto queued = queuePhoto(1, "aaa");
+    tick(11);
+    EXPECT_EQ(queued->state(), LMQPhotoStateUploading);
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(uploaded, 1);
 }

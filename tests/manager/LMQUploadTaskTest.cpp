@@ -2,16 +2,17 @@
 // or a fake transport where a test needs to drive the upload's progress.
 #include "manager/LMQUploadTask.h"
 
-#include "StoreFixture.h"
+#include "support/RawDb.h"
+#include "support/StoreFixture.h"
 #include "additions/NSDataCRC.h"
 #include "additions/StringtoJSONObject.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQPhotoItemModel.h"
-#include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/net/CurlTransport.h"
 #include "platform/net/HttpClient.h"
+#include "support/ClosedPort.h"
 #include "support/FakeHttpTransport.h"
 #include "support/LoopbackServer.h"
 
@@ -23,7 +24,7 @@
 
 namespace {
 
-const char* kBox = "8800";
+const char* kUploadBox = "8800";
 
 class FakeOwner : public LMQUploadTaskDelegate {
 public:
@@ -44,7 +45,7 @@ public:
     std::vector<std::shared_ptr<LMQPhotoItemModel>> inserted;
 };
 
-test::LoopbackReply textReply(std::string body, int status = 200)
+test::LoopbackReply plainTextReply(std::string body, int status = 200)
 {
     test::LoopbackReply reply;
     reply.status = status;
@@ -61,7 +62,7 @@ test::LoopbackReply uploadReply(std::optional<std::string> check, int status = 2
     return reply;
 }
 
-class LMQUploadTaskTest : public StoreFixture {
+class LMQUploadTaskTest : public test::StoreFixture {
 protected:
     void SetUp() override
     {
@@ -89,15 +90,11 @@ protected:
     {
         core::NotificationCenter::defaultCenter().removeObserver(this);
         net::HttpClient::setShared(nullptr);
+        useUploadHost("");
         StoreFixture::TearDown();
     }
 
-    void useUploadHost(const std::string& host)
-    {
-        core::Config config = core::Config::current();
-        config.uploadHost = host;
-        core::Config::set(config);
-    }
+    void useUploadHost(const std::string& host) { LMQUploadTask::setUploadHost(host); }
 
     std::shared_ptr<LMQPhotoItemModel> queuedItem(const std::string& localPath, const std::string& path)
     {
@@ -109,12 +106,12 @@ protected:
         photo->setExt("jpg");
         photo->setLength(static_cast<std::int64_t>(bytes.size()));
         photo->setCrc(crc32(std::string_view(bytes)));
-        EXPECT_TRUE(LMQDBManager::addPhoto(*photo, kBox));
+        EXPECT_TRUE(LMQDBManager::addPhoto(*photo, kUploadBox));
         return photo;
     }
 
     // What the owner does to start one photo: state 1, row written, start.
-    std::shared_ptr<LMQUploadTask> startUpload(const std::string& box = kBox)
+    std::shared_ptr<LMQUploadTask> startUpload(const std::string& box = kUploadBox)
     {
         auto task = LMQUploadTask::create();
         task->setDelegate(owner);
@@ -131,9 +128,9 @@ protected:
         core::MainLoop::main().runPending();
     }
 
-    std::string storedState(const std::string& box = kBox)
+    std::string storedState(const std::string& box = kUploadBox)
     {
-        RawDb db(dbPath());
+        test::RawDb db(dbPath());
         return db.value("select state from lmq_photo where boxid='" + box + "'");
     }
 
@@ -147,7 +144,7 @@ protected:
 TEST_F(LMQUploadTaskTest, ChecksThenSendsTheCopyAndEndsDone)
 {
     server.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
-        return textReply(R"({"success":[{"flag":1,"finished":0,"currentSize":1000,"uploadId":42,"serverPath":"srv/7"}]})");
+        return plainTextReply(R"({"success":[{"flag":1,"finished":0,"currentSize":1000,"uploadId":42,"serverPath":"srv/7"}]})");
     });
     server.route("/skupload/uploadFile", [](const test::LoopbackRequest&) { return uploadReply("true"); });
     auto task = startUpload();
@@ -179,7 +176,7 @@ TEST_F(LMQUploadTaskTest, ChecksThenSendsTheCopyAndEndsDone)
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateDone }));
     ASSERT_EQ(owner->deleted.size(), 1u);
     EXPECT_EQ(owner->deleted[0].first, item);
-    EXPECT_EQ(owner->deleted[0].second, kBox);
+    EXPECT_EQ(owner->deleted[0].second, kUploadBox);
     EXPECT_TRUE(owner->inserted.empty()); // only a photo the server already had joins the album list
     EXPECT_EQ(notices, 1);
     EXPECT_EQ(item->state(), LMQPhotoStateDone);
@@ -194,7 +191,7 @@ TEST_F(LMQUploadTaskTest, ChecksThenSendsTheCopyAndEndsDone)
 TEST_F(LMQUploadTaskTest, AFileTheServerAlreadyHasGoesStraightIntoTheAlbum)
 {
     server.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
-        return textReply(R"({"success":[{"flag":1,"finished":1,"uploadId":42,"serverPath":"p"}]})");
+        return plainTextReply(R"({"success":[{"flag":1,"finished":1,"uploadId":42,"serverPath":"p"}]})");
     });
     auto task = startUpload();
     waitForReport();
@@ -221,17 +218,17 @@ TEST_F(LMQUploadTaskTest, RefusedOrUnreadableRepliesEndInStateThreeAndKeepTheCop
     };
     const std::string goOn = R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})";
     const std::vector<Case> cases {
-        { "flag 0", textReply(R"({"success":[{"flag":0,"finished":1}]})"), std::nullopt },
-        { "no flag", textReply(R"({"success":[{"finished":1}]})"), std::nullopt },
-        { "flag text no", textReply(R"({"success":[{"flag":"no","finished":1}]})"), std::nullopt },
-        { "empty success", textReply(R"({"success":[]})"), std::nullopt },
-        { "success not an array", textReply(R"({"success":{"flag":1}})"), std::nullopt },
-        { "element not an object", textReply(R"({"success":[1]})"), std::nullopt },
-        { "not JSON", textReply("<html>busy</html>"), std::nullopt },
-        { "empty body", textReply(""), std::nullopt },
-        { "upload without check header", textReply(goOn), uploadReply(std::nullopt) },
-        { "upload with check false", textReply(goOn), uploadReply("false") },
-        { "upload with check TRUE", textReply(goOn), uploadReply("TRUE") },
+        { "flag 0", plainTextReply(R"({"success":[{"flag":0,"finished":1}]})"), std::nullopt },
+        { "no flag", plainTextReply(R"({"success":[{"finished":1}]})"), std::nullopt },
+        { "flag text no", plainTextReply(R"({"success":[{"flag":"no","finished":1}]})"), std::nullopt },
+        { "empty success", plainTextReply(R"({"success":[]})"), std::nullopt },
+        { "success not an array", plainTextReply(R"({"success":{"flag":1}})"), std::nullopt },
+        { "element not an object", plainTextReply(R"({"success":[1]})"), std::nullopt },
+        { "not JSON", plainTextReply("<html>busy</html>"), std::nullopt },
+        { "empty body", plainTextReply(""), std::nullopt },
+        { "upload without check header", plainTextReply(goOn), uploadReply(std::nullopt) },
+        { "upload with check false", plainTextReply(goOn), uploadReply("false") },
+        { "upload with check TRUE", plainTextReply(goOn), uploadReply("TRUE") },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -264,19 +261,25 @@ TEST_F(LMQUploadTaskTest, NoUsableReplyEndsInStateFour)
         test::LoopbackReply check;
         test::LoopbackReply upload;
     };
-    const auto goOn = textReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
-    auto jsonCheck = textReply(R"({"success":[{"flag":1,"finished":1}]})");
+    const auto goOn = plainTextReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
+    auto jsonCheck = plainTextReply(R"({"success":[{"flag":1,"finished":1}]})");
     jsonCheck.contentType = "application/json";
     auto textUpload = uploadReply("true");
     textUpload.contentType = "text/html";
     auto brokenUpload = uploadReply("true");
     brokenUpload.body = "not json";
+    // A redirect to another host is not followed: the photo goes nowhere else.
+    test::LoopbackServer elsewhere;
+    auto away = plainTextReply("", 307);
+    away.headers = { { "Location", elsewhere.url("skupload/uploadFile") } };
     const std::vector<Case> cases {
-        { "check status 500", textReply(R"({"success":[{"flag":1,"finished":1}]})", 500), uploadReply("true") },
+        { "check status 500", plainTextReply(R"({"success":[{"flag":1,"finished":1}]})", 500), uploadReply("true") },
         { "check content type refused", jsonCheck, uploadReply("true") },
         { "upload status 500", goOn, uploadReply("true", 500) },
         { "upload content type refused", goOn, textUpload },
         { "upload reply not JSON", goOn, brokenUpload },
+        { "check redirected to another host", away, uploadReply("true") },
+        { "upload redirected to another host", goOn, away },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -293,44 +296,50 @@ TEST_F(LMQUploadTaskTest, NoUsableReplyEndsInStateFour)
         EXPECT_EQ(storedState(), "4");
         EXPECT_EQ(notices, 0);
     }
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
 }
 
 TEST_F(LMQUploadTaskTest, ADeadServerOrAVanishedCopyEndsInStateFour)
 {
-    int deadPort = 0;
-    {
-        test::LoopbackServer gone;
-        deadPort = gone.port();
-    }
-    useUploadHost("http://127.0.0.1:" + std::to_string(deadPort) + "/");
+    const test::ClosedPort dead;
+    useUploadHost(dead.baseUrl());
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
     EXPECT_EQ(storedState(), "4");
 
-    // The server wants the file, but its copy is gone from the caches folder.
+    // The server wants the file, but its copy is gone from the caches folder:
+    // no retry could send it, so the photo leaves the queue and the store.
     useUploadHost(server.baseUrl());
     owner = std::make_shared<FakeOwner>();
+    server.clearRequests();
     server.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
-        return textReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
+        return plainTextReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
     });
     server.route("/skupload/uploadFile", [](const test::LoopbackRequest&) { return uploadReply("true"); });
     ASSERT_TRUE(core::Paths::removeItem(core::Paths::join(core::Paths::cachesDir(), item->path())));
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
-    EXPECT_EQ(item->uploadId(), 5); // kept in the row for the retry
-    RawDb db(dbPath());
-    EXPECT_EQ(db.value("select uploadId from lmq_photo"), "5");
+    ASSERT_EQ(owner->deleted.size(), 1u);
+    EXPECT_EQ(owner->deleted[0].first, item);
+    EXPECT_EQ(owner->deleted[0].second, kUploadBox);
+    EXPECT_EQ(server.requestCount(), 1u); // the check only
 
     // A stored path that points out of the caches folder is never opened.
+    // A server of its own: what the failed send above left on the other one
+    // may still be arriving there.
+    test::LoopbackServer checkOnly;
+    checkOnly.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
+        return plainTextReply(R"({"success":[{"flag":1,"finished":0,"uploadId":5}]})");
+    });
+    useUploadHost(checkOnly.baseUrl());
     owner = std::make_shared<FakeOwner>();
-    server.clearRequests();
     item->setPath("lmq/../../data/secret.jpg");
     startUpload();
     waitForReport();
     EXPECT_EQ(owner->reports, std::vector<std::int64_t>({ LMQPhotoStateFailed }));
-    EXPECT_EQ(server.requestCount(), 1u); // the check only
+    EXPECT_EQ(checkOnly.requestCount(), 1u); // the check only
     EXPECT_EQ(notices, 0);
 }
 
@@ -338,27 +347,27 @@ TEST_F(LMQUploadTaskTest, TheBoxNumberIsTheOneTheExchangeStartedWith)
 {
     // The owner's box changes while the check is on its way: the exchange
     // still writes and reports the box it started for.
-    test::LoopbackReply held = textReply(R"({"success":[{"flag":1,"finished":1,"uploadId":9}]})");
+    test::LoopbackReply held = plainTextReply(R"({"success":[{"flag":1,"finished":1,"uploadId":9}]})");
     held.hold = true;
     server.route("/skupload/orvelCheckFile", [held](const test::LoopbackRequest&) { return held; });
-    std::string box = kBox;
+    std::string box = kUploadBox;
     auto task = startUpload(box);
     box = "9900";
     ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return server.heldCount() == 1; }));
     server.releaseHeld();
     waitForReport();
 
-    EXPECT_EQ(server.requests().at(0).formValue("openId"), kBox);
+    EXPECT_EQ(server.requests().at(0).formValue("openId"), kUploadBox);
     ASSERT_EQ(owner->deleted.size(), 1u);
-    EXPECT_EQ(owner->deleted[0].second, kBox);
-    EXPECT_EQ(storedState(kBox), "2");
+    EXPECT_EQ(owner->deleted[0].second, kUploadBox);
+    EXPECT_EQ(storedState(kUploadBox), "2");
 }
 
 TEST_F(LMQUploadTaskTest, ValuesCannotAddFieldsOrBreakPartHeaders)
 {
     item->setFileName("a\".jpg\r\nContent-Type: text/evil");
     server.route("/skupload/orvelCheckFile", [](const test::LoopbackRequest&) {
-        return textReply(R"({"success":[{"flag":1,"finished":0,"uploadId":1,"serverPath":"x\"\r\n\r\nboom"}]})");
+        return plainTextReply(R"({"success":[{"flag":1,"finished":0,"uploadId":1,"serverPath":"x\"\r\n\r\nboom"}]})");
     });
     server.route("/skupload/uploadFile", [](const test::LoopbackRequest&) { return uploadReply("true"); });
     startUpload("8800&type=1&openId=1");
@@ -432,7 +441,7 @@ TEST_F(LMQUploadTaskProgressTest, ProgressStaysWithinZeroAndTheLength)
     auto again = LMQUploadTask::create();
     again->setDelegate(owner);
     again->setItemModel(item);
-    again->start(kBox);
+    again->start(kUploadBox);
     fake->respond(2, 200, "text/plain", R"({"success":[{"flag":"true","finished":"0","currentSize":"99999999999"}]})");
     core::MainLoop::main().runPending();
     EXPECT_EQ(item->curLen(), length);

@@ -101,18 +101,25 @@ void FakeHttpTransport::fail(std::size_t index, core::Error error)
         done(net::HttpResponse(), std::move(error));
 }
 
+net::HttpTransportHandlers FakeHttpTransport::liveHandlers(std::size_t index) const
+{
+    std::lock_guard lock(m_mutex);
+    const auto& exchange = m_exchanges.at(index);
+    if (exchange.aborted || exchange.answered)
+        return {};
+    return exchange.handlers;
+}
+
 void FakeHttpTransport::progress(std::size_t index, std::int64_t written, std::int64_t expected)
 {
-    std::function<void(std::int64_t, std::int64_t)> report;
-    {
-        std::lock_guard lock(m_mutex);
-        const auto& exchange = m_exchanges.at(index);
-        if (exchange.aborted || exchange.answered)
-            return;
-        report = exchange.handlers.progress;
-    }
-    if (report)
+    if (auto report = liveHandlers(index).progress)
         report(written, expected);
+}
+
+void FakeHttpTransport::activity(std::size_t index)
+{
+    if (auto report = liveHandlers(index).activity)
+        report();
 }
 
 net::HttpResponse FakeHttpTransport::reply(int status, std::string contentType, std::string body)

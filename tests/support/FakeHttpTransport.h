@@ -12,8 +12,8 @@
 namespace test {
 
 // A transport without sockets: it records each request and lets the test
-// answer it (now or later), fail it or report upload progress. A responder,
-// when set, answers requests as they start.
+// answer it (now or later), fail it or report upload progress and activity.
+// A responder, when set, answers requests as they start.
 //
 //   auto fake = std::make_shared<test::FakeHttpTransport>();
 //   net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
@@ -39,6 +39,8 @@ public:
     void respond(std::size_t index, int status, std::string contentType, std::string body);
     void fail(std::size_t index, core::Error error);
     void progress(std::size_t index, std::int64_t written, std::int64_t expected);
+    // Bytes of request `index` moved (what holds off its idle time-out).
+    void activity(std::size_t index);
 
     static net::HttpResponse reply(int status, std::string contentType, std::string body);
 
@@ -51,6 +53,8 @@ private:
         bool answered { false };
     };
     std::function<void(net::HttpResponse, std::optional<core::Error>)> take(std::size_t index);
+    // The handlers of a request still in flight, or none.
+    net::HttpTransportHandlers liveHandlers(std::size_t index) const;
 
     mutable std::mutex m_mutex;
     std::vector<Exchange> m_exchanges;

@@ -236,10 +236,17 @@ LoopbackServer::LoopbackServer()
     auto withBody = [impl](const httplib::Request& req, httplib::Response& res, const httplib::ContentReader& reader) {
         std::string body;
         // The raw reader, also for multipart bodies, so the exact bytes are kept.
-        reader([&](const char* data, size_t size) {
+        bool whole = reader([&](const char* data, size_t size) {
             body.append(data, size);
             return true;
         });
+        // A body the client gave up on (a file gone while it was sent) is no
+        // request: recording it, perhaps after the test moved on, would count
+        // it twice.
+        if (!whole) {
+            res.status = 400;
+            return;
+        }
         impl->serve(req, res, std::move(body));
     };
     // httplib parses a multipart body itself and hides the bytes; hiding the

@@ -50,8 +50,8 @@ struct LoopbackReply {
 using LoopbackHandler = std::function<LoopbackReply(const LoopbackRequest&)>;
 
 // An HTTP server on 127.0.0.1 at a free port, on threads of its own, for
-// tests that go through the real HTTP client. It records every request and
-// answers with the handler of its path, else the default handler (an empty
+// tests that go through the real HTTP client. It records every request it
+// read whole and answers with the handler of its path, else the default handler (an empty
 // 200 JSON reply unless set).
 class LoopbackServer {
 public:

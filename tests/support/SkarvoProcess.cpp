@@ -1,5 +1,7 @@
 #include "support/SkarvoProcess.h"
 
+#include "support/ReadFile.h"
+
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -7,8 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,14 +16,6 @@
 extern char** environ;
 
 namespace {
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 } // namespace
 
@@ -134,10 +126,10 @@ int SkarvoProcess::wait(double limitSeconds)
 
 std::string SkarvoProcess::out() const
 {
-    return slurp(m_outPath);
+    return test::readFile(m_outPath);
 }
 
 std::string SkarvoProcess::err() const
 {
-    return slurp(m_errPath);
+    return test::readFile(m_errPath);
 }

@@ -19,6 +19,7 @@ public:
     // `env` entries are "NAME=value". False (see error()) when it did not start.
     bool start(const std::vector<std::string>& args, const std::vector<std::string>& env, const std::string& folder);
     bool isRunning() const { return m_pid > 0; }
+    pid_t pid() const { return m_pid; }
     bool signal(int number) const;
     // Waits at most `limitSeconds` of real time, then kills it. Answers the
     // exit status, 128 + the signal number when a signal ended it, -1 when

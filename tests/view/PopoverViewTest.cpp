@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <any>
+
 namespace {
 
 double titleWidth(const std::string& title)
@@ -96,10 +98,18 @@ TEST_F(PopoverViewTest, RowsShowTitlesImagesSelectionAndLines)
 
 TEST_F(PopoverViewTest, RowTapHandsBackRowAndDataThenCloses)
 {
-    auto list = PopoverView::create({ 160, 100 }, { "全部", "电影", "综艺" }, {}, { "all", "movie" });
+    // Rows carry records, as the source pickers' do.
+    struct Source {
+        std::string id;
+    };
+    auto list = PopoverView::create({ 160, 100 }, { "全部", "电影", "综艺" }, {}, { Source { "all" }, Source { "movie" } });
     std::vector<std::pair<std::int64_t, std::optional<std::string>>> picks;
     int finished = 0;
-    list->setSelectRowAtIndex([&](std::int64_t row, const std::optional<std::string>& data) { picks.emplace_back(row, data); });
+    list->setSelectRowAtIndex([&](std::int64_t row, const std::any& data) {
+        const auto* source = std::any_cast<Source>(&data);
+        picks.emplace_back(row, source ? std::optional<std::string>(source->id) : std::nullopt);
+        EXPECT_TRUE(source || !data.has_value());
+    });
     list->setFinish([&] { ++finished; });
     list->show();
     ASSERT_TRUE(list->handerView());
@@ -133,7 +143,7 @@ TEST_F(PopoverViewTest, TapOutsideClosesWithoutPickingAndQuietDismissSkipsFinish
     auto list = PopoverView::create({ 160, 100 }, { "全部", "电影" });
     int picked = 0;
     int finished = 0;
-    list->setSelectRowAtIndex([&](std::int64_t, const std::optional<std::string>&) { ++picked; });
+    list->setSelectRowAtIndex([&](std::int64_t, const std::any&) { ++picked; });
     list->setFinish([&] { ++finished; });
     list->show();
     advance(1);

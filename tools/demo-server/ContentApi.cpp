@@ -275,7 +275,7 @@ Json ContentApi::vodUrl(const ApiCall& call) const
     std::string id = requireText(body, "id");
     Json list = Json::array();
     auto entry = [&list](const std::string& name, const std::string& path, bool preferred) {
-        list.push_back({ { "name", name }, { "url", "{base}/media/play/" + path + ".wav" }, { "defalut", preferred ? 1 : 0 } });
+        list.push_back({ { "name", name }, { "url", "{base}/media/play/" + path + ".mkv" }, { "defalut", preferred ? 1 : 0 } });
     };
 
     if (source == "live") {

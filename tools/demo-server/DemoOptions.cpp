@@ -1,24 +1,53 @@
 #include "DemoOptions.h"
 
+#include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <iterator>
 #include <string_view>
 
-#ifndef SKARVO_DEMO_DATA_DIR
-#define SKARVO_DEMO_DATA_DIR "data"
-#endif
+namespace {
+
+constexpr const char* kDataFolder = "share/skarvo/demo-data";
+
+// The nearest share/skarvo/demo-data above the program: an installed server
+// finds <prefix>/share/..., one in a build tree the link to the checkout's
+// data folder at the top of the tree. Empty when there is none.
+std::string defaultDataDir()
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty())
+        return {};
+    for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        if (fs::is_directory(folder / kDataFolder, ec))
+            return (folder / kDataFolder).string();
+        if (folder == folder.root_path())
+            break;
+    }
+    return {};
+}
+
+} // namespace
 
 std::string DemoOptions::usage()
 {
-    return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE]\n"
-           "  --port N    loopback port to listen on; 0 (default) picks a free one\n"
-           "  --data DIR  folder of the sample data (default " SKARVO_DEMO_DATA_DIR ")\n"
-           "  --log FILE  append the request log to FILE instead of stderr\n";
+    return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE] [--workers N] [--read-timeout S]\n"
+           "                          [--upload-cap MB]\n"
+           "  --port N          loopback port to listen on; 0 (default) picks a free one\n"
+           "  --data DIR        folder of the sample data (default: the nearest share/skarvo/demo-data\n"
+           "                    above the program)\n"
+           "  --log FILE        append the request log to FILE instead of stderr\n"
+           "  --workers N       threads serving connections, 1-1024 (default 64)\n"
+           "  --read-timeout S  close a connection that sends nothing for S seconds, 1-300 (default 5)\n"
+           "  --upload-cap MB   memory for uploaded photos in all, 1-65536 MB (default 256)\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error)
 {
     DemoOptions options;
-    options.dataDir = SKARVO_DEMO_DATA_DIR;
+    options.dataDir = defaultDataDir();
     for (int i = 1; i < argc; ++i) {
         std::string_view arg = argv[i];
         std::string_view value;
@@ -33,7 +62,8 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
             error = usage();
             return std::nullopt;
         }
-        if (name != "--port" && name != "--data" && name != "--log") {
+        const bool numeric = name == "--port" || name == "--workers" || name == "--read-timeout" || name == "--upload-cap";
+        if (!numeric && name != "--data" && name != "--log") {
             error = "unknown option: " + std::string(arg);
             return std::nullopt;
         }
@@ -44,14 +74,30 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
             }
             value = argv[++i];
         }
-        if (name == "--port") {
-            int port = -1;
-            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), port);
-            if (ec != std::errc() || end != value.data() + value.size() || port < 0 || port > 65535) {
-                error = "bad port: " + std::string(value);
+        if (numeric) {
+            struct Range {
+                std::string_view name;
+                int low;
+                int high;
+            };
+            static constexpr Range ranges[] = {
+                { "--port", 0, 65535 }, { "--workers", 1, 1024 }, { "--read-timeout", 1, 300 }, { "--upload-cap", 1, 65536 },
+            };
+            const Range& range = *std::find_if(std::begin(ranges), std::end(ranges), [&](const Range& r) { return r.name == name; });
+            int number = -1;
+            auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), number);
+            if (ec != std::errc() || end != value.data() + value.size() || number < range.low || number > range.high) {
+                error = "bad value for " + std::string(name) + ": " + std::string(value);
                 return std::nullopt;
             }
-            options.port = port;
+            if (name == "--port")
+                options.port = number;
+            else if (name == "--workers")
+                options.workers = number;
+            else if (name == "--read-timeout")
+                options.readTimeout = number;
+            else
+                options.uploadCap = static_cast<std::uint64_t>(number) * 1024 * 1024;
         } else if (name == "--data") {
             if (value.empty()) {
                 error = "empty data folder";
@@ -61,6 +107,10 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
         } else {
             options.logPath = value;
         }
+    }
+    if (options.dataDir.empty()) {
+        error = "no sample data: no share/skarvo/demo-data above the program, and no --data DIR";
+        return std::nullopt;
     }
     return options;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -8,6 +9,16 @@ struct DemoOptions {
     int port { 0 }; // 0 picks a free port
     std::string dataDir;
     std::string logPath; // empty: log to stderr
+    // Connections are served by this many threads; a connection that sends
+    // nothing for readTimeout seconds is closed (an idle kept-alive one
+    // after keepAliveTimeout), so idle or half-open connections cannot hold
+    // every worker for long.
+    int workers { 64 };
+    int readTimeout { 5 };
+    int keepAliveTimeout { 2 };
+    // Uploaded photos are kept in memory up to this many bytes in all; a
+    // photo that would go beyond is refused until others are deleted.
+    std::uint64_t uploadCap { 256ull * 1024 * 1024 };
 
     // Parses argv; on a bad command line returns nothing and fills error.
     static std::optional<DemoOptions> parse(int argc, char** argv, std::string& error);

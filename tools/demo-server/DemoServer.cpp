@@ -1,9 +1,11 @@
 #include "DemoServer.h"
 
 #include "AccountApi.h"
+#include "ApiParams.h"
 #include "ApiRouter.h"
 #include "ContentApi.h"
 #include "DemoCatalog.h"
+#include "DemoOptions.h"
 #include "DemoState.h"
 #include "MediaStore.h"
 #include "RequestLog.h"
@@ -13,6 +15,7 @@
 #include <algorithm>
 #include <charconv>
 #include <httplib.h>
+#include <nlohmann/json.hpp>
 #include <optional>
 
 namespace {
@@ -53,13 +56,14 @@ std::pair<int, int> formatOf(const std::string& format)
 } // namespace
 
 struct DemoServer::Impl {
-    Impl(const DemoCatalog& sampleCatalog, RequestLog& requestLog)
+    Impl(const DemoCatalog& sampleCatalog, RequestLog& requestLog, const DemoOptions& serverOptions)
         : catalog(sampleCatalog)
         , log(requestLog)
+        , options(serverOptions)
         , state(sampleCatalog)
         , account(sampleCatalog, state)
         , content(catalog)
-        , uploads(catalog, state)
+        , uploads(catalog, state, serverOptions.uploadCap)
     {
     }
 
@@ -67,6 +71,7 @@ struct DemoServer::Impl {
 
     const DemoCatalog& catalog;
     RequestLog& log;
+    const DemoOptions options;
     DemoState state;
     MediaStore media;
     AccountApi account;
@@ -78,8 +83,8 @@ struct DemoServer::Impl {
     int port { 0 };
 };
 
-DemoServer::DemoServer(const DemoCatalog& catalog, RequestLog& log)
-    : m_impl(std::make_unique<Impl>(catalog, log))
+DemoServer::DemoServer(const DemoCatalog& catalog, RequestLog& log, const DemoOptions& options)
+    : m_impl(std::make_unique<Impl>(catalog, log, options))
 {
 }
 
@@ -113,6 +118,13 @@ bool DemoServer::run()
 void DemoServer::Impl::routes()
 {
     server.set_payload_max_length(UploadService::maxFileSize + 1024 * 1024);
+    // Idle and half-open connections let go of their worker soon, and there
+    // are enough workers that a few dozen of them do not starve the rest.
+    const int workers = options.workers;
+    server.new_task_queue = [workers] { return new httplib::ThreadPool(static_cast<size_t>(workers)); };
+    server.set_read_timeout(options.readTimeout, 0);
+    server.set_write_timeout(options.readTimeout, 0);
+    server.set_keep_alive_timeout(std::min(options.keepAliveTimeout, options.readTimeout));
 
     // The API server.
     server.Post(R"(/orvel-web/api/(.+))", [this](const httplib::Request& req, httplib::Response& res) {
@@ -148,6 +160,20 @@ void DemoServer::Impl::routes()
         std::string text;
         int status = pages->page(req.matches[1], text);
         html(res, status, text);
+        // The log shows whose envelope a POST carried.
+        if (req.method == "POST") {
+            Json envelope = Json::parse(req.body, nullptr, false);
+            const Json* head = envelope.is_object() && envelope.contains("head") ? &envelope["head"] : nullptr;
+            if (head && head->is_object()) {
+                t_note = "uid=" + std::to_string(ApiParams::headInt(*head, "uid"));
+                if (head->contains("stbId"))
+                    t_link = "stbId=" + std::to_string(ApiParams::headInt(*head, "stbId"));
+                else if (head->contains("areaId"))
+                    t_link = "areaId=" + std::to_string(ApiParams::headInt(*head, "areaId"));
+            } else {
+                t_note = "no envelope";
+            }
+        }
     };
     server.Get(R"(/orvel-web/page/([A-Za-z0-9_-]+))", page);
     server.Post(R"(/orvel-web/page/([A-Za-z0-9_-]+))", page);
@@ -158,12 +184,60 @@ void DemoServer::Impl::routes()
         res.set_content(uploads.check(req.body, note), "text/plain; charset=utf-8");
         t_note = note;
     });
-    server.Post("/skupload/uploadFile", [this](const httplib::Request& req, httplib::Response& res) {
+    // The file part is received straight into its own buffer (no copy of
+    // the whole body), by at most a few uploads at a time; whatever goes
+    // beyond a limit is read and dropped, so the connection stays usable.
+    server.Post("/skupload/uploadFile", [this](const httplib::Request& req, httplib::Response& res,
+                                            const httplib::ContentReader& reader) {
+        const bool receiving = uploads.beginReceiving();
+        // The place is given back however the handler ends.
+        struct Release {
+            UploadService& service;
+            bool taken;
+            ~Release()
+            {
+                if (taken)
+                    service.endReceiving();
+            }
+        } release { uploads, receiving };
         std::multimap<std::string, UploadPart> parts;
-        for (const auto& [name, part] : req.files)
-            parts.emplace(name, UploadPart { part.filename, part.content });
+        std::string* target = nullptr;
+        size_t limit = 0;
+        bool dropped = !receiving;
+        if (req.is_multipart_form_data()) {
+            reader(
+                [&](const httplib::MultipartFormData& part) {
+                    target = nullptr;
+                    if (dropped || parts.size() >= UploadService::maxParts) {
+                        dropped = true;
+                        return true;
+                    }
+                    limit = part.name == "filename" ? UploadService::maxFileSize : UploadService::maxFieldSize;
+                    target = &parts.emplace(part.name, UploadPart { part.filename, {} })->second.content;
+                    return true;
+                },
+                [&](const char* data, size_t length) {
+                    if (!target)
+                        return true;
+                    if (target->size() + length > limit) {
+                        dropped = true;
+                        target = nullptr;
+                        return true;
+                    }
+                    target->append(data, length);
+                    return true;
+                });
+        } else {
+            reader([](const char*, size_t) { return true; });
+        }
         std::string note;
-        bool taken = uploads.upload(parts, note);
+        bool taken = false;
+        if (!receiving)
+            note = "refused: too many uploads at once";
+        else if (dropped)
+            note = "refused: a part is too large or there are too many parts";
+        else
+            taken = uploads.upload(parts, note);
         res.set_header("check", taken ? "true" : "false");
         res.set_content("{}", "application/json");
         t_note = note;
@@ -200,8 +274,14 @@ void DemoServer::Impl::routes()
             res.status = 404;
             return;
         }
-        if (!photo->bytes.empty()) {
-            res.set_content(photo->bytes, MediaStore::contentTypeOf(photo->bytes).c_str());
+        if (auto bytes = photo->bytes) {
+            // Served from the shared bytes, without a copy per request.
+            res.set_content_provider(bytes->size(), MediaStore::contentTypeOf(*bytes).c_str(),
+                [bytes](size_t offset, size_t length, httplib::DataSink& sink) {
+                    if (offset > bytes->size())
+                        return false;
+                    return sink.write(bytes->data() + offset, std::min(length, bytes->size() - offset));
+                });
             return;
         }
         auto [width, height] = formatOf(req.get_param_value("format"));
@@ -209,6 +289,15 @@ void DemoServer::Impl::routes()
     });
     server.Get(R"(/media/play/[A-Za-z0-9_./-]+\.wav)", [this](const httplib::Request&, httplib::Response& res) {
         res.set_content(media.tone(), "audio/wav");
+    });
+    // Byte ranges are answered (players seek with them).
+    server.Get(R"(/media/play/[A-Za-z0-9_./-]+\.mkv)", [this](const httplib::Request&, httplib::Response& res) {
+        const std::string& clip = media.clip();
+        if (clip.empty()) {
+            res.status = 503;
+            return;
+        }
+        res.set_content(clip, "video/x-matroska");
     });
 
     server.Get("/", [](const httplib::Request&, httplib::Response& res) {

@@ -5,12 +5,14 @@
 
 class DemoCatalog;
 class RequestLog;
+struct DemoOptions;
 
 // The HTTP side: one cpp-httplib server on 127.0.0.1 answering the API
-// paths, the upload paths, the web pages and the media files.
+// paths, the upload paths, the web pages and the media files, with the
+// worker count, time-outs and upload memory the options give.
 class DemoServer {
 public:
-    DemoServer(const DemoCatalog& catalog, RequestLog& log);
+    DemoServer(const DemoCatalog& catalog, RequestLog& log, const DemoOptions& options);
     ~DemoServer();
     DemoServer(const DemoServer&) = delete;
     DemoServer& operator=(const DemoServer&) = delete;

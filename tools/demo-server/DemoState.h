@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ctime>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -34,11 +35,12 @@ struct DemoUser {
 };
 
 // One photo of a box's family album. Sample photos carry no bytes: their
-// picture is drawn on request.
+// picture is drawn on request. Uploaded bytes are shared, not copied, with
+// the replies that serve them.
 struct AlbumPhoto {
     int64_t uploadId { 0 };
     std::string name;
-    std::string bytes;
+    std::shared_ptr<const std::string> bytes;
     uint32_t crc { 0 };
     int64_t size { 0 };
 };

@@ -1,8 +1,11 @@
 #include "MediaStore.h"
 
+#include "ClipEncoder.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <numbers>
 #include <zlib.h>
 
@@ -53,12 +56,12 @@ uint32_t hashOf(const std::string& key)
     return h;
 }
 
-struct Rgb {
+struct PictureRgb {
     double r, g, b;
 };
 
 // A soft colour from a hue in [0, 1).
-Rgb colourOf(double hue, double light)
+PictureRgb colourOf(double hue, double light)
 {
     auto channel = [&](double offset) {
         double v = std::fabs(std::fmod(hue * 6.0 + offset, 6.0) - 3.0) - 1.0;
@@ -95,11 +98,22 @@ MediaStore::MediaStore()
     m_tone = std::move(wav);
 }
 
+const std::string& MediaStore::clip()
+{
+    std::call_once(m_clipOnce, [this] {
+        std::string error;
+        m_clip = ClipEncoder::encode(ClipEncoder::Spec {}, error);
+        if (m_clip.empty())
+            std::fprintf(stderr, "no video clip: %s\n", error.c_str());
+    });
+    return m_clip;
+}
+
 std::string MediaStore::picture(const std::string& key, int width, int height)
 {
     uint32_t h = hashOf(key);
-    Rgb top = colourOf((h & 0xFF) / 256.0, 1.0);
-    Rgb bottom = colourOf(((h >> 8) & 0xFF) / 256.0, 0.7);
+    PictureRgb top = colourOf((h & 0xFF) / 256.0, 1.0);
+    PictureRgb bottom = colourOf(((h >> 8) & 0xFF) / 256.0, 0.7);
     double sunX = 0.2 + ((h >> 16) & 0x3F) / 64.0 * 0.6;
     double sunY = 0.2 + ((h >> 22) & 0x1F) / 32.0 * 0.3;
     double sunR = 0.12 + ((h >> 27) & 0x7) / 8.0 * 0.1;
@@ -111,7 +125,7 @@ std::string MediaStore::picture(const std::string& key, int width, int height)
         double fy = static_cast<double>(y) / height;
         for (int x = 0; x < width; ++x) {
             double fx = static_cast<double>(x) / width;
-            Rgb c { top.r + (bottom.r - top.r) * fy, top.g + (bottom.g - top.g) * fy, top.b + (bottom.b - top.b) * fy };
+            PictureRgb c { top.r + (bottom.r - top.r) * fy, top.g + (bottom.g - top.g) * fy, top.b + (bottom.b - top.b) * fy };
             double dx = (fx - sunX) * width / height;
             double dy = fy - sunY;
             if (dx * dx + dy * dy < sunR * sunR)

@@ -4,10 +4,11 @@
 #include <mutex>
 #include <string>
 
-// The pictures and the playable file the sample data points at, made by the
+// The pictures and the playable files the sample data points at, made by the
 // server itself so that nothing large lives in the data folder: PNG pictures
-// drawn from a key (each key gets its own colours) and a short WAV tone that
-// every play address serves.
+// drawn from a key (each key gets its own colours), the short video clip
+// (colour bars over a tone) that every play address serves, and the same
+// tone alone as a WAV file.
 class MediaStore {
 public:
     MediaStore();
@@ -20,8 +21,15 @@ public:
     static std::string contentTypeOf(const std::string& bytes);
 
     const std::string& tone() const { return m_tone; }
+    // The Matroska clip, made on first use (half a second, more on a busy
+    // machine: most runs of the server never play, so they do not pay for
+    // it); empty when this machine's codec libraries cannot make it (the
+    // reason is logged once).
+    const std::string& clip();
 
 private:
+    std::once_flag m_clipOnce;
+    std::string m_clip;
     std::mutex m_mutex;
     std::map<std::string, std::string> m_cache;
     std::string m_tone;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <zlib.h>
 
@@ -59,10 +60,36 @@ uint32_t crcOf(const std::string& bytes)
 
 } // namespace
 
-UploadService::UploadService(const DemoCatalog& catalog, DemoState& state)
+UploadService::UploadService(const DemoCatalog& catalog, DemoState& state, std::uint64_t storedCap)
     : m_catalog(catalog)
     , m_state(state)
+    , m_storedCap(storedCap)
 {
+}
+
+bool UploadService::beginReceiving()
+{
+    int receiving = m_receiving.load();
+    while (receiving < maxReceiving) {
+        if (m_receiving.compare_exchange_weak(receiving, receiving + 1))
+            return true;
+    }
+    return false;
+}
+
+void UploadService::endReceiving()
+{
+    --m_receiving;
+}
+
+std::uint64_t UploadService::storedBytes(const DemoWorld& world)
+{
+    std::uint64_t total = 0;
+    for (const auto& [stbNo, photos] : world.albums) {
+        for (const AlbumPhoto& photo : photos)
+            total += photo.bytes ? photo.bytes->size() : 0;
+    }
+    return total;
 }
 
 std::map<std::string, std::string> UploadService::parseForm(const std::string& body)
@@ -127,6 +154,10 @@ std::string UploadService::check(const std::string& formBody, std::string& note)
             note += " refused: album full";
             return refusal();
         }
+        if (storedBytes(world) + static_cast<std::uint64_t>(size) > m_storedCap) {
+            note += " refused: upload memory full";
+            return refusal();
+        }
         PendingUpload* pending = nullptr;
         for (auto& [id, p] : world.pending) {
             if (p.stbNo == stbNo && p.crc == crc && p.size == size)
@@ -150,7 +181,7 @@ std::string UploadService::check(const std::string& formBody, std::string& note)
     });
 }
 
-bool UploadService::upload(const std::multimap<std::string, UploadPart>& parts, std::string& note)
+bool UploadService::upload(std::multimap<std::string, UploadPart>& parts, std::string& note)
 {
     auto fileNameOf = [&](const char* name) -> std::string {
         auto it = parts.find(name);
@@ -164,8 +195,9 @@ bool UploadService::upload(const std::multimap<std::string, UploadPart>& parts, 
         note += " refused: parts";
         return false;
     }
-    const std::string& bytes = file->second.content;
-    note += " bytes=" + std::to_string(bytes.size());
+    auto bytes = std::make_shared<const std::string>(std::move(file->second.content));
+    note += " bytes=" + std::to_string(bytes->size());
+    const uint32_t actualCrc = crcOf(*bytes); // outside the lock: the file may be large
 
     return m_state.update([&](DemoWorld& world) {
         auto pending = world.pending.find(uploadId);
@@ -176,14 +208,19 @@ bool UploadService::upload(const std::multimap<std::string, UploadPart>& parts, 
         const PendingUpload& p = pending->second;
         // A file that differs from what was checked stays pending, so that
         // the phone's retry can still succeed.
-        if (crc != p.crc || crcOf(bytes) != p.crc || static_cast<int64_t>(bytes.size()) != p.size) {
+        if (crc != p.crc || actualCrc != p.crc || static_cast<int64_t>(bytes->size()) != p.size) {
             note += " refused: crc or size differs";
+            return false;
+        }
+        // Others may have filled the memory since this photo was checked.
+        if (storedBytes(world) + bytes->size() > m_storedCap) {
+            note += " refused: upload memory full";
             return false;
         }
         AlbumPhoto photo;
         photo.uploadId = p.uploadId;
         photo.name = file->second.fileName.empty() ? p.fileName : file->second.fileName;
-        photo.bytes = bytes;
+        photo.bytes = std::move(bytes);
         photo.crc = p.crc;
         photo.size = p.size;
         auto& album = world.albums[p.stbNo];

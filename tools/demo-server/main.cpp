@@ -51,7 +51,7 @@ int main(int argc, char** argv)
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::signal(SIGPIPE, SIG_IGN);
 
-    DemoServer server(catalog, log);
+    DemoServer server(catalog, log, *options);
     if (!server.bind(options->port, error)) {
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;

@@ -1,12 +1,10 @@
 #include "platform/core/Config.h"
 
-#include "platform/core/FolderRoots.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 
 #include <cmath>
 #include <cstdlib>
-#include <fstream>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -26,19 +24,13 @@ struct Setting {
 const std::vector<Setting>& settings()
 {
     static const std::vector<Setting> table {
-        { "SKARVO_API_HOST", &Config::apiHost },
-        { "SKARVO_UPLOAD_HOST", &Config::uploadHost },
-        { "SKARVO_SHARE_APP_KEY", &Config::shareAppKey },
-        { "SKARVO_WECHAT_APP_ID", &Config::wechatAppId },
-        { "SKARVO_WECHAT_APP_SECRET", &Config::wechatAppSecret },
-        { "SKARVO_WEIBO_APP_KEY", &Config::weiboAppKey },
-        { "SKARVO_ANALYTICS_KEY", &Config::analyticsKey },
-        { "SKARVO_SPEECH_APP_ID", &Config::speechAppId },
+        { "SKARVO_PHOTOS", &Config::photosFolder },
+        { "SKARVO_RESOURCES", &Config::resourcesFolder },
         { "SKARVO_SPEECH_MODEL", &Config::speechModel },
         { "SKARVO_SPEECH_AUDIO", &Config::speechAudio },
         { "SKARVO_SPEECH_PHRASE", &Config::speechPhrase },
-        { "SKARVO_WEB_ADDRESS", &Config::webAddress },
-        { "SKARVO_PHOTOS", &Config::photosFolder },
+        { "SKARVO_CAMERA", &Config::camera },
+        { "SKARVO_CAMERA_FRAMES", &Config::cameraFrames },
         { "SKARVO_NETWORK", &Config::network },
         { "SKARVO_SCREEN_WIDTH", nullptr, &Config::screenWidth, 10000 },
         { "SKARVO_SCREEN_HEIGHT", nullptr, &Config::screenHeight, 10000 },
@@ -51,54 +43,7 @@ const std::vector<Setting>& settings()
     return table;
 }
 
-std::string trim(const std::string& text)
-{
-    const char* space = " \t\r\n";
-    auto first = text.find_first_not_of(space);
-    if (first == std::string::npos)
-        return {};
-    auto last = text.find_last_not_of(space);
-    return text.substr(first, last - first + 1);
-}
-
-std::string unquote(const std::string& text)
-{
-    if (text.size() >= 2 && (text.front() == '"' || text.front() == '\'') && text.back() == text.front())
-        return text.substr(1, text.size() - 2);
-    return text;
-}
-
-std::map<std::string, std::string> readFile(const std::string& path)
-{
-    std::map<std::string, std::string> values;
-    std::ifstream in(path);
-    if (!in)
-        return values;
-    std::string line;
-    int number = 0;
-    while (std::getline(in, line)) {
-        ++number;
-        line = trim(line);
-        if (line.empty() || line.front() == '#')
-            continue;
-        auto eq = line.find('=');
-        if (eq == std::string::npos || eq == 0) {
-            SK_LOG_WARN("%s:%d: not a KEY=VALUE line, ignored", path.c_str(), number);
-            continue;
-        }
-        values[trim(line.substr(0, eq))] = unquote(trim(line.substr(eq + 1)));
-    }
-    return values;
-}
-
-std::string environment(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
-
-// Applies one value; a bad number keeps the default (logged without the value
-// only where the key could be a secret, which numbers never are).
+// Applies one value; a bad number keeps the default.
 void apply(Config& config, const Setting& setting, const std::string& value, const std::string& origin)
 {
     if (setting.text) {
@@ -119,28 +64,12 @@ void apply(Config& config, const Setting& setting, const std::string& value, con
 
 Config load()
 {
+    const Settings source = Settings::load();
     Config config;
-    config.home = environment("SKARVO_HOME");
-    std::string file = folderRoot(FolderKind::Config, config.home) + "/skarvo.conf";
-    auto fromFile = readFile(file);
-    for (const auto& [key, value] : fromFile) {
-        bool known = false;
-        for (const auto& setting : settings())
-            known = known || key == setting.name;
-        if (key == "SKARVO_HOME")
-            SK_LOG_WARN("%s: SKARVO_HOME is read from the environment only, ignored", file.c_str());
-        else if (!known)
-            SK_LOG_WARN("%s: unknown setting %s, ignored", file.c_str(), key.c_str());
-    }
+    config.home = source.home();
     for (const auto& setting : settings()) {
-        std::string value = environment(setting.name);
-        if (!value.empty()) {
-            apply(config, setting, value, "environment");
-            continue;
-        }
-        auto it = fromFile.find(setting.name);
-        if (it != fromFile.end() && !it->second.empty())
-            apply(config, setting, it->second, file);
+        if (auto value = source.value(setting.name))
+            apply(config, setting, *value, source.origin(setting.name));
     }
     return config;
 }
@@ -164,19 +93,6 @@ Store& store()
 {
     static Store* instance = new Store(); // lives for the whole process
     return *instance;
-}
-
-// A host written as scheme://user:password@host keeps its credentials out of
-// the log.
-std::string withoutCredentials(const std::string& url)
-{
-    auto scheme = url.find("://");
-    size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-    auto end = url.find_first_of("/?#", start);
-    auto at = url.rfind('@', end == std::string::npos ? std::string::npos : end);
-    if (at == std::string::npos || at < start)
-        return url;
-    return url.substr(0, start) + "***@" + url.substr(at + 1);
 }
 
 } // namespace
@@ -207,18 +123,19 @@ void Config::set(const Config& config)
 
 std::string Config::summary() const
 {
-    auto secret = [](const std::string& value) { return value.empty() ? "unset" : "set"; };
-    auto orNone = [](const std::string& value) {
-        return value.empty() ? std::string("(none)") : withoutCredentials(value);
-    };
     std::ostringstream out;
-    out << "api host " << orNone(apiHost) << ", upload host " << orNone(uploadHost) << ", home "
-        << (home.empty() ? std::string("(XDG folders)") : home) << ", device " << model << " " << systemVersion
-        << " " << screenWidth << "x" << screenHeight << "@" << screenScale << ", network "
-        << (network.empty() ? std::string("detected") : network) << ", keys: share " << secret(shareAppKey)
-        << ", wechat " << secret(wechatAppId) << "/" << secret(wechatAppSecret) << ", weibo "
-        << secret(weiboAppKey) << ", analytics " << secret(analyticsKey) << ", speech " << secret(speechAppId);
+    out << "home " << (home.empty() ? std::string("(XDG folders)") : home) << ", device " << model << " "
+        << systemVersion << " " << screenWidth << "x" << screenHeight << "@" << screenScale << ", network "
+        << (network.empty() ? std::string("detected") : network);
     return out.str();
+}
+
+std::vector<std::string> Config::names()
+{
+    std::vector<std::string> all { "SKARVO_HOME" };
+    for (const auto& setting : settings())
+        all.push_back(setting.name);
+    return all;
 }
 
 } // namespace core

@@ -1,32 +1,33 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 namespace core {
 
-// Settings of the running system. Read once from the environment, falling
-// back to <config>/skarvo.conf (KEY=VALUE lines, '#' comments), then to the
-// defaults. An empty environment value counts as unset. SKARVO_HOME comes
-// from the environment only, since the file lives under it. No host or
-// secret is compiled in, and none is ever logged (see summary()).
+// The platform's settings: where the system keeps its files and finds its
+// resources and photos, what stands in for the microphone and the camera, the network it
+// reports, and the device profile of the phone it stands in for. Read once through core::Settings (the
+// environment, then <config>/skarvo.conf), else the defaults. The
+// application's own settings (servers, keys) are not here.
 struct Config {
-    std::string apiHost;          // SKARVO_API_HOST, base URL, e.g. "http://127.0.0.1:8080/"
-    std::string uploadHost;       // SKARVO_UPLOAD_HOST
     std::string home;             // SKARVO_HOME (empty: XDG folders)
-    std::string shareAppKey;      // SKARVO_SHARE_APP_KEY
-    std::string wechatAppId;      // SKARVO_WECHAT_APP_ID
-    std::string wechatAppSecret;  // SKARVO_WECHAT_APP_SECRET
-    std::string weiboAppKey;      // SKARVO_WEIBO_APP_KEY
-    std::string analyticsKey;     // SKARVO_ANALYTICS_KEY
-    std::string speechAppId;      // SKARVO_SPEECH_APP_ID
-    // Voice search: the pocketsphinx model folder (empty: Debian's en-us),
-    // a WAV file heard in place of the microphone, or a phrase every
-    // dictation hears instead of listening (scripted runs).
+    std::string photosFolder;     // SKARVO_PHOTOS, the phone's photo library (empty: <data>/photos)
+    // SKARVO_RESOURCES, the folder of the bundled pictures (empty: found
+    // beside the running program, see ui::Resources).
+    std::string resourcesFolder;
+    // Voice search's stand-in for the microphone: the pocketsphinx model
+    // folder (empty: Debian's en-us), a WAV file heard in place of the
+    // microphone, or a phrase every dictation hears instead of listening
+    // (scripted runs).
     std::string speechModel;      // SKARVO_SPEECH_MODEL
     std::string speechAudio;      // SKARVO_SPEECH_AUDIO
     std::string speechPhrase;     // SKARVO_SPEECH_PHRASE
-    std::string webAddress;       // SKARVO_WEB_ADDRESS, the operator's public home page
-    std::string photosFolder;     // SKARVO_PHOTOS, the phone's photo library (empty: <data>/photos)
+    // The QR scanners' camera. SKARVO_CAMERA: "" uses the first video
+    // capture device, "none" none, a path that device. SKARVO_CAMERA_FRAMES:
+    // a folder of pictures read as camera frames instead (wins over a device).
+    std::string camera;
+    std::string cameraFrames;
     // SKARVO_NETWORK: "" detects the interfaces; "wifi", "cellular" or "none"
     // fix what Network reports (runs on machines without a real network).
     std::string network;
@@ -40,9 +41,10 @@ struct Config {
     std::string buildVersion { "1.0" };  // SKARVO_BUILD_VERSION, bundle build version
     std::string displayName { "Skarvo" };
 
-    // One line for the log: hosts, home and device profile; secrets only as
-    // "set" or "unset".
+    // One line for the log: home, device profile and network.
     std::string summary() const;
+    // The names of the settings above, as the environment and the file spell them.
+    static std::vector<std::string> names();
 
     // The reference stays valid for the whole process, also across reload().
     static const Config& current();

@@ -1,14 +1,14 @@
 #include "platform/core/Logging.h"
 
+#include "platform/core/DailyLogFile.h"
+#include "platform/core/Paths.h"
+
 #include <spdlog/logger.h>
 #include <spdlog/sinks/base_sink.h>
-#include <spdlog/sinks/daily_file_sink.h>
 #include <spdlog/sinks/dist_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/sinks/syslog_sink.h>
 
-#include <algorithm>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <syslog.h>
@@ -21,7 +21,6 @@ namespace {
 constexpr const char* kPattern = "%Y-%m-%d %H:%M:%S.%e [%l] %s:%# %!: %v";
 // The system log stamps time and level itself.
 constexpr const char* kBarePattern = "%s:%# %!: %v";
-constexpr const char* kFileBase = "skarvo.log";
 constexpr size_t kKeptFiles = 3;
 
 spdlog::level::level_enum toSpd(LogLevel level)
@@ -135,35 +134,48 @@ State& state()
     return *instance;
 }
 
-// "skarvo_YYYY-MM-DD.log", the names the daily file takes.
-bool isDailyFileName(const std::string& name)
+void appendHex(std::string& out, const char* prefix, unsigned char byte)
 {
-    const std::string pattern = "skarvo_dddd-dd-dd.log";
-    if (name.size() != pattern.size())
-        return false;
-    for (size_t i = 0; i < pattern.size(); ++i) {
-        bool ok = pattern[i] == 'd' ? (name[i] >= '0' && name[i] <= '9') : name[i] == pattern[i];
-        if (!ok)
-            return false;
-    }
-    return true;
+    static const char hex[] = "0123456789abcdef";
+    out += prefix;
+    out.push_back(hex[byte >> 4]);
+    out.push_back(hex[byte & 0xf]);
 }
 
-// spdlog forgets the files of earlier runs once a day was skipped; this keeps
-// the folder itself to the newest few days.
-void pruneOldFiles(const std::string& folder)
+// Log text often carries what a server or a user sent (box names, replies):
+// control characters are written as escapes, so such text cannot end the
+// line and forge entries of its own, nor steer a terminal.
+std::string escapedControls(const std::string& text)
 {
-    std::error_code ec;
-    std::vector<std::filesystem::path> files;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
-        if (entry.is_regular_file(ec) && isDailyFileName(entry.path().filename().string()))
-            files.push_back(entry.path());
+    auto needsEscape = [&](std::size_t i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80
+            && static_cast<unsigned char>(text[i + 1]) <= 0x9F;
+        return c < 0x20 || c == 0x7F || c1;
+    };
+    std::size_t i = 0;
+    while (i < text.size() && !needsEscape(i))
+        ++i;
+    if (i == text.size())
+        return text;
+    std::string out = text.substr(0, i);
+    for (; i < text.size(); ++i) {
+        auto c = static_cast<unsigned char>(text[i]);
+        if (!needsEscape(i)) {
+            out.push_back(static_cast<char>(c));
+            continue;
+        }
+        switch (c) {
+        case '\n': out += "\\n"; break;
+        case '\r': out += "\\r"; break;
+        case '\t': out += "\\t"; break;
+        case 0xC2: // a C1 control, U+0080 to U+009F
+            appendHex(out, "\\u00", static_cast<unsigned char>(text[++i]));
+            break;
+        default: appendHex(out, "\\x", c); break;
+        }
     }
-    if (files.size() <= kKeptFiles)
-        return;
-    std::sort(files.begin(), files.end());
-    for (size_t i = 0; i + kKeptFiles < files.size(); ++i)
-        std::filesystem::remove(files[i], ec);
+    return out;
 }
 
 } // namespace
@@ -205,7 +217,7 @@ void Logging::setConsoleLevel(LogLevel level)
     s.console->set_level(s.consoleLevel);
 }
 
-bool Logging::addFileOutput(const std::string& folder)
+bool Logging::addFileOutput(const std::string& folder, std::uint64_t maxBytesPerDay)
 {
     auto& s = state();
     std::string problem;
@@ -213,25 +225,19 @@ bool Logging::addFileOutput(const std::string& folder)
         std::lock_guard lock(s.mutex);
         if (s.file && s.fileFolder == folder)
             return true;
-        std::error_code ec;
-        std::filesystem::create_directories(folder, ec);
-        try {
-            auto path = (std::filesystem::path(folder) / kFileBase).string();
-            auto file = std::make_shared<spdlog::sinks::daily_file_sink_mt>(path, 0, 0, false,
-                static_cast<uint16_t>(kKeptFiles));
-            file->set_pattern(kPattern);
-            s.file = file;
-            s.fileFolder = folder;
-            s.updateOutputs();
-        } catch (const std::exception& e) {
-            problem = e.what();
+        if (Paths::createDirectory(folder, true, &problem)) {
+            if (auto file = makeDailyLogFile(folder, maxBytesPerDay, kKeptFiles, &problem)) {
+                file->set_pattern(kPattern);
+                s.file = file;
+                s.fileFolder = folder;
+                s.updateOutputs();
+            }
         }
     }
     if (!problem.empty()) {
         SK_LOG_ERROR("no log file in %s: %s", folder.c_str(), problem.c_str());
         return false;
     }
-    pruneOldFiles(folder);
     return true;
 }
 
@@ -263,7 +269,7 @@ void Logging::flush()
 
 void Logging::write(LogLevel level, const char* file, int line, const char* func, const std::string& text)
 {
-    state().logger->log(spdlog::source_loc { file, line, func }, toSpd(level), "{}", text);
+    state().logger->log(spdlog::source_loc { file, line, func }, toSpd(level), "{}", escapedControls(text));
 }
 
 } // namespace core

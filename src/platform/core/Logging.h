@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,10 +25,14 @@ public:
     // A further bar for the console alone (quiet runs, tests that capture).
     static void setConsoleLevel(LogLevel level);
 
+    // The most one day's log file holds.
+    static constexpr std::uint64_t kMaxFileBytesPerDay = 4u * 1024u * 1024u;
+
     // Adds (or moves to `folder`) the daily rolling file
-    // <folder>/skarvo_YYYY-MM-DD.log, keeping the three newest days.
-    // Answers false, logging why, when the folder or file cannot be made.
-    static bool addFileOutput(const std::string& folder);
+    // <folder>/skarvo_YYYY-MM-DD.log (0600), keeping the three newest days,
+    // each at most `maxBytesPerDay`. Answers false, logging why, when the
+    // folder or file cannot be made.
+    static bool addFileOutput(const std::string& folder, std::uint64_t maxBytesPerDay = kMaxFileBytesPerDay);
     static void removeFileOutput();
 
     static int addObserver(Observer observer);
@@ -35,7 +40,8 @@ public:
 
     static void flush();
 
-    // The back end of the SK_LOG_* macros.
+    // The back end of the SK_LOG_* macros. Control characters in `text`
+    // (line breaks, escape sequences) are written as escapes ("\n", "\x1b").
     static void write(LogLevel level, const char* file, int line, const char* func, const std::string& text);
 };
 

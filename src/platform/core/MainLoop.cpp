@@ -11,8 +11,10 @@ namespace core {
 
 void DelayedCall::cancel()
 {
-    if (m_state)
-        m_state->cancelled = true;
+    if (!m_state || m_state->cancelled.exchange(true))
+        return;
+    if (auto clock = m_state->clock.lock())
+        clock->cancel(m_state->timer);
 }
 
 bool DelayedCall::isPending() const
@@ -53,7 +55,8 @@ DelayedCall MainLoop::after(double seconds, std::function<void()> fn)
         state->done = true;
         fn();
     };
-    clock->schedule(clock->now() + (seconds > 0 ? seconds : 0), [this, task = std::move(task)]() mutable {
+    state->clock = clock;
+    state->timer = clock->schedule(clock->now() + (seconds > 0 ? seconds : 0), [this, task = std::move(task)]() mutable {
         post(std::move(task));
     });
     return DelayedCall(state);

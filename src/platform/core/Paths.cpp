@@ -28,11 +28,37 @@ std::string errnoText(const std::string& what, const std::string& path)
     return what + " " + path + ": " + std::strerror(errno);
 }
 
+// Owner only: what the application keeps (user id, device id, the store,
+// photos, logs) is nobody else's to read.
+constexpr mode_t kFolderMode = 0700;
+constexpr mode_t kFileMode = 0600;
+
+bool makeFolder(const std::string& path, bool intermediates)
+{
+    if (::mkdir(path.c_str(), kFolderMode) == 0 || errno == EEXIST)
+        return true;
+    if (errno != ENOENT || !intermediates)
+        return false;
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    auto slash = folder.rfind('/');
+    if (slash == std::string::npos || slash == 0)
+        return false;
+    if (!makeFolder(folder.substr(0, slash), true))
+        return false;
+    return ::mkdir(folder.c_str(), kFolderMode) == 0 || errno == EEXIST;
+}
+
 std::string ensuredRoot(FolderKind kind)
 {
     std::string root = folderRoot(kind, Config::current().home);
-    std::error_code ec;
-    fs::create_directories(root, ec); // a failure shows up in the later file operation
+    makeFolder(root, true); // a failure shows up in the later file operation
+    // A root made by an earlier version may be open to others: everything
+    // below it is closed off by closing the root.
+    struct stat st {};
+    if (::lstat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
+        ::chmod(root.c_str(), kFolderMode);
     return root;
 }
 
@@ -76,14 +102,12 @@ bool Paths::createDirectory(const std::string& path, bool intermediates, std::st
         setError(error, "empty path");
         return false;
     }
+    bool made = makeFolder(path, intermediates);
+    int problem = errno;
     std::error_code ec;
-    if (intermediates)
-        fs::create_directories(path, ec);
-    else
-        fs::create_directory(path, ec);
-    if (fs::is_directory(path))
+    if (fs::is_directory(path, ec))
         return true;
-    setError(error, "cannot create " + path + ": " + (ec ? ec.message() : "a file of that name exists"));
+    setError(error, "cannot create " + path + ": " + (made ? "a file of that name exists" : std::strerror(problem)));
     return false;
 }
 
@@ -102,8 +126,8 @@ bool Paths::writeFileAtomically(const std::string& path, const std::string& byte
         setError(error, errnoText("cannot create a temporary file for", path));
         return false;
     }
-    // mkstemp makes the file 0600; a replaced file keeps ordinary permissions.
-    ::fchmod(fd, 0644);
+    // mkstemp makes the file 0600 whatever the umask; the replaced file takes that.
+    ::fchmod(fd, kFileMode);
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     if (!ok)
         setError(error, errnoText("cannot write", path));
@@ -201,6 +225,25 @@ std::optional<std::string> Paths::childPath(const std::string& folder, const std
         || name.find('\0') != std::string::npos)
         return std::nullopt;
     return join(folder, name);
+}
+
+bool Paths::isInside(const std::string& path, const std::string& folder)
+{
+    std::error_code ec;
+    const fs::path root = fs::weakly_canonical(folder, ec);
+    if (ec || folder.empty())
+        return false;
+    const fs::path real = fs::weakly_canonical(path, ec);
+    if (ec || path.empty())
+        return false;
+    auto r = root.begin();
+    auto p = real.begin();
+    for (; r != root.end(); ++r, ++p) {
+        if (p == real.end() || *r != *p)
+            return false;
+    }
+    // A trailing separator leaves an empty last part: the folder itself.
+    return p != real.end() && !p->empty();
 }
 
 } // namespace core

@@ -8,7 +8,9 @@ namespace core {
 
 // Folders and file operations. The roots are <SKARVO_HOME>/{cache,config,data}
 // when SKARVO_HOME is set, else the XDG folders (XDG_CACHE_HOME ...) with a
-// "skarvo" sub-folder. The root folders are created when asked for.
+// "skarvo" sub-folder. The root folders are created when asked for. What the
+// application keeps is its user's alone: folders are made 0700 (a root left
+// open by an earlier version is closed when asked for) and files 0600.
 class Paths {
 public:
     static std::string cachesDir();
@@ -18,7 +20,8 @@ public:
     // Creates the folder (with its parents when `intermediates`). Answers
     // true when it exists afterwards; `error` gets the reason otherwise.
     static bool createDirectory(const std::string& path, bool intermediates, std::string* error = nullptr);
-    // Writes to a temporary file in the same folder, then renames it over.
+    // Writes to a temporary file in the same folder, then renames it over;
+    // the file ends up 0600.
     static bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
     static std::optional<std::string> readFile(const std::string& path);
     static bool removeItem(const std::string& path, std::string* error = nullptr);
@@ -32,6 +35,10 @@ public:
     // keeping it inside `folder`: nullopt for an empty name, "." or "..",
     // or a name holding '/' or NUL.
     static std::optional<std::string> childPath(const std::string& folder, const std::string& name);
+    // True when `path` lies below `folder` (not the folder itself) once
+    // symbolic links and ".." parts are resolved; the parts that do not exist
+    // yet are taken as written.
+    static bool isInside(const std::string& path, const std::string& folder);
 };
 
 } // namespace core

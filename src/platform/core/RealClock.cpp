@@ -60,9 +60,12 @@ void RealClock::run()
             continue;
         }
         auto first = m_pending.begin();
-        double wait = first->first - now();
-        if (wait > 0) {
-            m_cv.wait_for(lock, std::chrono::duration<double>(wait));
+        if (first->first - now() > kEarlyEnough) {
+            // Until the deadline itself, rounded up: a wait cut short by
+            // rounding would wake this thread twice per callback.
+            using namespace std::chrono;
+            auto deadline = steady_clock::time_point(ceil<steady_clock::duration>(duration<double>(first->first)));
+            m_cv.wait_until(lock, deadline);
             continue;
         }
         auto fn = std::move(first->second.second);

@@ -9,7 +9,9 @@
 
 namespace core {
 
-// Steady clock time with a timer thread that fires scheduled callbacks.
+// Steady clock time with a timer thread that fires scheduled callbacks. The
+// thread sleeps until the earliest deadline; with nothing scheduled it sleeps
+// until something is.
 class RealClock : public Clock {
 public:
     RealClock();
@@ -21,6 +23,9 @@ public:
     void cancel(ClockTimerId id) override;
 
 private:
+    // A callback this close to its deadline runs now (seconds).
+    static constexpr double kEarlyEnough = 1e-6;
+
     void run();
 
     std::mutex m_mutex;

@@ -1,5 +1,7 @@
 #include "platform/core/UserDefaults.h"
 
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 
@@ -37,42 +39,22 @@ std::string lower(std::string text)
     return text;
 }
 
-std::optional<std::int64_t> parseInteger(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    errno = 0;
-    char* end = nullptr;
-    long long value = std::strtoll(text.c_str(), &end, 10);
-    if (errno != 0 || !end || *end != '\0')
-        return std::nullopt;
-    return static_cast<std::int64_t>(value);
-}
-
-std::optional<double> parseDouble(const std::string& text)
-{
-    if (text.empty())
-        return std::nullopt;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (!end || *end != '\0')
-        return std::nullopt;
-    return value;
-}
-
 // Reads the file; a missing file is an empty store, an unreadable one is set
-// aside (so its bytes are kept for a look later) and read as empty.
+// aside (so its bytes are kept for a look later) and read as empty. Text that
+// nests too deep counts as unreadable: writing it back would recurse that deep.
 nlohmann::json readStore(const std::string& path)
 {
     auto bytes = Paths::readFile(path);
     if (!bytes)
         return nlohmann::json::object();
-    auto parsed = nlohmann::json::parse(*bytes, nullptr, false);
+    nlohmann::json parsed;
+    if (JsonTextShape::of(*bytes).isReadable())
+        parsed = nlohmann::json::parse(*bytes, nullptr, false);
     if (parsed.is_object())
         return parsed;
     std::string aside = path + ".bad";
-    SK_LOG_ERROR("user defaults %s is not a JSON object; moved to %s and starting empty", path.c_str(),
-        aside.c_str());
+    SK_LOG_ERROR("user defaults %s is not a JSON object of at most %d levels; moved to %s and starting empty",
+        path.c_str(), kMaxJsonDepth, aside.c_str());
     std::rename(path.c_str(), aside.c_str());
     return nlohmann::json::object();
 }
@@ -168,26 +150,10 @@ std::optional<std::int64_t> UserDefaults::integerForKey(const std::string& key) 
     auto it = m_state->values.find(key);
     if (it == m_state->values.end())
         return std::nullopt;
-    if (it->is_number_integer() && !it->is_number_unsigned())
-        return it->get<std::int64_t>();
-    if (it->is_number_unsigned()) {
-        auto value = it->get<std::uint64_t>();
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
-            return std::nullopt;
-        return static_cast<std::int64_t>(value);
-    }
-    if (it->is_number_float()) {
-        double value = it->get<double>();
-        // 2^63 itself does not fit, hence the strict bound.
-        if (!std::isfinite(value) || value >= 9223372036854775808.0 || value < -9223372036854775808.0)
-            return std::nullopt;
-        return static_cast<std::int64_t>(value);
-    }
-    if (it->is_boolean())
-        return it->get<bool>() ? 1 : 0;
-    if (it->is_string())
-        return parseInteger(it->get<std::string>());
-    return std::nullopt;
+    // A fraction is cut off, as the phone platform's settings do.
+    if (it->is_number())
+        return numbers::int64Truncated(*it);
+    return numbers::int64Of(*it);
 }
 
 std::optional<double> UserDefaults::doubleForKey(const std::string& key) const
@@ -196,13 +162,7 @@ std::optional<double> UserDefaults::doubleForKey(const std::string& key) const
     auto it = m_state->values.find(key);
     if (it == m_state->values.end())
         return std::nullopt;
-    if (it->is_number())
-        return it->get<double>();
-    if (it->is_boolean())
-        return it->get<bool>() ? 1.0 : 0.0;
-    if (it->is_string())
-        return parseDouble(it->get<std::string>());
-    return std::nullopt;
+    return numbers::doubleOf(*it);
 }
 
 std::optional<bool> UserDefaults::boolForKey(const std::string& key) const

@@ -1,11 +1,14 @@
 #include "platform/net/CurlTransport.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/net/MultipartStream.h"
 
 #include <curl/curl.h>
 
+#include <cctype>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -15,10 +18,11 @@ namespace net {
 
 namespace {
 
-// A reply larger than this is refused rather than held in memory.
-constexpr std::size_t kMaxReplyBytes = 64u * 1024u * 1024u;
-
 std::once_flag g_curlInit;
+
+// With nothing to do the worker sleeps until woken (a start, an abort or the
+// end); curl shortens the wait itself whenever one of its timers is due.
+constexpr int kIdlePollMilliseconds = 24 * 60 * 60 * 1000;
 
 std::string headerSafe(std::string_view text)
 {
@@ -39,6 +43,37 @@ std::string_view trimmed(std::string_view s)
     return s.substr(begin, end - begin + 1);
 }
 
+// Scheme, host and port of an absolute URL ("" when it has none), with
+// `relative` resolved against `base` first when given.
+std::string originOf(const char* base, const char* relative = nullptr)
+{
+    CURLU* url = curl_url();
+    std::string origin;
+    bool ok = url && curl_url_set(url, CURLUPART_URL, base, 0) == CURLUE_OK
+        && (!relative || curl_url_set(url, CURLUPART_URL, relative, 0) == CURLUE_OK);
+    char* scheme = nullptr;
+    char* host = nullptr;
+    char* port = nullptr;
+    if (ok && curl_url_get(url, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK
+        && curl_url_get(url, CURLUPART_HOST, &host, 0) == CURLUE_OK
+        && curl_url_get(url, CURLUPART_PORT, &port, CURLU_DEFAULT_PORT) == CURLUE_OK) {
+        origin = std::string(scheme) + "://" + host + ":" + port;
+        for (auto& c : origin)
+            c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    curl_free(scheme);
+    curl_free(host);
+    curl_free(port);
+    curl_url_cleanup(url);
+    return origin;
+}
+
+// The statuses curl follows a Location header for.
+bool isFollowedRedirect(int status)
+{
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
 struct Transfer {
     HttpTransferId id { 0 };
     CURL* easy { nullptr };
@@ -50,8 +85,22 @@ struct Transfer {
     bool wantsProgress { false };
     HttpTransportHandlers handlers;
     HttpResponse response;
+    std::size_t maxReplyBytes { 0 };
     bool tooLarge { false };
+    bool sameOriginOnly { false };
+    std::string origin; // of the request's address; "" when it has none
+    bool headOnly { false };
+    int blockStatus { 0 }; // status of the header block being read
+    bool redirectRefused { false };
+    curl_off_t movedDown { 0 };
+    curl_off_t movedUp { 0 };
     char errorBuffer[CURL_ERROR_SIZE] {};
+
+    void moved()
+    {
+        if (handlers.activity)
+            handlers.activity();
+    }
 
     ~Transfer()
     {
@@ -66,7 +115,8 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
-    if (transfer->response.body.size() + bytes > kMaxReplyBytes) {
+    transfer->moved();
+    if (bytes > transfer->maxReplyBytes - transfer->response.body.size()) {
         transfer->tooLarge = true;
         return 0; // makes curl stop with a write error
     }
@@ -78,17 +128,37 @@ size_t onHeader(char* data, size_t size, size_t count, void* user)
 {
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
+    transfer->moved();
     std::string_view line(data, bytes);
     if (line.starts_with("HTTP/")) {
         // A new header block (after a redirect or an interim 100 reply).
         transfer->response.headers = HttpHeaders();
+        auto space = line.find(' ');
+        transfer->blockStatus = space == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(space + 1, 3)).c_str());
         return bytes;
     }
     auto colon = line.find(':');
     if (colon == std::string_view::npos)
         return bytes;
-    transfer->response.headers.add(std::string(trimmed(line.substr(0, colon))),
-        std::string(trimmed(line.substr(colon + 1))));
+    std::string name(trimmed(line.substr(0, colon)));
+    std::string value(trimmed(line.substr(colon + 1)));
+    if (transfer->sameOriginOnly && isFollowedRedirect(transfer->blockStatus) && HttpHeaders::sameName(name, "Location")) {
+        char* current = nullptr;
+        curl_easy_getinfo(transfer->easy, CURLINFO_EFFECTIVE_URL, &current);
+        if (!current || transfer->origin.empty() || originOf(current, value.c_str()) != transfer->origin) {
+            transfer->redirectRefused = true;
+            return 0; // stops the transfer before curl follows
+        }
+    }
+    if (!transfer->headOnly && transfer->blockStatus >= 200 && !isFollowedRedirect(transfer->blockStatus)
+        && HttpHeaders::sameName(name, "Content-Length")) {
+        // A declared length over the cap fails before any of it is read.
+        if (std::strtoull(value.c_str(), nullptr, 10) > transfer->maxReplyBytes) {
+            transfer->tooLarge = true;
+            return 0;
+        }
+    }
+    transfer->response.headers.add(std::move(name), std::move(value));
     return bytes;
 }
 
@@ -110,9 +180,15 @@ int onSeek(void* user, curl_off_t offset, int origin)
     return CURL_SEEKFUNC_OK;
 }
 
-int onProgress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t ulnow)
+// curl calls this about once a second and whenever bytes move.
+int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow)
 {
     auto* transfer = static_cast<Transfer*>(user);
+    if (dlnow == transfer->movedDown && ulnow == transfer->movedUp)
+        return 0;
+    transfer->movedDown = dlnow;
+    transfer->movedUp = ulnow;
+    transfer->moved();
     if (transfer->wantsProgress && ulnow > 0 && transfer->handlers.progress)
         transfer->handlers.progress(static_cast<std::int64_t>(ulnow), transfer->expected);
     return 0;
@@ -140,7 +216,9 @@ core::Error transportError(const Transfer& transfer, CURLcode code)
     default:
         error.code = core::kErrorBadServerResponse;
         if (transfer.tooLarge)
-            detail = "reply too large";
+            detail = "reply larger than " + std::to_string(transfer.maxReplyBytes) + " bytes";
+        else if (transfer.redirectRefused)
+            detail = "redirect to another origin refused";
         break;
     }
     error.description = detail;
@@ -157,6 +235,10 @@ struct CurlTransport::Impl {
     CURLM* multi { nullptr };
     std::map<HttpTransferId, std::unique_ptr<Transfer>> active; // worker thread only
     std::thread worker;
+    // Where finished transfers are handed over: checking and reading a large
+    // reply takes a while, and the worker goes on moving other bytes. A queue
+    // of its own, so no other work can hold replies back.
+    std::shared_ptr<core::DispatchQueue> replies = core::DispatchQueue::createSerial("http.replies");
 
     void run();
     void complete(CURL* easy, CURLcode result);
@@ -185,18 +267,22 @@ void CurlTransport::Impl::complete(CURL* easy, CURLcode result)
     auto done = std::move(transfer->handlers.done);
     if (!done)
         return;
+    std::optional<core::Error> error;
     if (result != CURLE_OK) {
-        done(std::move(transfer->response), transportError(*transfer, result));
-        return;
+        error = transportError(*transfer, result);
+    } else {
+        long status = 0;
+        curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+        char* url = nullptr;
+        curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
+        transfer->response.status = static_cast<int>(status);
+        if (url)
+            transfer->response.url = url;
     }
-    long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    char* url = nullptr;
-    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &url);
-    transfer->response.status = static_cast<int>(status);
-    if (url)
-        transfer->response.url = url;
-    done(std::move(transfer->response), std::nullopt);
+    replies->async(
+        [done = std::move(done), response = std::move(transfer->response), error = std::move(error)]() mutable {
+            done(std::move(response), std::move(error));
+        });
 }
 
 void CurlTransport::Impl::run()
@@ -236,7 +322,7 @@ void CurlTransport::Impl::run()
             if (message->msg == CURLMSG_DONE)
                 complete(message->easy_handle, message->data.result);
         }
-        curl_multi_poll(multi, nullptr, 0, 1000, nullptr);
+        curl_multi_poll(multi, nullptr, 0, kIdlePollMilliseconds, nullptr);
     }
     for (auto& [id, transfer] : active)
         curl_multi_remove_handle(multi, transfer->easy);
@@ -259,6 +345,7 @@ CurlTransport::~CurlTransport()
     }
     curl_multi_wakeup(m_impl->multi);
     m_impl->worker.join();
+    m_impl->replies.reset(); // lets a reply being handed over finish, drops the rest
     m_impl->starts.clear();
     curl_multi_cleanup(m_impl->multi);
 }
@@ -270,6 +357,11 @@ void CurlTransport::start(HttpTransferId id, const HttpRequest& request, HttpTra
     transfer->handlers = std::move(handlers);
     transfer->wantsProgress = static_cast<bool>(request.onUploadProgress);
     transfer->expected = request.bodyLength();
+    transfer->maxReplyBytes = request.maxReplyBytes;
+    transfer->headOnly = request.method == "HEAD";
+    transfer->sameOriginOnly = request.redirects == HttpRedirects::SameOrigin;
+    if (transfer->sameOriginOnly)
+        transfer->origin = originOf(request.url.c_str());
     transfer->easy = curl_easy_init();
     CURL* easy = transfer->easy;
     Transfer* self = transfer.get();
@@ -325,11 +417,9 @@ void CurlTransport::start(HttpTransferId id, const HttpRequest& request, HttpTra
             curl_easy_setopt(easy, CURLOPT_POSTFIELDS, self->body.data());
         }
     }
-    if (self->wantsProgress) {
-        curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
-        curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
-        curl_easy_setopt(easy, CURLOPT_XFERINFODATA, self);
-    }
+    curl_easy_setopt(easy, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(easy, CURLOPT_XFERINFOFUNCTION, onProgress);
+    curl_easy_setopt(easy, CURLOPT_XFERINFODATA, self);
 
     {
         std::lock_guard lock(m_impl->mutex);

@@ -7,7 +7,8 @@
 namespace net {
 
 // The real transport: libcurl's multi interface on one worker thread of its
-// own. Handlers are called on that thread.
+// own. Progress and activity are reported on that thread, `done` on a serial
+// queue of the transport's. Destroying it drops the transfers still running.
 class CurlTransport : public HttpTransport {
 public:
     CurlTransport();

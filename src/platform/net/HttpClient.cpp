@@ -38,6 +38,7 @@ std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, HttpCompletion c
     task->armTimeout();
     HttpTransportHandlers handlers;
     handlers.progress = [task](std::int64_t written, std::int64_t expected) { task->transportProgress(written, expected); };
+    handlers.activity = [task] { task->transportActivity(); };
     handlers.done = [task](HttpResponse response, std::optional<core::Error> error) {
         task->transportDone(std::move(response), std::move(error));
     };

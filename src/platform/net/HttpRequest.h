@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/net/HttpHeaders.h"
+#include "platform/net/HttpResponse.h"
 #include "platform/net/MultipartBody.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -18,6 +20,12 @@ enum class HttpReplyFormat {
     Json, // empty, or a JSON object or array (else a "cannot parse" error)
 };
 
+// Where the client goes when a reply redirects it.
+enum class HttpRedirects {
+    Follow,     // to any http or https address
+    SameOrigin, // only to the same scheme, host and port; a redirect elsewhere fails the request
+};
+
 // One HTTP exchange as the caller describes it. The client checks the reply
 // against the accepted statuses and content types before the caller sees it.
 struct HttpRequest {
@@ -25,13 +33,23 @@ struct HttpRequest {
     std::string url;
     HttpHeaders headers;
     std::string body;
-    double timeout { 60.0 };        // seconds on core::Clock; 0 or less: none
+    // Idle time-out: seconds of core::Clock time in which no byte moved in
+    // either direction (a slow upload that keeps moving never runs out).
+    // 0 or less: none.
+    double timeout { 60.0 };
     bool ignoreLocalCache { false }; // the client keeps no cache, so every request reloads
     int acceptedStatusMin { 200 };
     int acceptedStatusMax { 299 };
     std::vector<std::string> acceptedContentTypes; // media types; empty accepts any
     HttpReplyFormat replyFormat { HttpReplyFormat::Raw };
     std::shared_ptr<const MultipartBody> multipart; // when set, the body is streamed from it
+    HttpRedirects redirects { HttpRedirects::Follow };
+    // A reply body longer than this fails the request as it arrives.
+    std::size_t maxReplyBytes { 64u * 1024u * 1024u };
+    // Runs once on a reply the client accepted, off the main loop and before
+    // the completion is posted: the place for slow work such as parsing a
+    // large body, which it may move out of the response.
+    std::function<void(HttpResponse& response)> prepareReply;
     // Body bytes written and expected, on the main loop while the body is sent.
     std::function<void(std::int64_t written, std::int64_t expected)> onUploadProgress;
 

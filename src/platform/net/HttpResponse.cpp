@@ -8,7 +8,7 @@ namespace net {
 
 namespace {
 
-std::string trimmed(std::string_view s)
+std::string trimmedText(std::string_view s)
 {
     const char* ws = " \t\r\n";
     auto begin = s.find_first_not_of(ws);
@@ -73,7 +73,7 @@ std::string HttpResponse::mimeType() const
     if (!type)
         return {};
     std::string_view view(*type);
-    return lowered(trimmed(view.substr(0, view.find(';'))));
+    return lowered(trimmedText(view.substr(0, view.find(';'))));
 }
 
 std::string HttpResponse::charset() const
@@ -91,9 +91,9 @@ std::string HttpResponse::charset() const
         auto eq = param.find('=');
         if (eq == std::string_view::npos)
             continue;
-        if (lowered(trimmed(param.substr(0, eq))) != "charset")
+        if (lowered(trimmedText(param.substr(0, eq))) != "charset")
             continue;
-        std::string value = trimmed(param.substr(eq + 1));
+        std::string value = trimmedText(param.substr(eq + 1));
         if (value.size() >= 2 && value.front() == '"' && value.back() == '"')
             value = value.substr(1, value.size() - 2);
         return lowered(value);
@@ -106,6 +106,20 @@ std::optional<std::string> HttpResponse::text() const
     if (isUtf8Name(declared))
         return body;
     return convertToUtf8(body, declared);
+}
+
+std::optional<std::string> HttpResponse::takeText()
+{
+    if (needsDecoding())
+        return text();
+    std::string bytes = std::move(body);
+    body.clear();
+    return bytes;
+}
+
+bool HttpResponse::needsDecoding() const
+{
+    return !isUtf8Name(charset());
 }
 
 } // namespace net

@@ -24,6 +24,10 @@ struct HttpResponse {
     // The body as UTF-8, decoded by the declared charset (UTF-8 when none is
     // declared). None when the charset is unknown or the bytes do not decode.
     std::optional<std::string> text() const;
+    // The same, moving the bytes out of `body` when they need no decoding.
+    std::optional<std::string> takeText();
+    // True when the declared charset is one other than UTF-8.
+    bool needsDecoding() const;
 };
 
 } // namespace net

@@ -1,5 +1,6 @@
 #include "platform/net/HttpTask.h"
 
+#include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 
 #include <nlohmann/json.hpp>
@@ -48,20 +49,51 @@ void HttpTask::armTimeout()
     if (m_request.timeout <= 0)
         return;
     auto clock = core::Clock::current();
+    std::lock_guard lock(m_mutex);
+    if (m_finished)
+        return;
+    m_clock = clock;
+    m_lastActivity = clock->now();
+    scheduleIdleCheck(*clock, m_lastActivity + m_request.timeout);
+}
+
+void HttpTask::scheduleIdleCheck(core::Clock& clock, double deadline)
+{
     // Weak both ways: a clock and a task must not keep each other alive.
     std::weak_ptr<HttpTask> weak = shared_from_this();
-    auto timer = clock->schedule(clock->now() + m_request.timeout, [weak] {
-        auto self = weak.lock();
-        if (self && self->finish({}, clientError(core::kErrorTimedOut, "The request timed out.")))
-            self->abortTransport();
+    m_timer = clock.schedule(deadline, [weak] {
+        if (auto self = weak.lock())
+            self->checkIdle();
     });
-    std::lock_guard lock(m_mutex);
-    if (m_finished) {
-        clock->cancel(timer);
-        return;
+}
+
+void HttpTask::checkIdle()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_finished)
+            return;
+        auto clock = m_clock.lock();
+        if (!clock)
+            return;
+        // Bytes moved since this check was set: wait for the new deadline.
+        double due = m_lastActivity + m_request.timeout;
+        if (clock->now() < due) {
+            scheduleIdleCheck(*clock, due);
+            return;
+        }
     }
-    m_clock = clock;
-    m_timer = timer;
+    if (finish({}, clientError(core::kErrorTimedOut, "The request timed out.")))
+        abortTransport();
+}
+
+void HttpTask::transportActivity()
+{
+    std::lock_guard lock(m_mutex);
+    if (m_finished)
+        return;
+    if (auto clock = m_clock.lock())
+        m_lastActivity = clock->now();
 }
 
 void HttpTask::cancel()
@@ -101,6 +133,15 @@ void HttpTask::transportDone(HttpResponse response, std::optional<core::Error> e
 {
     if (!error)
         error = validate(response);
+    if (!error && m_request.prepareReply && !isFinished()) {
+        try {
+            m_request.prepareReply(response);
+        } catch (const std::exception& e) {
+            SK_LOG_ERROR("reading the reply of %s failed: %s", response.url.c_str(), e.what());
+        } catch (...) {
+            SK_LOG_ERROR("reading the reply of %s failed", response.url.c_str());
+        }
+    }
     finish(std::move(response), std::move(error));
 }
 
@@ -121,10 +162,16 @@ std::optional<core::Error> HttpTask::validate(const HttpResponse& response) cons
     }
 
     if (m_request.replyFormat == HttpReplyFormat::Json) {
-        auto text = response.text();
-        if (!text)
-            return clientError(core::kErrorCannotParse, "The reply's charset could not be decoded.");
-        auto content = withoutBomAndSpace(*text);
+        // Decoded into a copy only when the charset asks for it.
+        std::optional<std::string> decoded;
+        std::string_view text = response.body;
+        if (response.needsDecoding()) {
+            decoded = response.text();
+            if (!decoded)
+                return clientError(core::kErrorCannotParse, "The reply's charset could not be decoded.");
+            text = *decoded;
+        }
+        auto content = withoutBomAndSpace(text);
         if (content.empty())
             return std::nullopt;
         if ((content.front() != '{' && content.front() != '[') || !nlohmann::json::accept(content))

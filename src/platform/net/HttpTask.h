@@ -19,6 +19,7 @@ using HttpCompletion = std::function<void(const HttpResponse& response, const st
 
 // One request in flight. It finishes exactly once - by its reply, its
 // time-out or cancel - and the completion then runs on the main loop. The
+// time-out counts from the last byte that moved, not from the start. The
 // completion (and whatever it holds) is released right after it ran.
 // The transport holds the task while it works on it; an owner whose
 // completion captures itself should keep the task weakly, or the two would
@@ -37,6 +38,7 @@ public:
 
     // Driven by HttpClient.
     void armTimeout();
+    void transportActivity();
     void transportProgress(std::int64_t written, std::int64_t expected);
     void transportDone(HttpResponse response, std::optional<core::Error> error);
 
@@ -44,6 +46,8 @@ private:
     bool finish(HttpResponse response, std::optional<core::Error> error);
     std::optional<core::Error> validate(const HttpResponse& response) const;
     void abortTransport();
+    void scheduleIdleCheck(core::Clock& clock, double deadline); // m_mutex held
+    void checkIdle();                                            // on the clock
 
     const HttpTransferId m_id;
     const HttpRequest m_request;
@@ -55,6 +59,7 @@ private:
     bool m_delivered { false };
     std::weak_ptr<core::Clock> m_clock;
     core::ClockTimerId m_timer { 0 };
+    double m_lastActivity { 0 }; // clock time of the last byte moved
     std::int64_t m_lastWritten { -1 };
 };
 

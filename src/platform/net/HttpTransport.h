@@ -12,10 +12,13 @@ namespace net {
 
 using HttpTransferId = std::uint64_t;
 
-// What a transport reports back about one transfer. Both may be called on any
-// thread; `done` at most once.
+// What a transport reports back about one transfer. Each may be called on any
+// thread; `done` at most once, after the others.
 struct HttpTransportHandlers {
     std::function<void(std::int64_t written, std::int64_t expected)> progress;
+    // Bytes moved in either direction (request or reply, headers or body):
+    // what keeps an idle time-out from running out.
+    std::function<void()> activity;
     // The raw reply (any status), or a transport error (no reply read).
     std::function<void(HttpResponse response, std::optional<core::Error> error)> done;
 };

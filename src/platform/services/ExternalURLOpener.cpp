@@ -17,7 +17,7 @@ namespace services {
 
 namespace {
 
-std::mutex g_mutex;
+std::mutex g_openerMutex;
 std::function<void(const std::string&)> g_handler;
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
@@ -60,7 +60,7 @@ bool ExternalURLOpener::isAcceptable(const std::string& url)
 
 void ExternalURLOpener::setHandler(std::function<void(const std::string&)> handler)
 {
-    std::lock_guard lock(g_mutex);
+    std::lock_guard lock(g_openerMutex);
     g_handler = std::move(handler);
 }
 
@@ -72,7 +72,7 @@ bool ExternalURLOpener::open(const std::string& url)
     }
     std::function<void(const std::string&)> handler;
     {
-        std::lock_guard lock(g_mutex);
+        std::lock_guard lock(g_openerMutex);
         handler = g_handler;
     }
     if (handler) {

@@ -4,6 +4,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/services/PageText.h"
+#include "platform/services/PageTextView.h"
+#include "platform/ui/ScrollView.h"
 
 namespace services {
 
@@ -42,6 +45,7 @@ void HeadlessWebBackend::load(const WebRequest& request)
         }
         m_content = response.body;
         m_contentURL = response.url.empty() ? url : response.url;
+        showContent();
         if (auto finish = m_events.didFinishLoad)
             finish();
     });
@@ -53,6 +57,19 @@ void HeadlessWebBackend::stopLoading()
     ++m_generation;
     if (auto task = std::move(m_task))
         task->cancel();
+}
+
+void HeadlessWebBackend::showContent()
+{
+    auto host = m_contentHost.lock();
+    if (!host)
+        return;
+    if (auto previous = m_contentView.lock())
+        previous->removeFromSuperview();
+    auto page = PageTextView::create(host->bounds().size.width, PageText::parse(m_content));
+    host->addSubview(page);
+    host->setContentSize({ host->bounds().size.width, page->frame().size.height });
+    m_contentView = page;
 }
 
 std::string HeadlessWebBackend::evaluateJavaScript(const std::string& script)

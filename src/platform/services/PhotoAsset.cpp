@@ -16,39 +16,6 @@ namespace {
 constexpr const char* kUrlPrefix = "assets-library://asset/asset.";
 constexpr double kThumbnailPoints = 75;
 
-int hexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// Strict: a '%' without two hex digits makes the whole text invalid.
-std::optional<std::string> percentDecode(std::string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') {
-            out.push_back(text[i]);
-            continue;
-        }
-        if (i + 2 >= text.size())
-            return std::nullopt;
-        int high = hexValue(text[i + 1]);
-        int low = hexValue(text[i + 2]);
-        if (high < 0 || low < 0)
-            return std::nullopt;
-        out.push_back(static_cast<char>(high * 16 + low));
-        i += 2;
-    }
-    return out;
-}
-
 core::Error photoError(std::int64_t code, std::string description)
 {
     core::Error error;
@@ -96,7 +63,7 @@ std::optional<std::string> PhotoAsset::relativePathOf(const std::string& url)
         auto amp = rest.find('&');
         auto pair = rest.substr(0, amp);
         if (pair.starts_with("id="))
-            return percentDecode(pair.substr(3));
+            return net::percentDecode(pair.substr(3));
         if (amp == std::string_view::npos)
             break;
         rest.remove_prefix(amp + 1);

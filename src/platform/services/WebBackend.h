@@ -5,9 +5,13 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 
 struct _GtkWidget;
+namespace ui {
+class ScrollView;
+}
 
 namespace services {
 
@@ -47,6 +51,10 @@ public:
     }
     // The toolkit widget that shows the page (none headless).
     virtual _GtkWidget* nativeWidget() const { return nullptr; }
+    // The web view's scrolling area, for a backend that shows its pages as
+    // views of its own (the headless one); one that draws pages itself
+    // ignores it.
+    virtual void attachContent(const std::weak_ptr<ui::ScrollView>& scrollView) { (void)scrollView; }
 
 protected:
     Events m_events;

@@ -29,9 +29,7 @@ std::shared_ptr<WebView> WebView::create(const ui::Rect& frame, std::shared_ptr<
         backend = defaultFactory()();
     if (!backend)
         backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::shared());
-    auto view = std::make_shared<WebView>(frame, std::move(backend));
-    view->connectBackend();
-    return view;
+    return adopt(new WebView(frame, std::move(backend)));
 }
 
 WebView::WebView(const ui::Rect& frame, std::shared_ptr<WebBackend> backend)
@@ -53,11 +51,12 @@ WebView::~WebView()
     }
 }
 
-void WebView::connectBackend()
+void WebView::didCreate()
 {
+    ui::View::didCreate();
     if (!m_backend)
         return;
-    std::weak_ptr<WebView> weak = std::static_pointer_cast<WebView>(sharedView());
+    const auto weak = weakSelf(this);
     WebBackend::Events events;
     events.shouldStartLoad = [weak](const WebRequest& request, WebNavigationType type) {
         auto view = weak.lock();
@@ -84,6 +83,7 @@ void WebView::connectBackend()
             delegate->webViewDidFailLoad(*view, error);
     };
     m_backend->setEvents(std::move(events));
+    m_backend->attachContent(m_scrollView);
 }
 
 bool WebView::askDelegate(const WebRequest& request, WebNavigationType type)

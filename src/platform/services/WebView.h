@@ -32,7 +32,6 @@ public:
     // What web views made without a backend get (a desktop session sets
     // WebKitGTK); an empty factory goes back to the headless backend.
     static void setDefaultBackendFactory(BackendFactory factory);
-    WebView(const ui::Rect& frame, std::shared_ptr<WebBackend> backend);
     ~WebView() override;
 
     std::shared_ptr<WebViewDelegate> delegate() const { return m_delegate.lock(); }
@@ -57,8 +56,11 @@ public:
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
     const std::shared_ptr<WebBackend>& backend() const { return m_backend; }
 
+protected:
+    WebView(const ui::Rect& frame, std::shared_ptr<WebBackend> backend);
+    void didCreate() override;
+
 private:
-    void connectBackend();
     bool askDelegate(const WebRequest& request, WebNavigationType type);
 
     std::shared_ptr<WebBackend> m_backend;

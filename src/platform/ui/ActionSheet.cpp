@@ -11,10 +11,12 @@ namespace {
 constexpr double kButtonHeight = 44;
 constexpr double kGap = 8;
 
-std::vector<std::weak_ptr<ActionSheet>>& shownSheets()
+// The other buttons, then the cancel button.
+std::vector<std::string> sheetTitles(std::vector<std::string> others, std::optional<std::string> cancel)
 {
-    static std::vector<std::weak_ptr<ActionSheet>> sheets;
-    return sheets;
+    if (cancel)
+        others.push_back(std::move(*cancel));
+    return others;
 }
 } // namespace
 
@@ -22,24 +24,19 @@ std::shared_ptr<ActionSheet> ActionSheet::create(std::optional<std::string> titl
                                                  std::optional<std::string> cancelButtonTitle,
                                                  std::vector<std::string> otherButtonTitles, Callback callback)
 {
-    auto sheet = std::make_shared<ActionSheet>();
-    sheet->m_title = std::move(title);
-    sheet->m_buttonTitles = std::move(otherButtonTitles);
-    sheet->m_hasCancel = cancelButtonTitle.has_value();
-    if (cancelButtonTitle)
-        sheet->m_buttonTitles.push_back(std::move(*cancelButtonTitle));
-    sheet->m_callback = std::move(callback);
-    sheet->build();
-    return sheet;
+    return adopt(new ActionSheet(std::move(title), std::move(cancelButtonTitle), std::move(otherButtonTitles),
+                                 std::move(callback)));
 }
 
-ActionSheet::ActionSheet()
-    : m_panel(View::create())
+ActionSheet::ActionSheet(std::optional<std::string> title, std::optional<std::string> cancelButtonTitle,
+                         std::vector<std::string> otherButtonTitles, Callback callback)
+    : ChoiceOverlay(sheetTitles(otherButtonTitles, cancelButtonTitle),
+                    cancelButtonTitle ? static_cast<int>(otherButtonTitles.size()) : -1)
+    , m_title(std::move(title))
+    , m_callback(std::move(callback))
+    , m_panel(View::create())
     , m_titleLabel(Label::create())
 {
-    setBackgroundColor(Color(0, 0, 0, 0.4));
-    setOpaque(false);
-    setAutoresizingMask(Autoresizing::FlexibleSize);
     m_panel->setBackgroundColor(Color::clear());
     m_panel->setOpaque(false);
     m_titleLabel->setFont(Font::systemFont(13));
@@ -51,36 +48,19 @@ ActionSheet::ActionSheet()
 
 ActionSheet::~ActionSheet() = default;
 
-void ActionSheet::build()
+void ActionSheet::didCreate()
 {
+    ChoiceOverlay::didCreate();
     if (m_title && !m_title->empty()) {
         m_titleLabel->setText(*m_title);
         m_panel->addSubview(m_titleLabel);
     }
-    std::weak_ptr<ActionSheet> weak = std::static_pointer_cast<ActionSheet>(sharedView());
-    for (std::size_t i = 0; i < m_buttonTitles.size(); ++i) {
-        auto button = Button::create(ButtonType::System);
-        button->setTitle(m_buttonTitles[i]);
-        button->setTitleColor(Color::rgb(0, 122, 255));
-        button->setBackgroundColor(Color::white(0.97, 1));
-        button->setCornerRadius(8);
-        const int index = static_cast<int>(i);
+    makeButtons(*m_panel, [this](Button& button, int index) {
+        button.setBackgroundColor(Color::white(0.97, 1));
+        button.setCornerRadius(8);
         if (index == cancelButtonIndex())
-            button->titleLabel()->setFont(Font::boldSystemFont(18));
-        button->onTouchUpInside([weak, index](Control&) {
-            if (auto sheet = weak.lock())
-                sheet->dismissWithClickedButtonIndex(index, true);
-        });
-        m_panel->addSubview(button);
-        m_buttons.push_back(std::move(button));
-    }
-}
-
-std::string ActionSheet::buttonTitleAtIndex(int index) const
-{
-    if (index < 0 || index >= numberOfButtons())
-        return {};
-    return m_buttonTitles[static_cast<std::size_t>(index)];
+            button.titleLabel()->setFont(Font::boldSystemFont(18));
+    });
 }
 
 bool ActionSheet::showInView(const std::shared_ptr<View>& view)
@@ -92,57 +72,15 @@ bool ActionSheet::showInView(const std::shared_ptr<View>& view)
         SK_LOG_WARN("action sheet not shown: there is no window");
         return false;
     }
-    if (m_visible && superviewPointer())
-        return true;
-    setFrame(window->bounds());
-    window->addSubview(sharedView());
-    m_visible = true;
-    shownSheets().push_back(std::static_pointer_cast<ActionSheet>(sharedView()));
-    layoutIfNeeded();
-    return true;
+    return presentOn(*window);
 }
 
-void ActionSheet::dismissWithClickedButtonIndex(int index, bool animated)
+void ActionSheet::runCallback(int index)
 {
-    (void)animated;
-    if (!m_visible)
-        return;
-    auto self = sharedView();
-    m_visible = false;
-    std::erase_if(shownSheets(), [this](const std::weak_ptr<ActionSheet>& weak) {
-        auto shown = weak.lock();
-        return !shown || shown.get() == this;
-    });
-    removeFromSuperview();
-    if (index < 0 || index >= numberOfButtons())
-        return;
     auto callback = std::move(m_callback);
     m_callback = nullptr;
     if (callback)
         callback(*this, index);
-}
-
-bool ActionSheet::pressButtonWithTitle(const std::string& title)
-{
-    if (!m_visible)
-        return false;
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (m_buttonTitles[static_cast<std::size_t>(i)] != title)
-            continue;
-        dismissWithClickedButtonIndex(i, true);
-        return true;
-    }
-    return false;
-}
-
-std::shared_ptr<ActionSheet> ActionSheet::visibleSheet()
-{
-    auto& sheets = shownSheets();
-    for (auto it = sheets.rbegin(); it != sheets.rend(); ++it) {
-        if (auto sheet = it->lock(); sheet && sheet->isVisible() && sheet->superview())
-            return sheet;
-    }
-    return nullptr;
 }
 
 void ActionSheet::touchesBegan(const Touches&, const Event&)
@@ -152,7 +90,7 @@ void ActionSheet::touchesBegan(const Touches&, const Event&)
 
 void ActionSheet::touchesEnded(const Touches& touches, const Event&)
 {
-    if (touches.empty() || !m_hasCancel)
+    if (touches.empty() || cancelButtonIndex() < 0)
         return;
     const Point point = touches.front().locationInView(this);
     if (m_panel->frame().contains(point))
@@ -171,7 +109,7 @@ void ActionSheet::layoutSubviews()
     for (int i = 0; i < numberOfButtons(); ++i) {
         if (i == cancelButtonIndex())
             y += kGap - 1;
-        m_buttons[static_cast<std::size_t>(i)]->setFrame({ 0, y, width, kButtonHeight });
+        buttons()[static_cast<std::size_t>(i)]->setFrame({ 0, y, width, kButtonHeight });
         y += kButtonHeight + 1;
     }
     const Rect area = bounds();

@@ -24,7 +24,7 @@ Color colorFor(ActivityIndicatorStyle style)
 
 std::shared_ptr<ActivityIndicator> ActivityIndicator::create(ActivityIndicatorStyle style)
 {
-    return std::make_shared<ActivityIndicator>(style);
+    return adopt(new ActivityIndicator(style));
 }
 
 ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style)

@@ -11,7 +11,6 @@ enum class ActivityIndicatorStyle { WhiteLarge, White, Gray };
 class ActivityIndicator : public View {
 public:
     static std::shared_ptr<ActivityIndicator> create(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
-    explicit ActivityIndicator(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
 
     ActivityIndicatorStyle style() const { return m_style; }
     void setStyle(ActivityIndicatorStyle style);
@@ -28,6 +27,9 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
+
+protected:
+    explicit ActivityIndicator(ActivityIndicatorStyle style = ActivityIndicatorStyle::White);
 
 private:
     ActivityIndicatorStyle m_style;

@@ -13,23 +13,18 @@ namespace ui {
 namespace {
 constexpr double kBoxWidth = 270;
 constexpr double kPadding = 16;
-constexpr double kButtonHeight = 44;
+constexpr double kAlertButtonHeight = 44;
 constexpr double kFieldHeight = 30;
 
-// Shown alerts, oldest first; views live on the main thread only.
-std::vector<std::weak_ptr<AlertView>>& shownAlerts()
+// The cancel button first, then the others.
+std::vector<std::string> alertTitles(std::optional<std::string> cancel, std::vector<std::string> others)
 {
-    static std::vector<std::weak_ptr<AlertView>> alerts;
-    return alerts;
-}
-
-void forget(const AlertView* alert)
-{
-    auto& alerts = shownAlerts();
-    std::erase_if(alerts, [alert](const std::weak_ptr<AlertView>& weak) {
-        auto shown = weak.lock();
-        return !shown || shown.get() == alert;
-    });
+    std::vector<std::string> titles;
+    if (cancel)
+        titles.push_back(std::move(*cancel));
+    for (auto& other : others)
+        titles.push_back(std::move(other));
+    return titles;
 }
 } // namespace
 
@@ -37,17 +32,8 @@ std::shared_ptr<AlertView> AlertView::create(std::string title, std::string mess
                                              std::optional<std::string> cancelButtonTitle,
                                              std::vector<std::string> otherButtonTitles, Callback callback)
 {
-    auto alert = std::make_shared<AlertView>();
-    alert->m_title = std::move(title);
-    alert->m_message = std::move(message);
-    alert->m_hasCancel = cancelButtonTitle.has_value();
-    if (cancelButtonTitle)
-        alert->m_buttonTitles.push_back(std::move(*cancelButtonTitle));
-    for (auto& other : otherButtonTitles)
-        alert->m_buttonTitles.push_back(std::move(other));
-    alert->m_callback = std::move(callback);
-    alert->build();
-    return alert;
+    return adopt(new AlertView(std::move(title), std::move(message), std::move(cancelButtonTitle),
+                               std::move(otherButtonTitles), std::move(callback)));
 }
 
 std::shared_ptr<AlertView> AlertView::textInput(std::string title, std::string cancelTitle, std::string okTitle,
@@ -68,14 +54,16 @@ std::shared_ptr<AlertView> AlertView::textInput(std::string title, std::string c
     return alert;
 }
 
-AlertView::AlertView()
-    : m_box(View::create())
+AlertView::AlertView(std::string title, std::string message, std::optional<std::string> cancelButtonTitle,
+                     std::vector<std::string> otherButtonTitles, Callback callback)
+    : ChoiceOverlay(alertTitles(cancelButtonTitle, std::move(otherButtonTitles)), cancelButtonTitle ? 0 : -1)
+    , m_title(std::move(title))
+    , m_message(std::move(message))
+    , m_callback(std::move(callback))
+    , m_box(View::create())
     , m_titleLabel(Label::create())
     , m_messageLabel(Label::create())
 {
-    setBackgroundColor(Color(0, 0, 0, 0.4));
-    setOpaque(false);
-    setAutoresizingMask(Autoresizing::FlexibleSize);
     m_box->setBackgroundColor(Color::white(0.97, 1));
     m_box->setCornerRadius(8);
     m_box->setClipsToBounds(true);
@@ -92,29 +80,19 @@ AlertView::AlertView()
 
 AlertView::~AlertView() = default;
 
-void AlertView::build()
+void AlertView::didCreate()
 {
+    ChoiceOverlay::didCreate();
     m_titleLabel->setText(m_title);
     m_titleLabel->setHidden(m_title.empty());
     m_messageLabel->setText(m_message);
     m_messageLabel->setHidden(m_message.empty());
-    for (std::size_t i = 0; i < m_buttonTitles.size(); ++i) {
-        auto button = Button::create(ButtonType::System);
-        button->setTitle(m_buttonTitles[i]);
-        button->setTitleColor(Color::rgb(0, 122, 255));
-        if (m_hasCancel && i == 0)
-            button->titleLabel()->setFont(Font::boldSystemFont(17));
-        button->setBorderWidth(0.5);
-        button->setBorderColor(Color::lightGray());
-        std::weak_ptr<AlertView> weak = std::static_pointer_cast<AlertView>(sharedView());
-        const int index = static_cast<int>(i);
-        button->onTouchUpInside([weak, index](Control&) {
-            if (auto alert = weak.lock())
-                alert->dismissWithClickedButtonIndex(index, true);
-        });
-        m_box->addSubview(button);
-        m_buttons.push_back(std::move(button));
-    }
+    makeButtons(*m_box, [this](Button& button, int index) {
+        if (index == cancelButtonIndex())
+            button.titleLabel()->setFont(Font::boldSystemFont(17));
+        button.setBorderWidth(0.5);
+        button.setBorderColor(Color::lightGray());
+    });
 }
 
 void AlertView::setAlertViewStyle(AlertViewStyle style)
@@ -132,13 +110,6 @@ void AlertView::setAlertViewStyle(AlertViewStyle style)
     setNeedsLayout();
 }
 
-std::string AlertView::buttonTitleAtIndex(int index) const
-{
-    if (index < 0 || index >= numberOfButtons())
-        return {};
-    return m_buttonTitles[static_cast<std::size_t>(index)];
-}
-
 bool AlertView::show()
 {
     auto window = Window::keyWindow();
@@ -146,67 +117,26 @@ bool AlertView::show()
         SK_LOG_WARN("alert \"%s\" not shown: there is no key window", m_title.c_str());
         return false;
     }
-    if (m_visible && superviewPointer())
-        return true;
-    setFrame(window->bounds());
-    window->addSubview(sharedView());
-    m_visible = true;
-    shownAlerts().push_back(std::static_pointer_cast<AlertView>(sharedView()));
-    layoutIfNeeded();
-    if (m_textField)
+    const bool wasVisible = isVisible() && superviewPointer();
+    presentOn(*window);
+    if (!wasVisible && m_textField)
         m_textField->becomeFirstResponder();
     return true;
 }
 
-void AlertView::close()
+void AlertView::willClose()
 {
-    if (!m_visible)
-        return;
-    m_visible = false;
-    forget(this);
     if (m_textField)
         m_textField->resignFirstResponder();
-    removeFromSuperview();
 }
 
-void AlertView::dismissWithClickedButtonIndex(int index, bool animated)
+void AlertView::runCallback(int index)
 {
-    (void)animated;
-    if (!m_visible)
-        return;
-    // The window may hold the last reference; keep the alert through its callback.
-    auto self = sharedView();
-    close();
-    if (index < 0 || index >= numberOfButtons())
-        return;
     // Taken out first: a callback that drops its own alert stays valid to the end.
     auto callback = std::move(m_callback);
     m_callback = nullptr;
     if (callback)
         callback(*this, index);
-}
-
-bool AlertView::pressButtonWithTitle(const std::string& title)
-{
-    if (!m_visible)
-        return false;
-    for (int i = 0; i < numberOfButtons(); ++i) {
-        if (m_buttonTitles[static_cast<std::size_t>(i)] != title)
-            continue;
-        dismissWithClickedButtonIndex(i, true);
-        return true;
-    }
-    return false;
-}
-
-std::shared_ptr<AlertView> AlertView::visibleAlert()
-{
-    auto& alerts = shownAlerts();
-    for (auto it = alerts.rbegin(); it != alerts.rend(); ++it) {
-        if (auto alert = it->lock(); alert && alert->isVisible() && alert->superview())
-            return alert;
-    }
-    return nullptr;
 }
 
 bool AlertView::dismissVisibleAlert()
@@ -239,18 +169,20 @@ void AlertView::layoutSubviews()
     }
     y += kPadding / 2;
     // Two buttons sit side by side (cancel on the left); other counts stack.
-    if (m_buttons.size() == 2) {
-        m_buttons[0]->setFrame({ 0, y, kBoxWidth / 2, kButtonHeight });
-        m_buttons[1]->setFrame({ kBoxWidth / 2, y, kBoxWidth / 2, kButtonHeight });
-        y += kButtonHeight;
+    const auto& all = buttons();
+    const bool hasCancel = cancelButtonIndex() == 0;
+    if (all.size() == 2) {
+        all[0]->setFrame({ 0, y, kBoxWidth / 2, kAlertButtonHeight });
+        all[1]->setFrame({ kBoxWidth / 2, y, kBoxWidth / 2, kAlertButtonHeight });
+        y += kAlertButtonHeight;
     } else {
         // Stacked, the cancel button goes last, as on the phone.
-        std::vector<std::shared_ptr<Button>> order(m_buttons.begin() + (m_hasCancel ? 1 : 0), m_buttons.end());
-        if (m_hasCancel && !m_buttons.empty())
-            order.push_back(m_buttons.front());
+        std::vector<std::shared_ptr<Button>> order(all.begin() + (hasCancel ? 1 : 0), all.end());
+        if (hasCancel)
+            order.push_back(all.front());
         for (auto& button : order) {
-            button->setFrame({ 0, y, kBoxWidth, kButtonHeight });
-            y += kButtonHeight;
+            button->setFrame({ 0, y, kBoxWidth, kAlertButtonHeight });
+            y += kAlertButtonHeight;
         }
     }
     const Rect area = bounds();

@@ -15,7 +15,7 @@ constexpr Color kSystemTint = Color::rgb(0, 122, 255);
 
 std::shared_ptr<Button> Button::create(ButtonType type, const Rect& frame)
 {
-    return std::make_shared<Button>(type, frame);
+    return adopt(new Button(type, frame));
 }
 
 Button::Button(ButtonType type, const Rect& frame) : Control(frame), m_type(type)

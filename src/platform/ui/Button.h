@@ -26,7 +26,6 @@ enum class ButtonType {
 class Button : public Control {
 public:
     static std::shared_ptr<Button> create(ButtonType type = ButtonType::Custom, const Rect& frame = {});
-    explicit Button(ButtonType type = ButtonType::Custom, const Rect& frame = {});
 
     ButtonType buttonType() const { return m_type; }
 
@@ -64,6 +63,7 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
 
 protected:
+    explicit Button(ButtonType type = ButtonType::Custom, const Rect& frame = {});
     void stateDidChange() override;
 
 private:

@@ -1,5 +1,4 @@
 #include "platform/ui/CollectionView.h"
-#include "platform/ui/VisibleCells.h"
 
 #include "platform/core/Log.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -10,13 +9,11 @@ namespace ui {
 
 std::shared_ptr<CollectionView> CollectionView::create(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
 {
-    auto view = std::make_shared<CollectionView>(frame, std::move(layout));
-    view->panGestureRecognizer();
-    return view;
+    return adopt(new CollectionView(frame, std::move(layout)));
 }
 
 CollectionView::CollectionView(const Rect& frame, std::shared_ptr<CollectionViewFlowLayout> layout)
-    : ScrollView(frame)
+    : ListView(frame)
     , m_layout(layout ? std::move(layout) : CollectionViewFlowLayout::create())
 {
     setBackgroundColor(Color::black());
@@ -57,12 +54,9 @@ void CollectionView::registerCellClass(const std::string& identifier, CellFactor
 
 std::shared_ptr<CollectionViewCell> CollectionView::dequeueReusableCell(const std::string& identifier, const IndexPath&)
 {
-    if (auto it = m_reusePool.find(identifier); it != m_reusePool.end() && !it->second.empty()) {
-        auto cell = std::move(it->second.back());
-        it->second.pop_back();
-        cell->prepareForReuse();
-        return cell;
-    }
+    // Every cell the collection places was made by a registered factory.
+    if (auto cell = dequeueCell(identifier, true))
+        return std::static_pointer_cast<CollectionViewCell>(cell);
     auto factory = m_factories.find(identifier);
     if (factory == m_factories.end()) {
         SK_LOG_ERROR("no cell class registered for \"%s\"", identifier.c_str());
@@ -153,51 +147,39 @@ std::optional<IndexPath> CollectionView::indexPathForItemAtPoint(Point point)
 std::shared_ptr<CollectionViewCell> CollectionView::cellForItem(const IndexPath& indexPath)
 {
     layoutIfNeeded();
-    return visibleCellAt(m_visibleCells, indexPath);
+    return std::static_pointer_cast<CollectionViewCell>(placedCell(indexPath));
 }
 
 std::optional<IndexPath> CollectionView::indexPathForCell(const CollectionViewCell& cell)
 {
     layoutIfNeeded();
-    return indexPathOfVisibleCell(m_visibleCells, cell);
+    return placedPath(cell);
 }
 
 std::vector<std::shared_ptr<CollectionViewCell>> CollectionView::visibleCells()
 {
     layoutIfNeeded();
-    return visibleCellList(m_visibleCells);
+    std::vector<std::shared_ptr<CollectionViewCell>> cells;
+    cells.reserve(placedCells().size());
+    for (const auto& [path, cell] : placedCells())
+        cells.push_back(std::static_pointer_cast<CollectionViewCell>(cell));
+    return cells;
 }
 
 std::vector<IndexPath> CollectionView::indexPathsForVisibleItems()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> paths;
-    for (const auto& [path, cell] : m_visibleCells)
-        paths.push_back(path);
-    return paths;
-}
-
-void CollectionView::recycle(const std::shared_ptr<CollectionViewCell>& cell)
-{
-    if (cell->superviewPointer() == this)
-        cell->removeFromSuperview();
-    if (!cell->reuseIdentifier().empty())
-        m_reusePool[cell->reuseIdentifier()].push_back(cell);
+    return placedPaths();
 }
 
 void CollectionView::reloadData()
 {
-    if (m_placing) {
+    if (deferReload()) {
         m_geometryValid = false;
-        m_reloadPending = true;
         return;
     }
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (const auto& [path, cell] : cells)
-        recycle(cell);
-    m_selected.reset();
-    m_touchedItem.reset();
+    recycleAllCells();
+    clearSelection();
     rebuildGeometry();
     if (!isTracking() && !isDragging() && !isDecelerating() && !isScrollAnimating()) {
         const Point offset = contentOffset();
@@ -226,47 +208,23 @@ void CollectionView::updateVisibleCells()
                 wanted.push_back({ static_cast<long>(s), static_cast<long>(i) });
         }
     }
+    beginPlacing();
+    placeCells(wanted);
+    endPlacing();
+}
 
-    m_placing = true;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> kept;
-    for (auto& [path, cell] : m_visibleCells) {
-        if (std::binary_search(wanted.begin(), wanted.end(), path))
-            kept.emplace(path, std::move(cell));
-        else
-            recycle(cell);
-    }
-    m_visibleCells = std::move(kept);
-
+std::shared_ptr<ListCell> CollectionView::cellForPath(const IndexPath& indexPath)
+{
     auto source = dataSource();
-    for (const auto& path : wanted) {
-        std::shared_ptr<CollectionViewCell> cell;
-        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end()) {
-            cell = it->second;
-        } else {
-            cell = source ? source->cellForItem(*this, path) : nullptr;
-            if (!cell) {
-                SK_LOG_ERROR("no cell for item %s", path.toString().c_str());
-                continue;
-            }
-            const bool taken = std::any_of(m_visibleCells.begin(), m_visibleCells.end(),
-                                           [&](const auto& entry) { return entry.second == cell; });
-            if (taken) {
-                SK_LOG_ERROR("the cell for item %s already shows another item", path.toString().c_str());
-                continue;
-            }
-            m_visibleCells.emplace(path, cell);
-            insertSubview(cell, 0);
-        }
-        cell->setFrame(m_frames[static_cast<std::size_t>(path.section)][static_cast<std::size_t>(path.row)]);
-        const bool selected = m_selected == path;
-        if (cell->isSelected() != selected)
-            cell->setSelected(selected);
-    }
-    m_placing = false;
-    if (m_reloadPending) {
-        m_reloadPending = false;
-        reloadData();
-    }
+    return source ? source->cellForItem(*this, indexPath) : nullptr;
+}
+
+void CollectionView::placeCell(const IndexPath& indexPath, ListCell& cell, bool)
+{
+    cell.setFrame(m_frames[static_cast<std::size_t>(indexPath.section)][static_cast<std::size_t>(indexPath.row)]);
+    const bool selected = selectedPath() == indexPath;
+    if (cell.isSelected() != selected)
+        cell.setSelected(selected);
 }
 
 // ---- Selection ----------------------------------------------------------------------
@@ -277,81 +235,24 @@ void CollectionView::selectItem(const IndexPath& indexPath)
         SK_LOG_WARN("no item %s to select", indexPath.toString().c_str());
         return;
     }
-    if (m_selected && *m_selected != indexPath) {
-        if (auto it = m_visibleCells.find(*m_selected); it != m_visibleCells.end())
-            it->second->setSelected(false);
-    }
-    m_selected = indexPath;
-    if (auto it = m_visibleCells.find(indexPath); it != m_visibleCells.end())
-        it->second->setSelected(true);
+    selectPath(indexPath, false);
 }
 
 void CollectionView::deselectItem(const IndexPath& indexPath)
 {
-    if (m_selected != indexPath)
-        return;
-    m_selected.reset();
-    if (auto it = m_visibleCells.find(indexPath); it != m_visibleCells.end())
-        it->second->setSelected(false);
+    deselectPath(indexPath, false);
 }
 
-void CollectionView::touchesBegan(const Touches& touches, const Event&)
+void CollectionView::didDeselectPath(const IndexPath& indexPath)
 {
-    if (!m_allowsSelection || touches.empty())
-        return;
-    auto hit = touches.front().view.lock();
-    for (const View* v = hit.get(); v; v = v->superviewPointer()) {
-        if (v->superviewPointer() != this)
-            continue;
-        for (const auto& [path, cell] : m_visibleCells) {
-            if (cell.get() == v) {
-                m_touchedItem = path;
-                cell->setHighlighted(true);
-                return;
-            }
-        }
-        return;
-    }
-}
-
-void CollectionView::touchesMoved(const Touches& touches, const Event&)
-{
-    if (!m_touchedItem || touches.empty())
-        return;
-    auto it = m_visibleCells.find(*m_touchedItem);
-    if (it != m_visibleCells.end() && it->second->bounds().contains(touches.front().locationInView(it->second.get())))
-        return;
-    if (it != m_visibleCells.end())
-        it->second->setHighlighted(false);
-    m_touchedItem.reset();
-}
-
-void CollectionView::touchesEnded(const Touches&, const Event&)
-{
-    endTouch(true);
-}
-
-void CollectionView::touchesCancelled(const Touches&, const Event&)
-{
-    endTouch(false);
-}
-
-void CollectionView::endTouch(bool select)
-{
-    if (!m_touchedItem)
-        return;
-    const IndexPath path = *m_touchedItem;
-    m_touchedItem.reset();
-    auto it = m_visibleCells.find(path);
-    if (it == m_visibleCells.end())
-        return;
-    it->second->setHighlighted(false);
-    if (!select)
-        return;
-    const std::shared_ptr<View> keep = sharedView();
-    selectItem(path);
     if (auto d = delegate())
-        d->didSelectItem(*this, path);
+        d->didDeselectItem(*this, indexPath);
+}
+
+void CollectionView::didSelectPath(const IndexPath& indexPath)
+{
+    if (auto d = delegate())
+        d->didSelectItem(*this, indexPath);
 }
 
 } // namespace ui

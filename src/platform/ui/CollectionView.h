@@ -4,7 +4,7 @@
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/CollectionViewFlowLayout.h"
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/ListView.h"
 
 #include <functional>
 #include <map>
@@ -19,14 +19,15 @@ class CollectionViewCell;
 
 // A vertically scrolling grid of items placed by a flow layout. Cell classes
 // are registered by reuse identifier; dequeueReusableCell hands out a cell
-// that left the screen or makes a new one of the registered class. Only
-// items on screen hold a cell (placed in layoutSubviews, so on every scroll
-// step); cellForItem answers one only for an item on screen.
+// that left the screen (ListView's pool) or makes a new one of the registered
+// class. Only items on screen hold a cell (placed in layoutSubviews, so on
+// every scroll step); cellForItem answers one only for an item on screen.
 //
-// Counts and frames are asked at reloadData (and at the first layout). A tap
-// on an item highlights it while the finger is down, selects it and tells
-// the delegate (didSelectItem); one item is selected at a time.
-class CollectionView : public ScrollView {
+// Counts and frames are asked at reloadData (and at the first layout).
+// Selection: one item at a time, by touch as ListView says (didDeselectItem
+// for the item that had the selection, then didSelectItem); selectItem and
+// deselectItem from code tell the delegate nothing.
+class CollectionView : public ListView {
 public:
     using CellFactory = std::function<std::shared_ptr<CollectionViewCell>()>;
     // More sections, or items in all, than this are cut (logged).
@@ -34,7 +35,6 @@ public:
 
     static std::shared_ptr<CollectionView> create(const Rect& frame = {},
                                                   std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
-    explicit CollectionView(const Rect& frame = {}, std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
     ~CollectionView() override;
 
     const std::shared_ptr<CollectionViewFlowLayout>& collectionViewLayout() const { return m_layout; }
@@ -50,7 +50,7 @@ public:
     template <typename Cell>
     void registerCellClass(const std::string& identifier)
     {
-        registerCellClass(identifier, [] { return std::make_shared<Cell>(); });
+        registerCellClass(identifier, [] { return Cell::create(); });
     }
     // None (logged) for an identifier that was never registered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);
@@ -68,40 +68,35 @@ public:
     std::vector<std::shared_ptr<CollectionViewCell>> visibleCells();
     std::vector<IndexPath> indexPathsForVisibleItems();
 
-    bool allowsSelection() const { return m_allowsSelection; }
-    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
-    std::optional<IndexPath> indexPathForSelectedItem() const { return m_selected; }
+    std::optional<IndexPath> indexPathForSelectedItem() const { return selectedPath(); }
     void selectItem(const IndexPath& indexPath);
     void deselectItem(const IndexPath& indexPath);
 
     void layoutSubviews() override;
-    void touchesBegan(const Touches& touches, const Event& event) override;
-    void touchesMoved(const Touches& touches, const Event& event) override;
-    void touchesEnded(const Touches& touches, const Event& event) override;
-    void touchesCancelled(const Touches& touches, const Event& event) override;
+
+protected:
+    explicit CollectionView(const Rect& frame = {}, std::shared_ptr<CollectionViewFlowLayout> layout = nullptr);
+
+    std::shared_ptr<ListCell> cellForPath(const IndexPath& indexPath) override;
+    void placeCell(const IndexPath& indexPath, ListCell& cell, bool fresh) override;
+    void reloadAfterPlacing() override { reloadData(); }
+    bool isValidPath(const IndexPath& indexPath) override { return isValid(indexPath); }
+    void didDeselectPath(const IndexPath& indexPath) override;
+    void didSelectPath(const IndexPath& indexPath) override;
 
 private:
     void ensureGeometry();
     void rebuildGeometry();
-    void recycle(const std::shared_ptr<CollectionViewCell>& cell);
     void updateVisibleCells();
-    void endTouch(bool select);
 
     std::shared_ptr<CollectionViewFlowLayout> m_layout;
     std::weak_ptr<CollectionViewDataSource> m_dataSource;
     std::weak_ptr<CollectionViewDelegate> m_collectionDelegate;
     std::map<std::string, CellFactory> m_factories;
-    std::map<std::string, std::vector<std::shared_ptr<CollectionViewCell>>> m_reusePool;
-    std::map<IndexPath, std::shared_ptr<CollectionViewCell>> m_visibleCells;
     bool m_geometryValid { false };
     double m_layoutWidth { 0 };
     std::vector<std::vector<Rect>> m_frames;
     Size m_layoutContentSize;
-    bool m_allowsSelection { true };
-    std::optional<IndexPath> m_selected;
-    std::optional<IndexPath> m_touchedItem;
-    bool m_placing { false };
-    bool m_reloadPending { false };
 };
 
 } // namespace ui

@@ -15,8 +15,14 @@ class CollectionView;
 // answer none (the default: not implemented).
 class CollectionViewDelegate : public ScrollViewDelegate {
 public:
-    // The user tapped the item.
+    // The user tapped the item; before that, the item that had the selection
+    // lost it.
     virtual void didSelectItem(CollectionView& collectionView, const IndexPath& indexPath)
+    {
+        (void)collectionView;
+        (void)indexPath;
+    }
+    virtual void didDeselectItem(CollectionView& collectionView, const IndexPath& indexPath)
     {
         (void)collectionView;
         (void)indexPath;

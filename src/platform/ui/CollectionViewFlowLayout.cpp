@@ -22,7 +22,7 @@ double sane(double value)
 
 std::shared_ptr<CollectionViewFlowLayout> CollectionViewFlowLayout::create()
 {
-    return std::make_shared<CollectionViewFlowLayout>();
+    return std::shared_ptr<CollectionViewFlowLayout>(new CollectionViewFlowLayout());
 }
 
 CollectionViewFlowLayout::Result CollectionViewFlowLayout::layout(CollectionView& view, const std::vector<long>& counts,

@@ -39,6 +39,9 @@ public:
     // Frames for `counts` items per section in a collection `width` wide.
     Result layout(CollectionView& collectionView, const std::vector<long>& counts, double width) const;
 
+protected:
+    CollectionViewFlowLayout() = default;
+
 private:
     Size m_itemSize { 50, 50 };
     double m_minimumLineSpacing { 10 };

@@ -42,7 +42,6 @@ class Control : public View {
 public:
     using Action = std::function<void(Control&)>;
 
-    explicit Control(const Rect& frame = {});
 
     bool isEnabled() const { return m_enabled; }
     virtual void setEnabled(bool enabled);
@@ -74,6 +73,7 @@ public:
     bool preventsAncestorGesture(const GestureRecognizer& recognizer) const override;
 
 protected:
+    explicit Control(const Rect& frame = {});
     // Tracking hooks for subclasses (slider, switch, text field); the base
     // already handles highlight and the touch events.
     virtual bool beginTracking(const Touch& touch) { (void)touch; return true; }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Touch.h"
 
@@ -28,12 +29,12 @@ class View;
 //
 // Recognizers do not exclude each other: two on one sequence may both
 // recognize.
-class GestureRecognizer : public std::enable_shared_from_this<GestureRecognizer> {
+class GestureRecognizer : public core::Creatable<GestureRecognizer> {
 public:
     enum class State { Possible, Began, Changed, Ended, Cancelled, Failed, Recognized = Ended };
     using Action = std::function<void(GestureRecognizer&)>;
 
-    virtual ~GestureRecognizer() = default;
+    ~GestureRecognizer() override = default;
 
     // The view it is attached to (none before addGestureRecognizer or after removal).
     std::shared_ptr<View> view() const { return m_view.lock(); }
@@ -89,6 +90,7 @@ public:
     void attachToView(std::weak_ptr<View> view) { m_view = std::move(view); }
 
 protected:
+    GestureRecognizer() = default;
     virtual void touchesBegan(const Touches& touches, const Event& event) = 0;
     virtual void touchesMoved(const Touches& touches, const Event& event) = 0;
     virtual void touchesEnded(const Touches& touches, const Event& event) = 0;

@@ -6,12 +6,12 @@ namespace ui {
 
 std::shared_ptr<ImageView> ImageView::create(const Rect& frame)
 {
-    return std::make_shared<ImageView>(frame);
+    return adopt(new ImageView(frame));
 }
 
 std::shared_ptr<ImageView> ImageView::create(std::shared_ptr<Image> image)
 {
-    auto view = std::make_shared<ImageView>(image ? Rect { { 0, 0 }, image->size() } : Rect {});
+    auto view = adopt(new ImageView(image ? Rect { { 0, 0 }, image->size() } : Rect {}));
     view->setImage(std::move(image));
     return view;
 }

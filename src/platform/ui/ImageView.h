@@ -14,7 +14,6 @@ class ImageView : public View {
 public:
     static std::shared_ptr<ImageView> create(const Rect& frame = {});
     static std::shared_ptr<ImageView> create(std::shared_ptr<Image> image);
-    explicit ImageView(const Rect& frame = {});
 
     const std::shared_ptr<Image>& image() const { return m_image; }
     void setImage(std::shared_ptr<Image> image) { assignDisplayed(m_image, std::move(image)); }
@@ -27,6 +26,9 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
+
+protected:
+    explicit ImageView(const Rect& frame = {});
 
 private:
     std::shared_ptr<Image> m_image;

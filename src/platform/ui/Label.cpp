@@ -48,7 +48,7 @@ const TextLayout& Label::layoutForBounds() const
 
 std::shared_ptr<Label> Label::create(const Rect& frame)
 {
-    return std::make_shared<Label>(frame);
+    return adopt(new Label(frame));
 }
 
 Label::Label(const Rect& frame) : View(frame)

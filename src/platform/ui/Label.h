@@ -17,7 +17,6 @@ class TextLayout;
 class Label : public View {
 public:
     static std::shared_ptr<Label> create(const Rect& frame = {});
-    explicit Label(const Rect& frame = {});
 
     const std::string& text() const { return m_text; }
     void setText(const std::string& text);
@@ -46,6 +45,9 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
 
     ~Label() override;
+
+protected:
+    explicit Label(const Rect& frame = {});
 
 private:
     // The layout drawn last, kept while text, look and bounds stay the same.

@@ -7,7 +7,7 @@ namespace ui {
 
 std::shared_ptr<ModalPopup> ModalPopup::create(const std::shared_ptr<View>& contentView, ModalPopupBackground background)
 {
-    return std::make_shared<ModalPopup>(contentView, background);
+    return adopt(new ModalPopup(contentView, background));
 }
 
 ModalPopup::ModalPopup(const std::shared_ptr<View>& contentView, ModalPopupBackground background)

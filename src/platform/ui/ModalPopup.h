@@ -17,7 +17,6 @@ class ModalPopup : public View {
 public:
     static std::shared_ptr<ModalPopup> create(const std::shared_ptr<View>& contentView,
                                               ModalPopupBackground background = ModalPopupBackground::Dimmed);
-    ModalPopup(const std::shared_ptr<View>& contentView, ModalPopupBackground background);
     ~ModalPopup() override;
 
     const std::shared_ptr<View>& contentView() const { return m_contentView; }
@@ -35,6 +34,9 @@ public:
     void layoutSubviews() override;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
+
+protected:
+    ModalPopup(const std::shared_ptr<View>& contentView, ModalPopupBackground background);
 
 private:
     std::shared_ptr<View> m_contentView;

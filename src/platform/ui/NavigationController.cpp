@@ -11,7 +11,7 @@ namespace ui {
 
 std::shared_ptr<NavigationController> NavigationController::create(const std::shared_ptr<ViewController>& root)
 {
-    auto nav = std::make_shared<NavigationController>();
+    auto nav = adopt(new NavigationController());
     if (root)
         nav->setViewControllers({ root }, false);
     return nav;
@@ -236,9 +236,9 @@ void NavigationController::replaceTop(const std::shared_ptr<ViewController>& fro
     if (onScreen)
         Application::sharedApplication().updateStatusBarAppearance();
 
-    std::weak_ptr<ViewController> weakSelf = sharedController();
-    auto finish = [weakSelf, from, to, leaving = std::move(leaving), added = std::move(added)] {
-        auto self = weakSelf.lock();
+    const auto weak = weakSelf(this);
+    auto finish = [weak, from, to, leaving = std::move(leaving), added = std::move(added)] {
+        auto self = weak.lock();
         if (from)
             from->endAppearanceTransition();
         if (to)

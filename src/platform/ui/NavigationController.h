@@ -56,6 +56,7 @@ public:
     void loadView() override;
 
 protected:
+    NavigationController() = default;
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
 
 private:

@@ -8,7 +8,7 @@ namespace ui {
 
 std::shared_ptr<PageControl> PageControl::create(const Rect& frame)
 {
-    return std::make_shared<PageControl>(frame);
+    return adopt(new PageControl(frame));
 }
 
 PageControl::PageControl(const Rect& frame) : Control(frame)

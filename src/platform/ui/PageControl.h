@@ -13,7 +13,6 @@ namespace ui {
 class PageControl : public Control {
 public:
     static std::shared_ptr<PageControl> create(const Rect& frame = {});
-    explicit PageControl(const Rect& frame = {});
 
     long numberOfPages() const { return m_numberOfPages; }
     void setNumberOfPages(long pages);
@@ -46,6 +45,7 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
 
 protected:
+    explicit PageControl(const Rect& frame = {});
     void endTracking(const Touch& touch, bool inside) override;
 
 private:

@@ -2,13 +2,14 @@
 
 #include "platform/ui/View.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace ui {
 
 std::shared_ptr<PanGestureRecognizer> PanGestureRecognizer::create(Action action)
 {
-    auto pan = std::make_shared<PanGestureRecognizer>();
+    auto pan = adopt(new PanGestureRecognizer());
     if (action)
         pan->addAction(std::move(action));
     return pan;
@@ -18,8 +19,16 @@ void PanGestureRecognizer::reset()
 {
     GestureRecognizer::reset();
     m_fingers = 0;
-    m_start = m_current = m_previous = {};
-    m_currentTime = m_previousTime = 0;
+    m_start = m_current = {};
+    m_sampleCount = m_nextSample = 0;
+}
+
+void PanGestureRecognizer::addSample(Point location, double time)
+{
+    m_current = location;
+    m_samples[m_nextSample] = { location, time };
+    m_nextSample = (m_nextSample + 1) % kSamples;
+    m_sampleCount = std::min(m_sampleCount + 1, kSamples);
 }
 
 Point PanGestureRecognizer::translationInView(const View* view) const
@@ -42,15 +51,30 @@ void PanGestureRecognizer::setTranslation(Point translation, const View* view)
 
 Point PanGestureRecognizer::velocityInView(const View* view) const
 {
-    const double dt = m_currentTime - m_previousTime;
+    if (m_sampleCount < 2)
+        return {};
+    auto at = [this](std::size_t back) -> const Sample& { return m_samples[(m_nextSample + kSamples - 1 - back) % kSamples]; };
+    const Sample& newest = at(0);
+    // The oldest move inside the window, or the one before the newest.
+    std::size_t back = 1;
+    while (back + 1 < m_sampleCount && newest.time - at(back + 1).time <= kVelocityWindow + 1e-9)
+        ++back;
+    const Sample& oldest = at(back);
+    const double dt = newest.time - oldest.time;
     if (dt <= 0)
         return {};
-    Point a = m_previous, b = m_current;
+    Point a = oldest.location, b = newest.location;
     if (view) {
         a = view->convertPointFromView(a, nullptr);
         b = view->convertPointFromView(b, nullptr);
     }
-    return { (b.x - a.x) / dt, (b.y - a.y) / dt };
+    Point velocity { (b.x - a.x) / dt, (b.y - a.y) / dt };
+    const double speed = std::hypot(velocity.x, velocity.y);
+    if (speed > kMaximumVelocity) {
+        velocity.x *= kMaximumVelocity / speed;
+        velocity.y *= kMaximumVelocity / speed;
+    }
+    return velocity;
 }
 
 void PanGestureRecognizer::touchesBegan(const Touches& touches, const Event& event)
@@ -58,8 +82,9 @@ void PanGestureRecognizer::touchesBegan(const Touches& touches, const Event& eve
     if (touches.empty())
         return;
     if (m_fingers == 0) {
-        m_start = m_current = m_previous = touches.front().locationInWindow;
-        m_currentTime = m_previousTime = event.timestamp;
+        m_start = touches.front().locationInWindow;
+        m_sampleCount = m_nextSample = 0;
+        addSample(m_start, event.timestamp);
     }
     m_fingers += touches.size();
     if (m_fingers > m_maximumTouches && (state() == State::Began || state() == State::Changed))
@@ -70,10 +95,7 @@ void PanGestureRecognizer::touchesMoved(const Touches& touches, const Event& eve
 {
     if (touches.empty())
         return;
-    m_previous = m_current;
-    m_previousTime = m_currentTime;
-    m_current = touches.front().locationInWindow;
-    m_currentTime = event.timestamp;
+    addSample(touches.front().locationInWindow, event.timestamp);
     if (state() == State::Possible) {
         if (m_fingers < m_minimumTouches || m_fingers > m_maximumTouches)
             return;
@@ -89,12 +111,8 @@ void PanGestureRecognizer::touchesMoved(const Touches& touches, const Event& eve
 
 void PanGestureRecognizer::touchesEnded(const Touches& touches, const Event& event)
 {
-    if (!touches.empty() && touches.front().locationInWindow != m_current) {
-        m_previous = m_current;
-        m_previousTime = m_currentTime;
-        m_current = touches.front().locationInWindow;
-        m_currentTime = event.timestamp;
-    }
+    if (!touches.empty() && touches.front().locationInWindow != m_current)
+        addSample(touches.front().locationInWindow, event.timestamp);
     m_fingers = m_fingers > touches.size() ? m_fingers - touches.size() : 0;
     if (m_fingers > 0)
         return;

@@ -2,6 +2,8 @@
 
 #include "platform/ui/GestureRecognizer.h"
 
+#include <array>
+#include <cstddef>
 #include <memory>
 
 namespace ui {
@@ -14,6 +16,12 @@ namespace ui {
 class PanGestureRecognizer : public GestureRecognizer {
 public:
     static constexpr double kMinimumMovement = 10;
+    // The velocity is measured over the finger's moves of this last stretch
+    // of time, and never faster than kMaximumVelocity (points per second),
+    // as a phone's pan is: a pause or a burst of events microseconds apart
+    // must not make a throw wild.
+    static constexpr double kVelocityWindow = 0.1;
+    static constexpr double kMaximumVelocity = 8000;
 
     static std::shared_ptr<PanGestureRecognizer> create(Action action = {});
 
@@ -25,23 +33,35 @@ public:
     // Null `view` means window coordinates.
     Point translationInView(const View* view) const;
     void setTranslation(Point translation, const View* view);
-    // Points per second, from the last two moves.
+    // Points per second: the movement across the moves of the last
+    // kVelocityWindow seconds (at least the last two), capped at
+    // kMaximumVelocity.
     Point velocityInView(const View* view) const;
 
     void reset() override;
 
 protected:
+    PanGestureRecognizer() = default;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
     void touchesCancelled(const Touches& touches, const Event& event) override;
 
 private:
+    struct Sample {
+        Point location; // window coordinates
+        double time { 0 };
+    };
+    static constexpr std::size_t kSamples = 16;
+
+    void addSample(Point location, double time);
+
     Point m_start;        // window coordinates the translation is measured from
     Point m_current;      // latest finger location (window)
-    Point m_previous;
-    double m_currentTime { 0 };
-    double m_previousTime { 0 };
+    // The latest moves, oldest first (a ring of the last kSamples).
+    std::array<Sample, kSamples> m_samples {};
+    std::size_t m_sampleCount { 0 };
+    std::size_t m_nextSample { 0 };
     std::size_t m_fingers { 0 };
     std::size_t m_minimumTouches { 1 };
     std::size_t m_maximumTouches { 1000 };

@@ -17,7 +17,7 @@ constexpr double kSideMargin = 4;
 
 std::shared_ptr<PopTipView> PopTipView::create(const std::string& message)
 {
-    return std::make_shared<PopTipView>(message);
+    return adopt(new PopTipView(message));
 }
 
 PopTipView::PopTipView(const std::string& message)
@@ -122,7 +122,7 @@ void PopTipView::autoDismissAnimated(bool animated, double seconds)
 {
     (void)animated;
     m_autoDismiss.cancel();
-    std::weak_ptr<PopTipView> weak = std::static_pointer_cast<PopTipView>(sharedView());
+    const auto weak = weakSelf(this);
     m_autoDismiss = core::MainLoop::main().after(seconds, [weak] {
         if (auto tip = weak.lock())
             tip->dismissByUser();

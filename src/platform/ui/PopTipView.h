@@ -18,7 +18,6 @@ class PopTipViewDelegate;
 class PopTipView : public View {
 public:
     static std::shared_ptr<PopTipView> create(const std::string& message);
-    explicit PopTipView(const std::string& message);
     ~PopTipView() override;
 
     const std::string& message() const { return m_message; }
@@ -49,6 +48,9 @@ public:
     std::shared_ptr<View> hitTest(Point point) override;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
+
+protected:
+    explicit PopTipView(const std::string& message);
 
 private:
     void dismissByUser();

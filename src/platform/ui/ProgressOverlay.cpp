@@ -21,7 +21,7 @@ constexpr double kMinimumSide = 80;
 std::shared_ptr<ProgressOverlay> ProgressOverlay::create(const std::shared_ptr<View>& view)
 {
     const Rect frame = view ? view->bounds() : Rect {};
-    auto overlay = std::make_shared<ProgressOverlay>(Rect { 0, 0, frame.size.width, frame.size.height });
+    auto overlay = adopt(new ProgressOverlay(Rect { 0, 0, frame.size.width, frame.size.height }));
     overlay->setAutoresizingMask(Autoresizing::FlexibleSize);
     return overlay;
 }
@@ -137,7 +137,7 @@ bool ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
         return false;
     }
     show(animated);
-    std::weak_ptr<ProgressOverlay> weak = std::static_pointer_cast<ProgressOverlay>(sharedView());
+    const auto weak = weakSelf(this);
     core::DispatchQueue::detach([task = std::move(task), weak]() mutable {
         try {
             task();

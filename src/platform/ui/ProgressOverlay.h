@@ -22,7 +22,6 @@ class ProgressOverlay : public View {
 public:
     // Covers `view`'s bounds; the caller adds it to the view.
     static std::shared_ptr<ProgressOverlay> create(const std::shared_ptr<View>& view);
-    explicit ProgressOverlay(const Rect& frame);
     ~ProgressOverlay() override;
 
     // Colour of the panel (black at 0.5 by default).
@@ -55,6 +54,9 @@ public:
     void layoutSubviews() override;
     // Swallows every touch inside while shown.
     std::shared_ptr<View> hitTest(Point point) override;
+
+protected:
+    explicit ProgressOverlay(const Rect& frame);
 
 private:
     void taskDidFinish();

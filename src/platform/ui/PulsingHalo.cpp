@@ -13,7 +13,7 @@ constexpr double kStillAlpha = 0.45;
 
 std::shared_ptr<PulsingHalo> PulsingHalo::create()
 {
-    return std::make_shared<PulsingHalo>();
+    return adopt(new PulsingHalo());
 }
 
 PulsingHalo::PulsingHalo()

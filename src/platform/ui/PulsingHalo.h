@@ -15,7 +15,6 @@ namespace ui {
 class PulsingHalo : public View {
 public:
     static std::shared_ptr<PulsingHalo> create();
-    PulsingHalo();
 
     int haloCount() const { return m_haloCount; }
     void setHaloCount(int count) { m_haloCount = count > 0 ? count : 1; }
@@ -40,6 +39,9 @@ public:
     bool isPulsing() const { return superviewPointer() != nullptr; }
 
     std::shared_ptr<View> hitTest(Point point) override;
+
+protected:
+    PulsingHalo();
 
 private:
     int m_haloCount { 1 };

@@ -11,7 +11,7 @@ namespace ui {
 
 std::shared_ptr<RadialProgressView> RadialProgressView::create(const Rect& frame, int totalSteps)
 {
-    return std::make_shared<RadialProgressView>(frame, totalSteps);
+    return adopt(new RadialProgressView(frame, totalSteps));
 }
 
 RadialProgressView::RadialProgressView(const Rect& frame, int totalSteps)

@@ -14,7 +14,6 @@ class Label;
 class RadialProgressView : public View {
 public:
     static std::shared_ptr<RadialProgressView> create(const Rect& frame = {}, int totalSteps = 100);
-    RadialProgressView(const Rect& frame, int totalSteps);
     ~RadialProgressView() override;
 
     int totalSteps() const { return m_totalSteps; }
@@ -41,6 +40,9 @@ public:
 
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
+
+protected:
+    RadialProgressView(const Rect& frame, int totalSteps);
 
 private:
     void updateText();

@@ -1,10 +1,12 @@
 #include "platform/ui/Resources.h"
 
+#include "platform/core/Config.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Screen.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
@@ -13,6 +15,8 @@ namespace ui {
 namespace fs = std::filesystem;
 
 namespace {
+
+constexpr const char* kInstalledFolder = "share/skarvo/resources";
 
 bool isSafeName(const std::string& name)
 {
@@ -30,31 +34,39 @@ bool isSafeName(const std::string& name)
     return true;
 }
 
-bool isInside(const fs::path& file, const fs::path& folder)
+// The nearest <folder>/share/skarvo/resources above the running program:
+// <prefix>/bin/skarvo finds <prefix>/share/..., and a build tree holds the
+// same folder at its top for the programs and tests built in it.
+std::string besideProgram()
 {
     std::error_code ec;
-    const fs::path real = fs::canonical(file, ec);
-    if (ec)
-        return false;
-    const fs::path root = fs::canonical(folder, ec);
-    if (ec)
-        return false;
-    auto r = root.begin();
-    auto f = real.begin();
-    for (; r != root.end(); ++r, ++f) {
-        if (f == real.end() || *r != *f)
-            return false;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || program.empty())
+        return {};
+    for (fs::path folder = program.parent_path(); !folder.empty(); folder = folder.parent_path()) {
+        const fs::path candidate = folder / kInstalledFolder;
+        if (fs::is_directory(candidate, ec))
+            return candidate.string();
+        if (folder == folder.root_path())
+            break;
     }
-    return f != real.end();
+    return {};
 }
 
 } // namespace
 
 std::string Resources::directory()
 {
-    if (const char* env = std::getenv("SKARVO_RESOURCES"); env && *env)
-        return env;
-    return std::string(SKARVO_SOURCE_DIR) + "/resources";
+    if (const auto& setting = core::Config::current().resourcesFolder; !setting.empty())
+        return setting;
+    // The program does not move while it runs: look once.
+    static const std::string beside = [] {
+        std::string found = besideProgram();
+        if (found.empty())
+            SK_LOG_WARN("no %s above the program and no SKARVO_RESOURCES: pictures are missing", kInstalledFolder);
+        return found;
+    }();
+    return beside;
 }
 
 std::optional<Resources::Found> Resources::find(const std::string& name)
@@ -81,6 +93,8 @@ std::optional<Resources::Found> Resources::find(const std::string& name)
     }
 
     const fs::path root = directory();
+    if (root.empty())
+        return std::nullopt; // never the working folder
     std::vector<Found> candidates;
     for (int s : scales)
         candidates.push_back({ base + "@" + std::to_string(s) + "x" + ext, static_cast<double>(s) });
@@ -94,7 +108,7 @@ std::optional<Resources::Found> Resources::find(const std::string& name)
         std::error_code ec;
         if (!fs::is_regular_file(path, ec))
             continue;
-        if (!isInside(path, root))
+        if (!core::Paths::isInside(path.string(), root.string()))
             continue;
         return Found { path.string(), candidate.scale };
     }

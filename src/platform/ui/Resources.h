@@ -5,10 +5,13 @@
 
 namespace ui {
 
-// The application's bundled assets (the repository's resources/ folder, or
-// the folder named by SKARVO_RESOURCES).
+// The application's bundled assets: the folder named by the setting
+// SKARVO_RESOURCES, else the nearest share/skarvo/resources above the running
+// program (where an installed tree keeps them; a build tree links it to the
+// repository's resources/ folder).
 class Resources {
 public:
+    // Empty when there is none: then no asset is found.
     static std::string directory();
 
     // The file for an asset name such as "home/icon_voice" or "loading.png",

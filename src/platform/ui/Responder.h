@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Touch.h"
 
 #include <memory>
@@ -14,9 +15,9 @@ class Window;
 //
 // The touches methods' default is to pass the call on to nextResponder(), so a
 // touch nobody handles climbs the chain of superviews up to the window.
-class Responder : public std::enable_shared_from_this<Responder> {
+class Responder : public core::Creatable<Responder> {
 public:
-    virtual ~Responder() = default;
+    ~Responder() override = default;
 
     virtual std::shared_ptr<Responder> nextResponder() const { return nullptr; }
 
@@ -38,6 +39,9 @@ public:
 
     // The window this responder belongs to, when any.
     virtual std::shared_ptr<Window> responderWindow() const { return nullptr; }
+
+protected:
+    Responder() = default;
 };
 
 } // namespace ui

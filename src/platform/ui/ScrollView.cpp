@@ -17,9 +17,14 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMinimumVelocity = 10;
 // A released page snaps forward or back once the finger moved this fast.
 constexpr double kPagingVelocity = 200;
-// Stiffness of the spring that brings the content back to an edge or onto a
-// page (critically damped: no oscillation, settles in about 0.4 s).
+// Stiffness of the spring that brings the content back to an edge after a
+// pull or a throw past it (critically damped: no oscillation).
 constexpr double kSpringOmega = 16;
+// The spring onto a page or a chosen target is stiffer: a page comes to rest
+// within about 0.35 s of the release (a tap soon after a swipe finds it
+// still), and the spring starts no faster than it can go without passing the
+// target, so a hard throw lands on the page instead of overshooting it.
+constexpr double kTargetOmega = 24;
 constexpr double kRestDistance = 0.5;
 constexpr double kRestVelocity = 20;
 constexpr double kIndicatorThickness = 2.5;
@@ -52,9 +57,7 @@ double easeInOut(double t)
 
 std::shared_ptr<ScrollView> ScrollView::create(const Rect& frame)
 {
-    auto view = std::make_shared<ScrollView>(frame);
-    view->ensurePanRecognizer();
-    return view;
+    return adopt(new ScrollView(frame));
 }
 
 ScrollView::ScrollView(const Rect& frame)
@@ -224,14 +227,12 @@ bool ScrollView::touchesShouldCancelInContentView(View& view)
     return dynamic_cast<Control*>(&view) == nullptr;
 }
 
-void ScrollView::ensurePanRecognizer()
+void ScrollView::didCreate()
 {
-    if (m_pan || weak_from_this().expired())
-        return;
+    View::didCreate();
     m_pan = ScrollViewPanGestureRecognizer::create();
-    std::weak_ptr<View> weak = sharedView();
-    m_pan->addAction([weak](GestureRecognizer& recognizer) {
-        auto self = std::static_pointer_cast<ScrollView>(weak.lock());
+    m_pan->addAction([weak = weakSelf(this)](GestureRecognizer& recognizer) {
+        auto self = weak.lock();
         if (!self)
             return;
         auto& pan = static_cast<ScrollViewPanGestureRecognizer&>(recognizer);
@@ -259,20 +260,7 @@ void ScrollView::ensurePanRecognizer()
 
 std::shared_ptr<ScrollViewPanGestureRecognizer> ScrollView::panGestureRecognizer()
 {
-    ensurePanRecognizer();
     return m_pan;
-}
-
-std::shared_ptr<View> ScrollView::hitTest(Point point)
-{
-    // Subclasses made with make_shared get their recognizer before the first touch.
-    ensurePanRecognizer();
-    return View::hitTest(point);
-}
-
-void ScrollView::didMoveToWindow()
-{
-    ensurePanRecognizer();
 }
 
 bool ScrollView::canBeginDrag(Point movement) const
@@ -453,6 +441,13 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
         if (position != target || std::fabs(velocity) >= kRestVelocity) {
             axis.kind = Axis::Kind::Spring;
             axis.target = target;
+            axis.omega = kTargetOmega;
+            // A critically damped spring passes its target when it starts
+            // towards it faster than omega times the distance: cap that part.
+            const double distance = target - position;
+            const double fastest = kTargetOmega * std::fabs(distance);
+            if (distance != 0 && velocity * distance > 0 && std::fabs(velocity) > fastest)
+                axis.velocity = distance > 0 ? fastest : -fastest;
         }
         return axis;
     }
@@ -527,11 +522,12 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
         return true;
     }
     // Critically damped spring towards the target, from (start, velocity).
+    const double omega = axis.omega;
     const double d = axis.start - axis.target;
-    const double c = axis.velocity + kSpringOmega * d;
-    const double decay = std::exp(-kSpringOmega * tau);
+    const double c = axis.velocity + omega * d;
+    const double decay = std::exp(-omega * tau);
     position = axis.target + (d + c * tau) * decay;
-    const double v = (c - kSpringOmega * (d + c * tau)) * decay;
+    const double v = (c - omega * (d + c * tau)) * decay;
     const double edge = axis.edge < 0 ? minimum : maximum;
     if (axis.edge != 0 && edge != axis.target) {
         // The edge moved (insets changed under a bounce): aim at the new one.

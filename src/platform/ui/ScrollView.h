@@ -45,7 +45,6 @@ public:
     static constexpr double kMinimumMovement = 10;
 
     static std::shared_ptr<ScrollView> create(const Rect& frame = {});
-    explicit ScrollView(const Rect& frame = {});
     ~ScrollView() override;
 
     // Content.
@@ -126,9 +125,7 @@ public:
     bool isShowingHorizontalScrollIndicator() const;
     bool isShowingVerticalScrollIndicator() const;
 
-    std::shared_ptr<View> hitTest(Point point) override;
     void layoutSubviews() override;
-    void didMoveToWindow() override;
 
     // Called by the pan recognizer.
     // Answers whether the touch stopped content that was moving.
@@ -140,6 +137,10 @@ public:
     // Whether a drag moving by `movement` (window points) may start here now.
     bool canBeginDrag(Point movement) const;
 
+protected:
+    explicit ScrollView(const Rect& frame = {});
+    void didCreate() override;
+
 private:
     enum class Motion { None, Decelerating, Animating };
     struct Axis {
@@ -149,10 +150,10 @@ private:
         double velocity { 0 };
         double target { 0 };
         double startTime { 0 };
+        double omega { 16 }; // the spring's stiffness (per second)
         int edge { 0 }; // a spring back to the low (-1) or high (+1) edge, wherever it is
     };
 
-    void ensurePanRecognizer();
     void setOffsetStep(Point offset);
     void notify(void (*call)(ScrollViewDelegate&, ScrollView&));
     Point clampedOffset(Point offset) const;

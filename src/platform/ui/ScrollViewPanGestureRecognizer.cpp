@@ -10,7 +10,7 @@ namespace ui {
 
 std::shared_ptr<ScrollViewPanGestureRecognizer> ScrollViewPanGestureRecognizer::create()
 {
-    return std::make_shared<ScrollViewPanGestureRecognizer>();
+    return adopt(new ScrollViewPanGestureRecognizer());
 }
 
 std::shared_ptr<ScrollView> ScrollViewPanGestureRecognizer::scrollView() const

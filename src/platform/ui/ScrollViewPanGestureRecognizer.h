@@ -35,6 +35,7 @@ public:
     void reset() override;
 
 protected:
+    ScrollViewPanGestureRecognizer() = default;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;

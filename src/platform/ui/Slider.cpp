@@ -17,7 +17,7 @@ constexpr double kGrabMargin = 10;
 
 std::shared_ptr<Slider> Slider::create(const Rect& frame)
 {
-    return std::make_shared<Slider>(frame);
+    return adopt(new Slider(frame));
 }
 
 Slider::Slider(const Rect& frame) : Control(frame)

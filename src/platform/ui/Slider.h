@@ -15,7 +15,6 @@ namespace ui {
 class Slider : public Control {
 public:
     static std::shared_ptr<Slider> create(const Rect& frame = {});
-    explicit Slider(const Rect& frame = {});
 
     double value() const { return m_value; }
     void setValue(double value, bool animated = false);
@@ -42,6 +41,7 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
 
 protected:
+    explicit Slider(const Rect& frame = {});
     bool beginTracking(const Touch& touch) override;
     void continueTracking(const Touch& touch) override;
     void endTracking(const Touch& touch, bool inside) override;

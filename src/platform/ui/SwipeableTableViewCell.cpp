@@ -36,7 +36,7 @@ private:
 
 std::shared_ptr<SwipeableTableViewCell> SwipeableTableViewCell::create(const std::string& reuseIdentifier)
 {
-    return std::make_shared<SwipeableTableViewCell>(reuseIdentifier);
+    return adopt(new SwipeableTableViewCell(reuseIdentifier));
 }
 
 SwipeableTableViewCell::SwipeableTableViewCell(const std::string& reuseIdentifier)

@@ -26,7 +26,6 @@ public:
     static constexpr double kMinimumButtonWidth = 70;
 
     static std::shared_ptr<SwipeableTableViewCell> create(const std::string& reuseIdentifier = {});
-    explicit SwipeableTableViewCell(const std::string& reuseIdentifier = {});
     ~SwipeableTableViewCell() override;
 
     // A button for setRightUtilityButtons: white title on the colour.
@@ -52,6 +51,9 @@ public:
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
     void touchesCancelled(const Touches& touches, const Event& event) override;
+
+protected:
+    explicit SwipeableTableViewCell(const std::string& reuseIdentifier = {});
 
 private:
     class ScrollHandler;

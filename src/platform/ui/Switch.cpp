@@ -6,7 +6,7 @@ namespace ui {
 
 std::shared_ptr<Switch> Switch::create(const Rect& frame)
 {
-    return std::make_shared<Switch>(frame);
+    return adopt(new Switch(frame));
 }
 
 // The phone keeps a switch at its own size wherever it is placed.

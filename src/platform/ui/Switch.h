@@ -9,7 +9,6 @@ namespace ui {
 class Switch : public Control {
 public:
     static std::shared_ptr<Switch> create(const Rect& frame = {});
-    explicit Switch(const Rect& frame = {});
 
     bool isOn() const { return m_on; }
     void setOn(bool on, bool animated = false);
@@ -25,6 +24,7 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
 
 protected:
+    explicit Switch(const Rect& frame = {});
     void endTracking(const Touch& touch, bool inside) override;
 
 private:

@@ -22,6 +22,12 @@ constexpr double kTopEdgeThickness = 0.5;
 // tap that lifts inside it.
 class TabBarItemView : public View {
 public:
+    static std::shared_ptr<TabBarItemView> create(std::function<void()> onTap)
+    {
+        return adopt(new TabBarItemView(std::move(onTap)));
+    }
+
+protected:
     explicit TabBarItemView(std::function<void()> onTap)
         : m_onTap(std::move(onTap))
     {
@@ -37,6 +43,7 @@ public:
         addSubview(m_title);
     }
 
+public:
     void show(const std::string& imageName, const std::string& title, bool showsTitle, bool selected)
     {
         m_icon->setImage(imageName.empty() ? nullptr : Image::named(imageName));
@@ -91,7 +98,7 @@ const TabBarItemProvider* providerFor(const std::shared_ptr<ViewController>& tab
 
 std::shared_ptr<TabBarController> TabBarController::create(double tabBarHeight)
 {
-    return std::make_shared<TabBarController>(tabBarHeight);
+    return adopt(new TabBarController(tabBarHeight));
 }
 
 TabBarController::TabBarController(double tabBarHeight)
@@ -300,10 +307,9 @@ void TabBarController::buildItems()
     for (const auto& item : m_items)
         item->removeFromSuperview();
     m_items.clear();
-    std::weak_ptr<ViewController> weakSelf = sharedController();
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
-        auto item = std::make_shared<TabBarItemView>([weakSelf, i] {
-            if (auto self = std::static_pointer_cast<TabBarController>(weakSelf.lock()))
+        auto item = TabBarItemView::create([weak = weakSelf(this), i] {
+            if (auto self = weak.lock())
                 self->userSelected(i);
         });
         m_bar->addSubview(item);

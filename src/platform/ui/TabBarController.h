@@ -22,7 +22,6 @@ public:
     static constexpr double kDefaultTabBarHeight = 50;
 
     static std::shared_ptr<TabBarController> create(double tabBarHeight = kDefaultTabBarHeight);
-    explicit TabBarController(double tabBarHeight = kDefaultTabBarHeight);
 
     void setViewControllers(const std::vector<std::shared_ptr<ViewController>>& controllers);
     const std::vector<std::shared_ptr<ViewController>>& viewControllers() const { return m_tabs; }
@@ -63,6 +62,7 @@ public:
     std::shared_ptr<ViewController> childViewControllerForStatusBarHidden() const override { return selectedViewController(); }
 
 protected:
+    explicit TabBarController(double tabBarHeight = kDefaultTabBarHeight);
     std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const override;
 
 private:

@@ -1,5 +1,4 @@
 #include "platform/ui/TableView.h"
-#include "platform/ui/VisibleCells.h"
 
 #include "platform/core/Log.h"
 #include "platform/ui/TableViewCell.h"
@@ -21,13 +20,11 @@ double sane(double height)
 
 std::shared_ptr<TableView> TableView::create(const Rect& frame, TableViewStyle style)
 {
-    auto table = std::make_shared<TableView>(frame, style);
-    table->panGestureRecognizer();
-    return table;
+    return adopt(new TableView(frame, style));
 }
 
 TableView::TableView(const Rect& frame, TableViewStyle style)
-    : ScrollView(frame)
+    : ListView(frame)
     , m_style(style)
     , m_sectionHeaderHeight(style == TableViewStyle::Grouped ? 10 : 0)
     , m_sectionFooterHeight(style == TableViewStyle::Grouped ? 10 : 0)
@@ -236,34 +233,10 @@ std::optional<IndexPath> TableView::indexPathForRowAtPoint(Point point)
 
 // ---- Cells ----------------------------------------------------------------------------
 
+// Every cell the table places comes from its data source as a TableViewCell.
 std::shared_ptr<TableViewCell> TableView::dequeueReusableCell(const std::string& identifier)
 {
-    auto it = m_reusePool.find(identifier);
-    if (it == m_reusePool.end() || it->second.empty())
-        return nullptr;
-    auto cell = std::move(it->second.back());
-    it->second.pop_back();
-    cell->prepareForReuse();
-    return cell;
-}
-
-void TableView::recycle(const std::shared_ptr<TableViewCell>& cell)
-{
-    if (cell->superviewPointer() == this)
-        cell->removeFromSuperview();
-    if (cell->isHighlighted())
-        cell->setHighlighted(false, false);
-    // Cells without an identifier are not reused, as on the phone.
-    if (!cell->reuseIdentifier().empty())
-        m_reusePool[cell->reuseIdentifier()].push_back(cell);
-}
-
-void TableView::recycleAllCells()
-{
-    auto cells = std::move(m_visibleCells);
-    m_visibleCells.clear();
-    for (const auto& [path, cell] : cells)
-        recycle(cell);
+    return std::static_pointer_cast<TableViewCell>(dequeueCell(identifier, true));
 }
 
 void TableView::dropSupplementaryViews()
@@ -280,29 +253,29 @@ void TableView::dropSupplementaryViews()
 std::shared_ptr<TableViewCell> TableView::cellForRow(const IndexPath& indexPath)
 {
     layoutIfNeeded();
-    return visibleCellAt(m_visibleCells, indexPath);
+    return std::static_pointer_cast<TableViewCell>(placedCell(indexPath));
 }
 
 std::optional<IndexPath> TableView::indexPathForCell(const TableViewCell& cell)
 {
     layoutIfNeeded();
-    return indexPathOfVisibleCell(m_visibleCells, cell);
+    return placedPath(cell);
 }
 
 std::vector<std::shared_ptr<TableViewCell>> TableView::visibleCells()
 {
     layoutIfNeeded();
-    return visibleCellList(m_visibleCells);
+    std::vector<std::shared_ptr<TableViewCell>> cells;
+    cells.reserve(placedCells().size());
+    for (const auto& [path, cell] : placedCells())
+        cells.push_back(std::static_pointer_cast<TableViewCell>(cell));
+    return cells;
 }
 
 std::vector<IndexPath> TableView::indexPathsForVisibleRows()
 {
     layoutIfNeeded();
-    std::vector<IndexPath> paths;
-    paths.reserve(m_visibleCells.size());
-    for (const auto& [path, cell] : m_visibleCells)
-        paths.push_back(path);
-    return paths;
+    return placedPaths();
 }
 
 std::shared_ptr<View> TableView::headerViewForSection(long section)
@@ -316,16 +289,13 @@ std::shared_ptr<View> TableView::headerViewForSection(long section)
 
 void TableView::reloadData()
 {
-    if (m_placing) {
-        // Asked from inside a placement (a data source call): after it.
+    if (deferReload()) {
         m_geometryValid = false;
-        m_reloadPending = true;
         return;
     }
     recycleAllCells();
     dropSupplementaryViews();
-    m_selected.clear();
-    m_touchedRow.reset();
+    clearSelection();
     rebuildGeometry();
     clampOffsetToContent();
     setNeedsLayout();
@@ -347,16 +317,12 @@ void TableView::reloadRows(const std::vector<IndexPath>& indexPaths, TableViewRo
             SK_LOG_WARN("no row %s to reload", path.toString().c_str());
             continue;
         }
-        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end()) {
-            auto cell = it->second;
-            m_visibleCells.erase(it);
-            recycle(cell);
-        }
-        std::erase(m_selected, path);
+        recycleCell(path);
+        deselectPath(path, false);
     }
     rebuildGeometry();
     setNeedsLayout();
-    if (!m_placing)
+    if (!isPlacing())
         layoutIfNeeded();
 }
 
@@ -394,29 +360,11 @@ void TableView::deleteRows(const std::vector<IndexPath>& indexPaths, TableViewRo
         }
         return IndexPath { path.section, path.row - before };
     };
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> moved;
-    for (const auto& [path, cell] : m_visibleCells) {
-        if (auto to = shifted(path))
-            moved.emplace(*to, cell);
-        else
-            recycle(cell);
-    }
-    m_visibleCells = std::move(moved);
-    std::vector<IndexPath> selected;
-    for (const auto& path : m_selected) {
-        if (auto to = shifted(path))
-            selected.push_back(*to);
-    }
-    m_selected = std::move(selected);
-    if (m_touchedRow) {
-        if (auto cell = m_visibleCells.find(*m_touchedRow); cell != m_visibleCells.end())
-            cell->second->setHighlighted(false, false);
-        m_touchedRow.reset();
-    }
+    movePlaced(shifted);
     rebuildGeometry();
     clampOffsetToContent();
     setNeedsLayout();
-    if (!m_placing)
+    if (!isPlacing())
         layoutIfNeeded();
 }
 
@@ -447,7 +395,7 @@ void TableView::updateVisibleViews()
     if (contentSize().width != width)
         setContentSize({ width, m_contentHeight });
 
-    m_placing = true;
+    beginPlacing();
     std::vector<IndexPath> wanted;
     for (long s = 0; s < static_cast<long>(m_sections.size()); ++s) {
         const Section& section = m_sections[static_cast<std::size_t>(s)];
@@ -463,53 +411,7 @@ void TableView::updateVisibleViews()
         }
     }
 
-    // Cells that left the screen go back to the pool first, so that the
-    // data source can reuse them for the rows coming in.
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> kept;
-    for (auto& [path, cell] : m_visibleCells) {
-        if (std::binary_search(wanted.begin(), wanted.end(), path))
-            kept.emplace(path, std::move(cell));
-        else
-            recycle(cell);
-    }
-    m_visibleCells = std::move(kept);
-
-    auto source = dataSource();
-    auto d = delegate();
-    const bool separators = m_separatorStyle == TableViewCellSeparatorStyle::SingleLine;
-    for (const auto& path : wanted) {
-        auto it = m_visibleCells.find(path);
-        std::shared_ptr<TableViewCell> cell;
-        const bool fresh = it == m_visibleCells.end();
-        if (!fresh) {
-            cell = it->second;
-        } else {
-            cell = source ? source->cellForRow(*this, path) : nullptr;
-            if (!cell) {
-                SK_LOG_ERROR("no cell for row %s", path.toString().c_str());
-                continue;
-            }
-            const bool taken = std::any_of(m_visibleCells.begin(), m_visibleCells.end(),
-                                           [&](const auto& entry) { return entry.second == cell; });
-            if (taken) {
-                SK_LOG_ERROR("the cell for row %s already shows another row", path.toString().c_str());
-                continue;
-            }
-            m_visibleCells.emplace(path, cell);
-        }
-        const Section& section = m_sections[static_cast<std::size_t>(path.section)];
-        const auto r = static_cast<std::size_t>(path.row);
-        cell->setFrame({ 0, section.rowTops[r], width, section.rowTops[r + 1] - section.rowTops[r] });
-        cell->setSeparator(separators, m_separatorColor, m_separatorInset);
-        const bool selected = std::find(m_selected.begin(), m_selected.end(), path) != m_selected.end();
-        if (cell->isSelected() != selected)
-            cell->setSelected(selected, false);
-        if (fresh) {
-            insertSubview(cell, 0);
-            if (d)
-                d->willDisplayCell(*this, *cell, path);
-        }
-    }
+    placeCells(wanted);
 
     // Headers and footers over the rows; a plain table's header stays at the
     // top while its section's rows pass under it.
@@ -535,11 +437,29 @@ void TableView::updateVisibleViews()
         const double h = m_tableFooterView->frame().height();
         m_tableFooterView->setFrame({ 0, m_contentHeight - sane(h), width, h });
     }
-    m_placing = false;
-    if (m_reloadPending) {
-        m_reloadPending = false;
-        reloadData();
-    }
+    endPlacing();
+}
+
+std::shared_ptr<ListCell> TableView::cellForPath(const IndexPath& indexPath)
+{
+    auto source = dataSource();
+    return source ? source->cellForRow(*this, indexPath) : nullptr;
+}
+
+void TableView::placeCell(const IndexPath& indexPath, ListCell& placed, bool fresh)
+{
+    auto& cell = static_cast<TableViewCell&>(placed);
+    const Section& section = m_sections[static_cast<std::size_t>(indexPath.section)];
+    const auto r = static_cast<std::size_t>(indexPath.row);
+    cell.setFrame({ 0, section.rowTops[r], bounds().width(), section.rowTops[r + 1] - section.rowTops[r] });
+    cell.setSeparator(m_separatorStyle == TableViewCellSeparatorStyle::SingleLine, m_separatorColor, m_separatorInset);
+    const bool selected = selectedPath() == indexPath;
+    if (cell.isSelected() != selected)
+        cell.setSelected(selected, false);
+    if (!fresh)
+        return;
+    if (auto d = delegate())
+        d->willDisplayCell(*this, cell, indexPath);
 }
 
 void TableView::placeSupplementary(std::map<long, std::shared_ptr<View>>& placed, long s, bool header,
@@ -586,34 +506,19 @@ void TableView::selectRow(const IndexPath& indexPath, bool animated, TableViewSc
         SK_LOG_WARN("no row %s to select", indexPath.toString().c_str());
         return;
     }
-    for (const auto& path : m_selected) {
-        if (path == indexPath)
-            continue;
-        if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
-            it->second->setSelected(false, animated);
-    }
-    m_selected = { indexPath };
-    if (auto it = m_visibleCells.find(indexPath); it != m_visibleCells.end())
-        it->second->setSelected(true, animated);
+    selectPath(indexPath, animated);
     if (scrollPosition != TableViewScrollPosition::None)
         scrollToRow(indexPath, scrollPosition, animated);
 }
 
 void TableView::deselectRow(const IndexPath& indexPath, bool animated)
 {
-    auto it = std::find(m_selected.begin(), m_selected.end(), indexPath);
-    if (it == m_selected.end())
-        return;
-    m_selected.erase(it);
-    if (auto cell = m_visibleCells.find(indexPath); cell != m_visibleCells.end())
-        cell->second->setSelected(false, animated);
+    deselectPath(indexPath, animated);
 }
 
 std::optional<IndexPath> TableView::indexPathForSelectedRow() const
 {
-    if (m_selected.empty())
-        return std::nullopt;
-    return m_selected.front();
+    return selectedPath();
 }
 
 void TableView::scrollToRow(const IndexPath& indexPath, TableViewScrollPosition scrollPosition, bool animated)
@@ -650,96 +555,16 @@ void TableView::scrollToRow(const IndexPath& indexPath, TableViewScrollPosition 
         setContentOffset(target, animated);
 }
 
-// ---- Touches ----------------------------------------------------------------------------
-
-std::shared_ptr<TableViewCell> TableView::cellAtTouch(const Touch& touch) const
+void TableView::didDeselectPath(const IndexPath& indexPath)
 {
-    auto hit = touch.view.lock();
-    for (const View* v = hit.get(); v; v = v->superviewPointer()) {
-        if (v->superviewPointer() != this)
-            continue;
-        for (const auto& [path, cell] : m_visibleCells) {
-            if (cell.get() == v)
-                return cell;
-        }
-        return nullptr;
-    }
-    return nullptr;
+    if (auto d = delegate())
+        d->didDeselectRow(*this, indexPath);
 }
 
-void TableView::touchesBegan(const Touches& touches, const Event&)
+void TableView::didSelectPath(const IndexPath& indexPath)
 {
-    if (!m_allowsSelection || touches.empty())
-        return;
-    auto cell = cellAtTouch(touches.front());
-    if (!cell)
-        return;
-    for (const auto& [path, placed] : m_visibleCells) {
-        if (placed == cell) {
-            m_touchedRow = path;
-            cell->setHighlighted(true, false);
-            return;
-        }
-    }
-}
-
-void TableView::touchesMoved(const Touches& touches, const Event&)
-{
-    if (!m_touchedRow || touches.empty())
-        return;
-    auto it = m_visibleCells.find(*m_touchedRow);
-    if (it == m_visibleCells.end()) {
-        m_touchedRow.reset();
-        return;
-    }
-    const auto& cell = it->second;
-    if (!cell->bounds().contains(touches.front().locationInView(cell.get()))) {
-        cell->setHighlighted(false, false);
-        m_touchedRow.reset();
-    }
-}
-
-void TableView::touchesEnded(const Touches&, const Event&)
-{
-    endTouch(true);
-}
-
-void TableView::touchesCancelled(const Touches&, const Event&)
-{
-    endTouch(false);
-}
-
-void TableView::endTouch(bool select)
-{
-    if (!m_touchedRow)
-        return;
-    const IndexPath path = *m_touchedRow;
-    m_touchedRow.reset();
-    std::shared_ptr<TableViewCell> cell;
-    if (auto it = m_visibleCells.find(path); it != m_visibleCells.end())
-        cell = it->second;
-    if (cell)
-        cell->setHighlighted(false, false);
-    if (!select || !cell || !isValid(path))
-        return;
-    const std::shared_ptr<View> keep = sharedView();
-    std::vector<IndexPath> previous;
-    for (const auto& p : m_selected) {
-        if (p != path)
-            previous.push_back(p);
-    }
-    for (const auto& p : previous) {
-        if (auto it = m_visibleCells.find(p); it != m_visibleCells.end())
-            it->second->setSelected(false, false);
-    }
-    m_selected = { path };
-    cell->setSelected(true, false);
-    auto d = delegate();
-    if (!d)
-        return;
-    for (const auto& p : previous)
-        d->didDeselectRow(*this, p);
-    d->didSelectRow(*this, path);
+    if (auto d = delegate())
+        d->didSelectRow(*this, indexPath);
 }
 
 } // namespace ui

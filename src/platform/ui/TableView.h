@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ui/IndexPath.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/ListView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
@@ -25,9 +25,9 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 // A vertical list of sections of rows: a table header view, then per section
 // a header, the rows and a footer, then a table footer view.
 //
-// Only rows on screen hold a cell. A cell that leaves the screen goes into a
-// pool by its reuse identifier, where dequeueReusableCell finds it for the
-// data source (after prepareForReuse). Cells, headers and footers are placed
+// Only rows on screen hold a cell; one that leaves the screen goes back to the
+// list's pool (ListView), where dequeueReusableCell finds it for the data
+// source (after prepareForReuse). Cells, headers and footers are placed
 // in layoutSubviews, so on every scroll step; the queries for cells
 // (cellForRow, visibleCells, indexPathForCell...) bring them up to date first.
 //
@@ -37,20 +37,18 @@ enum class TableViewCellSeparatorStyle { None, SingleLine };
 // delegate's height, else the table's property - in a plain table only when
 // there is a view to show, in a grouped one always.
 //
-// Selection: one row at a time. A tap on a row highlights it while the finger
-// is down and selects it when it lifts (didDeselectRow for the row that had
-// the selection, then didSelectRow). selectRow/deselectRow from code tell the
-// delegate nothing; an index path outside the table is a logged no-op.
-// reloadData clears the selection; reloadRows and deleteRows keep the rest of
-// it (moved along with the rows).
-class TableView : public ScrollView {
+// Selection: one row at a time, by touch as ListView says (didDeselectRow for
+// the row that had the selection, then didSelectRow). selectRow/deselectRow
+// from code tell the delegate nothing; an index path outside the table is a
+// logged no-op. reloadData clears the selection; reloadRows and deleteRows
+// keep the rest of it (moved along with the rows).
+class TableView : public ListView {
 public:
     static constexpr double kDefaultRowHeight = 44;
     // More sections, or rows in all, than this are cut (logged).
     static constexpr long kMaximumCount = 1000000;
 
     static std::shared_ptr<TableView> create(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
-    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
     ~TableView() override;
 
     TableViewStyle style() const { return m_style; }
@@ -78,9 +76,6 @@ public:
     void setSeparatorColor(const Color& color);
     const EdgeInsets& separatorInset() const { return m_separatorInset; }
     void setSeparatorInset(const EdgeInsets& inset);
-
-    bool allowsSelection() const { return m_allowsSelection; }
-    void setAllowsSelection(bool allows) { m_allowsSelection = allows; }
 
     // Data.
     void reloadData();
@@ -112,10 +107,16 @@ public:
     void scrollToRow(const IndexPath& indexPath, TableViewScrollPosition scrollPosition, bool animated);
 
     void layoutSubviews() override;
-    void touchesBegan(const Touches& touches, const Event& event) override;
-    void touchesMoved(const Touches& touches, const Event& event) override;
-    void touchesEnded(const Touches& touches, const Event& event) override;
-    void touchesCancelled(const Touches& touches, const Event& event) override;
+
+protected:
+    explicit TableView(const Rect& frame = {}, TableViewStyle style = TableViewStyle::Plain);
+
+    std::shared_ptr<ListCell> cellForPath(const IndexPath& indexPath) override;
+    void placeCell(const IndexPath& indexPath, ListCell& cell, bool fresh) override;
+    void reloadAfterPlacing() override { reloadData(); }
+    bool isValidPath(const IndexPath& indexPath) override { return isValid(indexPath); }
+    void didDeselectPath(const IndexPath& indexPath) override;
+    void didSelectPath(const IndexPath& indexPath) override;
 
 private:
     struct Section {
@@ -131,15 +132,11 @@ private:
     void ensureGeometry();
     void rebuildGeometry();
     std::vector<long> askCounts();
-    void recycle(const std::shared_ptr<TableViewCell>& cell);
-    void recycleAllCells();
     void dropSupplementaryViews();
     void updateVisibleViews();
     void placeSupplementary(std::map<long, std::shared_ptr<View>>& placed, long section, bool header,
                             const Rect& visible);
     void clampOffsetToContent();
-    std::shared_ptr<TableViewCell> cellAtTouch(const Touch& touch) const;
-    void endTouch(bool select);
 
     TableViewStyle m_style;
     std::weak_ptr<TableViewDataSource> m_dataSource;
@@ -152,19 +149,12 @@ private:
     TableViewCellSeparatorStyle m_separatorStyle { TableViewCellSeparatorStyle::SingleLine };
     Color m_separatorColor { Color::rgb(200, 199, 204) };
     EdgeInsets m_separatorInset { 0, 15, 0, 0 };
-    bool m_allowsSelection { true };
 
     bool m_geometryValid { false };
     std::vector<Section> m_sections;
     double m_contentHeight { 0 };
-    std::map<IndexPath, std::shared_ptr<TableViewCell>> m_visibleCells;
     std::map<long, std::shared_ptr<View>> m_headers;
     std::map<long, std::shared_ptr<View>> m_footers;
-    std::map<std::string, std::vector<std::shared_ptr<TableViewCell>>> m_reusePool;
-    std::vector<IndexPath> m_selected;
-    std::optional<IndexPath> m_touchedRow;
-    bool m_placing { false };
-    bool m_reloadPending { false };
 };
 
 } // namespace ui

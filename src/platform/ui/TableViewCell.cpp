@@ -33,19 +33,15 @@ void highlightTree(View& view, bool on)
 
 std::shared_ptr<TableViewCell> TableViewCell::create(const std::string& reuseIdentifier, TableViewCellStyle style)
 {
-    return std::make_shared<TableViewCell>(reuseIdentifier, style);
+    return adopt(new TableViewCell(reuseIdentifier, style));
 }
 
 TableViewCell::TableViewCell(const std::string& reuseIdentifier, TableViewCellStyle style)
-    : View(Rect { 0, 0, 320, 44 })
-    , m_reuseIdentifier(reuseIdentifier)
+    : ListCell(Rect { 0, 0, 320, 44 }, reuseIdentifier)
     , m_style(style)
-    , m_contentView(View::create(Rect { 0, 0, 320, 44 }))
 {
     setBackgroundColor(Color::white());
-    m_contentView->setBackgroundColor(Color::clear());
-    m_contentView->setAutoresizingMask(Autoresizing::FlexibleSize);
-    addSubview(m_contentView);
+    contentView()->setBackgroundColor(Color::clear());
 }
 
 TableViewCell::~TableViewCell() = default;
@@ -56,7 +52,7 @@ std::shared_ptr<Label> TableViewCell::textLabel()
         m_textLabel = Label::create();
         m_textLabel->setFont(Font::systemFont(18));
         m_textLabel->setHighlightedTextColor(Color::white());
-        m_contentView->addSubview(m_textLabel);
+        contentView()->addSubview(m_textLabel);
         setNeedsLayout();
     }
     return m_textLabel;
@@ -67,7 +63,7 @@ std::shared_ptr<ImageView> TableViewCell::imageView()
     if (!m_imageView) {
         m_imageView = ImageView::create();
         m_imageView->setContentMode(ContentMode::Center);
-        m_contentView->insertSubview(m_imageView, 0);
+        contentView()->insertSubview(m_imageView, 0);
         setNeedsLayout();
     }
     return m_imageView;
@@ -85,22 +81,22 @@ void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
     setNeedsLayout();
 }
 
-void TableViewCell::setSelected(bool selected, bool)
+void TableViewCell::setSelected(bool selected, bool animated)
 {
-    m_selected = selected;
+    ListCell::setSelected(selected, animated);
     updateSelectionLook();
 }
 
-void TableViewCell::setHighlighted(bool highlighted, bool)
+void TableViewCell::setHighlighted(bool highlighted, bool animated)
 {
-    m_highlighted = highlighted;
+    ListCell::setHighlighted(highlighted, animated);
     updateSelectionLook();
 }
 
 void TableViewCell::updateSelectionLook()
 {
-    const bool shown = (m_selected || m_highlighted) && m_selectionStyle != TableViewCellSelectionStyle::None;
-    highlightTree(*m_contentView, shown);
+    const bool shown = (isSelected() || isHighlighted()) && m_selectionStyle != TableViewCellSelectionStyle::None;
+    highlightTree(*contentView(), shown);
     if (!shown) {
         if (m_selectedBackground && m_selectedBackground->superviewPointer() == this)
             m_selectedBackground->removeFromSuperview();
@@ -142,13 +138,6 @@ void TableViewCell::setSeparator(bool shown, const Color& color, const EdgeInset
     setNeedsLayout();
 }
 
-void TableViewCell::prepareForReuse()
-{
-    m_highlighted = false;
-    m_selected = false;
-    updateSelectionLook();
-}
-
 double TableViewCell::accessoryWidth() const
 {
     return m_accessoryType == TableViewCellAccessoryType::None ? 0 : kAccessoryWidth;
@@ -157,8 +146,8 @@ double TableViewCell::accessoryWidth() const
 void TableViewCell::layoutSubviews()
 {
     const Rect b = bounds();
-    m_contentView->setFrame({ 0, 0, std::max(0.0, b.width() - accessoryWidth()), b.height() });
-    const Rect content = m_contentView->bounds();
+    contentView()->setFrame({ 0, 0, std::max(0.0, b.width() - accessoryWidth()), b.height() });
+    const Rect content = contentView()->bounds();
     double textX = kMargin;
     if (m_imageView) {
         const auto image = m_imageView->image();

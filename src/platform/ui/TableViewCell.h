@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/View.h"
+#include "platform/ui/ListCell.h"
 
 #include <memory>
 #include <optional>
@@ -15,27 +15,22 @@ enum class TableViewCellStyle { Default };
 enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellAccessoryType { None, DisclosureIndicator, Checkmark };
 
-// A row of a table. What it shows goes into contentView (which leaves room
-// for the accessory on the right); the default style also has an image at
-// the left and a one-line text label after it, made on first use.
+// A row of a table (also a column of a column view). What it shows goes into
+// contentView (which leaves room for the accessory on the right); the default
+// style also has an image at the left and a one-line text label after it,
+// made on first use.
 //
 // Selected or highlighted (while a finger is on it), a cell with a selection
 // style other than None shows a coloured background behind its content and
-// its labels' highlighted colours. The table sets both states; subclasses may
-// override setSelected/setHighlighted to show them their own way (calling
-// the base). prepareForReuse runs when the table hands the cell out again
-// and clears the states, so that a reused cell shows nothing of its last row.
-class TableViewCell : public View {
+// its labels' highlighted colours.
+class TableViewCell : public ListCell {
 public:
     static std::shared_ptr<TableViewCell> create(const std::string& reuseIdentifier = {},
                                                  TableViewCellStyle style = TableViewCellStyle::Default);
-    explicit TableViewCell(const std::string& reuseIdentifier = {}, TableViewCellStyle style = TableViewCellStyle::Default);
     ~TableViewCell() override;
 
-    const std::string& reuseIdentifier() const { return m_reuseIdentifier; }
     TableViewCellStyle style() const { return m_style; }
 
-    const std::shared_ptr<View>& contentView() const { return m_contentView; }
     std::shared_ptr<Label> textLabel();
     std::shared_ptr<ImageView> imageView();
 
@@ -44,10 +39,8 @@ public:
     TableViewCellAccessoryType accessoryType() const { return m_accessoryType; }
     void setAccessoryType(TableViewCellAccessoryType type);
 
-    bool isSelected() const { return m_selected; }
-    virtual void setSelected(bool selected, bool animated);
-    bool isHighlighted() const { return m_highlighted; }
-    virtual void setHighlighted(bool highlighted, bool animated);
+    void setSelected(bool selected, bool animated) override;
+    void setHighlighted(bool highlighted, bool animated) override;
 
     // The line under the row: shown by the table's separator style, inset by
     // the cell's own inset when set, else by the table's.
@@ -57,26 +50,23 @@ public:
     void setSeparator(bool shown, const Color& color, const EdgeInsets& tableInset);
     bool isSeparatorShown() const { return m_separatorShown; }
 
-    virtual void prepareForReuse();
-
     void layoutSubviews() override;
     void draw(Canvas& canvas, const Rect& rect) override;
+
+protected:
+    explicit TableViewCell(const std::string& reuseIdentifier = {}, TableViewCellStyle style = TableViewCellStyle::Default);
 
 private:
     void updateSelectionLook();
     double accessoryWidth() const;
 
-    std::string m_reuseIdentifier;
     TableViewCellStyle m_style;
-    std::shared_ptr<View> m_contentView;
     std::shared_ptr<View> m_selectedBackground;
     std::shared_ptr<View> m_separator;
     std::shared_ptr<Label> m_textLabel;
     std::shared_ptr<ImageView> m_imageView;
     TableViewCellSelectionStyle m_selectionStyle { TableViewCellSelectionStyle::Blue };
     TableViewCellAccessoryType m_accessoryType { TableViewCellAccessoryType::None };
-    bool m_selected { false };
-    bool m_highlighted { false };
     std::optional<EdgeInsets> m_separatorInset;
     EdgeInsets m_tableSeparatorInset;
     bool m_separatorShown { false };

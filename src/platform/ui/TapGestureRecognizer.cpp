@@ -20,7 +20,7 @@ constexpr double kMaxTapSpread = 45;
 
 std::shared_ptr<TapGestureRecognizer> TapGestureRecognizer::create(Action action)
 {
-    auto tap = std::make_shared<TapGestureRecognizer>();
+    auto tap = adopt(new TapGestureRecognizer());
     if (action)
         tap->addAction(std::move(action));
     return tap;
@@ -96,9 +96,9 @@ void TapGestureRecognizer::startNextTapTimer()
 {
     // Waiting for the next tap of a multiple tap: too long a pause fails the
     // attempt, outside any touch sequence, so it resets itself.
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_nextTapTimer = core::MainLoop::main().after(kMaxTapInterval, [weak] {
-        auto self = std::static_pointer_cast<TapGestureRecognizer>(weak.lock());
+        auto self = weak.lock();
         if (!self || self->state() != State::Possible || !self->m_down.empty())
             return;
         self->setState(State::Failed);

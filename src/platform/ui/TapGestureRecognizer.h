@@ -30,6 +30,7 @@ public:
     void reset() override;
 
 protected:
+    TapGestureRecognizer() = default;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesMoved(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;

@@ -26,7 +26,7 @@ std::string bullets(std::size_t count)
 
 std::shared_ptr<TextField> TextField::create(const Rect& frame)
 {
-    return std::make_shared<TextField>(frame);
+    return adopt(new TextField(frame));
 }
 
 TextField::TextField(const Rect& frame) : Control(frame)

@@ -27,7 +27,6 @@ enum class TextAutocapitalizationType { None, Words, Sentences, AllCharacters };
 class TextField : public Control {
 public:
     static std::shared_ptr<TextField> create(const Rect& frame = {});
-    explicit TextField(const Rect& frame = {});
 
     const std::string& text() const { return m_text; }
     void setText(const std::string& text) { assignDisplayed(m_text, text); }
@@ -83,6 +82,7 @@ public:
     void draw(Canvas& canvas, const Rect& rect) override;
 
 protected:
+    explicit TextField(const Rect& frame = {});
     void endTracking(const Touch& touch, bool inside) override;
 
 private:

@@ -84,7 +84,7 @@ void distribute(double delta, const bool flexible[3], double segment[3])
 
 std::shared_ptr<View> View::create(const Rect& frame)
 {
-    return std::make_shared<View>(frame);
+    return adopt(new View(frame));
 }
 
 View::View(const Rect& frame)

@@ -39,8 +39,6 @@ inline constexpr unsigned FlexibleMargins = FlexibleLeftMargin | FlexibleRightMa
 class View : public Responder {
 public:
     static std::shared_ptr<View> create(const Rect& frame = {});
-    View() = default;
-    explicit View(const Rect& frame);
     ~View() override;
     View(const View&) = delete;
     View& operator=(const View&) = delete;
@@ -184,6 +182,9 @@ public:
     virtual bool isWindow() const { return false; }
 
 protected:
+    View() = default;
+    explicit View(const Rect& frame);
+
     // Sets a member that the drawing depends on; a real change asks for display.
     template <typename T, typename U>
     void assignDisplayed(T& member, U&& value)

@@ -16,12 +16,19 @@ namespace ui {
 // controller's layout hooks.
 class ViewControllerView : public View {
 public:
+    static std::shared_ptr<ViewControllerView> create(const Rect& frame, const std::weak_ptr<ViewController>& controller)
+    {
+        return adopt(new ViewControllerView(frame, controller));
+    }
+
+protected:
     ViewControllerView(const Rect& frame, const std::weak_ptr<ViewController>& controller)
         : View(frame)
         , m_controller(controller)
     {
     }
 
+public:
     void layoutSubviews() override
     {
         auto controller = m_controller.lock();
@@ -90,7 +97,7 @@ void rotateWindow(const std::shared_ptr<Window>& window, InterfaceOrientation or
 
 std::shared_ptr<ViewController> ViewController::create()
 {
-    return std::make_shared<ViewController>();
+    return adopt(new ViewController());
 }
 
 ViewController::ViewController()
@@ -155,7 +162,7 @@ void ViewController::setView(const std::shared_ptr<View>& view)
 
 void ViewController::loadView()
 {
-    auto view = std::make_shared<ViewControllerView>(Screen::mainBounds(), std::weak_ptr<ViewController>(sharedController()));
+    auto view = ViewControllerView::create(Screen::mainBounds(), weakSelf(this));
     view->setBackgroundColor(Color::white());
     setView(view);
 }

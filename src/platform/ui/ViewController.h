@@ -33,7 +33,6 @@ public:
     enum class Appearance { Disappeared, Appearing, Appeared, Disappearing };
 
     static std::shared_ptr<ViewController> create();
-    ViewController();
     ~ViewController() override;
     ViewController(const ViewController&) = delete;
     ViewController& operator=(const ViewController&) = delete;
@@ -148,6 +147,7 @@ public:
     std::shared_ptr<Window> responderWindow() const override;
 
 protected:
+    ViewController();
     // The children whose appearance follows this controller's: all children
     // by default; containers that show one child at a time name that one.
     virtual std::vector<std::shared_ptr<ViewController>> childrenForAppearance() const { return m_children; }

@@ -51,7 +51,7 @@ std::shared_ptr<Window> Window::create()
 
 std::shared_ptr<Window> Window::create(const Rect& frame)
 {
-    return std::make_shared<Window>(frame);
+    return adopt(new Window(frame));
 }
 
 Window::Window(const Rect& frame) : View(frame) {}
@@ -338,12 +338,12 @@ void Window::displayChanged()
 
 void Window::scheduleLayout()
 {
-    std::weak_ptr<Responder> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     if (m_layoutScheduled || weak.expired())
         return;
     m_layoutScheduled = true;
     core::MainLoop::main().post([weak] {
-        auto self = std::static_pointer_cast<Window>(weak.lock());
+        auto self = weak.lock();
         if (!self)
             return;
         self->m_layoutScheduled = false;

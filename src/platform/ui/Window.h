@@ -20,7 +20,6 @@ public:
     // Default frame: the main screen's bounds (Screen).
     static std::shared_ptr<Window> create();
     static std::shared_ptr<Window> create(const Rect& frame);
-    explicit Window(const Rect& frame);
     ~Window() override;
 
     bool isWindow() const override { return true; }
@@ -114,6 +113,9 @@ public:
     void displayChanged();
     void didDisplay() { m_needsDisplay = false; }
     std::function<void()> on_needsDisplay;
+
+protected:
+    explicit Window(const Rect& frame);
 
 private:
     void deliverPhase(TouchPhase phase, Point point);

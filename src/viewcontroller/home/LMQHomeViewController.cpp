@@ -2,5 +2,5 @@
 
 std::shared_ptr<LMQHomeViewController> LMQHomeViewController::create()
 {
-    return std::make_shared<LMQHomeViewController>();
+    return adopt(new LMQHomeViewController());
 }

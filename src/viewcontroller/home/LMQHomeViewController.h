@@ -13,4 +13,7 @@ public:
 
     std::string tabImageName() const override { return "home/button_home-page"; }
     std::string activeTabImageName() const override { return "home/button_home-page_choose"; }
+
+protected:
+    LMQHomeViewController() = default;
 };

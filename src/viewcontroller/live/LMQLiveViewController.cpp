@@ -2,5 +2,5 @@
 
 std::shared_ptr<LMQLiveViewController> LMQLiveViewController::create()
 {
-    return std::make_shared<LMQLiveViewController>();
+    return adopt(new LMQLiveViewController());
 }

@@ -13,4 +13,7 @@ public:
 
     std::string tabImageName() const override { return "home/button_live"; }
     std::string activeTabImageName() const override { return "home/button_live_choose"; }
+
+protected:
+    LMQLiveViewController() = default;
 };

@@ -2,14 +2,12 @@
 
 #include "additions/Global.h"
 #include "additions/UIScreenAdditions.h"
-#include "manager/LMQManager.h"
+#include "manager/LMQAppState.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
-#include "platform/services/ExternalURLOpener.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -23,12 +21,12 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
 #include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/shell/LMQUpdateOffer.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 
 namespace {
@@ -43,13 +41,6 @@ bool pixelSizeIs(double width, double height)
 {
     const ui::Size pixels = ui::Screen::mainPixelSize();
     return pixels.width == width && pixels.height == height;
-}
-
-std::string lowered(std::string text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-        [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return text;
 }
 
 // The spinner's square: at least 28 points, or the image's own size.
@@ -75,26 +66,19 @@ std::shared_ptr<ui::ImageView> makeSpinner()
 
 std::shared_ptr<LMQMViewController> LMQMViewController::create()
 {
-    LoginSource source;
-    source.loginState = [] { return LMQManager::sharedInstance()->loginState(); };
-    source.login = [] { LMQManager::sharedInstance()->login(); };
-    source.isFristRun = [] { return LMQManager::sharedInstance()->isFristRun(); };
-    return create(std::move(source));
+    return adopt(new LMQMViewController());
 }
 
-std::shared_ptr<LMQMViewController> LMQMViewController::create(LoginSource source)
+void LMQMViewController::didCreate()
 {
-    auto controller = std::make_shared<LMQMViewController>();
-    controller->m_source = std::move(source);
-    std::weak_ptr<LMQMViewController> weak = controller;
+    ui::ViewController::didCreate();
     // The root screen lives for the whole run, so the offer is heard even
     // while the tab bar is on top.
-    core::NotificationCenter::defaultCenter().addObserver(controller.get(), LMQManager::kUpdateVersionNotification,
-        [weak](const core::Notification& notification) {
+    core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kUpdateVersionNotification,
+        [weak = weakSelf(this)](const core::Notification& notification) {
             if (auto self = weak.lock())
                 self->updataAction(notification.userInfo.get());
         });
-    return controller;
 }
 
 LMQMViewController::LMQMViewController()
@@ -170,7 +154,7 @@ void LMQMViewController::viewDidLoad()
     autoLayoutImage();
     autoLayoutLoadImage();
 
-    if (m_source.isFristRun && m_source.isFristRun()) {
+    if (LMQAppState::sharedInstance()->isFristRun()) {
         showGuide();
         return;
     }
@@ -179,7 +163,7 @@ void LMQMViewController::viewDidLoad()
         showNetView();
         return;
     }
-    if (m_source.loginState && m_source.loginState() == 2) {
+    if (LMQAppState::sharedInstance()->loginState() == LMQLoginStateDone) {
         enterHome();
         return;
     }
@@ -240,7 +224,7 @@ void LMQMViewController::showGuide()
     auto root = view();
     const double width = root->bounds().size.width;
     const double height = root->bounds().size.height;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
 
     m_scrollView = ui::ScrollView::create({ { 0, 0 }, { width, height } });
     m_scrollView->setPagingEnabled(true);
@@ -330,7 +314,7 @@ void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spin
         spinner->setHidden(false);
         ui::Animation::startRotation(spinner, secondsPerTurn);
     }
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     m_timer = core::Timer::scheduled(kPollInterval, true, [weak](core::Timer& timer) {
         auto self = weak.lock();
         if (!self) {
@@ -339,17 +323,16 @@ void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spin
         }
         self->timerAction(timer);
     });
-    if (m_source.login)
-        m_source.login();
+    LMQAppState::sharedInstance()->login();
 }
 
 void LMQMViewController::timerAction(core::Timer& timer)
 {
-    const std::int64_t state = m_source.loginState ? m_source.loginState() : 0;
-    if (state < 2)
+    const LMQLoginState state = LMQAppState::sharedInstance()->loginState();
+    if (state < LMQLoginStateDone)
         return;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
-    if (state == 2) {
+    const auto weak = weakSelf(this);
+    if (state == LMQLoginStateDone) {
         // The poll stops now so no second tick runs during the fade.
         auto firing = timer.shared_from_this();
         ui::Animation::animate(kFadeDuration,
@@ -396,7 +379,10 @@ void LMQMViewController::showNetView()
     if (!m_imageView)
         return;
     if (!m_netView) {
-        m_netView = LMQTNetView::create();
+        // The page covers the screen; the launch image it lives in may be
+        // wider or narrower than the screen (its own shape, centred).
+        const ui::Rect screen { 0, 0, screenWidth(), screenHeight() };
+        m_netView = LMQTNetView::create(m_imageView->convertRectFromView(screen, view().get()));
         m_netView->setDelegate(std::static_pointer_cast<LMQMViewController>(sharedController()));
         m_imageView->addSubview(m_netView);
     } else {
@@ -414,7 +400,7 @@ void LMQMViewController::showNetView()
 void LMQMViewController::EnterAction(ui::Button& sender)
 {
     (void)sender;
-    if (m_source.loginState && m_source.loginState() == 2) {
+    if (LMQAppState::sharedInstance()->loginState() == LMQLoginStateDone) {
         enterHome();
         return;
     }
@@ -426,7 +412,7 @@ void LMQMViewController::EnterAction(ui::Button& sender)
 void LMQMViewController::clickNetV(long tag)
 {
     (void)tag;
-    std::weak_ptr<LMQMViewController> weak = std::static_pointer_cast<LMQMViewController>(sharedController());
+    const auto weak = weakSelf(this);
     ui::Animation::animate(kFadeDuration,
         [this] {
             if (m_netView)
@@ -479,53 +465,8 @@ void LMQMViewController::enterHome()
 
 void LMQMViewController::updataAction(const Json* userInfo)
 {
-    if (!userInfo || !userInfo->is_object())
+    if (!userInfo)
         return;
-    long long force = 0;
-    if (auto it = userInfo->find("forceUpdate"); it != userInfo->end()) {
-        if (it->is_number())
-            force = it->is_number_float() ? static_cast<long long>(it->get<double>()) : it->get<long long>();
-        else if (it->is_string())
-            force = std::atoll(it->get<std::string>().c_str());
-    }
-    std::string url;
-    std::string version;
-    bool hasUrl = false;
-    bool hasVersion = false;
-    if (auto it = userInfo->find("url"); it != userInfo->end() && it->is_string()) {
-        url = it->get<std::string>();
-        hasUrl = true;
-    }
-    if (auto it = userInfo->find("version"); it != userInfo->end() && !it->is_null()) {
-        version = it->is_string() ? it->get<std::string>() : it->dump();
-        hasVersion = true;
-    }
-    const std::string appVersion = core::Device::appShortVersion();
-    if (hasUrl && hasVersion && lowered(version) != lowered(appVersion)) {
-        if (force == 1)
-            showAlert("强制升级(" + version + ")", true, true, url);
-        else
-            showAlert("有新版本(" + version + ")，请升级", false, true, url);
-        return;
-    }
-    showAlert("现在是最新版本", false, false, {});
-}
-
-void LMQMViewController::showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url)
-{
-    std::shared_ptr<ui::AlertView> alert;
-    if (!offerUpdate) {
-        alert = ui::AlertView::create("提示", message, std::nullopt, { "确定" });
-    } else if (force) {
-        alert = ui::AlertView::create("提示", message, std::nullopt, { "前往" }, [url](ui::AlertView&, int index) {
-            if (index == 0)
-                services::ExternalURLOpener::open(url);
-        });
-    } else {
-        alert = ui::AlertView::create("提示", message, std::string("取消"), { "前往" }, [url](ui::AlertView&, int index) {
-            if (index == 1)
-                services::ExternalURLOpener::open(url);
-        });
-    }
-    alert->show();
+    if (auto offer = LMQUpdateOffer::fromJSON(*userInfo))
+        offer->showAlert(core::Device::appShortVersion(), "现在是最新版本");
 }

@@ -6,7 +6,6 @@
 #include "view/LMQTNetViewDelegate.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 
@@ -35,17 +34,8 @@ public:
     static constexpr double kTabBarFade = 0.5;
     static constexpr double kTabBarHeight = 50;
 
-    // Where the screen reads the login from (the application state by default;
-    // tests put their own in).
-    struct LoginSource {
-        std::function<std::int64_t()> loginState;
-        std::function<void()> login;
-        std::function<bool()> isFristRun;
-    };
-
+    // The login is read from LMQAppState::sharedInstance().
     static std::shared_ptr<LMQMViewController> create();
-    static std::shared_ptr<LMQMViewController> create(LoginSource source);
-    LMQMViewController();
     ~LMQMViewController() override;
 
     void viewDidLoad() override;
@@ -94,15 +84,17 @@ public:
     // A 640 x 960 pixel screen or 320 x 480 points.
     static bool isSmallScreen();
 
+protected:
+    LMQMViewController();
+    void didCreate() override;
+
 private:
     void startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn);
     void stopTimer();
     void showGuide();
     void showNetView();
     void trackPage(ui::ScrollView& scrollView);
-    void showAlert(const std::string& message, bool force, bool offerUpdate, const std::string& url);
 
-    LoginSource m_source;
     std::unique_ptr<Json> m_dataArray;
     std::shared_ptr<ui::ImageView> m_imageView;
     std::shared_ptr<ui::ImageView> m_animationImgV;

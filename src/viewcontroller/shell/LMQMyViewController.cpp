@@ -2,5 +2,5 @@
 
 std::shared_ptr<LMQMyViewController> LMQMyViewController::create()
 {
-    return std::make_shared<LMQMyViewController>();
+    return adopt(new LMQMyViewController());
 }

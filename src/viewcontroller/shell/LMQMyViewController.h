@@ -13,4 +13,7 @@ public:
 
     std::string tabImageName() const override { return "home/button_mine"; }
     std::string activeTabImageName() const override { return "home/button_mine_choose"; }
+
+protected:
+    LMQMyViewController() = default;
 };

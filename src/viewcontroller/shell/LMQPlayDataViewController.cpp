@@ -4,7 +4,7 @@
 
 std::shared_ptr<LMQPlayDataViewController> LMQPlayDataViewController::create()
 {
-    return std::make_shared<LMQPlayDataViewController>();
+    return adopt(new LMQPlayDataViewController());
 }
 
 void LMQPlayDataViewController::selectEpisode(long index, long perRow)

@@ -35,6 +35,9 @@ public:
     // below 1 is ignored.
     void selectEpisode(long index, long perRow);
 
+protected:
+    LMQPlayDataViewController() = default;
+
 private:
     std::shared_ptr<LMQShowDetailModel> m_vodDetailModel;
     long m_selectSourceIndex { 0 };

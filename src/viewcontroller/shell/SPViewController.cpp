@@ -3,6 +3,7 @@
 #include "model/LMQLink.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "view/TouchView.h"
 
@@ -19,7 +20,7 @@ bool hasStatusBarAppearanceUpdate()
 
 std::shared_ptr<SPViewController> SPViewController::create()
 {
-    return std::make_shared<SPViewController>();
+    return adopt(new SPViewController());
 }
 
 void SPViewController::viewDidLoad()
@@ -93,6 +94,16 @@ void SPViewController::hideRootView(bool hide)
         m_rootView->setHidden(hide);
     if (m_statusBgView)
         m_statusBgView->setHidden(hide);
+}
+
+std::shared_ptr<ui::ProgressOverlay> SPViewController::addProgressHUD(
+    const std::weak_ptr<ui::ProgressOverlayDelegate>& delegate)
+{
+    auto overlay = ui::ProgressOverlay::create(view());
+    overlay->setDelegate(delegate);
+    overlay->setColor(ui::Color::black().withAlpha(0.5));
+    view()->addSubview(overlay);
+    return overlay;
 }
 
 void SPViewController::viewTouchesBegan(TouchView& view, const ui::Touches& touches, const ui::Event& event)

@@ -8,6 +8,10 @@
 #include <functional>
 #include <memory>
 
+namespace ui {
+class ProgressOverlay;
+class ProgressOverlayDelegate;
+}
 class LMQLink;
 class TouchView;
 
@@ -21,7 +25,6 @@ public:
     using ClickBGBlock = std::function<void(SPViewController&)>;
 
     static std::shared_ptr<SPViewController> create();
-    SPViewController() = default;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -35,6 +38,9 @@ public:
     // together. While it is hidden: nothing.
     void hideRootView(bool hide);
     void setClickBGBlock(ClickBGBlock block) { m_clickBGB = std::move(block); }
+    // A progress overlay over the whole screen (black at alpha 0.5), added
+    // to the view and hidden until shown; `delegate` is told when it hides.
+    std::shared_ptr<ui::ProgressOverlay> addProgressHUD(const std::weak_ptr<ui::ProgressOverlayDelegate>& delegate = {});
 
     void viewTouchesBegan(TouchView& view, const ui::Touches& touches, const ui::Event& event) override;
 
@@ -62,6 +68,9 @@ public:
     bool shouldAutorotateToInterfaceOrientation(ui::InterfaceOrientation orientation) const override;
     ui::StatusBarStyle preferredStatusBarStyle() const override { return ui::StatusBarStyle::Default; }
     ui::StatusBarAnimation preferredStatusBarUpdateAnimation() const override { return ui::StatusBarAnimation::Slide; }
+
+protected:
+    SPViewController() = default;
 
 private:
     std::shared_ptr<ui::View> m_statusBgView;

@@ -2,5 +2,5 @@
 
 std::shared_ptr<LMQVODViewController> LMQVODViewController::create()
 {
-    return std::make_shared<LMQVODViewController>();
+    return adopt(new LMQVODViewController());
 }

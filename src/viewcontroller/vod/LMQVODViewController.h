@@ -13,4 +13,7 @@ public:
 
     std::string tabImageName() const override { return "home/button_on-demand"; }
     std::string activeTabImageName() const override { return "home/button_on-demand_choose"; }
+
+protected:
+    LMQVODViewController() = default;
 };

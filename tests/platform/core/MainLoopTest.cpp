@@ -45,6 +45,17 @@ TEST_F(MainLoopTest, DelayedCallsRunInDeadlineOrderAndCancelledOnesNever)
     EXPECT_EQ(order, (std::vector<int> { 0, 1, 2 }));
 }
 
+TEST_F(MainLoopTest, ACancelledCallOrTimerLeavesNothingOnTheClockToWakeFor)
+{
+    auto& loop = core::MainLoop::main();
+    auto call = loop.after(5, [] { });
+    auto timer = core::Timer::scheduled(0.5, true, [](core::Timer&) { });
+    EXPECT_EQ(clock->nextDeadline(), clock->now() + 0.5);
+    call.cancel();
+    timer->invalidate();
+    EXPECT_FALSE(clock->nextDeadline().has_value());
+}
+
 TEST_F(MainLoopTest, AThrowingTaskIsLoggedAndTheLoopGoesOn)
 {
     test::LogCapture log;

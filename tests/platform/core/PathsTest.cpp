@@ -54,6 +54,34 @@ TEST_F(PathsTest, JoinAndChildPath)
     EXPECT_FALSE(Paths::childPath("/f", std::string("a\0b", 3)).has_value());
 }
 
+TEST_F(PathsTest, InsideAFolderOnceLinksAndDotsAreResolved)
+{
+    const std::string folder = home() + "/docs";
+    fs::create_directories(folder + "/sub");
+    fs::create_symlink(home(), folder + "/up");
+    fs::create_symlink(folder + "/sub", home() + "/into-docs");
+    struct Case {
+        std::string path;
+        bool inside;
+    };
+    const Case cases[] = {
+        { folder + "/a.mp4", true },
+        { folder + "/sub/not-yet/b.mp4", true },
+        { folder + "/sub/../a.mp4", true },
+        { home() + "/into-docs/c.mp4", true },
+        { folder, false },
+        { folder + "/", false },
+        { folder + "/..", false },
+        { folder + "/../docs2/a.mp4", false },
+        { folder + "/up/keep.db", false },
+        { home() + "/docsa", false },
+        { "", false },
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Paths::isInside(c.path, folder), c.inside) << c.path;
+    EXPECT_FALSE(Paths::isInside(folder + "/a", ""));
+}
+
 TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
 {
     std::string path = Paths::join(Paths::dataDir(), "state.json");
@@ -64,11 +92,29 @@ TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
     EXPECT_EQ(Paths::fileSize(path), 9u);
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0644u);
+    EXPECT_EQ(st.st_mode & 0777, 0600u) << "the application's files are its user's alone";
     int entries = 0;
     for ([[maybe_unused]] const auto& e : fs::directory_iterator(Paths::dataDir()))
         ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+TEST_F(PathsTest, FoldersAreTheUsersAloneAndARootLeftOpenIsClosed)
+{
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 0777 : 0u;
+    };
+    ASSERT_TRUE(Paths::createDirectory(home() + "/cache/lmq/lmq_photo", true));
+    EXPECT_EQ(mode(home() + "/cache/lmq"), 0700u);
+    EXPECT_EQ(mode(home() + "/cache/lmq/lmq_photo"), 0700u);
+    ASSERT_TRUE(Paths::createDirectory(home() + "/cache/logs", false));
+    EXPECT_EQ(mode(home() + "/cache/logs"), 0700u);
+    EXPECT_EQ(mode(Paths::dataDir()), 0700u);
+
+    // Roots made open by an earlier version are closed when next asked for.
+    ASSERT_EQ(::chmod(Paths::configDir().c_str(), 0755), 0);
+    EXPECT_EQ(mode(Paths::configDir()), 0700u);
 }
 
 TEST_F(PathsTest, FailuresAnswerFalseWithAReason)

@@ -91,19 +91,29 @@ TEST_F(UserDefaultsTest, ReadsConvertBetweenTypesWhereThatIsDefined)
 
 TEST_F(UserDefaultsTest, AGarbageFileReadsAsEmptyIsKeptAsideAndIsLogged)
 {
-    for (const char* garbage : { "{\"lmq_user_id\": 12", "[1, 2]", "\x01\x02 not json" }) {
+    // Nesting deeper than any reader allows would overflow the stack when
+    // the store is written back.
+    const std::string deep = "{\"lmq_user_id\": 12, \"x\": " + std::string(200000, '[') + std::string(200000, ']') + "}";
+    for (const std::string& garbage : { std::string("{\"lmq_user_id\": 12"), std::string("[1, 2]"),
+             std::string("\x01\x02 not json"), deep }) {
         ASSERT_TRUE(core::Paths::writeFileAtomically(file(), garbage));
         test::LogCapture log;
         UserDefaults::standard().reload();
 
-        EXPECT_FALSE(UserDefaults::standard().hasKey("lmq_user_id")) << garbage;
-        EXPECT_TRUE(log.contains("defaults.json")) << garbage;
+        EXPECT_FALSE(UserDefaults::standard().hasKey("lmq_user_id")) << garbage.substr(0, 40);
+        EXPECT_TRUE(log.contains("defaults.json")) << garbage.substr(0, 40);
         EXPECT_EQ(core::Paths::readFile(file() + ".bad"), garbage);
         UserDefaults::standard().setInteger("lmq_user_id", 5);
         UserDefaults::standard().reload();
         EXPECT_EQ(UserDefaults::standard().integerForKey("lmq_user_id"), 5);
         UserDefaults::standard().remove("lmq_user_id");
     }
+
+    // Nesting up to the limit is an ordinary store.
+    const std::string nested = "{\"lmq_user_id\": 12, \"x\": " + std::string(511, '[') + std::string(511, ']') + "}";
+    ASSERT_TRUE(core::Paths::writeFileAtomically(file(), nested));
+    UserDefaults::standard().reload();
+    EXPECT_EQ(UserDefaults::standard().integerForKey("lmq_user_id"), 12);
 }
 
 TEST_F(UserDefaultsTest, WritersAndReadersOnManyThreadsLeaveAValidFile)

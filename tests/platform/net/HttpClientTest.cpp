@@ -67,6 +67,66 @@ TEST_F(HttpClientTest, TimesOutOnTheClockAndIgnoresALateReply)
     EXPECT_EQ(outcome->calls, 1);
 }
 
+TEST_F(HttpClientTest, TheTimeOutCountsFromTheLastByteThatMoved)
+{
+    // Bytes moving every 15 s keep a 20 s request alive for a minute.
+    auto outcome = std::make_shared<Outcome>();
+    send(jsonRequest(), outcome);
+    for (int i = 0; i < 4; ++i) {
+        advance(15);
+        fake->activity(0);
+    }
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(outcome->calls, 0);
+
+    // Then nothing moves: it ends 20 s after the last byte, not earlier.
+    advance(19.9);
+    EXPECT_EQ(outcome->calls, 0);
+    advance(0.1);
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_EQ(outcome->error->code, core::kErrorTimedOut);
+    EXPECT_TRUE(fake->isAborted(0));
+}
+
+TEST_F(HttpClientTest, AnAcceptedReplyIsPreparedBeforeItsCompletionAndARefusedOneIsNot)
+{
+    struct Prepared {
+        int calls { 0 };
+        bool onMainThread { true };
+        std::string body;
+    };
+    auto sendPrepared = [&](std::shared_ptr<Prepared> prepared, std::shared_ptr<Outcome> outcome) {
+        auto request = jsonRequest();
+        request.prepareReply = [prepared](net::HttpResponse& response) {
+            ++prepared->calls;
+            prepared->onMainThread = core::MainLoop::main().isMainThread();
+            prepared->body = std::move(response.body);
+        };
+        send(std::move(request), outcome);
+    };
+
+    auto accepted = std::make_shared<Prepared>();
+    auto outcome = std::make_shared<Outcome>();
+    sendPrepared(accepted, outcome);
+    std::thread([&] { fake->respond(0, 200, "application/json", "{\"a\":1}"); }).join();
+    EXPECT_EQ(accepted->calls, 1) << "prepared on the transport's thread, before the main loop runs";
+    EXPECT_FALSE(accepted->onMainThread);
+    core::MainLoop::main().runPending();
+    ASSERT_EQ(outcome->calls, 1);
+    EXPECT_FALSE(outcome->error);
+    EXPECT_EQ(accepted->body, "{\"a\":1}");
+    EXPECT_EQ(outcome->response.body, "") << "the body was taken, not copied";
+
+    auto refused = std::make_shared<Prepared>();
+    auto failed = std::make_shared<Outcome>();
+    sendPrepared(refused, failed);
+    fake->respond(1, 500, "application/json", "{}");
+    core::MainLoop::main().runPending();
+    ASSERT_EQ(failed->calls, 1);
+    EXPECT_TRUE(failed->error);
+    EXPECT_EQ(refused->calls, 0);
+}
+
 TEST_F(HttpClientTest, CancelCompletesOnceOnTheMainLoopWithTheCancellationError)
 {
     auto outcome = std::make_shared<Outcome>();

@@ -4,15 +4,54 @@
 #include "platform/net/HttpClient.h"
 #include "support/CoreFixture.h"
 #include "support/LoopbackServer.h"
+#include "support/RawLoopbackPeer.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 
 namespace {
 
-struct Outcome {
+// The real transport, counting each report of bytes moved after the client
+// has seen it: once the count goes up, the client has stamped the activity.
+class CountingTransport : public net::HttpTransport {
+public:
+    void start(net::HttpTransferId id, const net::HttpRequest& request, net::HttpTransportHandlers handlers) override
+    {
+        auto activity = std::move(handlers.activity);
+        handlers.activity = [this, activity] {
+            if (activity)
+                activity();
+            ++m_moves;
+        };
+        auto progress = std::move(handlers.progress);
+        handlers.progress = [this, progress](std::int64_t written, std::int64_t expected) {
+            m_written = written;
+            if (progress)
+                progress(written, expected);
+        };
+        m_real.start(id, request, std::move(handlers));
+    }
+    void abort(net::HttpTransferId id) override { m_real.abort(id); }
+
+    int moves() const { return m_moves; }
+    // Request bytes sent so far (for requests that ask for upload progress).
+    std::int64_t written() const { return m_written; }
+
+private:
+    net::CurlTransport m_real;
+    std::atomic<int> m_moves { 0 };
+    std::atomic<std::int64_t> m_written { 0 };
+};
+
+bool waitForMoreThan(const CountingTransport& transport, int moves)
+{
+    return core::MainLoop::main().runUntil([&] { return transport.moves() > moves; });
+}
+
+struct WireOutcome {
     int calls { 0 };
     bool onMainThread { false };
     net::HttpResponse response;
@@ -27,9 +66,9 @@ protected:
         client = std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>());
     }
 
-    std::shared_ptr<Outcome> send(net::HttpRequest request, std::shared_ptr<net::HttpTask>* task = nullptr)
+    std::shared_ptr<WireOutcome> send(net::HttpRequest request, std::shared_ptr<net::HttpTask>* task = nullptr)
     {
-        auto outcome = std::make_shared<Outcome>();
+        auto outcome = std::make_shared<WireOutcome>();
         auto started = client->send(std::move(request), [outcome](const net::HttpResponse& response, const std::optional<core::Error>& error) {
             ++outcome->calls;
             outcome->onMainThread = core::MainLoop::main().isMainThread();
@@ -41,7 +80,7 @@ protected:
         return outcome;
     }
 
-    std::shared_ptr<Outcome> sendAndWait(net::HttpRequest request)
+    std::shared_ptr<WireOutcome> sendAndWait(net::HttpRequest request)
     {
         auto outcome = send(std::move(request));
         EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return outcome->calls > 0; }));
@@ -218,6 +257,174 @@ TEST_F(HttpWireTest, CancelAndTimeOutEndARequestTheServerHoldsBack)
     core::MainLoop::main().runPending();
     EXPECT_EQ(cancelled->calls, 1);
     EXPECT_EQ(timedOut->calls, 1);
+}
+
+TEST_F(HttpWireTest, ASlowReplyThatKeepsMovingOutlastsItsTimeOutAndAStalledOneDoesNot)
+{
+    auto counting = std::make_shared<CountingTransport>();
+    client = std::make_shared<net::HttpClient>(counting);
+    test::RawLoopbackPeer peer;
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = peer.url("orvel-web/api/live/bill");
+    request.body = "{}";
+    request.timeout = 20;
+    request.replyFormat = net::HttpReplyFormat::Json;
+
+    // One byte of the reply every 15 s: two minutes for a 20 s request.
+    auto slow = send(request);
+    ASSERT_TRUE(peer.accept());
+    EXPECT_NE(peer.readHead().find("POST /orvel-web/api/live/bill"), std::string::npos);
+    EXPECT_EQ(peer.read(2), "{}");
+    int moves = counting->moves();
+    ASSERT_TRUE(peer.send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 8\r\n\r\n"));
+    ASSERT_TRUE(waitForMoreThan(*counting, moves));
+    for (char byte : std::string("{\"a\":12}")) {
+        advance(15);
+        moves = counting->moves();
+        ASSERT_TRUE(peer.send(std::string(1, byte)));
+        ASSERT_TRUE(waitForMoreThan(*counting, moves));
+    }
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return slow->calls > 0; }));
+    EXPECT_FALSE(slow->error) << slow->error->description;
+    EXPECT_EQ(slow->response.body, "{\"a\":12}");
+
+    // A reply that stops moving ends 20 s after its last byte.
+    auto stalled = send(request);
+    ASSERT_TRUE(peer.accept());
+    peer.readHead();
+    peer.read(2);
+    advance(15);
+    moves = counting->moves();
+    ASSERT_TRUE(peer.send("HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{"));
+    ASSERT_TRUE(waitForMoreThan(*counting, moves));
+    advance(19.9);
+    EXPECT_EQ(stalled->calls, 0);
+    advance(0.1);
+    ASSERT_EQ(stalled->calls, 1);
+    EXPECT_EQ(stalled->error->code, core::kErrorTimedOut);
+}
+
+TEST_F(HttpWireTest, AnUploadThatKeepsMovingOutlastsItsTimeOut)
+{
+    auto counting = std::make_shared<CountingTransport>();
+    client = std::make_shared<net::HttpClient>(counting);
+    // A reader with a small window: the client can only send as fast as it reads.
+    test::RawLoopbackPeer peer(4096);
+    auto path = std::filesystem::path(home()) / "photo.jpg";
+    const std::string content(8 << 20, 'p');
+    std::ofstream(path, std::ios::binary).write(content.data(), static_cast<std::streamsize>(content.size()));
+
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = peer.url("skupload/uploadFile");
+    request.setMultipartParts({ net::MultipartPart::file("filename", "photo.jpg", "application/octet-stream",
+        path.string(), static_cast<std::int64_t>(content.size())) });
+    request.timeout = 60;
+    request.onUploadProgress = [](std::int64_t, std::int64_t) { };
+    const auto length = request.bodyLength();
+    auto outcome = send(request);
+    ASSERT_TRUE(peer.accept());
+    peer.readHead();
+
+    // 256 KiB read for every 20 s of clock time. While the client still has
+    // bytes to send, each step waits for it to move some before the clock
+    // goes on; once all are on their way, the clock stands still.
+    std::int64_t received = 0;
+    int steps = 0;
+    while (received < length) {
+        int moves = counting->moves();
+        std::string chunk = peer.read(static_cast<std::size_t>(std::min<std::int64_t>(256 << 10, length - received)));
+        ASSERT_FALSE(chunk.empty()) << "after " << received << " bytes";
+        received += static_cast<std::int64_t>(chunk.size());
+        if (counting->written() == length)
+            continue;
+        ASSERT_TRUE(core::MainLoop::main().runUntil(
+            [&] { return counting->moves() > moves || counting->written() == length; }))
+            << "after " << received << " bytes";
+        advance(20);
+        ++steps;
+        ASSERT_EQ(outcome->calls, 0) << "timed out after " << received << " bytes";
+    }
+    EXPECT_GT(steps * 20, 120) << "the upload should take more clock time than two of its time-outs";
+    ASSERT_TRUE(peer.send("HTTP/1.1 200 OK\r\nContent-Length: 0\r\n\r\n"));
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return outcome->calls > 0; }));
+    EXPECT_FALSE(outcome->error) << outcome->error->description;
+}
+
+TEST_F(HttpWireTest, ARedirectToAnotherOriginIsFollowedOnlyWhereTheRequestAllowsIt)
+{
+    test::LoopbackServer elsewhere;
+    elsewhere.setReply(test::LoopbackReply::json("{\"from\":\"elsewhere\"}"));
+    server.route("/away", [&](const test::LoopbackRequest&) {
+        test::LoopbackReply reply = test::LoopbackReply::json("", 307);
+        reply.headers = { { "Location", elsewhere.url("collect") } };
+        return reply;
+    });
+    server.route("/moved", [](const test::LoopbackRequest&) {
+        test::LoopbackReply reply = test::LoopbackReply::json("", 307);
+        reply.headers = { { "Location", "/here" } };
+        return reply;
+    });
+    server.route("/here", [](const test::LoopbackRequest& r) { return test::LoopbackReply::json("{\"body\":\"" + r.body + "\"}"); });
+
+    net::HttpRequest request;
+    request.method = "POST";
+    request.body = "secret";
+    request.redirects = net::HttpRedirects::SameOrigin;
+
+    // Same origin: followed, the body sent again as a 307 asks.
+    request.url = server.url("moved");
+    auto same = sendAndWait(request);
+    EXPECT_FALSE(same->error) << same->error->description;
+    EXPECT_EQ(same->response.body, "{\"body\":\"secret\"}");
+
+    // Another origin: refused before anything is sent there.
+    request.url = server.url("away");
+    auto away = sendAndWait(request);
+    ASSERT_TRUE(away->error);
+    EXPECT_EQ(away->error->domain, core::kHttpClientErrorDomain);
+    EXPECT_EQ(away->error->description, "redirect to another origin refused");
+    EXPECT_EQ(elsewhere.requestCount(), 0u);
+
+    // Where the request allows it (pictures, web pages), it is followed.
+    request.redirects = net::HttpRedirects::Follow;
+    auto followed = sendAndWait(request);
+    EXPECT_FALSE(followed->error);
+    EXPECT_EQ(followed->response.body, "{\"from\":\"elsewhere\"}");
+    EXPECT_EQ(elsewhere.requestCount(), 1u);
+}
+
+TEST_F(HttpWireTest, AReplyOverItsCapFailsWhetherItsLengthIsDeclaredOrNot)
+{
+    net::HttpRequest request;
+    request.maxReplyBytes = 1000;
+
+    // Declared: refused at the header.
+    server.setReply(test::LoopbackReply::json(std::string(1001, ' ')));
+    request.url = server.url("declared");
+    auto declared = sendAndWait(request);
+    ASSERT_TRUE(declared->error);
+    EXPECT_EQ(declared->error->code, core::kErrorBadServerResponse);
+    EXPECT_EQ(declared->error->description, "reply larger than 1000 bytes");
+
+    // Up to the cap is fine.
+    server.setReply(test::LoopbackReply::json(std::string(1000, ' ')));
+    EXPECT_FALSE(sendAndWait(request)->error);
+
+    // Undeclared (read until the connection closes): refused as it arrives.
+    test::RawLoopbackPeer peer;
+    request.url = peer.url("endless");
+    auto endless = send(request);
+    ASSERT_TRUE(peer.accept());
+    peer.readHead();
+    peer.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+    const std::string block(4096, 'x');
+    for (int i = 0; i < 1000 && peer.send(block); ++i) {
+    }
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return endless->calls > 0; }));
+    ASSERT_TRUE(endless->error);
+    EXPECT_EQ(endless->error->description, "reply larger than 1000 bytes");
 }
 
 TEST_F(HttpWireTest, ErrorStatusAndRefusedConnectionAreClientErrors)

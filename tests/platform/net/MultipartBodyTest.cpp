@@ -69,4 +69,15 @@ TEST(PercentEncodingTest, OnlyUnreservedBytesStayAsTheyAre)
     EXPECT_EQ(net::formEncode({ { "a b", "1&2" }, { "c", "" } }), "a%20b=1%262&c=");
 }
 
+TEST(PercentEncodingTest, DecodingTakesOnlyWholeEscapes)
+{
+    EXPECT_EQ(net::percentDecode("a%20clip%2Emp4"), "a clip.mp4");
+    EXPECT_EQ(net::percentDecode("%e4%b8%ad+x"), "中+x");
+    EXPECT_EQ(net::percentDecode(""), "");
+    const std::string raw("\0 \xFF/?", 5);
+    EXPECT_EQ(net::percentDecode(net::percentEncode(raw)), raw);
+    for (const char* bad : { "%", "%2", "a%zz", "%2g", "100%" })
+        EXPECT_EQ(net::percentDecode(bad), std::nullopt) << bad;
+}
+
 } // namespace

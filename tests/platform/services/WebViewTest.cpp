@@ -5,6 +5,8 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/FakeWebBackend.h"
 #include "platform/services/HeadlessWebBackend.h"
+#include "platform/services/PageTextView.h"
+#include "platform/ui/Label.h"
 #include "platform/services/WebViewDelegate.h"
 #include "platform/ui/ScrollView.h"
 
@@ -183,6 +185,54 @@ TEST_F(WebViewTest, HeadlessBackendLoadsGetAndPostOverHttpAndRunsNoScripts)
     file.url = "file:///etc/passwd";
     web->loadRequest(file);
     EXPECT_EQ(delegate->calls, (std::vector<std::string> { "should:file:", "start", "fail:WebView:-1002" }));
+}
+
+TEST_F(WebViewTest, HeadlessBackendShowsALoadedPageAsItsTextInPlaceOfThePageBefore)
+{
+    test::LoopbackServer server;
+    server.route("/help", [](const test::LoopbackRequest& request) {
+        test::LoopbackReply reply;
+        reply.contentType = "text/html";
+        reply.body = request.body.empty()
+            ? "<html><head><title>t</title></head><body><h1>使用帮助</h1><p>连接机顶盒后，在“我的”页面打开遥控器，即可用手机操作电视。</p>"
+              "<a href=\"#\">观看《鲸落之城》</a></body></html>"
+            : "<p>second</p>";
+        return reply;
+    });
+    auto client = std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>());
+    auto web = WebView::create({ 0, 0, 320, 480 }, std::make_shared<HeadlessWebBackend>(client));
+    web->setDelegate(delegate);
+    WebRequest help;
+    help.url = server.url("help");
+    web->loadRequest(help);
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return !delegate->calls.empty() && delegate->calls.back() == "finish"; }));
+
+    auto pages = [&] {
+        std::vector<std::shared_ptr<PageTextView>> found;
+        for (const auto& view : web->scrollView()->subviews()) {
+            if (auto page = std::dynamic_pointer_cast<PageTextView>(view))
+                found.push_back(page);
+        }
+        return found;
+    };
+    ASSERT_EQ(pages().size(), 1u);
+    const auto& labels = pages()[0]->labels();
+    ASSERT_EQ(labels.size(), 3u);
+    EXPECT_EQ(labels[0]->text(), "使用帮助");
+    EXPECT_TRUE(labels[0]->font().bold);
+    EXPECT_GT(labels[1]->frame().size.height, labels[0]->frame().size.height) << "the paragraph wraps";
+    EXPECT_LE(labels[1]->frame().maxX(), 320 - PageTextView::kMargin);
+    EXPECT_FALSE(labels[1]->isTruncated());
+    EXPECT_EQ(web->scrollView()->contentSize().height, pages()[0]->frame().size.height);
+
+    delegate->calls.clear();
+    help.method = "POST";
+    help.body = "again";
+    web->loadRequest(help);
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return !delegate->calls.empty() && delegate->calls.back() == "finish"; }));
+    ASSERT_EQ(pages().size(), 1u);
+    ASSERT_EQ(pages()[0]->labels().size(), 1u);
+    EXPECT_EQ(pages()[0]->labels()[0]->text(), "second");
 }
 
 TEST_F(WebViewTest, AStoppedOrReplacedLoadReportsNothing)

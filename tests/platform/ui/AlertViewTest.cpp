@@ -191,4 +191,21 @@ TEST_F(AlertViewTest, ActionSheetNumbersOthersFirstAndCancelLast)
     EXPECT_FALSE(sheet->isVisible());
 }
 
+TEST_F(AlertViewTest, AnAlertOverASheetIsEachKindsOwnTop)
+{
+    auto sheet = ActionSheet::create("分享", "取消", { "微信" }, [this](ActionSheet&, int i) { pressed.push_back(10 + i); });
+    auto alert = AlertView::create("提示", "", "取消", {}, [this](AlertView&, int i) { pressed.push_back(i); });
+    ASSERT_TRUE(sheet->showInView(nullptr));
+    ASSERT_TRUE(alert->show());
+    EXPECT_EQ(ActionSheet::visibleSheet(), sheet);
+    EXPECT_EQ(AlertView::visibleAlert(), alert);
+    // Closing the alert quietly leaves the sheet up and answering.
+    EXPECT_TRUE(AlertView::dismissVisibleAlert());
+    EXPECT_EQ(AlertView::visibleAlert(), nullptr);
+    EXPECT_EQ(ActionSheet::visibleSheet(), sheet);
+    EXPECT_TRUE(sheet->pressButtonWithTitle("微信"));
+    EXPECT_EQ(pressed, std::vector<int> { 10 });
+    EXPECT_EQ(ActionSheet::visibleSheet(), nullptr);
+}
+
 } // namespace

@@ -17,6 +17,7 @@ namespace {
 using namespace ui;
 
 struct Tile : CollectionViewCell {
+    static std::shared_ptr<Tile> create() { return adopt(new Tile); }
     Tile()
     {
         label = Label::create({ 0, 0, 50, 20 });
@@ -50,11 +51,17 @@ public:
             return it->second;
         return std::nullopt;
     }
-    void didSelectItem(CollectionView&, const IndexPath& path) override { selected.push_back(path); }
+    void didSelectItem(CollectionView&, const IndexPath& path) override
+    {
+        selected.push_back(path);
+        events.push_back("select " + path.toString());
+    }
+    void didDeselectItem(CollectionView&, const IndexPath& path) override { events.push_back("deselect " + path.toString()); }
 
     std::vector<long> counts { 30 };
     std::map<IndexPath, Size> sizes;
     std::vector<IndexPath> selected;
+    std::vector<std::string> events;
     std::string identifier { "tile" };
 };
 
@@ -149,9 +156,27 @@ TEST_F(CollectionViewTest, ATapSelectsAnItem)
     tapAt({ 50, 50 });
     tapAt({ 160, 160 });
     EXPECT_EQ(items->selected, (std::vector<IndexPath> { { 0, 0 }, { 0, 4 } }));
+    // The delegate hears of the item that lost the selection too.
+    EXPECT_EQ(items->events, (std::vector<std::string> { "select 0.0", "deselect 0.0", "select 0.4" }));
     EXPECT_EQ(view->indexPathForSelectedItem(), IndexPath(0, 4));
     EXPECT_TRUE(view->cellForItem({ 0, 4 })->isSelected());
     EXPECT_FALSE(view->cellForItem({ 0, 0 })->isSelected());
+}
+
+TEST_F(CollectionViewTest, AnItemThatWentAwayUnderTheFingerIsNotSelected)
+{
+    auto layout = CollectionViewFlowLayout::create();
+    layout->setItemSize({ 100, 100 });
+    auto view = makeCollection({ 0, 0, 320, 500 }, layout);
+    down({ 160, 160 });
+    advance(0.3);
+    EXPECT_TRUE(view->cellForItem({ 0, 4 })->isHighlighted());
+    // The data shrinks while the finger rests on item 4.
+    items->counts = { 3 };
+    view->setDataSource(items);
+    up({ 160, 160 });
+    EXPECT_TRUE(items->events.empty());
+    EXPECT_FALSE(view->indexPathForSelectedItem());
 }
 
 TEST_F(CollectionViewTest, ReloadFollowsTheDataAndUnknownClassesPlaceNothing)

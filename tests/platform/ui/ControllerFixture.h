@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "support/Create.h"
 
 #include <memory>
 #include <string>
@@ -24,7 +25,7 @@ public:
     }
     static std::shared_ptr<RecordingController> make(CallLog* log, const std::string& name)
     {
-        return std::make_shared<RecordingController>(log, name);
+        return test::create<RecordingController>(log, name);
     }
 
     void viewDidLoad() override { note("didLoad"); }

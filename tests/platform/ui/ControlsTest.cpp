@@ -7,6 +7,7 @@
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -69,7 +70,7 @@ TEST_F(ControlsTest, DisabledButtonFiresNothingAndPassesTheTouchUp)
         int began { 0 };
         void touchesBegan(const Touches&, const Event&) override { ++began; }
     };
-    auto holder = std::make_shared<Catcher>();
+    auto holder = test::create<Catcher>();
     holder->setFrame({ 0, 0, 320, 200 });
     window->addSubview(holder);
     auto button = Button::create(ButtonType::Custom, { 10, 10, 100, 40 });

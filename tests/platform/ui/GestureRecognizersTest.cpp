@@ -143,6 +143,51 @@ TEST_F(GestureRecognizersTest, PanTranslationCanBeResetAndIsMeasuredInTheViewsSc
     EXPECT_EQ(translations, (std::vector { Point(10, 0), Point(10, 5), Point(0, 0) }));
 }
 
+TEST_F(GestureRecognizersTest, PanVelocityIsMeasuredOverTheLastMomentAndCapped)
+{
+    struct Move {
+        double after; // seconds since the previous event
+        double x;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Move> moves;
+        double velocity; // points per second, along x, as the finger lifts
+    };
+    const double frame = 1.0 / 60;
+    const std::vector<Case> cases {
+        { "steady, 10 points a frame", { { frame, 60 }, { frame, 70 }, { frame, 80 }, { frame, 90 } }, 600 },
+        // The last two events a millisecond apart would make it 10,000.
+        { "a late event just after the one before",
+            { { frame, 60 }, { frame, 70 }, { frame, 80 }, { frame - 0.001, 90 }, { 0.001, 100 } }, 50 / (4 * frame) },
+        // Only what moved in the last tenth of a second counts.
+        { "slow, then fast", { { 0.5, 60 }, { 0.5, 70 }, { frame, 120 }, { frame, 170 } }, 100 / (2 * frame) },
+        { "events microseconds apart", { { 1e-6, 60 }, { 1e-6, 70 }, { 1e-6, 80 } }, PanGestureRecognizer::kMaximumVelocity },
+        { "one event only after the touch", { { frame, 60 } }, 600 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto pan = PanGestureRecognizer::create();
+        Point velocity;
+        pan->addAction([&](GestureRecognizer& r) {
+            if (r.state() == State::Ended)
+                velocity = static_cast<PanGestureRecognizer&>(r).velocityInView(nullptr);
+        });
+        target->addGestureRecognizer(pan);
+        window->sendTouch(TouchPhase::Began, { 50, 100 });
+        double x = 50;
+        for (const Move& move : c.moves) {
+            advance(move.after);
+            x = move.x;
+            window->sendTouch(TouchPhase::Moved, { x, 100 });
+        }
+        window->sendTouch(TouchPhase::Ended, { x, 100 });
+        EXPECT_NEAR(velocity.x, c.velocity, c.velocity * 1e-6);
+        EXPECT_EQ(velocity.y, 0);
+        target->removeGestureRecognizer(pan.get());
+    }
+}
+
 TEST_F(GestureRecognizersTest, PanFailsWithoutMovementAndIsCancelledWithItsSequence)
 {
     auto pan = PanGestureRecognizer::create();

@@ -1,3 +1,4 @@
+#include "platform/core/Config.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Resources.h"
@@ -42,6 +43,7 @@ protected:
         root = fs::path(home()) / "resources";
         fs::create_directories(root);
         setenv("SKARVO_RESOURCES", root.c_str(), 1);
+        core::Config::reload();
         Image::clearNamedCache();
     }
     void TearDown() override
@@ -87,6 +89,19 @@ TEST_F(ImageTest, NamesNeverLeaveTheResourcesFolder)
     }
     EXPECT_TRUE(Image::named("ok"));
     EXPECT_TRUE(Image::named("./ok.png"));
+}
+
+TEST_F(ImageTest, WithoutTheSettingThePicturesBesideTheProgramAreUsed)
+{
+    unsetenv("SKARVO_RESOURCES");
+    core::Config::reload();
+    // The test program lives in a build tree, whose top holds the link an
+    // installed tree has as a folder.
+    const std::string folder = Resources::directory();
+    EXPECT_TRUE(folder.ends_with("/share/skarvo/resources")) << folder;
+    auto found = Resources::find("loading.png");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->path.rfind(folder, 0), 0u) << found->path;
 }
 
 TEST_F(ImageTest, DecodesByContentNotByExtension)

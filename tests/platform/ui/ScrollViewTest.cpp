@@ -4,9 +4,11 @@
 #include "platform/ui/ScrollViewPanGestureRecognizer.h"
 
 #include "ListFixture.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -19,6 +21,7 @@ using Log = std::vector<std::string>;
 
 // Counts its layout passes, so that a test can see one on every scroll step.
 struct CountingScrollView : ScrollView {
+    static std::shared_ptr<CountingScrollView> create(const Rect& frame) { return adopt(new CountingScrollView(frame)); }
     explicit CountingScrollView(const Rect& frame) : ScrollView(frame) {}
     void layoutSubviews() override
     {
@@ -42,6 +45,7 @@ struct TouchedView : View {
 
 // A scroll view whose touchesShouldBegin answers as told and records the asks.
 struct GatedScrollView : ScrollView {
+    static std::shared_ptr<GatedScrollView> create(const Rect& frame) { return adopt(new GatedScrollView(frame)); }
     explicit GatedScrollView(const Rect& frame) : ScrollView(frame) {}
     bool touchesShouldBegin(const Touches& t, const Event& e, View& view) override
     {
@@ -52,12 +56,22 @@ struct GatedScrollView : ScrollView {
     bool allow { true };
 };
 
+// The furthest the content went on each axis while it moved.
+struct FurthestOffset : ScrollViewDelegate {
+    void scrollViewDidScroll(ScrollView& s) override
+    {
+        furthest.x = std::max(furthest.x, s.contentOffset().x);
+        furthest.y = std::max(furthest.y, s.contentOffset().y);
+    }
+    Point furthest;
+};
+
 class ScrollViewTest : public test::ListFixture {
 protected:
     template <typename T = ScrollView>
     std::shared_ptr<T> makeScroll(const Rect& frame, Size content)
     {
-        auto scroll = std::make_shared<T>(frame);
+        auto scroll = T::create(frame);
         scroll->setContentSize(content);
         scroll->setDelegate(delegate);
         window->addSubview(scroll);
@@ -153,17 +167,11 @@ TEST_F(ScrollViewTest, ThrownContentThatHitsTheEndBouncesAndRestsAtTheEdge)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 1000 });
     scroll->setContentOffset({ 0, 400 });
-    double furthest = 0;
-    struct Watch : ScrollViewDelegate {
-        double* furthest;
-        void scrollViewDidScroll(ScrollView& s) override { *furthest = std::max(*furthest, s.contentOffset().y); }
-    };
-    auto watch = std::make_shared<Watch>();
-    watch->furthest = &furthest;
+    auto watch = std::make_shared<FurthestOffset>();
     scroll->addScrollObserver(watch);
     flick({ 160, 400 }, { 160, 200 }, 30);
     advance(5);
-    EXPECT_GT(furthest, 520); // went past the end...
+    EXPECT_GT(watch->furthest.y, 520); // went past the end...
     EXPECT_EQ(scroll->contentOffset(), Point(0, 520)); // ...and came back
 }
 
@@ -193,6 +201,39 @@ TEST_F(ScrollViewTest, PagingLandsOnAPageBoundary)
             placeDrag(from, to);
         advance(1);
         EXPECT_EQ(scroll->contentOffset(), Point(c.page * 320, 0));
+        EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
+        scroll->removeFromSuperview();
+    }
+}
+
+TEST_F(ScrollViewTest, AHardFlickLandsOnTheNextPageQuicklyWithoutOvershooting)
+{
+    struct Case {
+        const char* name;
+        double pointsPerStep; // a sixtieth of a second apart
+        double moveBy;
+    };
+    const Case cases[] = {
+        { "a realistic 5,000 points a second", 5000.0 / 60, 250 },
+        { "a short flick at 5,000 points a second", 5000.0 / 60, 84 },
+        { "a burst far over any finger's speed", 2000, 250 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto scroll = makeScroll({ 0, 0, 320, 568 }, { 960, 568 });
+        scroll->setPagingEnabled(true);
+        auto watch = std::make_shared<FurthestOffset>();
+        scroll->addScrollObserver(watch);
+
+        flick({ 300, 300 }, { 300 - c.moveBy, 300 }, c.pointsPerStep);
+        double settled = 0;
+        while (scroll->isDecelerating() && settled < 2) {
+            advance(kStepTime);
+            settled += kStepTime;
+        }
+        EXPECT_EQ(scroll->contentOffset(), Point(320, 0));
+        EXPECT_LE(watch->furthest.x, 320 + 3) << "overshoot";
+        EXPECT_LE(settled, 0.4) << "a tap just after the swipe must find the page at rest";
         EXPECT_EQ(delegate->log.back(), "didEndDecelerating");
         scroll->removeFromSuperview();
     }
@@ -303,7 +344,7 @@ TEST_F(ScrollViewTest, ContentThatFitsDoesNotScrollUnlessAskedToBounce)
 TEST_F(ScrollViewTest, ContentGetsATapButNotAQuickDrag)
 {
     auto scroll = makeScroll<GatedScrollView>({ 0, 0, 320, 480 }, { 320, 4000 });
-    auto content = std::make_shared<TouchedView>(Rect { 0, 0, 320, 200 });
+    auto content = test::create<TouchedView>(Rect { 0, 0, 320, 200 });
     scroll->addSubview(content);
 
     tapAt({ 100, 100 });
@@ -337,7 +378,7 @@ TEST_F(ScrollViewTest, WithoutDelayTheContentGetsTheTouchAtOnce)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 4000 });
     scroll->setDelaysContentTouches(false);
-    auto content = std::make_shared<TouchedView>(Rect { 0, 0, 320, 200 });
+    auto content = test::create<TouchedView>(Rect { 0, 0, 320, 200 });
     scroll->addSubview(content);
     down({ 100, 150 });
     EXPECT_EQ(content->log, (Log { "began" }));
@@ -376,7 +417,7 @@ TEST_F(ScrollViewTest, AControlThatHasTheTouchKeepsItFromTheDrag)
 TEST_F(ScrollViewTest, ATouchOnMovingContentStopsItAndIsNoTap)
 {
     auto scroll = makeScroll({ 0, 0, 320, 480 }, { 320, 8000 });
-    auto content = std::make_shared<TouchedView>(Rect { 0, 0, 320, 8000 });
+    auto content = test::create<TouchedView>(Rect { 0, 0, 320, 8000 });
     scroll->addSubview(content);
     flick({ 160, 400 }, { 160, 200 }, 30);
     advance(0.1);

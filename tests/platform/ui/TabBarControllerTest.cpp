@@ -1,5 +1,6 @@
 #include "ControllerFixture.h"
 
+#include "platform/core/Config.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/NavigationController.h"
@@ -8,6 +9,7 @@
 #include "platform/ui/View.h"
 
 #include "support/ScopedEnv.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -53,10 +55,11 @@ protected:
         for (const char* name : { "home", "home_choose", "live", "live_choose" })
             Image::filled(40, 40, Color::red(), 2)->writePng((resources / "tabs" / (std::string(name) + "@2x.png")).string());
         env.emplace("SKARVO_RESOURCES", resources.string());
+        core::Config::reload();
         Image::clearNamedCache();
 
-        homeScreen = std::make_shared<TabScreen>(&log, "home");
-        liveScreen = std::make_shared<TabScreen>(&log, "live");
+        homeScreen = test::create<TabScreen>(&log, "home");
+        liveScreen = test::create<TabScreen>(&log, "live");
         tabs = TabBarController::create();
         // The first tab sits inside a navigation container; its root answers.
         auto homeNav = NavigationController::create(homeScreen);

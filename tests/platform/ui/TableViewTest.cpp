@@ -22,10 +22,10 @@ std::string rowText(const IndexPath& p)
     return "row " + std::to_string(p.section) + "." + std::to_string(p.row);
 }
 
-// Rows by section; each cell's label names its row, and every third row
+// TableRows by section; each cell's label names its row, and every third row
 // carries a disclosure mark, so a reused cell that kept its last row's look
 // shows up.
-class Rows : public TableViewDataSource, public TableViewDelegate {
+class TableRows : public TableViewDataSource, public TableViewDelegate {
 public:
     long numberOfSections(TableView&) override { return static_cast<long>(counts.size()); }
     long numberOfRows(TableView&, long section) override
@@ -102,7 +102,7 @@ protected:
         }
     }
 
-    std::shared_ptr<Rows> rows = std::make_shared<Rows>();
+    std::shared_ptr<TableRows> rows = std::make_shared<TableRows>();
 };
 
 TEST_F(TableViewTest, OnlyRowsOnScreenHoldCellsAndReuseNeverShowsAStaleCell)
@@ -317,13 +317,13 @@ TEST_F(TableViewTest, MissingDataSourceOrCellsLeaveRowsEmpty)
     EXPECT_TRUE(table->visibleCells().empty());
     tapAt({ 100, 100 });
 
-    rows = std::make_shared<Rows>();
+    rows = std::make_shared<TableRows>();
     rows->returnNothing = true;
     table->setDataSource(rows);
     test::LogCapture logs;
     table->reloadData();
     EXPECT_TRUE(table->visibleCells().empty());
-    EXPECT_TRUE(logs.contains("no cell for row 0.0"));
+    EXPECT_TRUE(logs.contains("no cell for 0.0"));
 }
 
 TEST_F(TableViewTest, CountsNoListCanHaveAreCut)

@@ -3,6 +3,7 @@
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -83,8 +84,8 @@ protected:
     {
         CoreFixture::SetUp();
         window = Window::create({ 0, 0, 320, 568 });
-        outer = std::make_shared<RecordingView>(&log, "outer", Rect { 0, 0, 200, 200 });
-        inner = std::make_shared<RecordingView>(&log, "inner", Rect { 10, 10, 100, 100 });
+        outer = test::create<RecordingView>(&log, "outer", Rect { 0, 0, 200, 200 });
+        inner = test::create<RecordingView>(&log, "inner", Rect { 10, 10, 100, 100 });
         window->addSubview(outer);
         outer->addSubview(inner);
     }
@@ -100,9 +101,9 @@ protected:
 
 TEST_F(TouchDeliveryTest, RecognizersFirstInnerToOuterThenHitView)
 {
-    auto rOuter = std::make_shared<TestRecognizer>(&log, "rOuter", 50);
-    auto rInner1 = std::make_shared<TestRecognizer>(&log, "rInner1", 50);
-    auto rInner2 = std::make_shared<TestRecognizer>(&log, "rInner2", 50);
+    auto rOuter = test::create<TestRecognizer>(&log, "rOuter", 50);
+    auto rInner1 = test::create<TestRecognizer>(&log, "rInner1", 50);
+    auto rInner2 = test::create<TestRecognizer>(&log, "rInner2", 50);
     outer->addGestureRecognizer(rOuter);
     inner->addGestureRecognizer(rInner1);
     inner->addGestureRecognizer(rInner2);
@@ -119,7 +120,7 @@ TEST_F(TouchDeliveryTest, RecognizersFirstInnerToOuterThenHitView)
 
 TEST_F(TouchDeliveryTest, RecognizingCancelsTheViewsTouchesUnlessAskedNotTo)
 {
-    auto pan = std::make_shared<TestRecognizer>(&log, "pan", 30);
+    auto pan = test::create<TestRecognizer>(&log, "pan", 30);
     std::vector<GestureRecognizer::State> actions;
     pan->addAction([&](GestureRecognizer& r) { actions.push_back(r.state()); });
     outer->addGestureRecognizer(pan);
@@ -151,7 +152,7 @@ TEST_F(TouchDeliveryTest, UnhandledTouchesClimbTheResponderChain)
         Log* log;
         void touchesBegan(const Touches&, const Event&) override { log->push_back("controller:began"); }
     };
-    auto controller = std::make_shared<Controller>();
+    auto controller = test::create<Controller>();
     controller->log = &log;
     inner->setNextResponderOverride(controller);
     log.clear();
@@ -161,11 +162,11 @@ TEST_F(TouchDeliveryTest, UnhandledTouchesClimbTheResponderChain)
 
 TEST_F(TouchDeliveryTest, DelegateControlsAndDisabledRecognizersAreLeftOut)
 {
-    auto refused = std::make_shared<TestRecognizer>(&log, "refused");
+    auto refused = test::create<TestRecognizer>(&log, "refused");
     refused->delegateShouldReceiveTouch = [](GestureRecognizer&, const Touch& t) { return t.locationInWindow.x > 50; };
-    auto disabled = std::make_shared<TestRecognizer>(&log, "disabled");
+    auto disabled = test::create<TestRecognizer>(&log, "disabled");
     disabled->setEnabled(false);
-    auto tapOnOuter = std::make_shared<TestRecognizer>(&log, "tap");
+    auto tapOnOuter = test::create<TestRecognizer>(&log, "tap");
     tapOnOuter->preventedByControls = true;
     tapOnOuter->setCancelsTouchesInView(false);
     outer->addGestureRecognizer(refused);
@@ -176,7 +177,7 @@ TEST_F(TouchDeliveryTest, DelegateControlsAndDisabledRecognizersAreLeftOut)
         using RecordingView::RecordingView;
         bool preventsAncestorGesture(const GestureRecognizer& r) const override { return r.isPreventedByControls(); }
     };
-    auto control = std::make_shared<Control>(&log, "control", Rect { 0, 0, 10, 10 });
+    auto control = test::create<Control>(&log, "control", Rect { 0, 0, 10, 10 });
     inner->addSubview(control);
 
     tap({ 15, 15 }); // on the control (inside inner): the tap recognizer is kept away
@@ -193,7 +194,7 @@ TEST_F(TouchDeliveryTest, TapCountAndSequenceEdges)
         std::vector<int>* counts;
         void touchesEnded(const Touches& t, const Event&) override { counts->push_back(t.front().tapCount); }
     };
-    auto counter = std::make_shared<Counter>();
+    auto counter = test::create<Counter>();
     counter->counts = &counts;
     counter->setFrame({ 0, 300, 100, 100 });
     window->addSubview(counter);

@@ -4,6 +4,7 @@
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +35,7 @@ TEST_F(ViewControllerTest, LayoutOfTheDefaultViewIsBracketedByTheLayoutHooks)
         void viewWillLayoutSubviews() override { log->push_back("willLayout"); }
         void viewDidLayoutSubviews() override { log->push_back("didLayout"); }
     };
-    auto c = std::make_shared<Laying>();
+    auto c = test::create<Laying>();
     c->log = &log;
     window->setRootViewController(c);
     window->layoutIfNeeded();

@@ -4,6 +4,7 @@
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "support/Create.h"
 
 #include <gtest/gtest.h>
 
@@ -178,7 +179,7 @@ TEST_F(ViewTest, HitTestSkipsHiddenTransparentAndNonInteractiveViews)
 TEST_F(ViewTest, HitTestOverridesPassThroughOrSwallow)
 {
     struct PassThrough : View {
-        using View::View;
+        explicit PassThrough(const Rect& frame) : View(frame) {}
         std::shared_ptr<View> hitTest(Point p) override
         {
             auto hit = View::hitTest(p);
@@ -186,12 +187,12 @@ TEST_F(ViewTest, HitTestOverridesPassThroughOrSwallow)
         }
     };
     struct Swallow : View {
-        using View::View;
+        explicit Swallow(const Rect& frame) : View(frame) {}
         std::shared_ptr<View> hitTest(Point p) override { return pointInside(p) ? sharedView() : nullptr; }
     };
     auto window = Window::create({ 0, 0, 320, 568 });
     auto under = View::create({ 0, 0, 320, 568 });
-    auto overlay = std::make_shared<PassThrough>(Rect { 0, 0, 320, 568 });
+    auto overlay = test::create<PassThrough>(Rect { 0, 0, 320, 568 });
     auto button = View::create({ 10, 10, 50, 50 });
     window->addSubview(under);
     window->addSubview(overlay);
@@ -199,7 +200,7 @@ TEST_F(ViewTest, HitTestOverridesPassThroughOrSwallow)
     EXPECT_EQ(window->hitTest({ 20, 20 }), button);
     EXPECT_EQ(window->hitTest({ 200, 200 }), under);
 
-    auto swallow = std::make_shared<Swallow>(Rect { 0, 0, 100, 100 });
+    auto swallow = test::create<Swallow>(Rect { 0, 0, 100, 100 });
     swallow->addSubview(View::create({ 0, 0, 50, 50 }));
     window->addSubview(swallow);
     EXPECT_EQ(window->hitTest({ 20, 20 }), swallow);
@@ -257,8 +258,8 @@ TEST_F(ViewTest, LayoutRunsOncePerRequestParentsFirstAndOnTheNextLoopTurn)
     };
     std::vector<std::string> log;
     auto window = Window::create({ 0, 0, 320, 568 });
-    auto parent = std::make_shared<Probe>();
-    auto child = std::make_shared<Probe>();
+    auto parent = test::create<Probe>();
+    auto child = test::create<Probe>();
     parent->log = child->log = &log;
     parent->name = "parent";
     child->name = "child";
@@ -308,7 +309,7 @@ TEST_F(ViewTest, WindowHooksAndSizeToFit)
     };
     auto window = Window::create({ 0, 0, 320, 568 });
     auto holder = View::create();
-    auto probe = std::make_shared<Probe>();
+    auto probe = test::create<Probe>();
     holder->addSubview(probe);
     EXPECT_EQ(probe->moves, 0);
     window->addSubview(holder);

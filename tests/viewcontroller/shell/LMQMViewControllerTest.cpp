@@ -1,5 +1,7 @@
 #include "viewcontroller/shell/LMQMViewController.h"
 
+#include "platform/automation/Driver.h"
+#include "platform/core/Config.h"
 #include "platform/core/Network.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
@@ -21,27 +23,30 @@
 #include "viewcontroller/shell/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
-#include "support/CoreFixture.h"
+#include "support/AppStateFixture.h"
+#include "support/ScopedEnv.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <memory>
+#include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
 namespace {
 
-class LMQMViewControllerTest : public test::CoreFixture {
+class LMQMViewControllerTest : public test::AppStateFixture {
 protected:
     void SetUp() override
     {
-        CoreFixture::SetUp();
+        AppStateFixture::SetUp();
         ui::Application::sharedApplication().reset();
         core::Network::setReachableOverride(true);
-        window = ui::Window::create({ 0, 0, 320, 568 });
-        window->makeKeyAndVisible();
+        makeWindow();
         services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
     }
     void TearDown() override
@@ -54,17 +59,23 @@ protected:
         navigation.reset();
         window.reset();
         ui::Application::sharedApplication().reset();
-        CoreFixture::TearDown();
+        AppStateFixture::TearDown();
+    }
+
+    // A key window of the configured screen's size.
+    void makeWindow()
+    {
+        const auto& config = core::Config::current();
+        window = ui::Window::create({ 0, 0, config.screenWidth, config.screenHeight });
+        window->makeKeyAndVisible();
+        driver = automation::Driver(window);
     }
 
     // The window's navigation container around the root screen, as at launch.
     void launch(bool firstRun)
     {
-        LMQMViewController::LoginSource source;
-        source.loginState = [this] { return state; };
-        source.login = [this] { ++logins; };
-        source.isFristRun = [firstRun] { return firstRun; };
-        root = LMQMViewController::create(source);
+        state->setFristRun(firstRun);
+        root = LMQMViewController::create();
         navigation = ui::NavigationController::create(root);
         navigation->setNavigationBarHidden(true);
         window->setRootViewController(navigation);
@@ -73,12 +84,19 @@ protected:
 
     std::size_t stackSize() const { return navigation->viewControllers().size(); }
 
-    std::int64_t state { 0 };
-    int logins { 0 };
+    // A finger's swipe across the guide, from right to left, as a user pages on.
+    void swipeToNextPage()
+    {
+        const double width = window->bounds().width();
+        driver.drag({ width - 20, 300 }, { 20, 300 });
+        advance(1);
+    }
+
     std::vector<std::string> opened;
     std::shared_ptr<ui::Window> window;
     std::shared_ptr<LMQMViewController> root;
     std::shared_ptr<ui::NavigationController> navigation;
+    automation::Driver driver;
 };
 
 TEST_F(LMQMViewControllerTest, GuidePagesAndLaunchImageFollowTheScreen)
@@ -101,16 +119,16 @@ TEST_F(LMQMViewControllerTest, GuidePagesAndLaunchImageFollowTheScreen)
 TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
 {
     launch(false);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
     ASSERT_TRUE(root->timer());
     EXPECT_FALSE(root->animationImgV()->isHidden());
     EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.0);
 
-    state = 1;
+    state->setLoginState(LMQLoginStateRequesting);
     advance(3);
     EXPECT_EQ(stackSize(), 1u);
 
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     advance(1);
     EXPECT_TRUE(root->animationImgV()->isHidden());
     EXPECT_FALSE(ui::Animation::isRotating(root->animationImgV().get()));
@@ -152,15 +170,15 @@ TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
     advance(5);
     root->enterHome();
     EXPECT_EQ(stackSize(), 2u);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
 }
 
 TEST_F(LMQMViewControllerTest, LoggedInAtLoadPushesTheTabBarFromTheLoadItself)
 {
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     launch(false);
     EXPECT_EQ(stackSize(), 2u);
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     EXPECT_FALSE(root->timer());
 }
 
@@ -172,20 +190,20 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
     EXPECT_FALSE(root->netView()->isHidden());
     EXPECT_EQ(root->netView()->superview(), root->imageView());
     EXPECT_FALSE(root->timer());
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     advance(5);
     EXPECT_FALSE(root->netView()->isHidden());
 
     // "重新加载": the page fades out, then the wait starts with a slower spinner.
-    root->clickNetV(0);
+    ASSERT_TRUE(driver.tap("重新加载"));
     EXPECT_TRUE(root->netView()->isHidden());
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     advance(0.3);
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
     ASSERT_TRUE(root->timer());
     EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.5);
 
-    state = 3;
+    state->setLoginState(LMQLoginStateFailed);
     advance(1);
     auto page = root->netView();
     EXPECT_FALSE(page->isHidden());
@@ -193,9 +211,9 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
     EXPECT_TRUE(root->animationImgV()->isHidden());
 
     // The same page is reused; the server is back and the next try gets through.
-    root->clickNetV(0);
+    ASSERT_TRUE(driver.tap("重新加载"));
     advance(0.3);
-    state = 2;
+    state->setLoginState(LMQLoginStateDone);
     advance(1.3);
     advance(0);
     EXPECT_EQ(root->netView(), page);
@@ -205,7 +223,7 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
 TEST_F(LMQMViewControllerTest, FailedLoginWithoutTheGuideShowsTheRetryPage)
 {
     launch(false);
-    state = 4;
+    state->setLoginState(LMQLoginStateBadReply);
     advance(1);
     ASSERT_TRUE(root->netView());
     EXPECT_FALSE(root->netView()->isHidden());
@@ -219,7 +237,7 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
     EXPECT_EQ(root->fristFlag(), 1);
     EXPECT_TRUE(root->imageView()->isHidden());
     EXPECT_FALSE(root->timer()) << "the guide asks for no login by itself";
-    EXPECT_EQ(logins, 0);
+    EXPECT_EQ(state->loginCalls(), 0);
     auto pager = root->scrollView();
     ASSERT_TRUE(pager);
     EXPECT_EQ(pager->subviews().size() >= 3, true);
@@ -232,34 +250,39 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
     EXPECT_EQ(root->enterBtn()->frame().origin.x, 94);
     EXPECT_EQ(root->enterBtn()->frame().size.width, 320 - 188);
 
+    // A finger pages on and back; the page is taken once the pager stops.
     struct Step {
-        double offset;
+        double dx; // finger movement
         long page;
         bool dotsHidden;
     };
-    for (const Step& step : { Step { 320, 1, false }, Step { 640, 2, true }, Step { 639, 1, false }, Step { 0, 0, false } }) {
-        pager->setContentOffset({ step.offset, 0 });
-        root->scrollViewDidEndDecelerating(*pager);
-        EXPECT_EQ(root->pageIndex(), step.page) << step.offset;
+    for (const Step& step : { Step { -280, 1, false }, Step { -280, 2, true }, Step { -280, 2, true }, Step { 280, 1, false },
+             Step { 280, 0, false } }) {
+        const long before = root->pageIndex();
+        const ui::Point from { step.dx < 0 ? 300.0 : 20.0, 300 };
+        driver.drag(from, { from.x + step.dx, from.y });
+        EXPECT_EQ(root->pageIndex(), before) << "still moving";
+        advance(1);
+        EXPECT_EQ(pager->contentOffset().x, 320 * step.page);
+        EXPECT_EQ(root->pageIndex(), step.page) << step.dx;
         EXPECT_EQ(root->pageControl()->currentPage(), step.page);
-        EXPECT_EQ(root->pageControl()->isHidden(), step.dotsHidden) << step.offset;
+        EXPECT_EQ(root->pageControl()->isHidden(), step.dotsHidden) << step.dx;
     }
-    // A drag that goes on decelerating is tracked when it stops, not before.
-    pager->setContentOffset({ 640, 0 });
-    root->scrollViewDidEndDragging(*pager, true);
-    EXPECT_EQ(root->pageIndex(), 0);
 }
 
 TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnceWhenLoggedIn)
 {
     launch(true);
     auto button = root->enterBtn();
-    root->EnterAction(*button);
+    EXPECT_FALSE(driver.tap(button)) << "the button is on the last page";
+    swipeToNextPage();
+    swipeToNextPage();
+    ASSERT_TRUE(driver.tap(button));
     EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(logins, 1);
+    EXPECT_EQ(state->loginCalls(), 1);
     EXPECT_TRUE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
 
-    state = 3;
+    state->setLoginState(LMQLoginStateFailed);
     advance(1);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_TRUE(root->otherAnimationImgV()->isHidden());
@@ -267,10 +290,17 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     EXPECT_FALSE(root->netView()) << "the guide never shows the retry page";
     EXPECT_FALSE(root->timer());
 
-    root->EnterAction(*button);
-    EXPECT_EQ(logins, 2);
-    state = 2;
-    root->EnterAction(*button);
+    ASSERT_TRUE(driver.tap(button));
+    EXPECT_EQ(state->loginCalls(), 2);
+    ASSERT_TRUE(driver.tap(button));
+    EXPECT_EQ(state->loginCalls(), 2) << "disabled while it waits";
+    state->setLoginState(LMQLoginStateFailed);
+    advance(1);
+    ASSERT_TRUE(button->isEnabled());
+    // Logged in meanwhile by the manager's own tries: the tap enters at once.
+    state->setLoginState(LMQLoginStateDone);
+    ASSERT_TRUE(driver.tap(button));
+    EXPECT_EQ(state->loginCalls(), 2);
     EXPECT_EQ(stackSize(), 2u);
     EXPECT_FALSE(root->scrollView()) << "the guide pages go with the guide";
     advance(3);
@@ -280,18 +310,122 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
 TEST_F(LMQMViewControllerTest, EnterPressedDuringTheFadeStillPushesTheTabBarOnce)
 {
     launch(true);
-    root->EnterAction(*root->enterBtn());
-    state = 2;
+    swipeToNextPage();
+    swipeToNextPage();
+    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    state->setLoginState(LMQLoginStateDone);
     advance(1);
     // The fade enabled the button again; the user presses it before the fade ends.
     ASSERT_TRUE(root->enterBtn()->isEnabled());
-    root->EnterAction(*root->enterBtn());
+    ASSERT_TRUE(driver.tap(root->enterBtn()));
     EXPECT_EQ(stackSize(), 2u);
     advance(0.3);
     advance(0);
     advance(2);
     EXPECT_EQ(stackSize(), 2u);
 }
+
+TEST_F(LMQMViewControllerTest, EnterTappedJustAfterTheLastSwipeIsTaken)
+{
+    state->setLoginState(LMQLoginStateDone);
+    launch(true);
+    driver.drag({ 300, 300 }, { 20, 300 });
+    driver.wait(0.6);
+    driver.drag({ 300, 300 }, { 20, 300 });
+    driver.wait(0.6);
+    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    EXPECT_EQ(stackSize(), 2u);
+}
+
+// The screens the application meets, from the 3.5-inch phone on.
+struct ScreenCase {
+    const char* name;
+    double width, height, scale;
+    const char* launchImage;
+    const char* firstGuideImage;
+    bool small;
+};
+
+void PrintTo(const ScreenCase& screen, std::ostream* os)
+{
+    *os << screen.width << " x " << screen.height << " at scale " << screen.scale;
+}
+
+class LMQMViewControllerScreenTest : public LMQMViewControllerTest, public ::testing::WithParamInterface<ScreenCase> {
+protected:
+    void SetUp() override
+    {
+        LMQMViewControllerTest::SetUp();
+        const ScreenCase& screen = GetParam();
+        m_env.emplace_back("SKARVO_SCREEN_WIDTH", std::to_string(screen.width));
+        m_env.emplace_back("SKARVO_SCREEN_HEIGHT", std::to_string(screen.height));
+        m_env.emplace_back("SKARVO_SCREEN_SCALE", std::to_string(screen.scale));
+        core::Config::reload();
+        makeWindow();
+    }
+    void TearDown() override
+    {
+        LMQMViewControllerTest::TearDown();
+        m_env.clear();
+        core::Config::reload();
+    }
+
+    std::deque<test::ScopedEnv> m_env;
+};
+
+TEST_P(LMQMViewControllerScreenTest, LaunchImageAndRetryPageCoverTheScreen)
+{
+    const ScreenCase& screen = GetParam();
+    core::Network::setReachableOverride(false);
+    launch(false);
+    EXPECT_EQ(LMQMViewController::launchImageName(), screen.launchImage);
+    EXPECT_EQ(LMQMViewController::isSmallScreen(), screen.small);
+    ASSERT_TRUE(root->imageView()->image()) << screen.launchImage << " is missing";
+    EXPECT_EQ(root->imageView()->frame().size.height, screen.height);
+    EXPECT_NEAR(root->imageView()->frame().midX(), screen.width / 2, 0.5);
+
+    // The page lies over the screen whatever shape the launch image has.
+    ASSERT_TRUE(root->netView());
+    const ui::Rect page = root->netView()->convertRectToView(root->netView()->bounds(), nullptr);
+    EXPECT_NEAR(page.x(), 0, 1e-9);
+    EXPECT_NEAR(page.y(), 0, 1e-9);
+    EXPECT_NEAR(page.width(), screen.width, 1e-9);
+    EXPECT_NEAR(page.height(), screen.height, 1e-9);
+    auto reload = driver.findView("重新加载");
+    ASSERT_TRUE(reload);
+    const ui::Rect whole = reload->convertRectToView(reload->bounds(), nullptr);
+    EXPECT_EQ(driver.visibleRect(*reload), std::optional<ui::Rect>(whole)) << "the reload button shows whole";
+    EXPECT_NEAR(whole.midX(), screen.width / 2, 0.5);
+    EXPECT_TRUE(driver.findView("数据加载失败"));
+    ASSERT_TRUE(driver.tap(reload));
+    advance(0.3);
+    EXPECT_EQ(state->loginCalls(), 1);
+}
+
+TEST_P(LMQMViewControllerScreenTest, GuideFitsTheScreenAndItsButtonIsReached)
+{
+    const ScreenCase& screen = GetParam();
+    launch(true);
+    EXPECT_EQ(root->dataArray()[0]["image"], screen.firstGuideImage);
+    EXPECT_EQ(root->scrollView()->contentSize().width, screen.width * 3);
+    const ui::Rect button = root->enterBtn()->frame();
+    EXPECT_EQ(button.maxY(), screen.height - (screen.small ? 60 : 80));
+    EXPECT_EQ(button.x(), 94);
+    swipeToNextPage();
+    swipeToNextPage();
+    EXPECT_EQ(root->pageIndex(), 2);
+    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    EXPECT_EQ(state->loginCalls(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LMQMViewControllerScreenTest,
+    ::testing::Values(ScreenCase { "small", 320, 480, 2, "LaunchImage.png", "lead_2.png", true },
+        ScreenCase { "small_at_scale_one", 320, 480, 1, "LaunchImage.png", "lead_2-667h.png", true },
+        ScreenCase { "four_inch", 320, 568, 2, "LaunchImage-700-568h.png", "lead_2-568h.png", false },
+        ScreenCase { "four_point_seven_inch", 375, 667, 2, "LaunchImage-800-667h", "lead_2-667h.png", false },
+        ScreenCase { "four_point_seven_inch_at_scale_three", 375, 667, 3, "LaunchImage.png", "lead_2-667h.png", false },
+        ScreenCase { "five_point_five_inch", 414, 736, 3, "LaunchImage-800-Portrait-736h.png", "lead_2-667h.png", false }),
+    [](const ::testing::TestParamInfo<ScreenCase>& screen) { return std::string(screen.param.name); });
 
 TEST_F(LMQMViewControllerTest, UpdateOffersPickTheirAlertByVersionAndOpenOnlyWebURLs)
 {
@@ -304,6 +438,7 @@ TEST_F(LMQMViewControllerTest, UpdateOffersPickTheirAlertByVersionAndOpenOnlyWeb
         { R"({"forceUpdate": 1, "url": "https://example.test/app", "version": "1.3.0"})", "强制升级(1.3.0)", { "前往" } },
         { R"({"forceUpdate": 0, "url": "https://example.test/app", "version": "0.9"})", "有新版本(0.9)，请升级", { "取消", "前往" } },
         { R"({"forceUpdate": "1", "url": "http://example.test/app", "version": "2.0"})", "强制升级(2.0)", { "前往" } },
+        { R"({"forceUpdate": 1e300, "url": "https://example.test/app", "version": "2.1"})", "有新版本(2.1)，请升级", { "取消", "前往" } },
         { R"({"url": "https://example.test/app", "version": "1.0.0"})", "现在是最新版本", { "确定" } },
         { R"({"forceUpdate": 1, "url": "https://example.test/app", "version": "1.0.0"})", "现在是最新版本", { "确定" } },
         { R"({"forceUpdate": 1, "version": "3.0"})", "现在是最新版本", { "确定" } },
@@ -330,17 +465,17 @@ TEST_F(LMQMViewControllerTest, UpdateOffersPickTheirAlertByVersionAndOpenOnlyWeb
     EXPECT_FALSE(ui::AlertView::visibleAlert());
     Json offer = Json::parse(R"({"forceUpdate": 0, "url": "https://example.test/new", "version": "1.1"})");
     root->updataAction(&offer);
-    ASSERT_TRUE(ui::AlertView::visibleAlert()->pressButtonWithTitle("取消"));
+    ASSERT_TRUE(driver.pressAlertButton("取消"));
     EXPECT_TRUE(opened.empty());
     root->updataAction(&offer);
-    ASSERT_TRUE(ui::AlertView::visibleAlert()->pressButtonWithTitle("前往"));
+    ASSERT_TRUE(driver.pressAlertButton("前往"));
     EXPECT_EQ(opened, std::vector<std::string> { "https://example.test/new" });
     EXPECT_FALSE(ui::AlertView::visibleAlert());
 
     // A forced offer to something that is not a web address opens nothing.
     Json unsafe = Json::parse(R"({"forceUpdate": 1, "url": "file:///etc/passwd", "version": "9"})");
     root->updataAction(&unsafe);
-    ASSERT_TRUE(ui::AlertView::visibleAlert()->pressButtonWithTitle("前往"));
+    ASSERT_TRUE(driver.pressAlertButton("前往"));
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(ui::AlertView::visibleAlert());
 }

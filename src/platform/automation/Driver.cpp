@@ -1,0 +1,728 @@
+#include "platform/automation/Driver.h"
+
+#include "platform/core/Clock.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/ManualClock.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/PulsingHalo.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/Switch.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+#include <cxxabi.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <typeinfo>
+
+namespace automation {
+
+namespace {
+
+constexpr double kDragStep = 10;        // points per move of a drag
+constexpr double kDragStepTime = 1.0 / 60; // clock seconds between moves
+constexpr int kMaxDragSteps = 200;
+
+bool manualClock()
+{
+    return std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()) != nullptr;
+}
+
+// The dynamic class of a view or screen, as its code names it.
+template <typename T>
+std::string className(const T& object)
+{
+    const char* mangled = typeid(object).name();
+    int status = 0;
+    char* demangled = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+    std::string name = status == 0 && demangled ? demangled : mangled;
+    std::free(demangled);
+    // Helper views private to a file read better without that detail.
+    const std::string hidden = "(anonymous namespace)::";
+    for (auto at = name.find(hidden); at != std::string::npos; at = name.find(hidden))
+        name.erase(at, hidden.size());
+    return name;
+}
+
+std::string number(double v)
+{
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%g", std::fabs(v) < 1e-9 ? 0.0 : v);
+    return buf;
+}
+
+std::string quotedText(const std::string& text)
+{
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"' || c == '\\')
+            out += '\\';
+        if (c == '\n') {
+            out += "\\n";
+            continue;
+        }
+        out += c;
+    }
+    return out + "\"";
+}
+
+// The button a title label belongs to: its text is the button's, found once.
+bool isButtonTitle(const ui::View& view)
+{
+    const auto* button = dynamic_cast<const ui::Button*>(view.superviewPointer());
+    return button && button->titleLabel().get() == &view;
+}
+
+bool writeText(const std::filesystem::path& path, const std::string& text, std::string* error)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    if (out)
+        out << text;
+    if (out && out.flush())
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+
+} // namespace
+
+Driver::Driver(std::shared_ptr<ui::Window> window)
+    : m_window(std::move(window))
+{
+}
+
+std::shared_ptr<ui::Window> Driver::window() const
+{
+    return m_window ? m_window : ui::Window::keyWindow();
+}
+
+std::optional<std::string> Driver::textOf(const ui::View& view)
+{
+    if (const auto* button = dynamic_cast<const ui::Button*>(&view))
+        return button->currentTitle();
+    if (const auto* label = dynamic_cast<const ui::Label*>(&view))
+        return label->text();
+    if (const auto* field = dynamic_cast<const ui::TextField*>(&view))
+        return field->text().empty() ? field->placeholder() : field->text();
+    return std::nullopt;
+}
+
+std::optional<ui::Rect> Driver::visibleRect(const ui::View& view) const
+{
+    auto win = window();
+    if (!win)
+        return std::nullopt;
+    ui::Rect r = view.convertRectToView(view.bounds(), nullptr);
+    const ui::View* top = &view;
+    for (const ui::View* v = &view; v; v = v->superviewPointer()) {
+        if (v->isHidden() || v->alpha() < 0.01)
+            return std::nullopt;
+        if (v != &view && v->clipsToBounds())
+            r = r.intersection(v->convertRectToView(v->bounds(), nullptr));
+        top = v;
+    }
+    if (top != win.get())
+        return std::nullopt;
+    r = r.intersection(win->bounds());
+    if (r.isEmpty())
+        return std::nullopt;
+    return r;
+}
+
+namespace {
+
+// The views of the tree in painting order (a view, then its subviews back to front).
+void paintOrder(const std::shared_ptr<ui::View>& view, std::vector<std::shared_ptr<ui::View>>& out)
+{
+    out.push_back(view);
+    for (const auto& sub : view->subviews())
+        paintOrder(sub, out);
+}
+
+double effectiveAlpha(const ui::View& view)
+{
+    double alpha = 1;
+    for (const ui::View* v = &view; v; v = v->superviewPointer())
+        alpha *= v->alpha();
+    return alpha;
+}
+
+// A plain rectangle of solid colour: whatever it covers cannot be seen.
+bool coversSolidly(const ui::View& view)
+{
+    return view.backgroundColor().a >= 0.999 && view.cornerRadius() <= 0 && view.transform().isIdentity()
+        && effectiveAlpha(view) >= 0.999;
+}
+
+bool containsRect(const ui::Rect& outer, const ui::Rect& inner)
+{
+    return inner.minX() >= outer.minX() && inner.minY() >= outer.minY() && inner.maxX() <= outer.maxX()
+        && inner.maxY() <= outer.maxY();
+}
+
+} // namespace
+
+bool Driver::isVisible(const ui::View& view) const
+{
+    auto win = window();
+    if (!win)
+        return false;
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    return isVisibleIn(view, order);
+}
+
+bool Driver::isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& order) const
+{
+    auto shown = visibleRect(view);
+    if (!shown)
+        return false;
+    // Covered by a solid view painted later (not one of its own subviews)?
+    auto it = std::find_if(order.begin(), order.end(), [&](const auto& v) { return v.get() == &view; });
+    if (it == order.end())
+        return true;
+    for (++it; it != order.end(); ++it) {
+        const ui::View& later = **it;
+        if (later.isDescendantOfView(&view) || !coversSolidly(later))
+            continue;
+        auto cover = visibleRect(later);
+        if (cover && containsRect(*cover, *shown))
+            return false;
+    }
+    return true;
+}
+
+std::vector<std::shared_ptr<ui::View>> Driver::findViews(const std::string& text) const
+{
+    std::vector<std::shared_ptr<ui::View>> found;
+    for (auto& [view, shown] : visibleTextViews()) {
+        if (shown == text)
+            found.push_back(view);
+    }
+    return found;
+}
+
+std::shared_ptr<ui::View> Driver::findView(const std::string& text) const
+{
+    auto found = findViews(text);
+    return found.empty() ? nullptr : found.back();
+}
+
+std::vector<std::string> Driver::visibleTexts() const
+{
+    std::vector<std::string> texts;
+    for (auto& [view, shown] : visibleTextViews())
+        texts.push_back(std::move(shown));
+    return texts;
+}
+
+std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> Driver::visibleTextViews() const
+{
+    std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> found;
+    auto win = window();
+    if (!win)
+        return found;
+    win->layoutIfNeeded();
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    for (const auto& v : order) {
+        if (isButtonTitle(*v))
+            continue;
+        auto shown = textOf(*v);
+        if (shown && !shown->empty() && isVisibleIn(*v, order))
+            found.emplace_back(v, *shown);
+    }
+    return found;
+}
+
+bool Driver::tap(const std::string& text)
+{
+    return tap(findView(text));
+}
+
+bool Driver::tap(const std::shared_ptr<ui::View>& view)
+{
+    if (!view)
+        return false;
+    auto shown = visibleRect(*view);
+    if (!shown)
+        return false;
+    tap(shown->center());
+    return true;
+}
+
+void Driver::tap(ui::Point point)
+{
+    auto win = window();
+    if (!win)
+        return;
+    win->sendTouch(ui::TouchPhase::Began, point);
+    settle();
+    win->sendTouch(ui::TouchPhase::Ended, point);
+    settle();
+}
+
+bool Driver::type(const std::string& text)
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto field = std::dynamic_pointer_cast<ui::TextField>(win->firstResponder());
+    if (!field)
+        return false;
+    field->insertText(text);
+    settle();
+    return true;
+}
+
+bool Driver::submit()
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto field = std::dynamic_pointer_cast<ui::TextField>(win->firstResponder());
+    if (!field || !field->pressReturn())
+        return false;
+    settle();
+    return true;
+}
+
+void Driver::drag(ui::Point from, ui::Point to)
+{
+    auto win = window();
+    if (!win)
+        return;
+    win->sendTouch(ui::TouchPhase::Began, from);
+    settle();
+    moveFinger(*win, from, { to });
+    win->sendTouch(ui::TouchPhase::Ended, to);
+    settle();
+}
+
+void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::Point>& path)
+{
+    ui::Point at = from;
+    for (const ui::Point& goal : path) {
+        const double length = std::hypot(goal.x - at.x, goal.y - at.y);
+        const int steps = std::clamp(static_cast<int>(std::ceil(length / kDragStep)), 1, kMaxDragSteps);
+        for (int i = 1; i <= steps; ++i) {
+            // A finger's moves arrive a frame apart, whichever clock runs:
+            // their pace is what a released drag's speed is measured from.
+            wait(kDragStepTime);
+            const double f = static_cast<double>(i) / steps;
+            win.sendTouch(ui::TouchPhase::Moved, { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f });
+            settle();
+        }
+        at = goal;
+    }
+}
+
+void Driver::wait(double seconds)
+{
+    if (!(seconds > 0)) {
+        settle();
+        return;
+    }
+    if (manualClock()) {
+        core::MainLoop::main().advance(seconds);
+        return;
+    }
+    core::MainLoop::main().runUntil([] { return false; }, seconds);
+}
+
+bool Driver::waitForText(const std::string& text, double limitSeconds)
+{
+    return waitUntil([&] { return findView(text) != nullptr; }, limitSeconds);
+}
+
+bool Driver::waitForScreen(const std::string& name, double limitSeconds)
+{
+    return waitUntil([&] { return isShowingScreen(name); }, limitSeconds);
+}
+
+bool Driver::waitUntil(const std::function<bool()>& done, double limitSeconds)
+{
+    if (done())
+        return true;
+    if (!manualClock())
+        return core::MainLoop::main().runUntil(done, std::max(0.0, limitSeconds));
+    // A frame at a time, so that the run goes on right after it happens.
+    for (double waited = 0; waited < limitSeconds; waited += kDragStepTime) {
+        core::MainLoop::main().advance(std::min(kDragStepTime, limitSeconds - waited));
+        if (done())
+            return true;
+    }
+    return false;
+}
+
+void Driver::settle()
+{
+    if (manualClock())
+        core::MainLoop::main().advance(0);
+    else
+        core::MainLoop::main().runPending();
+}
+
+std::string Driver::dump() const
+{
+    auto win = window();
+    if (!win)
+        return "(no window)\n";
+    win->layoutIfNeeded();
+    std::string out;
+    std::function<void(const std::shared_ptr<ui::View>&, int)> line = [&](const std::shared_ptr<ui::View>& v, int depth) {
+        if (isButtonTitle(*v))
+            return; // its text shows on the button's line
+        const ui::Rect f = v->frame();
+        out.append(static_cast<size_t>(depth) * 2, ' ');
+        out += className(*v) + " (" + number(f.x()) + " " + number(f.y()) + " " + number(f.width()) + " " + number(f.height()) + ")";
+        if (v->isHidden())
+            out += " hidden";
+        if (v->alpha() < 1)
+            out += " alpha=" + number(v->alpha());
+        if (v->tag() != 0)
+            out += " tag=" + std::to_string(v->tag());
+        if (auto text = textOf(*v); text && !text->empty())
+            out += " " + quotedText(*text);
+        if (const auto* field = dynamic_cast<const ui::TextField*>(v.get()); field && field->isEditing())
+            out += " editing";
+        if (const auto* control = dynamic_cast<const ui::Control*>(v.get()); control && !control->isEnabled())
+            out += " disabled";
+        if (const auto* toggle = dynamic_cast<const ui::Switch*>(v.get()))
+            out += toggle->isOn() ? " on" : " off";
+        if (auto period = ui::Animation::rotationPeriod(v.get()))
+            out += " rotating=" + number(*period) + "s";
+        if (auto transition = ui::Animation::transition(v.get()))
+            out += " transition=" + transition->type + (transition->subtype.empty() ? "" : "/" + transition->subtype);
+        if (const auto* halo = dynamic_cast<const ui::PulsingHalo*>(v.get()); halo && halo->isPulsing())
+            out += " pulsing";
+        out += "\n";
+        const auto subviews = v->subviews();
+        for (const auto& sub : subviews)
+            line(sub, depth + 1);
+    };
+    line(win, 0);
+    return out;
+}
+
+bool Driver::dumpToFile(const std::filesystem::path& path, std::string* error) const
+{
+    return writeText(path, dump(), error);
+}
+
+bool Driver::snapshot(const std::filesystem::path& path, std::string* error) const
+{
+    auto win = window();
+    if (!win) {
+        if (error)
+            *error = "no window to snapshot";
+        return false;
+    }
+    if (render::Renderer::writePng(*win, path.string()))
+        return true;
+    if (error)
+        *error = "cannot write " + path.string();
+    return false;
+}
+
+std::vector<std::uint8_t> Driver::snapshotPng() const
+{
+    auto win = window();
+    if (!win)
+        return {};
+    auto image = render::Renderer::snapshot(*win);
+    return image ? image->pngData() : std::vector<std::uint8_t> {};
+}
+
+bool Driver::pressAlertButton(const std::string& title)
+{
+    auto press = [&](const auto& dialog) {
+        if (!dialog)
+            return false;
+        for (const auto& button : dialog->buttons()) {
+            if (button->currentTitle() != title)
+                continue;
+            if (button->window() == m_window && tap(button) && !dialog->isVisible())
+                return true;
+            break;
+        }
+        return dialog->pressButtonWithTitle(title);
+    };
+    // An alert covers everything else, a sheet included.
+    if (auto alert = ui::AlertView::visibleAlert())
+        return press(alert);
+    return press(ui::ActionSheet::visibleSheet());
+}
+
+std::vector<std::shared_ptr<ui::ViewController>> Driver::visibleScreens() const
+{
+    std::vector<std::shared_ptr<ui::ViewController>> chain;
+    auto win = window();
+    auto top = win ? win->rootViewController() : nullptr;
+    while (top) {
+        chain.push_back(top);
+        std::shared_ptr<ui::ViewController> next;
+        if (auto presented = top->presentedViewController())
+            next = presented;
+        else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top))
+            next = navigation->visibleViewController();
+        else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(top))
+            next = tabs->selectedViewController();
+        if (next == top || std::find(chain.begin(), chain.end(), next) != chain.end())
+            break;
+        top = next;
+    }
+    return chain;
+}
+
+bool Driver::isShowingScreen(const std::string& name) const
+{
+    for (const auto& screen : visibleScreens()) {
+        if (className(*screen) == name)
+            return true;
+    }
+    return false;
+}
+
+bool Driver::show(const std::shared_ptr<ui::ViewController>& controller)
+{
+    auto win = window();
+    if (!win || !controller || controller->parentViewController() || controller->presentingViewController())
+        return false;
+    const auto screens = visibleScreens();
+    if (screens.empty()) {
+        win->setRootViewController(controller);
+        settle();
+        return true;
+    }
+    const auto& top = screens.back();
+    if (auto navigation = top->navigationController())
+        navigation->pushViewController(controller, false);
+    else
+        top->presentViewController(controller, false);
+    settle();
+    return controller->parentViewController() || controller->presentingViewController();
+}
+
+// ---- Lists ------------------------------------------------------------------
+
+namespace {
+
+// Every view of the tree, back to front.
+void forEachView(const std::shared_ptr<ui::View>& view, const std::function<void(const std::shared_ptr<ui::View>&)>& visit)
+{
+    visit(view);
+    const auto subviews = view->subviews();
+    for (const auto& sub : subviews)
+        forEachView(sub, visit);
+}
+
+} // namespace
+
+bool Driver::swipe(const std::string& text, double dx, double dy)
+{
+    return swipe(findView(text), dx, dy);
+}
+
+bool Driver::swipe(const std::shared_ptr<ui::View>& view, double dx, double dy)
+{
+    if (!view)
+        return false;
+    auto shown = visibleRect(*view);
+    if (!shown)
+        return false;
+    const ui::Point from = shown->center();
+    drag(from, { from.x + dx, from.y + dy });
+    return true;
+}
+
+void Driver::dragWithoutThrow(ui::Point from, ui::Point to)
+{
+    auto win = window();
+    if (!win)
+        return;
+    constexpr double kShortest = 12; // a drag starts after 10 points
+    const double distance = std::hypot(to.x - from.x, to.y - from.y);
+    std::vector<ui::Point> path;
+    if (distance > 0 && distance < kShortest) {
+        const double f = kShortest / distance;
+        path.push_back({ from.x + (to.x - from.x) * f, from.y + (to.y - from.y) * f });
+    }
+    path.push_back(to);
+    win->sendTouch(ui::TouchPhase::Began, from);
+    settle();
+    moveFinger(*win, from, path);
+    // Resting before lifting throws nothing.
+    wait(0.15);
+    win->sendTouch(ui::TouchPhase::Ended, to);
+    settle();
+}
+
+void Driver::waitUntilStill(const ui::ScrollView& scrollView)
+{
+    for (int i = 0; i < 50 && (scrollView.isDecelerating() || scrollView.isScrollAnimating()); ++i)
+        wait(0.1);
+}
+
+bool Driver::dragContent(ui::ScrollView& scrollView, double delta, Axis axis)
+{
+    const bool across = axis == Axis::Horizontal;
+    auto along = [across](ui::Point p) { return across ? p.x : p.y; };
+    // Within the content: a drag past an end would be a pull (a refresh).
+    const double offset = along(scrollView.contentOffset());
+    delta = std::clamp(delta, along(scrollView.minimumContentOffset()) - offset,
+        along(scrollView.maximumContentOffset()) - offset);
+    auto shown = visibleRect(scrollView);
+    if (!shown || std::fabs(delta) < 0.5)
+        return false;
+    const double extent = across ? shown->width() : shown->height();
+    delta = std::clamp(delta, -extent * 0.6, extent * 0.6);
+    // The finger moves against the offset: up (or left) to see what lies further on.
+    const ui::Point from = across ? ui::Point { shown->midX() + delta / 2, shown->midY() }
+                                  : ui::Point { shown->midX(), shown->midY() + delta / 2 };
+    const ui::Point to = across ? ui::Point { from.x - delta, from.y } : ui::Point { from.x, from.y - delta };
+    const ui::Point before = scrollView.contentOffset();
+    dragWithoutThrow(from, to);
+    waitUntilStill(scrollView);
+    return scrollView.contentOffset() != before;
+}
+
+bool Driver::scrollToRow(const std::shared_ptr<ui::TableView>& table, const ui::IndexPath& indexPath)
+{
+    if (!table || !window())
+        return false;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!table->isValid(indexPath) || !visibleRect(*table))
+            return false;
+        const ui::Rect row = table->rectForRow(indexPath);
+        const ui::Rect b = table->bounds();
+        const ui::EdgeInsets inset = table->contentInset();
+        const double top = b.minY() + inset.top;
+        const double bottom = b.maxY() - inset.bottom;
+        double delta = 0; // wanted change of the content offset
+        if (row.minY() < top || row.height() > bottom - top)
+            delta = row.minY() - top;
+        else if (row.maxY() > bottom)
+            delta = row.maxY() - bottom;
+        if (std::fabs(delta) < 0.5)
+            return true;
+        if (!dragContent(*table, delta, Axis::Vertical))
+            return false;
+    }
+    return false;
+}
+
+std::vector<std::shared_ptr<ui::ScrollView>> Driver::visibleLists(Axis axis) const
+{
+    std::vector<std::shared_ptr<ui::ScrollView>> lists;
+    auto win = window();
+    if (!win)
+        return lists;
+    forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+        auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+        if (!scroll || !scroll->isScrollEnabled())
+            return;
+        const ui::Point low = scroll->minimumContentOffset();
+        const ui::Point high = scroll->maximumContentOffset();
+        const bool scrolls = axis == Axis::Horizontal ? high.x > low.x : high.y > low.y;
+        if (scrolls && isVisible(*scroll))
+            lists.push_back(scroll);
+    });
+    return lists;
+}
+
+bool Driver::scrollToText(const std::string& text)
+{
+    if (findView(text))
+        return true;
+    std::shared_ptr<ui::ScrollView> list;
+    double largest = 0;
+    for (const auto& scroll : visibleLists(Axis::Vertical)) {
+        auto shown = visibleRect(*scroll);
+        if (shown && shown->width() * shown->height() >= largest) {
+            largest = shown->width() * shown->height();
+            list = scroll;
+        }
+    }
+    return list && scrollListToText(*list, text, Axis::Vertical);
+}
+
+bool Driver::scrollSidewaysToText(const std::string& text)
+{
+    if (findView(text))
+        return true;
+    // Frontmost first: the strip painted last is the one on top.
+    const auto lists = visibleLists(Axis::Horizontal);
+    for (auto it = lists.rbegin(); it != lists.rend(); ++it) {
+        if (scrollListToText(**it, text, Axis::Horizontal))
+            return true;
+    }
+    return false;
+}
+
+bool Driver::scrollListToText(ui::ScrollView& list, const std::string& text, Axis axis)
+{
+    for (double direction : { 1.0, -1.0 }) {
+        for (int attempt = 0; attempt < 200; ++attempt) {
+            auto shown = visibleRect(list);
+            if (!shown)
+                return false;
+            const double extent = axis == Axis::Horizontal ? shown->width() : shown->height();
+            if (!dragContent(list, direction * extent * 0.6, axis))
+                break; // at that end
+            if (findView(text))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool Driver::pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView)
+{
+    auto win = window();
+    if (!win)
+        return false;
+    auto target = scrollView;
+    if (!target) {
+        forEachView(win, [&](const std::shared_ptr<ui::View>& v) {
+            auto scroll = std::dynamic_pointer_cast<ui::ScrollView>(v);
+            if (scroll && ui::RefreshControl::attachedTo(*scroll, ui::RefreshControl::Edge::Top) && isVisible(*scroll))
+                target = scroll;
+        });
+    }
+    if (!target || !visibleRect(*target))
+        return false;
+    // A user pulls at the top of the list: get there first.
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        if (!dragContent(*target, target->minimumContentOffset().y - target->contentOffset().y, Axis::Vertical))
+            break;
+    }
+    auto shown = visibleRect(*target);
+    if (!shown)
+        return false;
+    // Far enough for the stretched pull to uncover the whole header.
+    const ui::Point from { shown->midX(), shown->minY() + 10 };
+    const ui::Point to { from.x, std::min(from.y + 300, win->bounds().maxY() - 1) };
+    dragWithoutThrow(from, to);
+    return true;
+}
+
+} // namespace automation

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/IndexPath.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace ui {
+class ScrollView;
+class TableView;
+class View;
+class ViewController;
+class Window;
+} // namespace ui
+
+namespace automation {
+
+// Drives the interface as a user would, for tests and scripted runs: finds
+// what is on screen by its text, taps, types, drags, lets time pass, and
+// records what the screen shows (an indented dump of the view tree, a PNG).
+// Main thread only.
+class Driver {
+public:
+    // Works on the key window at the time of each call.
+    Driver() = default;
+    explicit Driver(std::shared_ptr<ui::Window> window);
+
+    std::shared_ptr<ui::Window> window() const;
+
+    // The text a view shows: a label's text, a button's current title, a text
+    // field's text (its placeholder while empty); none for other views.
+    static std::optional<std::string> textOf(const ui::View& view);
+    // Whether the user can see any of the view: it and every view above it
+    // shown and not fully transparent, inside the window and the clipping of
+    // its superviews, and not wholly covered by a solid view painted after it.
+    bool isVisible(const ui::View& view) const;
+    // The part of the view the user can see, in window coordinates.
+    std::optional<ui::Rect> visibleRect(const ui::View& view) const;
+
+    // Visible views showing exactly `text`, back to front.
+    std::vector<std::shared_ptr<ui::View>> findViews(const std::string& text) const;
+    // The frontmost visible view showing exactly `text`.
+    std::shared_ptr<ui::View> findView(const std::string& text) const;
+    // Every text on screen, back to front.
+    std::vector<std::string> visibleTexts() const;
+
+    // A tap (finger down and up at once) at the middle of what shows of the
+    // view; false when no visible view shows the text.
+    bool tap(const std::string& text);
+    bool tap(const std::shared_ptr<ui::View>& view);
+    void tap(ui::Point point);
+    // Types into the text field being edited; false when none is.
+    bool type(const std::string& text);
+    // The keyboard's return key on the text field being edited; false when
+    // none is edited or its return key is disabled.
+    bool submit();
+    // Finger down at `from`, moving in steps of at most 10 points a
+    // sixtieth of a second apart (on whichever clock runs: a scripted drag
+    // moves as fast as a finger does), up at `to`.
+    void drag(ui::Point from, ui::Point to);
+
+    // Lets `seconds` pass: a manual clock is advanced (running what falls
+    // due); with the real clock the main loop runs for that long.
+    void wait(double seconds);
+    // Lets the clock run, as wait does, until a visible view shows exactly
+    // `text`, for at most `limitSeconds`; answers whether it showed.
+    bool waitForText(const std::string& text, double limitSeconds);
+    // The same until a screen of that class (as dumps name it, e.g.
+    // "ui::TabBarController") is among the screens the user sees.
+    bool waitForScreen(const std::string& className, double limitSeconds);
+    // Whether a screen of that class is among the screens the user sees: the
+    // window's root, what it presents, the top of each navigation stack and
+    // each selected tab, down to the screen on top.
+    bool isShowingScreen(const std::string& className) const;
+    // Runs the work already due on the main loop.
+    void settle();
+
+    // Shows `controller` as the next screen, as a test's shortcut to it:
+    // pushed onto the navigation container of the screen on top, else
+    // presented over that screen, else made the window's root. False when
+    // there is no window or the controller is already shown.
+    bool show(const std::shared_ptr<ui::ViewController>& controller);
+
+    // The view tree, one view a line, indented by depth.
+    std::string dump() const;
+    bool dumpToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
+    bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;
+    // What the window shows as PNG bytes at the screen's scale; empty
+    // without a window.
+    std::vector<std::uint8_t> snapshotPng() const;
+
+    // Presses the button titled `title` of the alert now on top, or of the
+    // action sheet when no alert shows: a tap on it when it shows in this
+    // window, else a press by code. False when that dialog has no such button.
+    bool pressAlertButton(const std::string& title);
+
+    // Lists.
+    // A quick swipe: down at the middle of what shows of the view, sliding by
+    // (dx, dy) and lifting while still moving. False when nothing visible
+    // shows the text.
+    bool swipe(const std::string& text, double dx, double dy);
+    bool swipe(const std::shared_ptr<ui::View>& view, double dx, double dy);
+    // Drags the table (lifting without throwing it) until the row shows
+    // whole; false when the table is not visible, has no such row or does
+    // not move.
+    bool scrollToRow(const std::shared_ptr<ui::TableView>& table, const ui::IndexPath& indexPath);
+    // Drags the largest visible list that scrolls vertically, towards its
+    // end and then back to its start, until a view showing `text` is visible.
+    bool scrollToText(const std::string& text);
+    // The same sideways, through each visible list that scrolls
+    // horizontally, frontmost first, until a view showing `text` is visible.
+    bool scrollSidewaysToText(const std::string& text);
+    // Pulls the content down from the top edge of the scroll view far enough
+    // to set off its refresh header, and lets go (a user's pull); without a
+    // scroll view, the frontmost visible one that has a refresh header.
+    // False when there is no such scroll view on screen.
+    bool pullToRefresh(const std::shared_ptr<ui::ScrollView>& scrollView = nullptr);
+
+private:
+    enum class Axis { Horizontal, Vertical };
+
+    // The screens the user sees, from the window's root to the one on top.
+    std::vector<std::shared_ptr<ui::ViewController>> visibleScreens() const;
+    bool waitUntil(const std::function<bool()>& done, double limitSeconds);
+
+    // Moves a finger that is down at `from` through each point of `path` in
+    // turn, as drag does.
+    void moveFinger(ui::Window& window, ui::Point from, const std::vector<ui::Point>& path);
+    // A drag that rests before lifting; a short one goes a little past and
+    // back so that it still counts as a drag.
+    void dragWithoutThrow(ui::Point from, ui::Point to);
+    void waitUntilStill(const ui::ScrollView& scrollView);
+    // Drags the content by `delta` points of offset along the axis (at most
+    // 0.6 of what shows, never past its ends); answers whether it moved.
+    bool dragContent(ui::ScrollView& scrollView, double delta, Axis axis);
+    // The lists on screen that scroll along the axis, in paint order.
+    std::vector<std::shared_ptr<ui::ScrollView>> visibleLists(Axis axis) const;
+    // Drags the list towards its end, then back to its start, until a view
+    // showing `text` is visible.
+    bool scrollListToText(ui::ScrollView& list, const std::string& text, Axis axis);
+
+    bool isVisibleIn(const ui::View& view, const std::vector<std::shared_ptr<ui::View>>& paintOrder) const;
+    // Every visible view showing a text, in paint order, with that text.
+    std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> visibleTextViews() const;
+
+    std::shared_ptr<ui::Window> m_window;
+};
+
+} // namespace automation

@@ -1,0 +1,61 @@
+#include "platform/media/MediaPlayer.h"
+
+#include "platform/media/MpvMediaPlayer.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <mutex>
+#include <string_view>
+
+namespace media {
+
+namespace {
+std::mutex g_sharedMutex;
+std::shared_ptr<MediaPlayer> g_shared;
+} // namespace
+
+std::shared_ptr<MediaPlayer> MediaPlayer::sharedInstance()
+{
+    std::lock_guard lock(g_sharedMutex);
+    if (!g_shared)
+        g_shared = MpvMediaPlayer::create();
+    return g_shared;
+}
+
+std::optional<std::vector<std::string>> MediaPlayer::headerFields(const std::string& header)
+{
+    std::vector<std::string> fields;
+    std::string_view rest(header);
+    while (!rest.empty()) {
+        const auto end = rest.find('\n');
+        std::string_view line = rest.substr(0, end);
+        rest = end == std::string_view::npos ? std::string_view {} : rest.substr(end + 1);
+        if (!line.empty() && line.back() == '\r')
+            line.remove_suffix(1);
+        if (line.empty())
+            continue;
+        const auto colon = line.find(':');
+        if (colon == 0 || colon == std::string_view::npos)
+            return std::nullopt;
+        const auto name = line.substr(0, colon);
+        const bool tokenName = std::all_of(name.begin(), name.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) || (c != '\0' && std::strchr("!#$%&'*+-.^_`|~", c));
+        });
+        const bool cleanValue = std::none_of(line.begin(), line.end(), [](char c) {
+            return c == '\r' || c == '\0' || (static_cast<unsigned char>(c) < 0x20 && c != '\t');
+        });
+        if (!tokenName || !cleanValue)
+            return std::nullopt;
+        fields.emplace_back(line);
+    }
+    return fields;
+}
+
+void MediaPlayer::setSharedInstance(std::shared_ptr<MediaPlayer> player)
+{
+    std::lock_guard lock(g_sharedMutex);
+    g_shared = std::move(player);
+}
+
+} // namespace media

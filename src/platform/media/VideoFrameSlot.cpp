@@ -1,0 +1,84 @@
+#include "platform/media/VideoFrameSlot.h"
+
+#include "platform/ui/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+namespace media {
+
+void VideoFrameSlot::publish(std::shared_ptr<ui::Image> frame)
+{
+    std::shared_ptr<ui::Image> previous; // freed after the lock is let go
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_accepting)
+            return;
+        previous = std::exchange(m_frame, std::move(frame));
+        ++m_frameCount;
+    }
+}
+
+void VideoFrameSlot::clear()
+{
+    std::shared_ptr<ui::Image> previous;
+    {
+        std::lock_guard lock(m_mutex);
+        previous = std::move(m_frame);
+        m_accepting = false;
+        m_videoSize = {};
+    }
+}
+
+void VideoFrameSlot::acceptFrames()
+{
+    std::lock_guard lock(m_mutex);
+    m_accepting = true;
+}
+
+std::shared_ptr<ui::Image> VideoFrameSlot::frame() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frame;
+}
+
+std::uint64_t VideoFrameSlot::frameCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_frameCount;
+}
+
+void VideoFrameSlot::setViewPixels(Size pixels, double scale)
+{
+    std::lock_guard lock(m_mutex);
+    m_viewPixels = pixels;
+    m_scale = scale > 0 ? scale : 1;
+}
+
+void VideoFrameSlot::setVideoSize(Size size)
+{
+    std::lock_guard lock(m_mutex);
+    m_videoSize = size;
+}
+
+VideoFrameSlot::Size VideoFrameSlot::renderSize() const
+{
+    std::lock_guard lock(m_mutex);
+    const Size view = m_viewPixels;
+    const Size video = m_videoSize;
+    if (video.width <= 0 || video.height <= 0 || view.width <= 0 || view.height <= 0)
+        return view;
+    const double shrink = std::min({ 1.0, static_cast<double>(view.width) / video.width,
+                                     static_cast<double>(view.height) / video.height });
+    return { std::max(1, static_cast<int>(std::lround(video.width * shrink))),
+             std::max(1, static_cast<int>(std::lround(video.height * shrink))) };
+}
+
+double VideoFrameSlot::scale() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_scale;
+}
+
+} // namespace media

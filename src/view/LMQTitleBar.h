@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/ui/ImageView.h"
+#include "view/TouchView.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class Button;
+class Label;
+}
+
+// The title bar the secondary screens share: a bar 44 points high across the
+// screen (grey 245, taking touches), a back button at (0, 1, 42, 42) showing
+// "details/icon_left-arrow", a divider "home/image_line" along the bar's
+// lower edge and a centred title (system font 20, RGB 54, 54, 54). A screen
+// adds its own buttons to it and moves what its layout wants elsewhere.
+class LMQTitleBar : public ui::ImageView {
+public:
+    static constexpr double kHeight = 44;
+
+    using BackAction = std::function<void(ui::Button& sender)>;
+
+    // A bar `width` points wide at the top of its superview; `backAction`
+    // runs when the back button is tapped (it should capture its screen
+    // weakly). `dividerHeight`: 0.5 or 1, as each screen draws it.
+    static std::shared_ptr<LMQTitleBar> create(double width, const std::string& title, BackAction backAction,
+                                               double dividerHeight = 1);
+
+    // A bar across the top of a screen's rootView whose back button calls
+    // the screen's BackAction (the screen held weakly).
+    template <class Screen>
+    static std::shared_ptr<LMQTitleBar> addTo(Screen& screen, const std::string& title, double dividerHeight = 1)
+    {
+        std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen.sharedController());
+        auto bar = create(screen.rootView()->bounds().size.width, title,
+            [weak](ui::Button& sender) {
+                if (auto self = weak.lock())
+                    self->BackAction(sender);
+            },
+            dividerHeight);
+        screen.rootView()->addSubview(bar);
+        return bar;
+    }
+    const std::shared_ptr<ui::Button>& backButton() const { return m_backButton; }
+    const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
+    const std::shared_ptr<ui::ImageView>& divider() const { return m_divider; }
+
+protected:
+    explicit LMQTitleBar(const ui::Rect& frame);
+
+private:
+    void build(const std::string& title, BackAction backAction, double dividerHeight);
+
+    std::shared_ptr<ui::Button> m_backButton;
+    std::shared_ptr<ui::Label> m_titleLabel;
+    std::shared_ptr<ui::ImageView> m_divider;
+};

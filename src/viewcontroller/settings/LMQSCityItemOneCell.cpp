@@ -1,0 +1,69 @@
+#include "viewcontroller/settings/LMQSCityItemOneCell.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "viewcontroller/settings/LMQSCityItemOneCellDelegate.h"
+
+namespace {
+
+const ui::Color kCityRowGrey = ui::Color::rgb(245, 245, 245);
+const ui::Color kCityRowText = ui::Color::rgb(54, 54, 54);
+const ui::Color kCityRowSelected = ui::Color::rgb(75, 177, 255);
+
+} // namespace
+
+std::shared_ptr<LMQSCityItemOneCell> LMQSCityItemOneCell::create()
+{
+    return adopt(new LMQSCityItemOneCell());
+}
+
+LMQSCityItemOneCell::LMQSCityItemOneCell()
+    : ui::TableViewCell(kReuseIdentifier)
+{
+}
+
+void LMQSCityItemOneCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    const double sw = screenWidth();
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+    setBackgroundColor(kCityRowGrey);
+
+    m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, sw / 2, kHeight });
+    const auto weak = weakSelf(this);
+    m_button->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->BGAction(static_cast<ui::Button&>(sender));
+    });
+    contentView()->addSubview(m_button);
+
+    m_labelName = ui::Label::create({ 20, 15, 120, 20 });
+    m_labelName->setFont(ui::Font::systemFont(18));
+    m_labelName->setTextAlignment(ui::TextAlignment::Left);
+    m_labelName->setTextColor(kCityRowText);
+    m_labelName->setBackgroundColor(ui::Color::clear());
+    m_button->addSubview(m_labelName);
+
+    m_divider = ui::ImageView::create(ui::Image::named("search/image_longline.png"));
+    m_divider->setFrame({ 15, kHeight - 1, sw / 2 - 30, 1 });
+    m_button->addSubview(m_divider);
+}
+
+void LMQSCityItemOneCell::BGAction(ui::Button& sender)
+{
+    (void)sender;
+    if (auto delegate = m_delegate.lock())
+        delegate->selectOneItemAction(*this);
+}
+
+void LMQSCityItemOneCell::setSelected(bool selected, bool animated)
+{
+    ui::TableViewCell::setSelected(selected, animated);
+    if (!m_labelName)
+        return;
+    m_labelName->setTextColor(selected ? kCityRowSelected : kCityRowText);
+    setBackgroundColor(selected ? ui::Color::white() : kCityRowGrey);
+}

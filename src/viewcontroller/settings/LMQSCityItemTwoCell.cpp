@@ -1,0 +1,44 @@
+#include "viewcontroller/settings/LMQSCityItemTwoCell.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "viewcontroller/settings/LMQSCityItemTwoCellDelegate.h"
+
+std::shared_ptr<LMQSCityItemTwoCell> LMQSCityItemTwoCell::create()
+{
+    return adopt(new LMQSCityItemTwoCell());
+}
+
+LMQSCityItemTwoCell::LMQSCityItemTwoCell()
+    : ui::TableViewCell(kReuseIdentifier)
+{
+}
+
+void LMQSCityItemTwoCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+
+    m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, screenWidth() / 2, kHeight });
+    const auto weak = weakSelf(this);
+    m_button->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->BGAction(static_cast<ui::Button&>(sender));
+    });
+    contentView()->addSubview(m_button);
+
+    m_labelName = ui::Label::create({ 20, 20, 120, 20 });
+    m_labelName->setFont(ui::Font::systemFont(15));
+    m_labelName->setTextAlignment(ui::TextAlignment::Center);
+    m_labelName->setTextColor(ui::Color::rgb(54, 54, 54));
+    m_labelName->setBackgroundColor(ui::Color::clear());
+    m_button->addSubview(m_labelName);
+}
+
+void LMQSCityItemTwoCell::BGAction(ui::Button& sender)
+{
+    (void)sender;
+    if (auto delegate = m_delegate.lock())
+        delegate->selectTwoItemAction(*this);
+}

@@ -1,0 +1,45 @@
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+
+#include "platform/ui/ProgressOverlay.h"
+
+long LMQReqStateMonitor::value() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_state;
+}
+
+void LMQReqStateMonitor::set(long state)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_state = state;
+    }
+    m_changed.notify_all();
+}
+
+void LMQReqStateMonitor::waitUntilEnded() const
+{
+    std::unique_lock lock(m_mutex);
+    m_changed.wait(lock, [this] { return m_closed || m_state > LMQReqStateRunning; });
+}
+
+void LMQReqStateMonitor::close()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_closed = true;
+    }
+    m_changed.notify_all();
+}
+
+bool LMQReqStateMonitor::isClosed() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_closed;
+}
+
+bool LMQReqStateMonitor::showOverlayUntilEnded(ui::ProgressOverlay& overlay)
+{
+    auto self = shared_from_this();
+    return overlay.showWhileExecuting([self] { self->waitUntilEnded(); }, true);
+}

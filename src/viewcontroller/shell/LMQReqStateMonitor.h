@@ -1,0 +1,43 @@
+#pragma once
+
+#include "viewcontroller/shell/LMQReqState.h"
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+
+namespace ui {
+class ProgressOverlay;
+}
+
+// A screen's request state (LMQReqState numbers), written on the main thread
+// and waited on by the worker task of its progress overlay. The worker
+// sleeps on a condition until the state shows that the request has ended,
+// so nothing polls and a test needs no clock to step it:
+//
+//   m_downState->showOverlayUntilEnded(*m_progressHUD);
+//   ... on the reply: m_downState->set(LMQReqStateDone);
+//
+// A screen that goes away calls close(), which releases a waiting worker for good.
+class LMQReqStateMonitor : public std::enable_shared_from_this<LMQReqStateMonitor> {
+public:
+    static std::shared_ptr<LMQReqStateMonitor> create() { return std::make_shared<LMQReqStateMonitor>(); }
+
+    long value() const;
+    // Any value; waiters wake when it is an end (LMQReqStateDone or above).
+    void set(long state);
+    // Returns at once when the state is above LMQReqStateRunning or the
+    // monitor is closed; otherwise blocks until one of the two. Any thread.
+    void waitUntilEnded() const;
+    void close();
+    bool isClosed() const;
+    // Shows the overlay while its worker waits for the end (the worker holds
+    // this monitor, not the screen). False when the overlay is busy already.
+    bool showOverlayUntilEnded(ui::ProgressOverlay& overlay);
+
+private:
+    mutable std::mutex m_mutex;
+    mutable std::condition_variable m_changed;
+    long m_state { LMQReqStateIdle };
+    bool m_closed { false };
+};

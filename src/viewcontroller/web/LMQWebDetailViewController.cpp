@@ -1,0 +1,138 @@
+#include "viewcontroller/web/LMQWebDetailViewController.h"
+
+#include "manager/LMQAppState.h"
+#include "manager/LMQHttpAdepter.h"
+#include "model/LMQShowDetailModel.h"
+#include "platform/core/Log.h"
+#include "platform/services/WebView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/ScrollView.h"
+#include "view/LMQTitleBar.h"
+#include "view/RefreshStrips.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+const ui::Color kWebDetailBackground = ui::Color::rgb(233, 233, 233);
+
+} // namespace
+
+std::shared_ptr<LMQWebDetailViewController> LMQWebDetailViewController::create()
+{
+    return adopt(new LMQWebDetailViewController());
+}
+
+LMQWebDetailViewController::LMQWebDetailViewController()
+    : m_reqDetailModel(LMQShowDetailModel::create())
+{
+}
+
+void LMQWebDetailViewController::viewDidLoad()
+{
+    LMQWebPageViewController::viewDidLoad();
+    setBGColor(kWebDetailBackground);
+    buildPage("详情", kWebDetailBackground);
+    titleBar()->setBackgroundColor(kWebDetailBackground);
+    const double w = rootView()->bounds().size.width;
+    titleLabel()->setFrame({ 50, 7, w - 100, 30 });
+
+    const auto weak = weakSelf(this);
+    attachRefreshHeader(webView()->scrollView(), [weak] {
+        if (auto self = weak.lock())
+            self->headerRereshing();
+    });
+
+    m_noPageLabel = ui::Label::create({ 20, 80, w - 40, 30 });
+    m_noPageLabel->setFont(ui::Font::systemFont(15));
+    m_noPageLabel->setTextColor(ui::Color::rgb(131, 131, 131));
+    m_noPageLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_noPageLabel->setText(kNoPageText);
+    m_noPageLabel->setHidden(true);
+    webView()->addSubview(m_noPageLabel);
+}
+
+void LMQWebDetailViewController::viewWillAppear(bool animated)
+{
+    LMQWebPageViewController::viewWillAppear(animated);
+    if (m_loadFlag)
+        return;
+    m_loadFlag = true;
+    if (auto header = ui::RefreshControl::attachedTo(*webView()->scrollView(), ui::RefreshControl::Edge::Top))
+        header->beginRefreshing();
+    headerRereshing();
+}
+
+void LMQWebDetailViewController::headerRereshing()
+{
+    loadPage();
+}
+
+void LMQWebDetailViewController::loadPage()
+{
+    services::WebRequest request;
+    request.url = m_reqDetailModel->jumpUrl();
+    const std::string scheme = request.scheme();
+    // The envelope names the user and the device: it goes to web addresses only.
+    if (scheme != "http" && scheme != "https") {
+        SK_LOG_ERROR("loadPage error jumpUrl is %s", request.url.c_str());
+        m_noPageLabel->setHidden(false);
+        endRefreshing();
+        return;
+    }
+    m_noPageLabel->setHidden(true);
+    request.method = "POST";
+    request.headers.set("Content-Type", "text/html");
+    request.body = LMQAppState::sharedInstance()->envelopeText(Json::object());
+    request.cachePolicy = services::WebCachePolicy::ReloadIgnoringLocalCacheData;
+    request.timeout = LMQHttpAdepter::kTimeout;
+    webView()->loadRequest(request);
+}
+
+void LMQWebDetailViewController::BackAction(ui::Button& sender)
+{
+    (void)sender;
+    if (auto navigation = navigationController())
+        navigation->popViewController(true);
+}
+
+void LMQWebDetailViewController::openDetail(const std::shared_ptr<LMQDetailViewController>& detail)
+{
+    auto navigation = navigationController();
+    if (!navigation) {
+        SK_LOG_WARN("web detail page: no navigation container to open the programme in");
+        return;
+    }
+    detail->setHidesBottomBarWhenPushed(true);
+    navigation->pushViewController(detail, true);
+}
+
+bool LMQWebDetailViewController::isRefreshing() const
+{
+    auto header = webView() ? ui::RefreshControl::attachedTo(*webView()->scrollView(), ui::RefreshControl::Edge::Top) : nullptr;
+    return header && header->isRefreshing();
+}
+
+void LMQWebDetailViewController::endRefreshing()
+{
+    if (auto header = ui::RefreshControl::attachedTo(*webView()->scrollView(), ui::RefreshControl::Edge::Top))
+        header->endRefreshing();
+}
+
+// ---- The page's reports -----------------------------------------------------------------
+
+void LMQWebDetailViewController::webViewDidFinishLoad(services::WebView& webView)
+{
+    (void)webView;
+    endRefreshing();
+}
+
+void LMQWebDetailViewController::webViewDidFailLoad(services::WebView& webView, const core::Error& error)
+{
+    (void)webView;
+    SK_LOG_INFO("web detail page did not load: %s", error.description.c_str());
+    endRefreshing();
+}

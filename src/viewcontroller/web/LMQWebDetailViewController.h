@@ -1,0 +1,60 @@
+#pragma once
+
+#include "viewcontroller/web/LMQWebPageViewController.h"
+
+#include <memory>
+#include <string>
+
+class LMQShowDetailModel;
+
+// The web detail page of a home item whose source is "define": it POSTs the
+// request envelope to the item's "jumpUrl" and shows the answer, with
+// pull-down reload. Pushed by the Home tab; pops itself. A "vdetail_"
+// message from the page pushes the programme's detail.
+//
+// The envelope carries the user's ids, so it is sent to http and https
+// addresses only; with no such address the page says so and the refresh
+// ends.
+class LMQWebDetailViewController : public LMQWebPageViewController {
+public:
+    static constexpr const char* kNoPageText = "页面地址无效";
+
+    static std::shared_ptr<LMQWebDetailViewController> create();
+
+    void viewDidLoad() override;
+    // The first appearance shows the refresh header refreshing and loads.
+    void viewWillAppear(bool animated) override;
+
+    // Set by the opener; the page does not use it.
+    const std::string& source() const { return m_source; }
+    void setSource(std::string source) { m_source = std::move(source); }
+    // Filled by the opener; its jumpUrl is the page's address.
+    const std::shared_ptr<LMQShowDetailModel>& reqDetailModel() const { return m_reqDetailModel; }
+
+    void loadPage();
+    // The pull-down reload.
+    void headerRereshing();
+    // Pops the page.
+    void BackAction(ui::Button& sender) override;
+    bool loadFlag() const { return m_loadFlag; }
+
+    void webViewDidFinishLoad(services::WebView& webView) override;
+    void webViewDidFailLoad(services::WebView& webView, const core::Error& error) override;
+
+    // Shown in place of the page while there is no address to load.
+    const std::shared_ptr<ui::Label>& noPageLabel() const { return m_noPageLabel; }
+    bool isRefreshing() const;
+
+protected:
+    LMQWebDetailViewController();
+    // Pushed on this page's navigation container, hiding the tab bar.
+    void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) override;
+
+private:
+    void endRefreshing();
+
+    std::string m_source;
+    std::shared_ptr<LMQShowDetailModel> m_reqDetailModel;
+    std::shared_ptr<ui::Label> m_noPageLabel;
+    bool m_loadFlag { false };
+};

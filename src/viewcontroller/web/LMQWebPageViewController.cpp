@@ -1,0 +1,39 @@
+#include "viewcontroller/web/LMQWebPageViewController.h"
+
+#include "platform/services/WebView.h"
+#include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/web/JSBridge.h"
+#include "viewcontroller/web/LMQPageMessage.h"
+
+LMQWebPageViewController::~LMQWebPageViewController()
+{
+    if (m_webView)
+        m_webView->setDelegate({});
+}
+
+const std::shared_ptr<ui::Label>& LMQWebPageViewController::titleLabel() const
+{
+    return m_titleBar->titleLabel();
+}
+
+void LMQWebPageViewController::buildPage(const std::string& title, const ui::Color& background)
+{
+    m_titleBar = LMQTitleBar::addTo(*this, title);
+    const ui::Rect bounds = rootView()->bounds();
+    m_webView = services::WebView::create({ 0, 45, bounds.size.width, bounds.size.height - 45 }, m_webBackend);
+    m_webView->setBackgroundColor(background);
+    m_webView->setOpaque(false);
+    m_jsBridge = JSBridge::jsBridgeWithDelegate(std::weak_ptr<JSBridgeDelegate>(weakSelf(this)));
+    m_webView->setDelegate(m_jsBridge);
+    rootView()->addSubview(m_webView);
+}
+
+void LMQWebPageViewController::jsBridge(JSBridge& bridge, const std::string& didReceivedNotificationName,
+                                        const Json& userInfo, services::WebView& fromWebView)
+{
+    (void)bridge, (void)fromWebView;
+    if (auto detail = LMQPageMessage::detailScreenFor(didReceivedNotificationName, userInfo))
+        openDetail(detail);
+}

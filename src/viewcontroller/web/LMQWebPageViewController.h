@@ -1,0 +1,55 @@
+#pragma once
+
+#include "viewcontroller/shell/SPViewController.h"
+#include "viewcontroller/web/JSBridgeDelegate.h"
+
+#include <memory>
+#include <string>
+
+namespace services {
+class WebBackend;
+class WebView;
+}
+namespace ui {
+class Button;
+class Label;
+}
+class JSBridge;
+class LMQDetailViewController;
+class LMQTitleBar;
+
+// What the two screens that show an operator page share: the title bar, the
+// web view below it with the page bridge as its delegate and this screen as
+// the bridge's, and the programme detail that a "vdetail_" message from the
+// page asks for (LMQPageMessage), which each screen opens its own way.
+class LMQWebPageViewController : public SPViewController, public JSBridgeDelegate {
+public:
+    ~LMQWebPageViewController() override;
+
+    // The engine the page runs on (before the view loads); by default the platform's.
+    void setWebBackend(std::shared_ptr<services::WebBackend> backend) { m_webBackend = std::move(backend); }
+
+    virtual void BackAction(ui::Button& sender) = 0;
+    // A message from the page.
+    void jsBridge(JSBridge& bridge, const std::string& didReceivedNotificationName, const Json& userInfo,
+                  services::WebView& fromWebView) override;
+
+    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
+    const std::shared_ptr<ui::Label>& titleLabel() const;
+    const std::shared_ptr<services::WebView>& webView() const { return m_webView; }
+    const std::shared_ptr<JSBridge>& jsBridge() const { return m_jsBridge; }
+
+protected:
+    LMQWebPageViewController() = default;
+
+    // The title bar, and the web view at (0, 45) to the bottom of the
+    // rootView, on `background` and not opaque.
+    void buildPage(const std::string& title, const ui::Color& background);
+    virtual void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) = 0;
+
+private:
+    std::shared_ptr<services::WebBackend> m_webBackend;
+    std::shared_ptr<LMQTitleBar> m_titleBar;
+    std::shared_ptr<services::WebView> m_webView;
+    std::shared_ptr<JSBridge> m_jsBridge;
+};

@@ -1,0 +1,86 @@
+#include "platform/media/VideoView.h"
+
+#include "platform/media/VideoFrameSlot.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Image.h"
+
+#include "support/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+using media::VideoFillMode;
+using media::VideoFrameSlot;
+
+TEST(VideoFrameSlotTest, FramesAreDrawnAtThePicturesSizeButNeverLargerThanTheView)
+{
+    struct Case {
+        VideoFrameSlot::Size view, video, expected;
+    };
+    const std::vector<Case> cases {
+        { { 1136, 640 }, { 640, 360 }, { 640, 360 } },    // small picture: its own size
+        { { 1136, 640 }, { 1920, 1080 }, { 1136, 639 } }, // large picture: shrunk to the view
+        { { 1136, 640 }, { 480, 640 }, { 480, 640 } },    // portrait picture that fits
+        { { 1136, 640 }, { 960, 1280 }, { 480, 640 } },   // portrait picture too tall
+        { { 1136, 640 }, { 0, 0 }, { 1136, 640 } },       // not known yet: the view's size
+        { { 0, 0 }, { 640, 360 }, { 0, 0 } },             // a view of no size
+    };
+    for (const auto& c : cases) {
+        VideoFrameSlot slot;
+        slot.setViewPixels(c.view, 2);
+        slot.setVideoSize(c.video);
+        const auto size = slot.renderSize();
+        EXPECT_EQ(size.width, c.expected.width) << c.video.width << "x" << c.video.height;
+        EXPECT_EQ(size.height, c.expected.height) << c.video.width << "x" << c.video.height;
+    }
+}
+
+TEST(VideoFrameSlotTest, FramesOfAnEndedStreamAreDroppedUntilTheNextOneIsAccepted)
+{
+    VideoFrameSlot slot;
+    slot.publish(ui::Image::filled(4, 3, ui::Color::white()));
+    ASSERT_TRUE(slot.frame());
+    slot.clear();
+    EXPECT_FALSE(slot.frame());
+    slot.publish(ui::Image::filled(4, 3, ui::Color::white()));
+    EXPECT_FALSE(slot.frame()) << "a late frame of the old stream";
+    slot.acceptFrames();
+    slot.publish(ui::Image::filled(4, 3, ui::Color::white()));
+    EXPECT_TRUE(slot.frame());
+    EXPECT_EQ(slot.frameCount(), 2u);
+}
+
+class VideoViewTest : public test::CoreFixture {};
+
+// A 4:3 red picture in a 16:9 view that lies inside a white parent with
+// room above and below it.
+TEST_F(VideoViewTest, TheFillModePlacesThePictureAndNothingSpillsOutOfTheView)
+{
+    struct Case {
+        VideoFillMode mode;
+        bool barsAtTheSides;
+    };
+    for (const Case& c : { Case { VideoFillMode::Fit, true }, Case { VideoFillMode::Stretch, false },
+                           Case { VideoFillMode::Crop, false } }) {
+        auto parent = ui::View::create({ 0, 0, 160, 150 });
+        parent->setBackgroundColor(ui::Color::white());
+        auto video = media::VideoView::create({ 0, 30, 160, 90 });
+        parent->addSubview(video);
+        video->setFillMode(c.mode);
+        EXPECT_TRUE(render::Renderer::snapshot(*parent, 1)->pixelAt(80, 75) == ui::Color::black())
+            << "black before the first frame";
+        video->frameSlot()->publish(ui::Image::filled(400, 300, ui::Color::red()));
+
+        auto shot = render::Renderer::snapshot(*parent, 1);
+        const int mode = static_cast<int>(c.mode);
+        EXPECT_TRUE(shot->pixelAt(80, 75) == ui::Color::red()) << mode;
+        EXPECT_EQ(shot->pixelAt(5, 75) == ui::Color::black(), c.barsAtTheSides) << mode;
+        EXPECT_TRUE(shot->pixelAt(80, 25) == ui::Color::white()) << mode << ": drawn above the view";
+        EXPECT_TRUE(shot->pixelAt(80, 125) == ui::Color::white()) << mode << ": drawn below the view";
+    }
+}
+
+} // namespace

@@ -1,0 +1,161 @@
+#include "viewcontroller/web/LMQPWebViewController.h"
+
+#include "model/LMQShowDetailModel.h"
+#include "platform/services/FakeWebBackend.h"
+#include "platform/services/WebView.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "view/LMQTitleBar.h"
+#include "viewcontroller/detail/LMQDetailViewController.h"
+
+#include "support/LogCapture.h"
+#include "support/ScreenFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+class LMQPWebViewControllerTest : public test::ScreenFixture {
+protected:
+    std::shared_ptr<LMQPWebViewController> open(const std::string& url)
+    {
+        auto screen = LMQPWebViewController::create();
+        screen->setTitle("帮助");
+        screen->setUrl(url);
+        screen->setWebBackend(backend);
+        present(screen);
+        return screen;
+    }
+
+    std::shared_ptr<services::FakeWebBackend> backend { std::make_shared<services::FakeWebBackend>() };
+};
+
+TEST_F(LMQPWebViewControllerTest, TheHelpButtonsPageIsTheApiServersHelpAddress)
+{
+    auto help = LMQPWebViewController::helpPage();
+    EXPECT_EQ(help->title(), "帮助");
+    EXPECT_EQ(help->url(), std::string(kApiHost) + "orvel-web/api/help");
+
+    setHosts("api.test:8080", "");
+    EXPECT_EQ(LMQPWebViewController::helpPage()->url(), "http://api.test:8080/orvel-web/api/help");
+    setHosts("", "");
+    EXPECT_EQ(LMQPWebViewController::helpPage()->url(), "");
+}
+
+TEST_F(LMQPWebViewControllerTest, LoadsThePageOnceWithAPlainGetAndShowsActivityMeanwhile)
+{
+    backend->setFinishesLoads(false);
+    auto screen = open("http://api.test/orvel-web/api/help");
+    EXPECT_EQ(screen->titleLabel()->text(), "帮助");
+    EXPECT_EQ(screen->webView()->frame(), (ui::Rect { 0, 45, 320, 503 }));
+    ASSERT_EQ(backend->loads().size(), 1u);
+    EXPECT_EQ(backend->loads()[0].url, "http://api.test/orvel-web/api/help");
+    EXPECT_EQ(backend->loads()[0].method, "GET");
+    EXPECT_EQ(backend->loads()[0].cachePolicy, services::WebCachePolicy::UseProtocolCachePolicy);
+    EXPECT_TRUE(screen->activityView()->isAnimating());
+    backend->finishLoad();
+    EXPECT_FALSE(screen->activityView()->isAnimating());
+
+    // Coming back from a screen presented over it loads nothing again.
+    auto over = ui::ViewController::create();
+    screen->presentViewController(over, false);
+    screen->dismissViewController(false);
+    EXPECT_EQ(backend->loads().size(), 1u);
+    EXPECT_TRUE(screen->webViewFlag());
+}
+
+TEST_F(LMQPWebViewControllerTest, AFailedLoadStopsTheActivity)
+{
+    backend->setFinishesLoads(false);
+    auto screen = open("http://api.test/orvel-web/api/help");
+    core::Error offline;
+    offline.domain = "net";
+    offline.code = -1009;
+    backend->failLoad(offline);
+    EXPECT_FALSE(screen->activityView()->isAnimating());
+}
+
+TEST_F(LMQPWebViewControllerTest, WithoutAnAddressNothingLoads)
+{
+    test::LogCapture log(core::LogLevel::Error);
+    auto screen = open("");
+    EXPECT_TRUE(backend->loads().empty());
+    EXPECT_TRUE(log.contains("loadPage error pweb is")) << log.text();
+}
+
+TEST_F(LMQPWebViewControllerTest, ADetailMessagePresentsTheProgrammeWhichFetchesItself)
+{
+    auto screen = open("http://api.test/orvel-web/api/help");
+    backend->setScriptResult("jsBridge.popNotificationObject(3)",
+        R"({"name": "VDETAIL_", "userInfo": {"id": "v1002", "source": "vod"}})");
+    EXPECT_FALSE(backend->simulateNavigation("jsbridge://PostNotificationWithClass-3"));
+
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(screen->presentedViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "v1002");
+    EXPECT_EQ(detail->source(), "vod");
+    ASSERT_EQ(fake->count(), 1u);
+    EXPECT_EQ(pathOf(0), "vod/detail");
+    EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "source", "vod" }, { "id", "v1002" } }));
+
+    answer(0, { { "id", "v1002" }, { "title", "鲸落之城" },
+                  { "detail", "一支深海科考队在鲸落旁发现了一座失落的城市，他们必须在补给耗尽之前找到回到水面的路。" } });
+    ASSERT_TRUE(waitUntilHidden(*detail->progressHUD()));
+    EXPECT_TRUE(driver.findView("鲸落之城"));
+    EXPECT_FALSE(detail->detailLabel()->isTruncated()) << "the description wraps";
+    EXPECT_EQ(detail->vodDetailModel()->title(), "鲸落之城");
+
+    // Its back button dismisses it, back to the page (which is not reloaded).
+    ASSERT_TRUE(driver.tap(detail->titleBar()->backButton()));
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_EQ(backend->loads().size(), 1u);
+}
+
+TEST_F(LMQPWebViewControllerTest, OtherMessagesOpenNothing)
+{
+    auto screen = open("http://api.test/orvel-web/api/help");
+    const char* const answers[] = {
+        R"({"name": "vplay_", "userInfo": {"id": "v1002", "source": "vod"}})",
+        R"({"name": "VPLAY_vdetail_", "userInfo": {"id": "v1002", "source": "vod"}})",
+        R"({"name": "share", "userInfo": {"id": "v1002"}})",
+        R"({"name": "vdetail_", "userInfo": {"source": "vod"}})",
+        R"({"name": "vdetail_", "userInfo": {"id": {"x": 1}}})",
+        R"({"name": "vdetail_"})",
+        "",
+    };
+    test::LogCapture log(core::LogLevel::Warn);
+    for (const char* answer : answers) {
+        backend->setScriptResult("jsBridge.popNotificationObject(1)", answer);
+        backend->simulateNavigation("jsbridge://PostNotificationWithClass-1");
+        EXPECT_FALSE(screen->presentedViewController()) << answer;
+    }
+    EXPECT_EQ(fake->count(), 0u);
+}
+
+TEST_F(LMQPWebViewControllerTest, ANumericIdAndALongerDetailNameStillOpenTheProgramme)
+{
+    auto screen = open("http://api.test/orvel-web/api/help");
+    backend->setScriptResult("jsBridge.popNotificationObject(1)",
+        R"({"name": "vdetail_open", "userInfo": {"id": 1002, "source": "varno"}})");
+    backend->simulateNavigation("jsbridge://PostNotificationWithClass-1");
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(screen->presentedViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "1002");
+    EXPECT_EQ(detail->source(), "varno");
+}
+
+TEST_F(LMQPWebViewControllerTest, TheBackButtonClosesThePage)
+{
+    auto screen = open("http://api.test/orvel-web/api/help");
+    ASSERT_TRUE(driver.tap(screen->titleBar()->backButton()));
+    EXPECT_FALSE(host->presentedViewController());
+}
+
+} // namespace
