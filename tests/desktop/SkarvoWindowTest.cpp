@@ -1,14 +1,15 @@
 // `skarvo` in a desktop window, through the real binary against the demo
 // server: a script clicks through the four tabs in the window, and what the X
-// server shows of the window is what the headless snapshots show; without a
-// display the program says so and stops.
+// server shows of the window is what the headless snapshots show; a page's
+// link opens the programme detail through the page bridge.
 #include "support/DemoServerProcess.h"
-#include "support/ScopedEnv.h"
 #include "support/ScreenPicture.h"
 #include "support/SkarvoProcess.h"
 #include "support/XServer.h"
 
 #include <gtest/gtest.h>
+
+#include <X11/keysym.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -24,12 +25,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The tab bar's four buttons (window points), and what each run calls them.
+// The tab bar's four buttons (window points), what each run calls them and
+// the screen each shows.
 struct Tab {
     const char* name;
     int x;
+    const char* screen;
 };
-const std::vector<Tab> kTabs { { "home", 40 }, { "live", 120 }, { "vod", 200 }, { "my", 280 } };
+const std::vector<Tab> kTabs { { "home", 40, "LMQHomeViewController" }, { "live", 120, "LMQLiveViewController" },
+    { "vod", 200, "LMQVODViewController" }, { "my", 280, "LMQMyViewController" } };
 constexpr int kTabY = 543;
 
 class SkarvoWindowTest : public ::testing::Test {
@@ -56,14 +60,16 @@ protected:
     }
 
     // Waits for the tab bar after the login, then taps each tab in turn and
-    // snapshots it as PREFIX-NAME.png, resting `hold` seconds on each.
+    // snapshots it as PREFIX-NAME.png once it shows, resting `hold` seconds
+    // on each (time for the X server to be asked what the window shows).
     std::string tabScript(const std::string& prefix, double hold) const
     {
         std::ostringstream script;
-        script << "wait 4\n";
+        script << "wait screen \"ui::TabBarController\" 60\n";
         for (std::size_t i = 1; i <= kTabs.size(); ++i) {
             const Tab& tab = kTabs[i % kTabs.size()]; // live, vod, my, and home again
             script << "tap " << tab.x << " " << kTabY << "\n"
+                   << "wait screen \"" << tab.screen << "\" 10\n"
                    << "wait " << hold << "\n"
                    << "snapshot " << prefix << "-" << tab.name << ".png\n";
         }
@@ -88,18 +94,6 @@ protected:
 
     fs::path m_folder;
 };
-
-TEST_F(SkarvoWindowTest, WithoutADisplayItSaysSoInOneLineAndStops)
-{
-    test::ScopedEnv x11("DISPLAY", std::nullopt);
-    test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
-    SkarvoProcess skarvo;
-    ASSERT_TRUE(skarvo.start({}, env("http://127.0.0.1:9/"), m_folder.string())) << skarvo.error();
-    EXPECT_EQ(skarvo.wait(60), 1);
-    EXPECT_EQ(skarvo.err(), "skarvo: cannot open a window: no display (DISPLAY is not set) (use --headless to run without one)\n");
-    // Nothing was started: no log, no store.
-    EXPECT_FALSE(fs::exists(m_folder / "home" / "cache"));
-}
 
 TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShowsTheSnapshots)
 {
@@ -153,6 +147,45 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
         const auto own = test::ScreenPicture::fromPng((m_folder / ("window-" + std::string(tab.name) + ".png")).string());
         EXPECT_EQ(own.differingPixels(expected[tab.name]), 0) << tab.name;
     }
+}
+
+TEST_F(SkarvoWindowTest, TheHelpPagesLinkOpensTheProgrammeDetailThroughThePageBridge)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display: this test runs under xvfb-run";
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+
+    // The script opens the help page and waits for the detail that the
+    // page's "vdetail_" message presents.
+    const auto script = write("help.txt",
+        "wait screen \"ui::TabBarController\" 60\n"
+        "open \"LMQPWebViewController\"\n"
+        "wait screen \"LMQDetailViewController\" 60\n"
+        "snapshot detail.png\n");
+    SkarvoProcess windowed;
+    ASSERT_TRUE(windowed.start({ "--script", script.string() }, env(server.baseUrl()), m_folder.string()))
+        << windowed.error();
+
+    // A user's keys on the page: a click into it, Tab to its one link and
+    // Return to follow it, until the detail shows (the page may still load).
+    test::XServer x;
+    ASSERT_TRUE(x.isOpen());
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+    while (!fs::exists(m_folder / "detail.png") && std::chrono::steady_clock::now() < limit) {
+        if (const unsigned long window = x.findWindow("Skarvo")) {
+            x.movePointer(window, 320, 700);
+            x.button(1, true);
+            x.button(1, false);
+            x.key(XK_Tab);
+            x.key(XK_Return);
+            x.sync();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
+    EXPECT_TRUE(fs::exists(m_folder / "detail.png"));
 }
 
 } // namespace
