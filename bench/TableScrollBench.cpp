@@ -86,6 +86,32 @@ private:
     std::shared_ptr<ui::Image> m_image;
 };
 
+// A phone-sized window filled by the 1,000-row table.
+struct TableScreen {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<Programmes> source;
+};
+
+std::shared_ptr<ui::Image> posterImage()
+{
+    auto image = ui::Image::named("home/button_live");
+    return image ? image : ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2);
+}
+
+TableScreen tableScreen(std::shared_ptr<ui::Image> image)
+{
+    TableScreen screen;
+    screen.window = ui::Window::create({ 0, 0, 320, 568 });
+    screen.table = ui::TableView::create({ 0, 0, 320, 568 });
+    screen.table->setRowHeight(kRowHeight);
+    screen.source = std::make_shared<Programmes>(std::move(image));
+    screen.table->setDataSource(screen.source);
+    screen.window->addSubview(screen.table);
+    screen.table->reloadData();
+    return screen;
+}
+
 void BM_TableScrollRendered(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
@@ -93,16 +119,10 @@ void BM_TableScrollRendered(benchmark::State& state)
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
-    auto image = ui::Image::named("home/button_live");
-    if (!image)
-        image = ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2);
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
-    auto table = ui::TableView::create({ 0, 0, 320, 568 });
-    table->setRowHeight(kRowHeight);
-    auto source = std::make_shared<Programmes>(image);
-    table->setDataSource(source);
-    window->addSubview(table);
-    table->reloadData();
+    auto screen = tableScreen(posterImage());
+    auto& window = screen.window;
+    auto& table = screen.table;
+    const auto& source = screen.source;
 
     const double scale = 2;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(320 * scale),
@@ -141,13 +161,10 @@ void BM_TableScrollLayoutOnly(benchmark::State& state)
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
-    auto table = ui::TableView::create({ 0, 0, 320, 568 });
-    table->setRowHeight(kRowHeight);
-    auto source = std::make_shared<Programmes>(ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2));
-    table->setDataSource(source);
-    window->addSubview(table);
-    table->reloadData();
+    auto screen = tableScreen(ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2));
+    auto& window = screen.window;
+    auto& table = screen.table;
+    const auto& source = screen.source;
     const double end = table->maximumContentOffset().y;
     double y = 0;
     for (auto _ : state) {
@@ -185,18 +202,11 @@ void BM_TableFlingInWindow(benchmark::State& state)
     loop.reset();
     auto pump = [&](double seconds) { loop.runUntil([] { return false; }, seconds); };
 
-    auto image = ui::Image::named("home/button_live");
-    if (!image)
-        image = ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2);
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
+    auto screen = tableScreen(posterImage());
+    auto& window = screen.window;
+    auto& table = screen.table;
     window->setBackgroundColor(ui::Color::white());
     window->makeKeyAndVisible();
-    auto table = ui::TableView::create({ 0, 0, 320, 568 });
-    table->setRowHeight(kRowHeight);
-    auto source = std::make_shared<Programmes>(image);
-    table->setDataSource(source);
-    window->addSubview(table);
-    table->reloadData();
     auto shown = desktop::DesktopWindow::create(window, "Skarvo list");
     shown->show();
     loop.runUntil([&] { return shown->frameStats().frames > 0; }, 30);
