@@ -6,7 +6,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
+
+#include "support/ReturnCounter.h"
 
 #include <X11/keysym.h>
 
@@ -15,16 +16,6 @@ namespace {
 using namespace ui;
 
 class DesktopInputTest : public test::DesktopFixture {};
-
-class ReturnCounter : public TextFieldDelegate {
-public:
-    bool shouldReturn(TextField&) override
-    {
-        ++returns;
-        return true;
-    }
-    int returns { 0 };
-};
 
 TEST_F(DesktopInputTest, AClickTapsAButtonAndADragScrollsAndFlingsAList)
 {
@@ -84,7 +75,7 @@ TEST_F(DesktopInputTest, KeysAndTheInputMethodTypeIntoTheFieldBeingEdited)
     auto field = TextField::create({ 20, 100, 280, 36 });
     field->setPlaceholder("搜索节目");
     window->addSubview(field);
-    auto counter = std::make_shared<ReturnCounter>();
+    auto counter = std::make_shared<test::ReturnCounter>();
     field->setDelegate(counter);
     show();
 

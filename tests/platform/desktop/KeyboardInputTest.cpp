@@ -1,25 +1,15 @@
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/TextFieldDelegate.h"
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "support/ReturnCounter.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
 using namespace ui;
-
-class ReturnCounter : public TextFieldDelegate {
-public:
-    bool shouldReturn(TextField&) override
-    {
-        ++returns;
-        return true;
-    }
-    int returns { 0 };
-};
 
 class KeyboardInputTest : public test::CoreFixture {};
 
@@ -29,7 +19,7 @@ TEST_F(KeyboardInputTest, TypingReachesOnlyTheFieldBeingEdited)
     window->makeKeyAndVisible();
     auto field = TextField::create({ 10, 80, 300, 30 });
     window->addSubview(field);
-    auto counter = std::make_shared<ReturnCounter>();
+    auto counter = std::make_shared<test::ReturnCounter>();
     field->setDelegate(counter);
     desktop::KeyboardInput keyboard(window);
 
