@@ -1,11 +1,16 @@
 // Scrolling a 1,000-row table of text-and-image cells, each frame laid out
 // and painted by the renderer into a screen-sized bitmap at scale 2: frames
 // per second, and how many cells the table needed in all (reuse keeps it to
-// about one screenful).
+// about one screenful). With a display (xvfb-run), the same table flung in a
+// desktop window: how long the window took to paint each frame.
 #include "platform/core/Clock.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
+#include "platform/core/RealClock.h"
+#include "platform/desktop/DesktopSession.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -18,6 +23,7 @@
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -80,6 +86,32 @@ private:
     std::shared_ptr<ui::Image> m_image;
 };
 
+// A phone-sized window filled by the 1,000-row table.
+struct TableScreen {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::TableView> table;
+    std::shared_ptr<Programmes> source;
+};
+
+std::shared_ptr<ui::Image> posterImage()
+{
+    auto image = ui::Image::named("home/button_live");
+    return image ? image : ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2);
+}
+
+TableScreen tableScreen(std::shared_ptr<ui::Image> image)
+{
+    TableScreen screen;
+    screen.window = ui::Window::create({ 0, 0, 320, 568 });
+    screen.table = ui::TableView::create({ 0, 0, 320, 568 });
+    screen.table->setRowHeight(kRowHeight);
+    screen.source = std::make_shared<Programmes>(std::move(image));
+    screen.table->setDataSource(screen.source);
+    screen.window->addSubview(screen.table);
+    screen.table->reloadData();
+    return screen;
+}
+
 void BM_TableScrollRendered(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
@@ -87,16 +119,10 @@ void BM_TableScrollRendered(benchmark::State& state)
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
-    auto image = ui::Image::named("home/button_live");
-    if (!image)
-        image = ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2);
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
-    auto table = ui::TableView::create({ 0, 0, 320, 568 });
-    table->setRowHeight(kRowHeight);
-    auto source = std::make_shared<Programmes>(image);
-    table->setDataSource(source);
-    window->addSubview(table);
-    table->reloadData();
+    auto screen = tableScreen(posterImage());
+    auto& window = screen.window;
+    auto& table = screen.table;
+    const auto& source = screen.source;
 
     const double scale = 2;
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(320 * scale),
@@ -135,13 +161,10 @@ void BM_TableScrollLayoutOnly(benchmark::State& state)
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
-    auto table = ui::TableView::create({ 0, 0, 320, 568 });
-    table->setRowHeight(kRowHeight);
-    auto source = std::make_shared<Programmes>(ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2));
-    table->setDataSource(source);
-    window->addSubview(table);
-    table->reloadData();
+    auto screen = tableScreen(ui::Image::filled(104, 140, ui::Color::rgb(75, 177, 255), 2));
+    auto& window = screen.window;
+    auto& table = screen.table;
+    const auto& source = screen.source;
     const double end = table->maximumContentOffset().y;
     double y = 0;
     for (auto _ : state) {
@@ -158,6 +181,67 @@ void BM_TableScrollLayoutOnly(benchmark::State& state)
     core::MainLoop::main().reset();
 }
 BENCHMARK(BM_TableScrollLayoutOnly)->Unit(benchmark::kMicrosecond);
+
+// Flings in a desktop window: the finger (the mouse) throws the list up,
+// and it flies on by itself on the real clock while the window paints each
+// frame and the X server shows it. The counters are the window's paint times
+// (layout, painting the tree, handing the picture to the display), in wall
+// time and in the main thread's processor time.
+void BM_TableFlingInWindow(benchmark::State& state)
+{
+    core::Logging::setLevel(core::LogLevel::Warn);
+    const char* display = std::getenv("DISPLAY");
+    std::string error;
+    if (!display || !*display || !desktop::DesktopSession::open(&error)) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    auto& loop = core::MainLoop::main();
+    loop.adoptCurrentThread();
+    loop.reset();
+    auto pump = [&](double seconds) { loop.runUntil([] { return false; }, seconds); };
+
+    auto screen = tableScreen(posterImage());
+    auto& window = screen.window;
+    auto& table = screen.table;
+    window->setBackgroundColor(ui::Color::white());
+    window->makeKeyAndVisible();
+    auto shown = desktop::DesktopWindow::create(window, "Skarvo list");
+    shown->show();
+    loop.runUntil([&] { return shown->frameStats().frames > 0; }, 30);
+    pump(0.5);
+    shown->resetFrameStats();
+
+    for (auto _ : state) {
+        if (table->contentOffset().y > table->maximumContentOffset().y - 3000)
+            table->setContentOffset({ 0, 0 });
+        // A quick throw: 60 points a sixtieth of a second, six times.
+        shown->pointer().press({ 160, 480 });
+        for (int i = 1; i <= 6; ++i) {
+            pump(1.0 / 60);
+            shown->pointer().move({ 160, 480 - 60.0 * i });
+        }
+        shown->pointer().release({ 160, 120 });
+        loop.runUntil([&] { return !table->isDecelerating(); }, 10);
+    }
+
+    const auto& stats = shown->frameStats();
+    const auto over = std::count_if(stats.seconds.begin(), stats.seconds.end(), [](double s) { return s > 1.0 / 60; });
+    state.counters["frames"] = static_cast<double>(stats.frames);
+    state.counters["paint_mean_ms"] = stats.frames ? stats.totalSeconds / static_cast<double>(stats.frames) * 1000 : 0;
+    state.counters["paint_p99_ms"] = desktop::FrameStats::percentile(stats.seconds, 0.99) * 1000;
+    state.counters["paint_max_ms"] = stats.longestSeconds * 1000;
+    state.counters["paint_cpu_p99_ms"] = desktop::FrameStats::percentile(stats.cpuSeconds, 0.99) * 1000;
+    state.counters["paint_cpu_max_ms"] = stats.longestCpuSeconds * 1000;
+    state.counters["frames_over_16.7ms"] = static_cast<double>(over);
+    shown->close();
+    shown.reset();
+    window.reset();
+    table.reset();
+    loop.reset();
+}
+BENCHMARK(BM_TableFlingInWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 

@@ -15,8 +15,9 @@ function(skarvo_layer name dir)
   endif()
 endfunction()
 
-# skarvo_test_area(DIR LAYER): one GoogleTest binary for the tests below
-# tests/DIR (files named *Test.cpp), linked against that layer.
+# skarvo_test_area(DIR LAYER [PROPERTY VALUE...]): one GoogleTest binary for
+# the tests below tests/DIR (files named *Test.cpp), linked against that
+# layer; further test properties apply to each of its tests.
 function(skarvo_test_area dir layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*Test.cpp)
   if(NOT sources)
@@ -26,5 +27,5 @@ function(skarvo_test_area dir layer)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${layer} skarvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
+    PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${ARGN})
 endfunction()

@@ -5,6 +5,7 @@
 #include "app/HeadlessRunner.h"
 #include "app/LMQAppDelegate.h"
 #include "app/ScriptRunner.h"
+#include "app/WindowRunner.h"
 #include "manager/LMQManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
@@ -13,6 +14,8 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
+#include "platform/desktop/DesktopSession.h"
+#include "platform/desktop/DesktopWindow.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -29,10 +32,13 @@ int skarvoMain(int argc, char** argv)
         std::fputs(app::CommandLine::usage().c_str(), stdout);
         return 0;
     }
-    // There is no desktop window yet: every run is a headless one.
-    if (!options->headless && !options->script) {
-        std::fputs("skarvo: needs --headless (or --script FILE): there is no desktop window yet\n", stderr);
-        return 2;
+
+    // Without --headless the application shows in a window of the desktop.
+    const bool windowed = !options->headless;
+    std::string noDisplay;
+    if (windowed && !desktop::DesktopSession::open(&noDisplay)) {
+        std::fprintf(stderr, "skarvo: cannot open a window: %s (use --headless to run without one)\n", noDisplay.c_str());
+        return 1;
     }
 
     // Everything the application writes (settings, device id, the store,
@@ -57,8 +63,14 @@ int skarvoMain(int argc, char** argv)
     // in) before any screen, then shows the window with the root screen.
     auto delegate = LMQAppDelegate::create(appSettings);
     delegate->didFinishLaunchingWithOptions();
+    std::shared_ptr<desktop::DesktopWindow> shown;
+    if (windowed) {
+        shown = desktop::DesktopWindow::create(delegate->window(), core::Device::displayName());
+        shown->show();
+    }
 
     if (options->script) {
+        // A script acts on the window the same way with or without a desktop.
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
         // The application state ticks on a queue of its own: stopped here, it
         // no longer reads what the end of the process is tearing down.
@@ -66,5 +78,7 @@ int skarvoMain(int argc, char** argv)
         core::Logging::flush();
         return code;
     }
+    if (windowed)
+        return app::WindowRunner::run(shown, options->runFor);
     return app::HeadlessRunner::run(options->runFor);
 }

@@ -1,6 +1,7 @@
 // The skarvo executable on its own: options, settings, logging and exit codes.
 
 #include "support/ReadFile.h"
+#include "support/ScopedEnv.h"
 #include "support/SkarvoProcess.h"
 
 #include <gtest/gtest.h>
@@ -82,13 +83,15 @@ TEST_F(SkarvoStartupTest, StartsLogsItsSettingsWithoutSecretsAndExits)
     }
 }
 
-TEST_F(SkarvoStartupTest, WithoutHeadlessItSaysItNeedsItInOneLineAndExitsNonZero)
+TEST_F(SkarvoStartupTest, WithoutHeadlessAndWithoutADisplayItSaysSoInOneLineAndExitsNonZero)
 {
+    test::ScopedEnv x11("DISPLAY", std::nullopt);
+    test::ScopedEnv wayland("WAYLAND_DISPLAY", std::nullopt);
     for (const auto& args : { std::vector<std::string> {}, std::vector<std::string> { "--run-for", "1" } }) {
         auto result = runSkarvo(args);
-        EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(std::count(result.err.begin(), result.err.end(), '\n'), 1) << result.err;
-        EXPECT_NE(result.err.find("needs --headless"), std::string::npos) << result.err;
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.err,
+            "skarvo: cannot open a window: no display (DISPLAY is not set) (use --headless to run without one)\n");
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(fs::exists(fs::path(m_home) / "cache")) << "it did nothing else";
     }

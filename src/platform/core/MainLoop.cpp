@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoopHost.h"
 #include "platform/core/ManualClock.h"
 
 #include <chrono>
@@ -37,6 +38,9 @@ void MainLoop::post(std::function<void()> fn)
     {
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(fn));
+        // Under the lock: a host being removed is never woken afterwards.
+        if (m_host)
+            m_host->wake();
     }
     m_cv.notify_all();
 }
@@ -93,13 +97,34 @@ int MainLoop::run()
     }
     for (;;) {
         runPending();
-        std::unique_lock lock(m_mutex);
-        if (m_quit)
-            return m_exitCode;
-        m_cv.wait(lock, [this] { return m_quit || !m_tasks.empty(); });
-        if (m_quit)
-            return m_exitCode;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_quit)
+                return m_exitCode;
+        }
+        waitForWork(-1, true);
     }
+}
+
+void MainLoop::waitForWork(double seconds, bool untilQuit)
+{
+    MainLoopHost* host = nullptr;
+    {
+        std::unique_lock lock(m_mutex);
+        auto ready = [this, untilQuit] { return (untilQuit && m_quit) || !m_tasks.empty(); };
+        if (ready())
+            return;
+        host = m_host;
+        if (!host) {
+            if (seconds < 0)
+                m_cv.wait(lock, ready);
+            else
+                m_cv.wait_for(lock, std::chrono::duration<double>(seconds), ready);
+            return;
+        }
+    }
+    // A post between the check and the wait has already woken the host.
+    host->waitForEvents(seconds);
 }
 
 void MainLoop::quit(int code)
@@ -108,6 +133,8 @@ void MainLoop::quit(int code)
         std::lock_guard lock(m_mutex);
         m_quit = true;
         m_exitCode = code;
+        if (m_host)
+            m_host->wake();
     }
     m_cv.notify_all();
 }
@@ -119,10 +146,11 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
         runPending();
         if (done())
             return true;
-        std::unique_lock lock(m_mutex);
-        if (std::chrono::steady_clock::now() >= limit)
+        const auto left = limit - std::chrono::steady_clock::now();
+        if (left <= std::chrono::steady_clock::duration::zero())
             return done();
-        m_cv.wait_for(lock, std::chrono::milliseconds(5), [this] { return !m_tasks.empty(); });
+        // `done` may turn on another thread without a post: look again soon.
+        waitForWork(std::min(std::chrono::duration<double>(left).count(), 0.005), false);
     }
 }
 
@@ -149,6 +177,24 @@ void MainLoop::adoptCurrentThread()
 {
     std::lock_guard lock(m_mutex);
     m_thread = std::this_thread::get_id();
+}
+
+bool MainLoop::hasPending() const
+{
+    std::lock_guard lock(m_mutex);
+    return !m_tasks.empty();
+}
+
+void MainLoop::setHost(MainLoopHost* host)
+{
+    std::lock_guard lock(m_mutex);
+    m_host = host;
+}
+
+MainLoopHost* MainLoop::host() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_host;
 }
 
 void MainLoop::reset()

@@ -10,6 +10,8 @@
 
 namespace core {
 
+class MainLoopHost;
+
 // The main thread's run loop: every view, request callback and observed
 // notification runs here. Work reaches it with post (any thread) and after
 // (a delay on the current Clock).
@@ -40,9 +42,20 @@ public:
     // Drops every queued task (test fixtures, between tests).
     void reset();
 
+    // Whether tasks are queued. Any thread.
+    bool hasPending() const;
+    // Runs inside `host` from now on (null: waits on its own again): posts
+    // and quit wake the host, and run and runUntil wait in it. The host must
+    // outlive its installation; installing is main-thread only.
+    void setHost(MainLoopHost* host);
+    MainLoopHost* host() const;
+
 private:
     MainLoop();
     bool runOne();
+    // Waits for a task (or a quit, when `untilQuit`) or `seconds`
+    // (negative: no limit).
+    void waitForWork(double seconds, bool untilQuit);
 
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
@@ -50,6 +63,7 @@ private:
     std::thread::id m_thread;
     bool m_quit { false };
     int m_exitCode { 0 };
+    MainLoopHost* m_host { nullptr };
 };
 
 } // namespace core

@@ -1,6 +1,8 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -8,37 +10,46 @@
 
 #include <cairo.h>
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace render {
 
 namespace {
 
-void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot)
-{
-    if (view.isHidden() || view.alpha() <= 0)
-        return;
-    const ui::Rect box = view.bounds();
-    canvas.save();
-    if (isRoot) {
-        canvas.translate(-box.x(), -box.y());
-    } else {
-        canvas.translate(view.center().x, view.center().y);
-        if (!view.transform().isIdentity())
-            canvas.concat(view.transform());
-        canvas.translate(-box.midX(), -box.midY());
-    }
-    const bool layer = view.alpha() < 1;
-    if (layer)
-        canvas.beginLayer();
+// The moment a frame shows, when animations play; none paints model values.
+struct Frame {
+    double now { 0 };
+    bool moving { false };
+};
 
+void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame);
+
+// Where a transition's new content enters from (or its old content leaves
+// towards, negated), one whole view across.
+ui::Point entryOffset(const ui::Transition& transition, const ui::Rect& box)
+{
+    const std::string& side = transition.subtype;
+    if (side == ui::Transition::kFromRight)
+        return { box.width(), 0 };
+    if (side == ui::Transition::kFromTop)
+        return { 0, -box.height() };
+    if (side == ui::Transition::kFromBottom)
+        return { 0, box.height() };
+    return { -box.width(), 0 }; // from the left, also when none is given
+}
+
+// The view's own look and its subviews, in its (presented) bounds `box`.
+void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background, Frame* frame)
+{
     const double radius = view.cornerRadius();
     if (view.shadowOpacity() > 0 && !view.shadowColor().isClear()) {
         const ui::Color shadow = view.shadowColor().withAlpha(view.shadowColor().a * view.shadowOpacity());
         canvas.fillShadow(box.offsetBy(view.shadowOffset().width, view.shadowOffset().height), shadow,
                           view.shadowRadius(), radius);
     }
-    canvas.fillRect(box, view.backgroundColor(), radius);
+    canvas.fillRect(box, background, radius);
 
     canvas.save();
     if (view.clipsToBounds())
@@ -48,17 +59,100 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot)
     const auto subviews = view.subviews();
     for (const auto& subview : subviews) {
         // Clipped away entirely: nothing to paint (long lists).
-        if (view.clipsToBounds() && subview->transform().isIdentity() && !subview->frame().intersects(box))
+        if (view.clipsToBounds() && subview->transform().isIdentity() && !subview->frame().intersects(box)
+            && !(frame && ui::Animation::isAnimating(*subview, frame->now)))
             continue;
-        paintView(*subview, canvas, false);
+        paintView(*subview, canvas, false, frame);
     }
     canvas.restore();
 
     if (view.borderWidth() > 0)
         canvas.strokeRect(box, view.borderColor(), view.borderWidth(), radius);
+}
 
+// A transition part played: the picture the view showed when it started and
+// its content now, moved or blended as the transition's type says.
+void paintTransition(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background,
+    const ui::Animation::TransitionFrame& transition, Frame* frame)
+{
+    const double f = std::clamp(transition.progress, 0.0, 1.0);
+    const ui::Image* from = transition.from.get();
+    const std::string& type = transition.transition.type;
+    const ui::Point side = entryOffset(transition.transition, box);
+    auto content = [&](ui::Point offset, double alpha) {
+        canvas.save();
+        canvas.translate(offset.x, offset.y);
+        if (alpha < 1)
+            canvas.beginLayer();
+        paintContent(view, canvas, box, background, frame);
+        if (alpha < 1)
+            canvas.endLayer(alpha);
+        canvas.restore();
+    };
+    auto old = [&](ui::Point offset, double alpha) {
+        if (from)
+            canvas.drawImage(*from, box.offsetBy(offset.x, offset.y), alpha);
+    };
+    canvas.save();
+    canvas.clip(box);
+    if (type == ui::Transition::kMoveIn) {
+        old({}, 1);
+        content({ side.x * (1 - f), side.y * (1 - f) }, 1);
+    } else if (type == ui::Transition::kPush) {
+        old({ -side.x * f, -side.y * f }, 1);
+        content({ side.x * (1 - f), side.y * (1 - f) }, 1);
+    } else if (type == ui::Transition::kReveal) {
+        content({}, 1);
+        old({ -side.x * f, -side.y * f }, 1);
+    } else if (from) {
+        // A fade, and the effects drawn as one (flips and curls).
+        content({}, 1);
+        old({}, 1 - f);
+    } else {
+        content({}, f);
+    }
+    canvas.restore();
+}
+
+void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame)
+{
+    const auto shown = frame ? ui::Animation::presentation(view, frame->now)
+                             : ui::Animation::Presentation { view.center(), view.bounds(), view.transform(),
+                                   view.alpha(), view.backgroundColor() };
+    if (view.isHidden() || shown.alpha <= 0)
+        return;
+    std::optional<ui::Animation::TransitionFrame> transition;
+    if (frame) {
+        if (ui::Animation::isAnimating(view, frame->now) || view.drawsContinuously())
+            frame->moving = true;
+        transition = ui::Animation::transitionFrame(view, frame->now);
+        if (transition && transition->progress >= 1)
+            transition.reset();
+    }
+    // What the view draws stays in its own size; while its size animates the
+    // picture stretches to the size shown, as a layer's content does.
+    const ui::Size size = view.bounds().size;
+    const ui::Rect box { shown.bounds.origin, size };
+    canvas.save();
+    if (isRoot) {
+        canvas.translate(-box.x(), -box.y());
+    } else {
+        canvas.translate(shown.center.x, shown.center.y);
+        if (!shown.transform.isIdentity())
+            canvas.concat(shown.transform);
+        if (shown.bounds.size != size && size.width > 0 && size.height > 0)
+            canvas.concat(ui::AffineTransform::scale(shown.bounds.width() / size.width, shown.bounds.height() / size.height));
+        canvas.translate(-box.midX(), -box.midY());
+    }
+    const bool layer = shown.alpha < 1;
     if (layer)
-        canvas.endLayer(view.alpha());
+        canvas.beginLayer();
+    if (transition)
+        paintTransition(view, canvas, box, shown.backgroundColor, *transition, frame);
+    else
+        paintContent(view, canvas, box, shown.backgroundColor, frame);
+    if (layer)
+        canvas.endLayer(shown.alpha);
     canvas.restore();
 }
 
@@ -71,9 +165,22 @@ double effectiveScale(double scale)
 
 void Renderer::paint(ui::View& root, cairo_t* context)
 {
+    if (ui::Animation::playsAnimations()) {
+        paintFrame(root, context, core::Clock::current()->now());
+        return;
+    }
     root.layoutIfNeeded();
     ui::Canvas canvas(context);
-    paintView(root, canvas, true);
+    paintView(root, canvas, true, nullptr);
+}
+
+bool Renderer::paintFrame(ui::View& root, cairo_t* context, double now)
+{
+    root.layoutIfNeeded();
+    ui::Canvas canvas(context);
+    Frame frame { now, false };
+    paintView(root, canvas, true, &frame);
+    return frame.moving;
 }
 
 void Renderer::paintToSurface(ui::View& root, cairo_surface_t* surface, double scale)

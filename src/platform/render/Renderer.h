@@ -21,8 +21,16 @@ namespace render {
 // surface) is up to the caller.
 class Renderer {
 public:
-    // Onto a Cairo context whose user space is in points.
+    // Onto a Cairo context whose user space is in points. While animations
+    // play (a desktop window, ui::Animation::playsAnimations) this paints
+    // the frame of the clock's present time, as paintFrame does.
     static void paint(ui::View& root, _cairo* context);
+    // The picture at clock time `now`: views where their running animations
+    // have them, turning spinners turned, transitions part played from the
+    // picture they started from. Answers whether anything on it moves by
+    // itself (an animation, a transition, a view that draws continuously), so
+    // that another frame should follow.
+    static bool paintFrame(ui::View& root, _cairo* context, double now);
     // Onto a surface, `scale` pixels per point.
     static void paintToSurface(ui::View& root, _cairo_surface* surface, double scale);
     // A new bitmap of the root's size; scale 0 means the screen's scale.

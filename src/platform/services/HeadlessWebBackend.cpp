@@ -27,25 +27,13 @@ void HeadlessWebBackend::load(const WebRequest& request)
     const std::uint64_t generation = ++m_generation;
     if (auto start = m_events.didStartLoad)
         start();
-    const std::string scheme = request.scheme();
-    if ((scheme != "http" && scheme != "https") || !m_client) {
-        core::Error error;
-        error.domain = kWebViewErrorDomain;
-        error.code = kWebViewUnsupportedURL;
-        error.description = "unsupported URL scheme \"" + scheme + "\"";
+    if (!request.isHttp() || !m_client) {
         if (auto fail = m_events.didFailLoad)
-            fail(error);
+            fail(request.unsupportedSchemeError());
         return;
     }
-    net::HttpRequest http;
-    http.method = request.method;
-    http.url = request.url;
-    http.headers = request.headers;
-    http.body = request.body;
-    http.timeout = request.timeout;
-    http.ignoreLocalCache = request.cachePolicy == WebCachePolicy::ReloadIgnoringLocalCacheData;
     std::weak_ptr<bool> alive = m_alive;
-    m_task = m_client->send(std::move(http), [this, alive, generation, url = request.url](const net::HttpResponse& response,
+    m_task = m_client->send(request.httpRequest(), [this, alive, generation, url = request.url](const net::HttpResponse& response,
                                                                        const std::optional<core::Error>& error) {
         if (alive.expired() || generation != m_generation)
             return;

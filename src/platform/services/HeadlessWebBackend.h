@@ -17,9 +17,6 @@ class View;
 
 namespace services {
 
-inline constexpr const char* kWebViewErrorDomain = "WebView";
-inline constexpr std::int64_t kWebViewUnsupportedURL = -1002;
-
 // Loads pages through the HTTP client and keeps the reply's text; runs no
 // scripts (every evaluation answers empty). Only http and https load; other
 // schemes fail with kWebViewUnsupportedURL. A page that loads is shown as its

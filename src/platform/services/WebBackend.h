@@ -3,15 +3,21 @@
 #include "platform/core/Error.h"
 #include "platform/services/WebRequest.h"
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
 
+struct _GtkWidget;
 namespace ui {
 class ScrollView;
 }
 
 namespace services {
+
+inline constexpr const char* kWebViewErrorDomain = "WebView";
+inline constexpr std::int64_t kWebViewTimedOut = -1001;
+inline constexpr std::int64_t kWebViewUnsupportedURL = -1002;
 
 // The engine under a WebView: loads requests and runs scripts, and reports
 // back through the events the web view installs.
@@ -35,6 +41,16 @@ public:
     virtual bool isLoading() const = 0;
     // The script's result as text; empty where scripts do not run.
     virtual std::string evaluateJavaScript(const std::string& script) = 0;
+    // The same, answered later on the main loop where the engine runs
+    // scripts apart (the default answers at once).
+    virtual void evaluateJavaScriptAsync(const std::string& script, std::function<void(const std::string&)> completion)
+    {
+        const std::string result = evaluateJavaScript(script);
+        if (completion)
+            completion(result);
+    }
+    // The toolkit widget that shows the page (none headless).
+    virtual _GtkWidget* nativeWidget() const { return nullptr; }
     // The web view's scrolling area, for a backend that shows its pages as
     // views of its own (the headless one); one that draws pages itself
     // ignores it.

@@ -1,5 +1,9 @@
 #include "platform/services/WebRequest.h"
 
+#include "platform/core/Error.h"
+#include "platform/net/HttpRequest.h"
+#include "platform/services/WebBackend.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -40,6 +44,33 @@ std::string WebRequest::host() const
     if (auto colon = authority.find(':'); colon != std::string::npos)
         authority.erase(colon);
     return authority;
+}
+
+bool WebRequest::isHttp() const
+{
+    const std::string s = scheme();
+    return s == "http" || s == "https";
+}
+
+net::HttpRequest WebRequest::httpRequest() const
+{
+    net::HttpRequest http;
+    http.method = method;
+    http.url = url;
+    http.headers = headers;
+    http.body = body;
+    http.timeout = timeout;
+    http.ignoreLocalCache = cachePolicy == WebCachePolicy::ReloadIgnoringLocalCacheData;
+    return http;
+}
+
+core::Error WebRequest::unsupportedSchemeError() const
+{
+    core::Error error;
+    error.domain = kWebViewErrorDomain;
+    error.code = kWebViewUnsupportedURL;
+    error.description = "unsupported URL scheme \"" + scheme() + "\"";
+    return error;
 }
 
 } // namespace services

@@ -4,6 +4,13 @@
 
 #include <string>
 
+namespace core {
+struct Error;
+}
+namespace net {
+struct HttpRequest;
+}
+
 namespace services {
 
 enum class WebCachePolicy { UseProtocolCachePolicy, ReloadIgnoringLocalCacheData };
@@ -21,6 +28,12 @@ struct WebRequest {
     // The URL's scheme in lower case and its host ("" when the URL has none).
     std::string scheme() const;
     std::string host() const;
+    // Whether the scheme is http or https, the only ones web views load.
+    bool isHttp() const;
+    // The same request for the HTTP client.
+    net::HttpRequest httpRequest() const;
+    // The failure of a load whose scheme no web view loads (kWebViewUnsupportedURL).
+    core::Error unsupportedSchemeError() const;
 };
 
 } // namespace services

@@ -8,8 +8,25 @@
 
 namespace services {
 
+namespace {
+
+WebView::BackendFactory& defaultFactory()
+{
+    static auto* factory = new WebView::BackendFactory();
+    return *factory;
+}
+
+} // namespace
+
+void WebView::setDefaultBackendFactory(BackendFactory factory)
+{
+    defaultFactory() = std::move(factory);
+}
+
 std::shared_ptr<WebView> WebView::create(const ui::Rect& frame, std::shared_ptr<WebBackend> backend)
 {
+    if (!backend && defaultFactory())
+        backend = defaultFactory()();
     if (!backend)
         backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::shared());
     return adopt(new WebView(frame, std::move(backend)));
@@ -101,6 +118,25 @@ bool WebView::isLoading() const
 std::string WebView::evaluateJavaScript(const std::string& script)
 {
     return m_backend ? m_backend->evaluateJavaScript(script) : std::string {};
+}
+
+void WebView::evaluateJavaScriptAsync(const std::string& script, std::function<void(const std::string&)> completion)
+{
+    if (!m_backend) {
+        if (completion)
+            completion({});
+        return;
+    }
+    std::weak_ptr<ui::View> weak = sharedView();
+    m_backend->evaluateJavaScriptAsync(script, [weak, completion = std::move(completion)](const std::string& result) {
+        if (!weak.expired() && completion)
+            completion(result);
+    });
+}
+
+_GtkWidget* WebView::nativeWidget() const
+{
+    return m_backend ? m_backend->nativeWidget() : nullptr;
 }
 
 } // namespace services

@@ -38,7 +38,7 @@ ActivityIndicator::ActivityIndicator(ActivityIndicatorStyle style)
 void ActivityIndicator::setStyle(ActivityIndicatorStyle style)
 {
     m_style = style;
-    m_color = colorFor(style);
+    assignDisplayed(m_color, colorFor(style));
     const Point c = center();
     setFrame({ c.x - sideFor(style) / 2, c.y - sideFor(style) / 2, sideFor(style), sideFor(style) });
 }
@@ -52,13 +52,13 @@ void ActivityIndicator::setHidesWhenStopped(bool hides)
 
 void ActivityIndicator::startAnimating()
 {
-    m_animating = true;
+    assignDisplayed(m_animating, true);
     setHidden(false);
 }
 
 void ActivityIndicator::stopAnimating()
 {
-    m_animating = false;
+    assignDisplayed(m_animating, false);
     if (m_hidesWhenStopped)
         setHidden(true);
 }

@@ -15,13 +15,15 @@ public:
     ActivityIndicatorStyle style() const { return m_style; }
     void setStyle(ActivityIndicatorStyle style);
     const Color& color() const { return m_color; }
-    void setColor(const Color& color) { m_color = color; }
+    void setColor(const Color& color) { assignDisplayed(m_color, color); }
     bool hidesWhenStopped() const { return m_hidesWhenStopped; }
     void setHidesWhenStopped(bool hides);
 
     void startAnimating();
     void stopAnimating();
     bool isAnimating() const { return m_animating; }
+    // Its spokes turn with the clock while it animates.
+    bool drawsContinuously() const override { return m_animating; }
 
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;

@@ -78,6 +78,7 @@ void Button::setBackgroundImage(std::shared_ptr<Image> image, unsigned state)
         m_backgroundImages[state] = std::move(image);
     else
         m_backgroundImages.erase(state);
+    setNeedsDisplay();
 }
 
 std::optional<std::string> Button::titleForState(unsigned state) const

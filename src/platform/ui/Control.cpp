@@ -15,6 +15,7 @@ void Control::setEnabled(bool enabled)
     m_enabled = enabled;
     if (!enabled)
         m_highlighted = false;
+    setNeedsDisplay();
     stateDidChange();
 }
 
@@ -23,6 +24,7 @@ void Control::setSelected(bool selected)
     if (m_selected == selected)
         return;
     m_selected = selected;
+    setNeedsDisplay();
     stateDidChange();
 }
 
@@ -31,6 +33,7 @@ void Control::setHighlighted(bool highlighted)
     if (m_highlighted == highlighted)
         return;
     m_highlighted = highlighted;
+    setNeedsDisplay();
     stateDidChange();
 }
 

@@ -16,11 +16,11 @@ public:
     static std::shared_ptr<ImageView> create(std::shared_ptr<Image> image);
 
     const std::shared_ptr<Image>& image() const { return m_image; }
-    void setImage(std::shared_ptr<Image> image) { m_image = std::move(image); }
+    void setImage(std::shared_ptr<Image> image) { assignDisplayed(m_image, std::move(image)); }
     const std::shared_ptr<Image>& highlightedImage() const { return m_highlightedImage; }
-    void setHighlightedImage(std::shared_ptr<Image> image) { m_highlightedImage = std::move(image); }
+    void setHighlightedImage(std::shared_ptr<Image> image) { assignDisplayed(m_highlightedImage, std::move(image)); }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    void setHighlighted(bool highlighted) { assignDisplayed(m_highlighted, highlighted); }
     // The image drawn now.
     std::shared_ptr<Image> displayedImage() const;
 

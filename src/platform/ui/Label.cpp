@@ -59,17 +59,17 @@ Label::Label(const Rect& frame) : View(frame)
 
 void Label::setText(const std::string& text)
 {
-    m_text = text;
+    assignDisplayed(m_text, text);
 }
 
 void Label::setFont(const Font& font)
 {
-    m_font = font;
+    assignDisplayed(m_font, font);
 }
 
 void Label::setNumberOfLines(int lines)
 {
-    m_numberOfLines = std::max(0, lines);
+    assignDisplayed(m_numberOfLines, std::max(0, lines));
 }
 
 Size Label::sizeThatFits(Size size) const

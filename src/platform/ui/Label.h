@@ -23,18 +23,18 @@ public:
     const Font& font() const { return m_font; }
     void setFont(const Font& font);
     const Color& textColor() const { return m_textColor; }
-    void setTextColor(const Color& color) { m_textColor = color; }
+    void setTextColor(const Color& color) { assignDisplayed(m_textColor, color); }
     const Color& highlightedTextColor() const { return m_highlightedTextColor; }
-    void setHighlightedTextColor(const Color& color) { m_highlightedTextColor = color; }
+    void setHighlightedTextColor(const Color& color) { assignDisplayed(m_highlightedTextColor, color); }
     bool isHighlighted() const { return m_highlighted; }
-    void setHighlighted(bool highlighted) { m_highlighted = highlighted; }
+    void setHighlighted(bool highlighted) { assignDisplayed(m_highlighted, highlighted); }
     TextAlignment textAlignment() const { return m_alignment; }
-    void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    void setTextAlignment(TextAlignment alignment) { assignDisplayed(m_alignment, alignment); }
     // 0: as many lines as the height allows.
     int numberOfLines() const { return m_numberOfLines; }
     void setNumberOfLines(int lines);
     LineBreakMode lineBreakMode() const { return m_lineBreakMode; }
-    void setLineBreakMode(LineBreakMode mode) { m_lineBreakMode = mode; }
+    void setLineBreakMode(LineBreakMode mode) { assignDisplayed(m_lineBreakMode, mode); }
 
     // One line: the whole line's size. Several: wrapped at size.width (no limit
     // when 0), up to numberOfLines lines; the height is not limited.

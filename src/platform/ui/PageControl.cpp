@@ -18,13 +18,13 @@ PageControl::PageControl(const Rect& frame) : Control(frame)
 
 void PageControl::setNumberOfPages(long pages)
 {
-    m_numberOfPages = std::max(0L, pages);
+    assignDisplayed(m_numberOfPages, std::max(0L, pages));
     setCurrentPage(m_currentPage);
 }
 
 void PageControl::setCurrentPage(long page)
 {
-    m_currentPage = std::clamp(page, 0L, std::max(0L, m_numberOfPages - 1));
+    assignDisplayed(m_currentPage, std::clamp(page, 0L, std::max(0L, m_numberOfPages - 1)));
 }
 
 bool PageControl::isShowingDots() const

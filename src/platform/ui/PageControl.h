@@ -20,19 +20,19 @@ public:
     long currentPage() const { return m_currentPage; }
     void setCurrentPage(long page);
     bool hidesForSinglePage() const { return m_hidesForSinglePage; }
-    void setHidesForSinglePage(bool hides) { m_hidesForSinglePage = hides; }
+    void setHidesForSinglePage(bool hides) { assignDisplayed(m_hidesForSinglePage, hides); }
 
     double dotSize() const { return m_dotSize; }
-    void setDotSize(double size) { m_dotSize = std::max(0.0, size); }
+    void setDotSize(double size) { assignDisplayed(m_dotSize, std::max(0.0, size)); }
     double dotSpacing() const { return m_dotSpacing; }
-    void setDotSpacing(double spacing) { m_dotSpacing = std::max(0.0, spacing); }
+    void setDotSpacing(double spacing) { assignDisplayed(m_dotSpacing, std::max(0.0, spacing)); }
     const Color& pageIndicatorTintColor() const { return m_dotColor; }
-    void setPageIndicatorTintColor(const Color& color) { m_dotColor = color; }
+    void setPageIndicatorTintColor(const Color& color) { assignDisplayed(m_dotColor, color); }
     const Color& currentPageIndicatorTintColor() const { return m_currentDotColor; }
-    void setCurrentPageIndicatorTintColor(const Color& color) { m_currentDotColor = color; }
+    void setCurrentPageIndicatorTintColor(const Color& color) { assignDisplayed(m_currentDotColor, color); }
     // Images replace the plain dots (drawn at their own size, centred on the dot).
-    void setDotImage(std::shared_ptr<Image> image) { m_dotImage = std::move(image); }
-    void setCurrentDotImage(std::shared_ptr<Image> image) { m_currentDotImage = std::move(image); }
+    void setDotImage(std::shared_ptr<Image> image) { assignDisplayed(m_dotImage, std::move(image)); }
+    void setCurrentDotImage(std::shared_ptr<Image> image) { assignDisplayed(m_currentDotImage, std::move(image)); }
 
     // Whether anything shows.
     bool isShowingDots() const;

@@ -55,6 +55,7 @@ void RadialProgressView::setCenterTextHidden(bool hidden)
 
 void RadialProgressView::updateText()
 {
+    setNeedsDisplay();
     m_centerLabel->setText(std::to_string(static_cast<int>(std::lround(progress() * 100))) + "%");
 }
 

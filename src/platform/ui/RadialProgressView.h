@@ -25,15 +25,15 @@ public:
     double progress() const { return static_cast<double>(m_completedSteps) / m_totalSteps; }
 
     double thickness() const { return m_thickness; }
-    void setThickness(double thickness) { m_thickness = thickness > 0 ? thickness : 1; }
+    void setThickness(double thickness) { assignDisplayed(m_thickness, thickness > 0 ? thickness : 1); }
     const Color& completedColor() const { return m_completedColor; }
-    void setCompletedColor(const Color& color) { m_completedColor = color; }
+    void setCompletedColor(const Color& color) { assignDisplayed(m_completedColor, color); }
     const Color& incompletedColor() const { return m_incompletedColor; }
-    void setIncompletedColor(const Color& color) { m_incompletedColor = color; }
+    void setIncompletedColor(const Color& color) { assignDisplayed(m_incompletedColor, color); }
     bool isSliceDividerHidden() const { return m_sliceDividerHidden; }
-    void setSliceDividerHidden(bool hidden) { m_sliceDividerHidden = hidden; }
+    void setSliceDividerHidden(bool hidden) { assignDisplayed(m_sliceDividerHidden, hidden); }
     double sliceDividerThickness() const { return m_sliceDividerThickness; }
-    void setSliceDividerThickness(double thickness) { m_sliceDividerThickness = thickness; }
+    void setSliceDividerThickness(double thickness) { assignDisplayed(m_sliceDividerThickness, thickness); }
     bool isCenterTextHidden() const;
     void setCenterTextHidden(bool hidden);
     const std::shared_ptr<Label>& centerLabel() const { return m_centerLabel; }

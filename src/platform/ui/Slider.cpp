@@ -28,7 +28,7 @@ Slider::Slider(const Rect& frame) : Control(frame)
 void Slider::setValue(double value, bool animated)
 {
     (void)animated;
-    m_value = std::clamp(value, m_minimum, std::max(m_minimum, m_maximum));
+    assignDisplayed(m_value, std::clamp(value, m_minimum, std::max(m_minimum, m_maximum)));
 }
 
 void Slider::setMinimumValue(double value)
@@ -51,6 +51,7 @@ void Slider::setThumbImage(std::shared_ptr<Image> image, unsigned state)
         m_thumbImages[state] = std::move(image);
     else
         m_thumbImages.erase(state);
+    setNeedsDisplay();
 }
 
 std::shared_ptr<Image> Slider::thumbImageForState(unsigned state) const
@@ -119,7 +120,7 @@ bool Slider::beginTracking(const Touch& touch)
 void Slider::moveTo(const Touch& touch)
 {
     const Point p = touch.locationInView(this);
-    m_value = valueAt(p.x - m_grabOffset);
+    assignDisplayed(m_value, valueAt(p.x - m_grabOffset));
 }
 
 void Slider::continueTracking(const Touch& touch)

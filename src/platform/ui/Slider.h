@@ -26,9 +26,9 @@ public:
     void setContinuous(bool continuous) { m_continuous = continuous; }
 
     const Color& minimumTrackTintColor() const { return m_minimumTrackColor; }
-    void setMinimumTrackTintColor(const Color& color) { m_minimumTrackColor = color; }
+    void setMinimumTrackTintColor(const Color& color) { assignDisplayed(m_minimumTrackColor, color); }
     const Color& maximumTrackTintColor() const { return m_maximumTrackColor; }
-    void setMaximumTrackTintColor(const Color& color) { m_maximumTrackColor = color; }
+    void setMaximumTrackTintColor(const Color& color) { assignDisplayed(m_maximumTrackColor, color); }
     void setThumbImage(std::shared_ptr<Image> image, unsigned state = ControlState::Normal);
     std::shared_ptr<Image> thumbImageForState(unsigned state) const;
     std::shared_ptr<Image> currentThumbImage() const;

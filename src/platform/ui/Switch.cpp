@@ -18,7 +18,7 @@ Switch::Switch(const Rect& frame) : Control({ frame.origin, kSize })
 void Switch::setOn(bool on, bool animated)
 {
     (void)animated;
-    m_on = on;
+    assignDisplayed(m_on, on);
 }
 
 Size Switch::sizeThatFits(Size) const
@@ -32,6 +32,7 @@ void Switch::endTracking(const Touch& touch, bool inside)
     if (!inside)
         return;
     m_on = !m_on;
+    setNeedsDisplay();
     sendActions(ControlEvent::ValueChanged);
 }
 

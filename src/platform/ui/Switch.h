@@ -13,11 +13,11 @@ public:
     bool isOn() const { return m_on; }
     void setOn(bool on, bool animated = false);
     const Color& onTintColor() const { return m_onTintColor; }
-    void setOnTintColor(const Color& color) { m_onTintColor = color; }
+    void setOnTintColor(const Color& color) { assignDisplayed(m_onTintColor, color); }
     const Color& tintColor() const { return m_tintColor; }
-    void setTintColor(const Color& color) { m_tintColor = color; }
+    void setTintColor(const Color& color) { assignDisplayed(m_tintColor, color); }
     const Color& thumbTintColor() const { return m_thumbTintColor; }
-    void setThumbTintColor(const Color& color) { m_thumbTintColor = color; }
+    void setThumbTintColor(const Color& color) { assignDisplayed(m_thumbTintColor, color); }
 
     static constexpr Size kSize { 51, 31 };
     Size sizeThatFits(Size size) const override;

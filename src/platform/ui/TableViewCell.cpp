@@ -77,7 +77,7 @@ void TableViewCell::setSelectionStyle(TableViewCellSelectionStyle style)
 
 void TableViewCell::setAccessoryType(TableViewCellAccessoryType type)
 {
-    m_accessoryType = type;
+    assignDisplayed(m_accessoryType, type);
     setNeedsLayout();
 }
 

@@ -84,7 +84,7 @@ bool TextField::replaceCharacters(TextRange range, const std::string& replacemen
         return false;
     // The delegate may have changed the text itself; apply to what is there now.
     if (auto again = Utf16::replace(m_text, range, replacement))
-        m_text = *again;
+        assignDisplayed(m_text, *again);
     else
         return false;
     sendActions(ControlEvent::EditingChanged);
@@ -122,7 +122,7 @@ bool TextField::pressClearButton()
     const auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldClear(*this))
         return false;
-    m_text.clear();
+    assignDisplayed(m_text, std::string {});
     sendActions(ControlEvent::EditingChanged);
     return true;
 }
@@ -145,7 +145,7 @@ bool TextField::becomeFirstResponder()
         return false;
     if (!Control::becomeFirstResponder())
         return false;
-    m_editing = true;
+    assignDisplayed(m_editing, true);
     if (auto d = delegate())
         d->didBeginEditing(*this);
     sendActions(ControlEvent::EditingDidBegin);
@@ -155,14 +155,14 @@ bool TextField::becomeFirstResponder()
 bool TextField::resignFirstResponder()
 {
     if (!isFirstResponder()) {
-        m_editing = false;
+        assignDisplayed(m_editing, false);
         return true;
     }
     const auto keep = weak_from_this().lock();
     if (auto d = delegate(); d && !d->shouldEndEditing(*this))
         return false;
     Control::resignFirstResponder();
-    m_editing = false;
+    assignDisplayed(m_editing, false);
     if (auto d = delegate())
         d->didEndEditing(*this);
     sendActions(ControlEvent::EditingDidEnd);

@@ -29,19 +29,19 @@ public:
     static std::shared_ptr<TextField> create(const Rect& frame = {});
 
     const std::string& text() const { return m_text; }
-    void setText(const std::string& text) { m_text = text; }
+    void setText(const std::string& text) { assignDisplayed(m_text, text); }
     const std::string& placeholder() const { return m_placeholder; }
-    void setPlaceholder(const std::string& placeholder) { m_placeholder = placeholder; }
+    void setPlaceholder(const std::string& placeholder) { assignDisplayed(m_placeholder, placeholder); }
     const Font& font() const { return m_font; }
-    void setFont(const Font& font) { m_font = font; }
+    void setFont(const Font& font) { assignDisplayed(m_font, font); }
     const Color& textColor() const { return m_textColor; }
-    void setTextColor(const Color& color) { m_textColor = color; }
+    void setTextColor(const Color& color) { assignDisplayed(m_textColor, color); }
     TextAlignment textAlignment() const { return m_alignment; }
-    void setTextAlignment(TextAlignment alignment) { m_alignment = alignment; }
+    void setTextAlignment(TextAlignment alignment) { assignDisplayed(m_alignment, alignment); }
     TextBorderStyle borderStyle() const { return m_borderStyle; }
-    void setBorderStyle(TextBorderStyle style) { m_borderStyle = style; }
+    void setBorderStyle(TextBorderStyle style) { assignDisplayed(m_borderStyle, style); }
     TextFieldViewMode clearButtonMode() const { return m_clearButtonMode; }
-    void setClearButtonMode(TextFieldViewMode mode) { m_clearButtonMode = mode; }
+    void setClearButtonMode(TextFieldViewMode mode) { assignDisplayed(m_clearButtonMode, mode); }
     ReturnKeyType returnKeyType() const { return m_returnKeyType; }
     void setReturnKeyType(ReturnKeyType type) { m_returnKeyType = type; }
     KeyboardType keyboardType() const { return m_keyboardType; }
@@ -50,7 +50,7 @@ public:
     bool enablesReturnKeyAutomatically() const { return m_enablesReturnKeyAutomatically; }
     void setEnablesReturnKeyAutomatically(bool on) { m_enablesReturnKeyAutomatically = on; }
     bool isSecureTextEntry() const { return m_secure; }
-    void setSecureTextEntry(bool secure) { m_secure = secure; }
+    void setSecureTextEntry(bool secure) { assignDisplayed(m_secure, secure); }
     TextAutocorrectionType autocorrectionType() const { return m_autocorrection; }
     void setAutocorrectionType(TextAutocorrectionType type) { m_autocorrection = type; }
     TextAutocapitalizationType autocapitalizationType() const { return m_autocapitalization; }

@@ -114,6 +114,8 @@ Rect View::frame() const
 void View::setFrame(const Rect& frame)
 {
     const Size oldSize = m_bounds.size;
+    if (m_center != frame.center() || oldSize != frame.size)
+        setNeedsDisplay();
     m_center = frame.center();
     m_bounds.size = frame.size;
     if (oldSize == frame.size)
@@ -125,6 +127,8 @@ void View::setFrame(const Rect& frame)
 void View::setBounds(const Rect& bounds)
 {
     const Size oldSize = m_bounds.size;
+    if (m_bounds != bounds)
+        setNeedsDisplay();
     m_bounds = bounds;
     if (oldSize == bounds.size)
         return;
@@ -134,17 +138,17 @@ void View::setBounds(const Rect& bounds)
 
 void View::setCenter(Point center)
 {
-    m_center = center;
+    assignDisplayed(m_center, center);
 }
 
 void View::setTransform(const AffineTransform& transform)
 {
-    m_transform = transform;
+    assignDisplayed(m_transform, transform);
 }
 
 void View::setAlpha(double alpha)
 {
-    m_alpha = std::clamp(alpha, 0.0, 1.0);
+    assignDisplayed(m_alpha, std::clamp(alpha, 0.0, 1.0));
 }
 
 // ---- Hierarchy -------------------------------------------------------------
@@ -178,6 +182,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
             --index;
         index = std::min(index, m_subviews.size());
         m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
+        setNeedsDisplay();
         return;
     }
     Window* oldWindow = view->windowPointer();
@@ -194,6 +199,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
     view->didMoveToSuperview();
     didAddSubview(view.get());
     setNeedsLayout();
+    setNeedsDisplay();
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling)
@@ -221,6 +227,7 @@ bool View::detachFromSuperview()
     View* parent = m_superview;
     if (!parent)
         return false;
+    parent->setNeedsDisplay();
     parent->willRemoveSubview(this);
     auto& siblings = parent->m_subviews;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& v) { return v.get() == this; });
@@ -259,6 +266,7 @@ void View::bringSubviewToFront(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(it, it + 1, m_subviews.end());
+    setNeedsDisplay();
 }
 
 void View::sendSubviewToBack(const View* view)
@@ -267,6 +275,7 @@ void View::sendSubviewToBack(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(m_subviews.begin(), it, it + 1);
+    setNeedsDisplay();
 }
 
 bool View::isDescendantOfView(const View* view) const
@@ -474,5 +483,11 @@ void View::sizeToFit()
 }
 
 void View::draw(Canvas&, const Rect&) {}
+
+void View::setNeedsDisplay()
+{
+    if (Window* window = windowPointer())
+        window->displayChanged();
+}
 
 } // namespace ui

@@ -6,6 +6,7 @@
 #include "platform/ui/Responder.h"
 
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace ui {
@@ -59,32 +60,32 @@ public:
 
     // Look.
     const Color& backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(const Color& color) { m_backgroundColor = color; }
+    void setBackgroundColor(const Color& color) { assignDisplayed(m_backgroundColor, color); }
     double alpha() const { return m_alpha; }
     void setAlpha(double alpha);
     bool isHidden() const { return m_hidden; }
-    void setHidden(bool hidden) { m_hidden = hidden; }
+    void setHidden(bool hidden) { assignDisplayed(m_hidden, hidden); }
     bool isOpaque() const { return m_opaque; }
     void setOpaque(bool opaque) { m_opaque = opaque; }
     bool clipsToBounds() const { return m_clipsToBounds; }
-    void setClipsToBounds(bool clips) { m_clipsToBounds = clips; }
+    void setClipsToBounds(bool clips) { assignDisplayed(m_clipsToBounds, clips); }
     ContentMode contentMode() const { return m_contentMode; }
-    void setContentMode(ContentMode mode) { m_contentMode = mode; }
+    void setContentMode(ContentMode mode) { assignDisplayed(m_contentMode, mode); }
     // Layer look: corners, border and shadow (drawn by the renderer).
     double cornerRadius() const { return m_cornerRadius; }
-    void setCornerRadius(double radius) { m_cornerRadius = radius; }
+    void setCornerRadius(double radius) { assignDisplayed(m_cornerRadius, radius); }
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width) { m_borderWidth = width; }
+    void setBorderWidth(double width) { assignDisplayed(m_borderWidth, width); }
     const Color& borderColor() const { return m_borderColor; }
-    void setBorderColor(const Color& color) { m_borderColor = color; }
+    void setBorderColor(const Color& color) { assignDisplayed(m_borderColor, color); }
     const Color& shadowColor() const { return m_shadowColor; }
-    void setShadowColor(const Color& color) { m_shadowColor = color; }
+    void setShadowColor(const Color& color) { assignDisplayed(m_shadowColor, color); }
     double shadowOpacity() const { return m_shadowOpacity; }
-    void setShadowOpacity(double opacity) { m_shadowOpacity = opacity; }
+    void setShadowOpacity(double opacity) { assignDisplayed(m_shadowOpacity, opacity); }
     Size shadowOffset() const { return m_shadowOffset; }
-    void setShadowOffset(Size offset) { m_shadowOffset = offset; }
+    void setShadowOffset(Size offset) { assignDisplayed(m_shadowOffset, offset); }
     double shadowRadius() const { return m_shadowRadius; }
-    void setShadowRadius(double radius) { m_shadowRadius = radius; }
+    void setShadowRadius(double radius) { assignDisplayed(m_shadowRadius, radius); }
 
     // Behaviour.
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
@@ -156,6 +157,14 @@ public:
     // Drawing: the renderer fills the background, then calls draw with the
     // canvas in this view's bounds coordinates, then draws the subviews.
     virtual void draw(Canvas& canvas, const Rect& rect);
+    // Tells the window that what this view shows changed, so that a window on
+    // a desktop paints again (nothing else paints unasked). Every setter of
+    // something the renderer paints calls it; a subclass whose draw reads
+    // state of its own calls it (or assignDisplayed) when that state changes.
+    void setNeedsDisplay();
+    // Content that moves by itself as time passes (a turning spinner): a
+    // window showing it keeps painting frames.
+    virtual bool drawsContinuously() const { return false; }
 
     // Hierarchy hooks.
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }
@@ -175,6 +184,16 @@ public:
 protected:
     View() = default;
     explicit View(const Rect& frame);
+
+    // Sets a member that the drawing depends on; a real change asks for display.
+    template <typename T, typename U>
+    void assignDisplayed(T& member, U&& value)
+    {
+        if (member == value)
+            return;
+        member = std::forward<U>(value);
+        setNeedsDisplay();
+    }
 
 private:
     void setSuperview(View* superview);

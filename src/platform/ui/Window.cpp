@@ -327,6 +327,15 @@ void Window::postKeyboard(bool show)
 
 // ---- Layout ----------------------------------------------------------------
 
+void Window::displayChanged()
+{
+    if (m_needsDisplay)
+        return;
+    m_needsDisplay = true;
+    if (on_needsDisplay)
+        on_needsDisplay();
+}
+
 void Window::scheduleLayout()
 {
     const auto weak = weakSelf(this);

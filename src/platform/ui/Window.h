@@ -3,6 +3,7 @@
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -104,6 +105,15 @@ public:
     void scheduleLayout();
     void layoutIfNeeded() override;
 
+    // Display. Any change to what a view of the tree shows (View::
+    // setNeedsDisplay) marks the window; whoever shows it on a screen paints
+    // and then calls didDisplay. on_needsDisplay runs when the mark is set
+    // after a didDisplay (once per painted frame, however many changes).
+    bool needsDisplay() const { return m_needsDisplay; }
+    void displayChanged();
+    void didDisplay() { m_needsDisplay = false; }
+    std::function<void()> on_needsDisplay;
+
 protected:
     explicit Window(const Rect& frame);
 
@@ -120,6 +130,7 @@ private:
     bool m_keyboardVisible { false };
     bool m_transferringFocus { false };
     bool m_layoutScheduled { false };
+    bool m_needsDisplay { true };
 
     bool m_open { false };
     std::shared_ptr<View> m_hitView;

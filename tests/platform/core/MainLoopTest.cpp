@@ -1,5 +1,6 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MainLoopHost.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/Timer.h"
 
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <atomic>
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -113,6 +115,63 @@ TEST_F(MainLoopTest, WorkerSleepOnManualClockWakesWhenTimeAdvances)
     core::MainLoop::main().advance(3.0);
     worker.join();
     EXPECT_TRUE(woke);
+}
+
+// An outer loop that runs the main loop's tasks when it waits, as a desktop
+// toolkit's would, counting its wake-ups.
+class RecordingHost : public core::MainLoopHost {
+public:
+    void wake() override { ++wakes; }
+    void waitForEvents(double seconds) override
+    {
+        ++waits;
+        lastLimit = seconds;
+        if (onWait)
+            onWait();
+        core::MainLoop::main().runPending();
+    }
+    std::atomic<int> wakes { 0 };
+    int waits { 0 };
+    double lastLimit { 0 };
+    std::function<void()> onWait;
+};
+
+TEST_F(MainLoopTest, InsideAHostPostsAndQuitWakeItAndTheLoopWaitsInIt)
+{
+    auto& loop = core::MainLoop::main();
+    RecordingHost host;
+    loop.setHost(&host);
+
+    // A post from another thread wakes the host, which then runs the task.
+    std::thread worker([&] { loop.post([] {}); });
+    worker.join();
+    EXPECT_EQ(host.wakes, 1);
+    EXPECT_TRUE(loop.hasPending());
+
+    // run() waits in the host without a limit until a quit, which wakes it too.
+    int turns = 0;
+    host.onWait = [&] {
+        if (++turns == 3)
+            loop.quit(7);
+    };
+    EXPECT_EQ(loop.run(), 7);
+    EXPECT_FALSE(loop.hasPending());
+    EXPECT_EQ(host.waits, 3);
+    EXPECT_LT(host.lastLimit, 0);
+    EXPECT_EQ(host.wakes, 2);
+
+    // runUntil waits in the host in short steps, never longer than its limit.
+    bool done = false;
+    host.onWait = [&] { done = true; };
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 5));
+    EXPECT_GE(host.lastLimit, 0);
+    EXPECT_LE(host.lastLimit, 0.005);
+
+    // Without the host the loop waits on its own again and wakes nobody.
+    loop.setHost(nullptr);
+    loop.post([] {});
+    loop.runPending();
+    EXPECT_EQ(host.wakes, 2);
 }
 
 } // namespace

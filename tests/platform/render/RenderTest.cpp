@@ -1,4 +1,5 @@
 #include "platform/render/Renderer.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -8,6 +9,8 @@
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <cairo.h>
 
 #include <filesystem>
 #include <numbers>
@@ -132,6 +135,98 @@ TEST_F(RenderTest, CjkLabelInkLiesInItsMeasuredWidth)
     EXPECT_GE(minX, 2 * 20);
     EXPECT_LE(maxX, 2 * (20 + measured.width));
     EXPECT_GT(maxX - minX, 2 * measured.width * 0.85);
+}
+
+// A window on a desktop paints the picture of a moment: what animates shows
+// part way, and whether anything still moves decides the next frame.
+class RenderFrameTest : public RenderTest {
+protected:
+    void SetUp() override
+    {
+        RenderTest::SetUp();
+        Animation::setPlaysAnimations(true);
+        window = Window::create({ 0, 0, 100, 100 });
+        window->setBackgroundColor(Color::white());
+        window->makeKeyAndVisible();
+    }
+    void TearDown() override
+    {
+        Animation::setPlaysAnimations(false);
+        Animation::setTransitionSnapshotSource({});
+        RenderTest::TearDown();
+    }
+    // Paints the frame of clock time `t` into a 100 x 100 picture at scale 1.
+    std::shared_ptr<Image> frameAt(double t, bool* moving = nullptr)
+    {
+        auto image = Image::filled(100, 100, Color::clear(), 1);
+        cairo_t* cr = cairo_create(image->surface());
+        const bool m = render::Renderer::paintFrame(*window, cr, t);
+        cairo_destroy(cr);
+        cairo_surface_flush(image->surface());
+        if (moving)
+            *moving = m;
+        return image;
+    }
+    std::shared_ptr<Window> window;
+};
+
+TEST_F(RenderFrameTest, AFadeShowsPartWayAndOnlyMovingPicturesAskForAnotherFrame)
+{
+    auto box = View::create({ 0, 0, 100, 100 });
+    box->setBackgroundColor(Color::black());
+    window->addSubview(box);
+    bool moving = true;
+    frameAt(clock().now(), &moving);
+    EXPECT_FALSE(moving);
+
+    Animation::animate(1.0, [&] { box->setAlpha(0); });
+    const double start = clock().now();
+    auto mid = frameAt(start + 0.5, &moving);
+    EXPECT_TRUE(moving);
+    expectColor(mid->pixelAt(50, 50), Color(0.5, 0.5, 0.5, 1));
+    auto end = frameAt(start + 1.0, &moving);
+    EXPECT_FALSE(moving);
+    expectColor(end->pixelAt(50, 50), Color::white());
+
+    // A snapshot taken half way shows the half way picture; headless, the
+    // end state at once.
+    advance(0.5);
+    expectColor(render::Renderer::snapshot(*window, 1)->pixelAt(50, 50), Color(0.5, 0.5, 0.5, 1));
+    Animation::setPlaysAnimations(false);
+    expectColor(render::Renderer::snapshot(*window, 1)->pixelAt(50, 50), Color::white());
+}
+
+TEST_F(RenderFrameTest, APushSlidesTheOldPictureOutAsTheNewContentComesIn)
+{
+    auto pane = View::create({ 0, 0, 100, 100 });
+    pane->setBackgroundColor(Color::blue());
+    window->addSubview(pane);
+    auto old = Image::filled(100, 100, Color::red(), 1);
+    Animation::setTransitionSnapshotSource([&](const View&) { return old; });
+    Transition push;
+    push.type = Transition::kPush;
+    push.subtype = Transition::kFromRight;
+    push.duration = 1.0;
+    push.timing = TimingFunction::Linear;
+    Animation::addTransition(pane, push);
+    const double start = clock().now();
+
+    bool moving = false;
+    auto quarter = frameAt(start + 0.25, &moving);
+    EXPECT_TRUE(moving);
+    expectColor(quarter->pixelAt(10, 50), Color::red());  // the old picture, moved a quarter left
+    expectColor(quarter->pixelAt(70, 50), Color::red());
+    expectColor(quarter->pixelAt(80, 50), Color::blue()); // the new content entering from the right
+    expectColor(quarter->pixelAt(95, 50), Color::blue());
+
+    Transition fade;
+    fade.duration = 1.0;
+    fade.timing = TimingFunction::Linear;
+    Animation::addTransition(pane, fade);
+    const auto half = frameAt(clock().now() + 0.5)->pixelAt(50, 50);
+    expectColor(half, Color(0.5, 0, 0.5, 1));
+    expectColor(frameAt(clock().now() + 1.0, &moving)->pixelAt(50, 50), Color::blue());
+    EXPECT_FALSE(moving);
 }
 
 } // namespace

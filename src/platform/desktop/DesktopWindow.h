@@ -1,0 +1,114 @@
+#pragma once
+
+#include "platform/desktop/FrameStats.h"
+#include "platform/ui/Geometry.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+struct _GtkWidget;
+struct _GtkIMContext;
+struct _cairo;
+struct _cairo_surface;
+
+namespace ui {
+class Image;
+class View;
+class Window;
+} // namespace ui
+
+namespace desktop {
+
+class KeyboardInput;
+class NativeWidgetLayer;
+class PointerInput;
+
+// Shows a ui::Window in a window of the desktop (GTK 3), at the screen's
+// size in points times the display scale: the device profile's scale, less
+// where the monitor is too small for it. Needs an open DesktopSession.
+//
+// Painting: nothing is painted until the window's views change
+// (ui::Window::on_needsDisplay); a change queues one frame, painted by the
+// renderer at the clock's time into a picture of the window's size, which
+// then goes to the screen. While something on it moves by itself (an
+// animation, a transition, a turning spinner) a frame follows each of the
+// display's frames. The picture is kept: a transition starts from what it
+// showed.
+//
+// Input: the left mouse button is a finger (PointerInput), the wheel scrolls
+// lists, keys reach the first responder through GTK's input method
+// (KeyboardInput), so Chinese text can be typed. Widgets of views (web pages)
+// are laid over their frames (NativeWidgetLayer). A change of the window's
+// size (a landscape screen turning it) resizes the desktop window.
+class DesktopWindow : public std::enable_shared_from_this<DesktopWindow> {
+public:
+    static std::shared_ptr<DesktopWindow> create(std::shared_ptr<ui::Window> window, const std::string& title);
+    ~DesktopWindow();
+    DesktopWindow(const DesktopWindow&) = delete;
+    DesktopWindow& operator=(const DesktopWindow&) = delete;
+
+    void show();
+    // Takes the window off the desktop for good (also done when destroyed).
+    void close();
+    bool isOpen() const { return m_toplevel != nullptr; }
+    // The user asked to close it (the title bar's button). Without a
+    // handler the window just closes.
+    std::function<void()> on_close;
+
+    const std::shared_ptr<ui::Window>& window() const { return m_window; }
+    // Device pixels per point.
+    double displayScale() const { return m_scale; }
+    // The window's point at a place of the canvas widget (its logical pixels).
+    ui::Point pointAt(double x, double y) const;
+    // Whether the window's views changed since the last frame was painted.
+    bool framePending() const;
+    // Paint times of the frames so far.
+    const FrameStats& frameStats() const { return m_stats; }
+    void resetFrameStats() { m_stats = {}; }
+    // The last picture painted (null before the first), device pixels.
+    _cairo_surface* picture() const { return m_picture; }
+
+    // The GTK pieces, for tests that act as the desktop does.
+    _GtkWidget* toplevel() const { return m_toplevel; }
+    _GtkWidget* canvas() const { return m_canvas; }
+    _GtkIMContext* inputMethod() const { return m_inputMethod; }
+    PointerInput& pointer() { return *m_pointer; }
+    KeyboardInput& keyboard() { return *m_keyboard; }
+    const NativeWidgetLayer& nativeWidgets() const { return *m_natives; }
+
+private:
+    friend struct DesktopWindowSignals;
+
+    DesktopWindow(std::shared_ptr<ui::Window> window, const std::string& title);
+    void connect();
+
+    // GTK's signals.
+    void paint(_cairo* context);
+    void syncSize();
+    // The canvas at the window's size in points, in the widget's pixels.
+    void sizeCanvas();
+    void syncInputMethod();
+    void setTicking(bool ticking);
+    // What the last picture shows at the view's place (a transition's start).
+    std::shared_ptr<ui::Image> pictureOf(const ui::View& view) const;
+    double widgetScale() const;
+
+    std::shared_ptr<ui::Window> m_window;
+    double m_scale { 1 };
+    ui::Size m_pointSize;
+    _GtkWidget* m_toplevel { nullptr };
+    _GtkWidget* m_fixed { nullptr };
+    _GtkWidget* m_canvas { nullptr };
+    _GtkIMContext* m_inputMethod { nullptr };
+    _cairo_surface* m_picture { nullptr };
+    unsigned m_tickId { 0 };
+    bool m_inputMethodFocused { false };
+    bool m_hasFocus { false };
+    std::unique_ptr<PointerInput> m_pointer;
+    std::unique_ptr<KeyboardInput> m_keyboard;
+    std::unique_ptr<NativeWidgetLayer> m_natives;
+    FrameStats m_stats;
+};
+
+} // namespace desktop

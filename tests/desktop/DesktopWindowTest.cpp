@@ -1,0 +1,136 @@
+// The view tree in a GTK window: painted when it changes and only then, at
+// the device profile's size and scale, turned for landscape screens.
+#include "DesktopFixture.h"
+
+#include "platform/render/Renderer.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ViewController.h"
+
+#include <cairo.h>
+
+namespace {
+
+using namespace ui;
+
+class DesktopWindowTest : public test::DesktopFixture {};
+
+// A controller shown only lying down, as the player is, and one only upright.
+class LandscapeScreen : public ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override { return InterfaceOrientationMask::Landscape; }
+};
+
+class PortraitScreen : public ViewController {
+public:
+    unsigned supportedInterfaceOrientations() const override { return InterfaceOrientationMask::Portrait; }
+};
+
+TEST_F(DesktopWindowTest, TheScreenShowsWhatTheRendererPaintsAtTheProfilesSizeAndScale)
+{
+    auto banner = View::create({ 0, 0, 320, 100 });
+    banner->setBackgroundColor(Color::rgb(0, 0x80, 0xFF));
+    window->addSubview(banner);
+    auto title = Label::create({ 20, 120, 280, 40 });
+    title->setText("使用帮助 Skarvo");
+    title->setFont(Font::boldSystemFont(20));
+    window->addSubview(title);
+    show();
+
+    EXPECT_EQ(shown->displayScale(), 2);
+    EXPECT_EQ(windowPixels(), Size(640, 1136));
+    EXPECT_EQ(colourAt({ 10, 10 }), 0x0080FFu);
+    EXPECT_EQ(colourAt({ 10, 300 }), 0xFFFFFFu);
+
+    // The X server holds exactly the headless picture of the same tree.
+    auto headless = render::Renderer::snapshot(*window, 2);
+    ASSERT_TRUE(headless);
+    test::ScreenPicture expected { 640, 1136, {} };
+    for (int row = 0; row < 1136; ++row) {
+        for (int column = 0; column < 640; ++column) {
+            const Color c = headless->pixelAt(column, row);
+            expected.pixels.push_back((static_cast<std::uint32_t>(c.r * 255 + 0.5) << 16)
+                | (static_cast<std::uint32_t>(c.g * 255 + 0.5) << 8) | static_cast<std::uint32_t>(c.b * 255 + 0.5));
+        }
+    }
+    EXPECT_EQ(onScreen().differingPixels(expected, 2), 0);
+}
+
+TEST_F(DesktopWindowTest, NothingIsPaintedUntilAViewChangesAndThenOneFrame)
+{
+    auto label = Label::create({ 20, 20, 280, 40 });
+    label->setText("直播");
+    window->addSubview(label);
+    show();
+    settle();
+    const auto before = shown->frameStats().frames;
+    pumpFor(0.5);
+    EXPECT_EQ(shown->frameStats().frames, before);
+
+    // Several changes in one turn of the loop make one frame.
+    label->setText("点播");
+    label->setTextColor(Color::red());
+    window->setBackgroundColor(Color::rgb(250, 250, 250));
+    settle();
+    EXPECT_EQ(shown->frameStats().frames, before + 1);
+    EXPECT_EQ(colourAt({ 300, 300 }), 0xFAFAFAu);
+    pumpFor(0.5);
+    EXPECT_EQ(shown->frameStats().frames, before + 1);
+}
+
+TEST_F(DesktopWindowTest, ATurningSpinnerKeepsFramesComingUntilItStops)
+{
+    auto spinner = ActivityIndicator::create(ActivityIndicatorStyle::Gray);
+    spinner->setCenter({ 160, 284 });
+    window->addSubview(spinner);
+    show();
+    settle();
+    spinner->startAnimating();
+    const auto started = shown->frameStats().frames;
+    ASSERT_TRUE(pumpUntil([&] { return shown->frameStats().frames >= started + 10; }, 10));
+    spinner->stopAnimating();
+    settle();
+    const auto stopped = shown->frameStats().frames;
+    pumpFor(0.5);
+    EXPECT_EQ(shown->frameStats().frames, stopped);
+}
+
+TEST_F(DesktopWindowTest, ALandscapeScreenTurnsTheWindowAndLeavingItTurnsItBack)
+{
+    auto root = std::make_shared<PortraitScreen>();
+    window->setRootViewController(root);
+    show();
+    ASSERT_EQ(windowPixels(), Size(640, 1136));
+
+    auto player = std::make_shared<LandscapeScreen>();
+    player->view()->setBackgroundColor(Color::black());
+    root->presentViewController(player, false);
+    ASSERT_TRUE(pumpUntil([&] { return windowPixels() == Size(1136, 640); }, 10));
+    settle();
+    EXPECT_EQ(window->bounds().size, Size(568, 320));
+    EXPECT_EQ(colourAt({ 560, 310 }), 0x000000u);
+
+    root->dismissViewController(false);
+    ASSERT_TRUE(pumpUntil([&] { return windowPixels() == Size(640, 1136); }, 10));
+}
+
+TEST_F(DesktopWindowTest, ClosingTheWindowAsksItsOwnerAndAClosedWindowLeavesTheViewsAlone)
+{
+    show();
+    int asked = 0;
+    shown->on_close = [&] { ++asked; };
+    GdkEvent* event = gdk_event_new(GDK_DELETE);
+    event->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(shown->toplevel())));
+    gtk_main_do_event(event);
+    gdk_event_free(event);
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shown->isOpen());
+
+    shown->close();
+    EXPECT_FALSE(shown->isOpen());
+    window->addSubview(View::create({ 0, 0, 10, 10 })); // nobody paints, nothing breaks
+    pumpFor(0.1);
+}
+
+} // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/ScreenPicture.h"
+
+#include <cstdint>
+#include <string>
+
+struct _XDisplay;
+
+namespace test {
+
+// A connection of the test's own to the X server that DISPLAY names: it
+// finds windows by title, asks the server what they show (XGetImage, as a
+// screenshot tool does) and gives it mouse and key events (XTest), which
+// reach the windows as a user's would. X's own headers stay in XServer.cpp.
+class XServer {
+public:
+    XServer();
+    ~XServer();
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+
+    bool isOpen() const { return m_display != nullptr; }
+
+    // The top-level window titled `title` that is shown, or 0.
+    unsigned long findWindow(const std::string& title) const;
+    // What the server shows of the window, from its top left corner.
+    ScreenPicture capture(unsigned long window, int width, int height) const;
+    std::uint32_t colourAt(unsigned long window, int x, int y) const;
+    // The window's size in pixels (0 x 0 when it is gone).
+    void windowSize(unsigned long window, int& width, int& height) const;
+
+    // The pointer to a pixel of the window; buttons 1 (left), 4 and 5 (the wheel).
+    void movePointer(unsigned long window, int x, int y) const;
+    void button(unsigned number, bool down) const;
+    // Presses and releases the key of an X key symbol (XK_a, XK_Return...).
+    void key(unsigned long keysym) const;
+    void focus(unsigned long window) const;
+    // Until the server has handled every request sent so far.
+    void sync() const;
+
+private:
+    _XDisplay* m_display { nullptr };
+};
+
+} // namespace test
