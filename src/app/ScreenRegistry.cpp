@@ -5,7 +5,7 @@
 #include "viewcontroller/live/LMQLiveViewController.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
-#include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/my/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
