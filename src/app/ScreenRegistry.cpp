@@ -19,7 +19,7 @@
 #include "viewcontroller/search/LMQVoiceViewController.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
-#include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/my/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 

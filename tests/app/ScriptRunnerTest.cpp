@@ -9,7 +9,7 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
-#include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/my/LMQMyViewController.h"
 
 #include "support/CoreFixture.h"
 

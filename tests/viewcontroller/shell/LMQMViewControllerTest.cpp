@@ -20,7 +20,7 @@
 #include "view/LMQTNetView.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 #include "viewcontroller/live/LMQLiveViewController.h"
-#include "viewcontroller/shell/LMQMyViewController.h"
+#include "viewcontroller/my/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
 #include "support/AppStateFixture.h"

@@ -1,0 +1,100 @@
+#include "viewcontroller/my/LMQMyViewCell.h"
+
+#include "additions/UIScreenAdditions.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "viewcontroller/my/LMQMyViewCellDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+namespace {
+
+const ui::Color kEntryTitleColour = ui::Color::rgb(131, 131, 131);
+
+// The text of `key` in `entry`, or "" when it is missing or no text.
+std::string textOf(const Json& entry, const char* key)
+{
+    if (!entry.is_object())
+        return {};
+    const auto found = entry.find(key);
+    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
+}
+
+} // namespace
+
+std::shared_ptr<LMQMyViewCell> LMQMyViewCell::create()
+{
+    return adopt(new LMQMyViewCell());
+}
+
+LMQMyViewCell::LMQMyViewCell()
+    : ui::TableViewCell(kReuseIdentifier)
+{
+}
+
+void LMQMyViewCell::didCreate()
+{
+    ui::TableViewCell::didCreate();
+    const double s = screenWidth() / 320.0;
+    setSelectionStyle(ui::TableViewCellSelectionStyle::None);
+
+    m_buttonOne = makeEntry(24.5, 0, m_iconViewOne, m_titleLabelOne);
+    m_buttonTwo = makeEntry(184.5, 1, m_iconViewTwo, m_titleLabelTwo);
+
+    auto between = ui::ImageView::create(ui::Image::named("mine/image_mine_line1"));
+    between->setFrame({ 160 * s, 30 * s, 1 * s, 50 * s });
+    contentView()->addSubview(between);
+    auto under = ui::ImageView::create(ui::Image::named("mine/image_mine_line2"));
+    under->setFrame({ 15 * s, 111 * s, 290 * s, 1 * s });
+    contentView()->addSubview(under);
+}
+
+std::shared_ptr<ui::Button> LMQMyViewCell::makeEntry(double x, long tag, std::shared_ptr<ui::ImageView>& icon,
+                                                     std::shared_ptr<ui::Label>& title)
+{
+    const double s = screenWidth() / 320.0;
+    auto button = ui::Button::create(ui::ButtonType::Custom, { x * s, 0, 111 * s, 111 * s });
+    button->setTag(tag);
+    const auto weak = weakSelf(this);
+    button->onTouchUpInside([weak](ui::Control& sender) {
+        if (auto self = weak.lock())
+            self->clickBtnAction(static_cast<ui::Button&>(sender));
+    });
+    contentView()->addSubview(button);
+
+    icon = ui::ImageView::create(ui::Rect { 36.5 * s, 30 * s, 38 * s, 33 * s });
+    button->addSubview(icon);
+
+    title = ui::Label::create({ 0, 68 * s, 111 * s, 20 * s });
+    title->setTextAlignment(ui::TextAlignment::Center);
+    title->setBackgroundColor(ui::Color::clear());
+    title->setFont(ui::Font::systemFont(15 * s));
+    title->setTextColor(kEntryTitleColour);
+    button->addSubview(title);
+    return button;
+}
+
+void LMQMyViewCell::setCellDataArray(const Json& entries)
+{
+    const std::shared_ptr<ui::ImageView>* icons[] = { &m_iconViewOne, &m_iconViewTwo };
+    const std::shared_ptr<ui::Label>* titles[] = { &m_titleLabelOne, &m_titleLabelTwo };
+    const std::size_t count = entries.is_array() ? entries.size() : 0;
+    for (std::size_t i = 0; i < 2; ++i) {
+        const Json entry = i < count ? entries[i] : Json();
+        const std::string image = textOf(entry, "image");
+        (*icons[i])->setImage(image.empty() ? nullptr : ui::Image::named(image));
+        (*titles[i])->setText(textOf(entry, "name"));
+    }
+    // A row with one entry has no right button to tap.
+    m_buttonTwo->setHidden(count < 2);
+}
+
+void LMQMyViewCell::clickBtnAction(ui::Button& sender)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->clickItemAction(tag(), sender.tag());
+}

@@ -1,6 +1,0 @@
-#include "viewcontroller/shell/LMQMyViewController.h"
-
-std::shared_ptr<LMQMyViewController> LMQMyViewController::create()
-{
-    return adopt(new LMQMyViewController());
-}
