@@ -29,6 +29,7 @@
 #include "viewcontroller/album/LMQPLViewCell.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -302,11 +303,13 @@ void LMQMPhotoViewController::helpAction()
     presentViewController(page, true);
 }
 
-// TODO(box): present LMQBoxViewController with setIsCallBack(true) in
-// `style` once the box list screen is in the tree.
+// The box list closes itself once a box is linked, back to the album.
 void LMQMPhotoViewController::presentBoxList(ui::ModalTransitionStyle style)
 {
-    SK_LOG_INFO("album: box list asked for (transition %d)", static_cast<int>(style));
+    auto boxes = LMQBoxViewController::create();
+    boxes->setIsCallBack(true);
+    boxes->setModalTransitionStyle(style);
+    presentViewController(boxes, true);
 }
 
 // ---- The album list -------------------------------------------------------------------

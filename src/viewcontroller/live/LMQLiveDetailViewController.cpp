@@ -24,8 +24,10 @@
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
 #include "view/UIColumnView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/live/LMQLiveContextViewCell.h"
 #include "viewcontroller/live/LMQLiveDetailBarCell.h"
+#include "viewcontroller/player/MobilePlayKitViewController.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <nlohmann/json.hpp>
@@ -615,7 +617,10 @@ void LMQLiveDetailViewController::openPlayAction(ui::Button& sender, long index)
 
 void LMQLiveDetailViewController::presentPlayer()
 {
-    SK_LOG_INFO("play %s on the phone: the player is not part of this build", vodDetailModel()->id().c_str());
+    auto player = MobilePlayKitViewController::create(1, 1);
+    player->setPlayDataVC(std::dynamic_pointer_cast<LMQPlayDataViewController>(sharedController()));
+    player->setIsLivePlay(true);
+    presentViewController(player, true);
 }
 
 void LMQLiveDetailViewController::callBackA()
@@ -682,7 +687,10 @@ void LMQLiveDetailViewController::presentBoxList(bool awaitSwitch)
         g_switchHintState = LMQSwitchHintStateAwaitingBox;
         m_awaitingBox = true;
     }
-    SK_LOG_INFO("link a box: the box list is not part of this build");
+    auto boxes = LMQBoxViewController::create();
+    boxes->setIsCallBack(true);
+    boxes->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
+    presentViewController(boxes, true);
 }
 
 void LMQLiveDetailViewController::viewWillAppear(bool animated)

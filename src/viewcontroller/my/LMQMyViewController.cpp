@@ -5,7 +5,11 @@
 #include "platform/ui/TableView.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/my/LMQMyViewCell.h"
+#include "viewcontroller/remote/LMQControllerViewController.h"
+#include "viewcontroller/search/LMQSearchOpener.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
@@ -106,6 +110,19 @@ void LMQMyViewController::clickItemAction(long row, long subIndex)
     const Json& item = (*m_dataArray)[index];
     const long id = item.value("id", 0L);
     switch (id) {
+    case LMQMyItemBox:
+        // Stays open after a box is linked through it.
+        open(LMQBoxViewController::create(), true);
+        break;
+    case LMQMyItemPlayHistory:
+        LMQSearchOpener::openPlayHistory(*this);
+        break;
+    case LMQMyItemFamilyAlbum:
+        open(LMQMPhotoViewController::create(), true);
+        break;
+    case LMQMyItemRemote:
+        open(LMQControllerViewController::create(), true);
+        break;
     case LMQMyItemSettings:
         open(LMQSettingViewController::create(), true);
         break;

@@ -19,6 +19,7 @@
 #include "platform/ui/TableView.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/search/LMQPlayHistoryViewCell.h"
 #include "viewcontroller/search/LMQSearchHitPage.h"
 #include "viewcontroller/search/LMQSearchLook.h"
@@ -158,9 +159,11 @@ void LMQPlayHistoryViewController::syncButtonAction(ui::Button& sender)
         reqPHAction();
         return;
     }
-    // The box list that links a box comes with the box screens; until then
-    // the bar stays and says nothing more.
-    SK_LOG_INFO("play history: no box list to link a box from yet");
+    // Closes itself once a box is linked; back here the tip bar goes.
+    auto boxes = LMQBoxViewController::create();
+    boxes->setIsCallBack(true);
+    boxes->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
+    presentViewController(boxes, true);
 }
 
 void LMQPlayHistoryViewController::BackAction(ui::Button& sender)

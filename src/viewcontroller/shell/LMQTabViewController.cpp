@@ -2,9 +2,9 @@
 
 #include "manager/LMQAppState.h"
 #include "model/LMQLink.h"
-#include "platform/core/Log.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/search/LMQSearchOpener.h"
 
 void LMQTabViewController::addTabHeader()
@@ -40,7 +40,9 @@ void LMQTabViewController::AudioBtnAction(ui::Button& sender)
 void LMQTabViewController::LinkBoxAction(ui::Button& sender)
 {
     (void)sender;
-    SK_LOG_INFO("LinkBoxAction: the box list is not part of this build (call back %d)", opensBoxListAsCallBack());
+    auto boxes = LMQBoxViewController::create();
+    boxes->setIsCallBack(opensBoxListAsCallBack());
+    presentViewController(boxes, true);
 }
 
 void LMQTabViewController::PlayHistoryAction(ui::Button& sender)

@@ -8,6 +8,7 @@
 #include "viewcontroller/album/LMQPBViewController.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 #include "manager/LMQHttpAdepter.h"
 
@@ -46,6 +47,15 @@ TEST_F(AlbumScreenTest, WithoutALinkedBoxShowsTheHintAndAsksNothing)
     EXPECT_EQ(alertMessage(), "连接机顶盒后才能上传");
     press("暂不连接");
     EXPECT_EQ(root->presentedViewController(), screen);
+    ASSERT_TRUE(tap("上传"));
+    press("连接");
+    settle();
+    auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
+    ASSERT_TRUE(boxes);
+    EXPECT_TRUE(boxes->isCallBack()) << "the box list comes back to the album once a box is linked";
+    EXPECT_EQ(boxes->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+    screen->dismissViewController(false);
+    settle();
 
     ASSERT_TRUE(driver.tap(screen->helpButton()));
     settle();

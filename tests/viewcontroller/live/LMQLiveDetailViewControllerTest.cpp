@@ -1,5 +1,9 @@
 #include "viewcontroller/live/LMQLiveDetailViewController.h"
 
+#include "platform/media/FakeMediaPlayer.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/player/MobilePlayKitViewController.h"
+
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveListBill.h"
 #include "model/LMQLiveModel.h"
@@ -197,6 +201,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AGuideShowsOnlyUnderTheDayItWasAskedForA
 
 TEST_F(LMQLiveDetailViewControllerTest, PhoneButtonPlaysTheChannel)
 {
+    media::MediaPlayer::setSharedInstance(media::FakeMediaPlayer::create());
     auto page = open(0);
     auto cell = page->pageCell(0);
     ASSERT_TRUE(cell);
@@ -205,6 +210,13 @@ TEST_F(LMQLiveDetailViewControllerTest, PhoneButtonPlaysTheChannel)
     EXPECT_EQ(page->vodDetailModel()->source(), "live");
     EXPECT_EQ(page->vodDetailModel()->id(), "c0");
     EXPECT_EQ(page->vodDetailModel()->title(), "一台");
+    auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(page->presentedViewController());
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(player->isLivePlay());
+    EXPECT_EQ(player->playDataVC(), page) << "the player plays the page's channel";
+    page->dismissViewController(false);
+    core::MainLoop::main().runPending();
+    media::MediaPlayer::setSharedInstance(nullptr);
 }
 
 TEST_F(LMQLiveDetailViewControllerTest, TVButtonWithoutABoxOffersTheBoxList)
@@ -214,6 +226,12 @@ TEST_F(LMQLiveDetailViewControllerTest, TVButtonWithoutABoxOffersTheBoxList)
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "未绑定机顶盒", "取消", "连接" }));
     ASSERT_TRUE(driver.pressAlertButton("连接"));
     EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateAwaitingBox);
+    auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(page->presentedViewController());
+    ASSERT_TRUE(boxes);
+    EXPECT_TRUE(boxes->isCallBack()) << "the box list comes back here once a box is linked";
+    EXPECT_EQ(boxes->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+    page->dismissViewController(false);
+    core::MainLoop::main().runPending();
     EXPECT_EQ(lastRequest("remote/switching"), -1);
 
     // Back with a box linked: the switch starts by itself.

@@ -4,7 +4,12 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/TableView.h"
 #include "view/LMQTabHeaderView.h"
+#include "platform/ui/NavigationController.h"
+#include "viewcontroller/album/LMQMPhotoViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/my/LMQMyViewCell.h"
+#include "viewcontroller/remote/LMQControllerViewController.h"
+#include "viewcontroller/search/LMQPlayHistoryViewController.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
@@ -83,6 +88,49 @@ TEST_F(LMQMyViewControllerTest, SettingsAndHelpOpenNewScreensOverTheTab)
         screen->dismissViewController(false);
         core::MainLoop::main().runPending();
     }
+}
+
+TEST_F(LMQMyViewControllerTest, TheOtherEntriesOpenTheirScreens)
+{
+    auto screen = open();
+    const auto close = [&] {
+        screen->dismissViewController(false);
+        core::MainLoop::main().runPending();
+    };
+
+    ASSERT_TRUE(driver.tap("机顶盒"));
+    auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
+    ASSERT_TRUE(boxes);
+    EXPECT_FALSE(boxes->isCallBack()) << "the entry's box list stays open after a link";
+    EXPECT_EQ(boxes->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+    close();
+
+    ASSERT_TRUE(driver.tap("播放历史"));
+    auto container = std::dynamic_pointer_cast<ui::NavigationController>(screen->presentedViewController());
+    ASSERT_TRUE(container);
+    EXPECT_TRUE(container->isNavigationBarHidden());
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQPlayHistoryViewController>(container->topViewController()));
+    EXPECT_EQ(container->modalTransitionStyle(), ui::ModalTransitionStyle::CoverVertical);
+    close();
+
+    ASSERT_TRUE(driver.tap("家庭相册"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQMPhotoViewController>(screen->presentedViewController()));
+    close();
+
+    ASSERT_TRUE(driver.tap("遥控器"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<LMQControllerViewController>(screen->presentedViewController()));
+    close();
+}
+
+TEST_F(LMQMyViewControllerTest, TheHeadersLinkButtonOpensABoxListThatClosesOnceLinked)
+{
+    auto screen = open();
+    ASSERT_FALSE(screen->headerView()->linkBox()->isHidden());
+    ASSERT_TRUE(driver.tap(screen->headerView()->linkBox()));
+    auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
+    ASSERT_TRUE(boxes);
+    EXPECT_TRUE(boxes->isCallBack());
+    EXPECT_EQ(boxes->modalTransitionStyle(), ui::ModalTransitionStyle::CoverVertical);
 }
 
 TEST_F(LMQMyViewControllerTest, AnIndexOutsideTheEntriesIsLoggedAndOpensNothing)

@@ -1,4 +1,5 @@
 #include "viewcontroller/search/LMQPlayHistoryViewController.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
 
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpReqType.h"
@@ -163,8 +164,13 @@ TEST_F(LMQPlayHistoryViewControllerTest, WithoutABoxTheTipBarShowsAndANewLinkFet
     core::MainLoop::main().runPending();
     EXPECT_EQ(apiRequests("history/list").size(), 1u);
 
-    // A box linked meanwhile: the bar goes and the box's history is asked for.
-    screen->presentViewController(ui::ViewController::create(), false);
+    // "连接" opens the box list, which closes itself once a box is linked;
+    // back here the bar goes and the box's history is asked for.
+    ASSERT_TRUE(driver.tap("连接"));
+    auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
+    ASSERT_TRUE(boxes);
+    EXPECT_TRUE(boxes->isCallBack());
+    EXPECT_EQ(boxes->modalTransitionStyle(), ui::ModalTransitionStyle::CoverVertical);
     state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
     screen->dismissViewController(false);
     core::MainLoop::main().runPending();
