@@ -142,7 +142,7 @@ TEST_P(DetailScreenTest, EveryDisplayModeOfEitherSourceLaysOut)
                                "wait \"¥ 5.0\"\n"
                                "snapshot vod-single.png\n"
                                // "vod", one episode a row, no description.
-                               "open \"LMQDetailViewController\" \"vod\" \"v6002\"\n"
+                               "open \"LMQDetailViewController\" \"vod\" \"v6902\"\n"
                                "wait \"第3期\"\n"
                                "snapshot vod-list.png\n"
                                // Another source, one programme: play modes and the source row.
