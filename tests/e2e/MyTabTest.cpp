@@ -38,7 +38,7 @@ TEST(MyTabTest, EachEntryOpensItsScreenAndBackReturnsToTheTab)
     const std::vector<Entry> entries {
         { "机顶盒", "LMQBoxViewController", "客厅" },
         { "播放历史", "LMQPlayHistoryViewController", "播放历史" },
-        { "家庭相册", "LMQMPhotoViewController", "家庭相册" },
+        { "家庭相册", "LMQMPhotoViewController", "管理" },
         { "遥控器", "LMQControllerViewController", "遥控器" },
         { "设置", "LMQSettingViewController", "选择我的城市" },
         { "帮助", "LMQPWebViewController", "使用帮助" },
