@@ -38,6 +38,21 @@ protected:
         CoreFixture::TearDown();
     }
 
+    // Steps the clock a scan interval at a time until the worker has read
+    // `count` pictures: the next scan is due an interval after the worker
+    // finished the last one, which may come after a single step was taken.
+    bool advanceUntilFramesRead(std::uint64_t count)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (m_reader->framesRead() < count) {
+            if (std::chrono::steady_clock::now() > limit)
+                return false;
+            clock().advance(0.1);
+            std::this_thread::yield();
+        }
+        return true;
+    }
+
     // Waits, without running the main loop, until the worker has read
     // `count` pictures in all (a bound, not a delay: it returns at once
     // when they are read).
@@ -135,14 +150,12 @@ TEST_F(QRCodeReaderTest, RunningReaderHandsCodesToTheMainLoopUntilStopped)
 
     // Pictures without a code are read and not reported.
     m_source->push({ 32, 32, std::vector<std::uint8_t>(32 * 32, 255) });
-    advance(0.1);
-    ASSERT_TRUE(waitForFramesRead(2));
+    ASSERT_TRUE(advanceUntilFramesRead(2));
 
     // A code read before stop() is not handed over after it (the clock
     // alone moves: the delivery waits on the main loop).
     m_source->push(frameOf(test::QRCodePicture::make("second")));
-    clock().advance(0.1);
-    ASSERT_TRUE(waitForFramesRead(3));
+    ASSERT_TRUE(advanceUntilFramesRead(3));
     m_reader->stop();
     EXPECT_FALSE(m_source->isStarted());
     core::MainLoop::main().runPending();
@@ -168,8 +181,8 @@ TEST_F(QRCodeReaderTest, AHandlerThatStopsTheReaderGetsOnlyTheFirstCode)
     m_source->push(frameOf(test::QRCodePicture::make("second")));
     ASSERT_TRUE(m_reader->start());
     ASSERT_TRUE(waitForFramesRead(1));
-    clock().advance(0.1); // the clock alone: both deliveries wait on the main loop
-    ASSERT_TRUE(waitForFramesRead(2));
+    // The clock alone: both deliveries wait on the main loop.
+    ASSERT_TRUE(advanceUntilFramesRead(2));
     core::MainLoop::main().runPending();
     EXPECT_EQ(calls, 1);
 }
@@ -242,8 +255,7 @@ TEST_F(QRCodeReaderTest, PicturesReachTheFrameHandlerBeforeTheirCodes)
     // Without a handler no picture is handed over.
     m_reader->setFrameHandler({});
     m_source->push({ 32, 32, std::vector<std::uint8_t>(32 * 32, 255) });
-    advance(0.1);
-    ASSERT_TRUE(waitForFramesRead(2));
+    ASSERT_TRUE(advanceUntilFramesRead(2));
     core::MainLoop::main().runPending();
     EXPECT_EQ(events.size(), 2u);
 }
