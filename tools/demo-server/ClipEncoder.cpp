@@ -114,8 +114,8 @@ void paintFrame(AVFrame& frame, int index, int count)
 // Owns everything one encoding needs and frees it on every way out.
 class Encoding {
 public:
-    explicit Encoding(const ClipEncoder::Spec& spec)
-        : m_spec(spec)
+    explicit Encoding(const ClipEncoder::Format& format)
+        : m_format(format)
     {
     }
     ~Encoding()
@@ -139,8 +139,8 @@ public:
     {
         if (!open(error))
             return {};
-        const int frames = m_spec.framesPerSecond * m_spec.seconds;
-        const int64_t samples = static_cast<int64_t>(m_spec.sampleRate) * m_spec.seconds;
+        const int frames = m_format.framesPerSecond * m_format.seconds;
+        const int64_t samples = static_cast<int64_t>(m_format.sampleRate) * m_format.seconds;
         int frame = 0;
         int64_t sample = 0;
         // Feed whichever stream is behind, so the muxer interleaves early.
@@ -227,12 +227,12 @@ private:
             error = "no MPEG-4 encoder";
             return false;
         }
-        m_video->width = m_spec.width;
-        m_video->height = m_spec.height;
-        m_video->time_base = { 1, m_spec.framesPerSecond };
-        m_video->framerate = { m_spec.framesPerSecond, 1 };
+        m_video->width = m_format.width;
+        m_video->height = m_format.height;
+        m_video->time_base = { 1, m_format.framesPerSecond };
+        m_video->framerate = { m_format.framesPerSecond, 1 };
         m_video->pix_fmt = AV_PIX_FMT_YUV420P;
-        m_video->gop_size = m_spec.framesPerSecond; // a key frame every second, where seeks land
+        m_video->gop_size = m_format.framesPerSecond; // a key frame every second, where seeks land
         m_video->max_b_frames = 0;
         m_video->bit_rate = 800'000;
         return openEncoder(*m_video, codec, m_videoStream, "opening the video encoder for", error);
@@ -246,10 +246,10 @@ private:
             return false;
         }
         m_audio->sample_fmt = AV_SAMPLE_FMT_FLTP;
-        m_audio->sample_rate = m_spec.sampleRate;
+        m_audio->sample_rate = m_format.sampleRate;
         av_channel_layout_default(&m_audio->ch_layout, 1);
         m_audio->bit_rate = 64'000;
-        m_audio->time_base = { 1, m_spec.sampleRate };
+        m_audio->time_base = { 1, m_format.sampleRate };
         return openEncoder(*m_audio, codec, m_audioStream, "opening the audio encoder for", error);
     }
 
@@ -257,8 +257,8 @@ private:
     {
         av_frame_unref(m_frame);
         m_frame->format = AV_PIX_FMT_YUV420P;
-        m_frame->width = m_spec.width;
-        m_frame->height = m_spec.height;
+        m_frame->width = m_format.width;
+        m_frame->height = m_format.height;
         int status = av_frame_get_buffer(m_frame, 0);
         if (status < 0)
             return status;
@@ -274,18 +274,18 @@ private:
         const int length = static_cast<int>(std::min<int64_t>(m_audio->frame_size, total - sample));
         m_frame->format = AV_SAMPLE_FMT_FLTP;
         m_frame->nb_samples = length;
-        m_frame->sample_rate = m_spec.sampleRate;
+        m_frame->sample_rate = m_format.sampleRate;
         int status = av_channel_layout_copy(&m_frame->ch_layout, &m_audio->ch_layout);
         if (status >= 0)
             status = av_frame_get_buffer(m_frame, 0);
         if (status < 0)
             return status;
         auto* out = reinterpret_cast<float*>(m_frame->data[0]);
-        const double seconds = static_cast<double>(m_spec.seconds);
+        const double seconds = static_cast<double>(m_format.seconds);
         for (int i = 0; i < length; ++i) {
-            double t = static_cast<double>(sample + i) / m_spec.sampleRate;
+            double t = static_cast<double>(sample + i) / m_format.sampleRate;
             double fade = std::min({ 1.0, t * 10.0, (seconds - t) * 10.0 });
-            out[i] = static_cast<float>(0.3 * fade * std::sin(2.0 * std::numbers::pi * m_spec.toneHz * t));
+            out[i] = static_cast<float>(0.3 * fade * std::sin(2.0 * std::numbers::pi * m_format.toneHz * t));
         }
         m_frame->pts = sample;
         sample += length;
@@ -310,7 +310,7 @@ private:
         return status;
     }
 
-    ClipEncoder::Spec m_spec;
+    ClipEncoder::Format m_format;
     MemoryFile m_file;
     AVFormatContext* m_output { nullptr };
     AVCodecContext* m_video { nullptr };
@@ -323,15 +323,15 @@ private:
 
 } // namespace
 
-std::string ClipEncoder::encode(const Spec& spec, std::string& error)
+std::string ClipEncoder::encode(const Format& format, std::string& error)
 {
-    if (spec.width < 16 || spec.height < 16 || spec.width % 2 || spec.height % 2 || spec.framesPerSecond < 1
-        || spec.seconds < 1 || spec.sampleRate < 8000) {
-        error = "unusable clip spec";
+    if (format.width < 16 || format.height < 16 || format.width % 2 || format.height % 2 || format.framesPerSecond < 1
+        || format.seconds < 1 || format.sampleRate < 8000) {
+        error = "unusable clip format";
         return {};
     }
     // The encoders' statistics are not for the server's output.
     av_log_set_level(AV_LOG_ERROR);
-    Encoding encoding(spec);
+    Encoding encoding(format);
     return encoding.run(error);
 }

@@ -8,7 +8,7 @@
 // every run makes the same bytes.
 class ClipEncoder {
 public:
-    struct Spec {
+    struct Format {
         int width { 640 };
         int height { 360 };
         int framesPerSecond { 25 };
@@ -18,6 +18,6 @@ public:
     };
 
     // The Matroska bytes; empty, with `error` saying why, when the codecs or
-    // the muxer are missing or refuse the spec.
-    static std::string encode(const Spec& spec, std::string& error);
+    // the muxer are missing or refuse the format.
+    static std::string encode(const Format& format, std::string& error);
 };

@@ -102,7 +102,7 @@ const std::string& MediaStore::clip()
 {
     std::call_once(m_clipOnce, [this] {
         std::string error;
-        m_clip = ClipEncoder::encode(ClipEncoder::Spec {}, error);
+        m_clip = ClipEncoder::encode(ClipEncoder::Format {}, error);
         if (m_clip.empty())
             std::fprintf(stderr, "no video clip: %s\n", error.c_str());
     });

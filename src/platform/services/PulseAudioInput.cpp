@@ -15,16 +15,16 @@ PulseAudioInput::~PulseAudioInput() = default;
 
 bool PulseAudioInput::open(int sampleRate, std::string* error)
 {
-    pa_sample_spec spec {};
-    spec.format = PA_SAMPLE_S16LE;
-    spec.rate = static_cast<std::uint32_t>(sampleRate);
-    spec.channels = 1;
+    pa_sample_spec sampleFormat {};
+    sampleFormat.format = PA_SAMPLE_S16LE;
+    sampleFormat.rate = static_cast<std::uint32_t>(sampleRate);
+    sampleFormat.channels = 1;
     // Fragments of about 100 ms keep the latency low without waking often.
     pa_buffer_attr attributes {};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(sampleRate / 10 * 2);
     int code = 0;
-    m_stream.reset(pa_simple_new(nullptr, "Skarvo", PA_STREAM_RECORD, nullptr, "voice search", &spec, nullptr,
+    m_stream.reset(pa_simple_new(nullptr, "Skarvo", PA_STREAM_RECORD, nullptr, "voice search", &sampleFormat, nullptr,
         &attributes, &code));
     if (!m_stream) {
         if (error)
