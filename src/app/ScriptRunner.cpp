@@ -154,8 +154,8 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         const std::string what = cur.word();
         const bool forScreen = what == "screen";
         const bool untilGone = what == "gone";
-        if (what == "images") {
-            step.kind = app::ScriptRunner::Kind::WaitImages;
+        if (what == "images" || what == "still") {
+            step.kind = what == "images" ? app::ScriptRunner::Kind::WaitImages : app::ScriptRunner::Kind::WaitStill;
             step.numbers[0] = kDefaultTextWait;
             if (!cur.atEnd() && !waitSeconds(step.numbers[0]))
                 return std::nullopt;
@@ -434,6 +434,9 @@ bool ScriptRunner::runStep(const Step& step)
         return passed(m_driver.waitUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; },
                           step.numbers[0]),
             "pictures were still loading after " + secondsText(step.numbers[0]) + " seconds");
+    case Kind::WaitStill:
+        return passed(m_driver.waitUntil([this] { return m_driver.isStill(); }, step.numbers[0]),
+            "the screen still moved after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::TapText:
         return passed(m_driver.tap(step.text), "no visible view shows " + quoted + " to tap");
     case Kind::TapPoint:

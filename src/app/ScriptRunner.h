@@ -27,7 +27,7 @@ namespace app {
 class ScriptRunner {
 public:
     enum class Kind {
-        Wait, WaitText, WaitTextGone, WaitScreen, WaitImages, TapText, TapPoint, Type, Submit, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll,
+        Wait, WaitText, WaitTextGone, WaitScreen, WaitImages, WaitStill, TapText, TapPoint, Type, Submit, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll,
         ScrollSideways, Pull, PullUp, Open
     };
 

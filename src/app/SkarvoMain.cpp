@@ -16,6 +16,7 @@
 #include "platform/core/Settings.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/media/MpvSession.h"
 
 #include <cstdio>
 #include <sys/stat.h>
@@ -40,6 +41,10 @@ int skarvoMain(int argc, char** argv)
         std::fprintf(stderr, "skarvo: cannot open a window: %s (use --headless to run without one)\n", noDisplay.c_str());
         return 1;
     }
+    // On a desktop the players' sound goes to its sound server; where there
+    // is none, nowhere, and the pictures play on all the same.
+    if (windowed)
+        media::MpvSession::setAudioOutput("pipewire,pulse,null");
 
     // Everything the application writes (settings, device id, the store,
     // photo copies, logs) is its user's alone.

@@ -4,6 +4,7 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/automation/Driver.h"
+#include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextField.h"
@@ -133,6 +134,7 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "wait screen \"LMQMyViewController\" never", "'never' is not a number" },
         { "wait gone 已连接", "expected a text in double quotes" },
         { "wait images soon", "'soon' is not a number" },
+        { "wait still soon", "'soon' is not a number" },
     };
     for (const auto& c : cases) {
         reports.clear();
@@ -180,6 +182,26 @@ TEST_F(ScriptRunnerTest, WaitingForATextToGoGoesOnOnceItIsGoneAndFailsWhenItStay
     EXPECT_EQ(runner->runText("wait gone \"已连接\" 2\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: \"已连接\" still showed after 2 seconds");
     EXPECT_EQ(runner->runText("wait gone \"无此文字\" 2\n"), 0) << "what never showed is gone at once";
+}
+
+// As in a desktop window, where animations play frame by frame.
+TEST_F(ScriptRunnerTest, WaitingForStillnessGoesOnOnceAnimationsEndButNotForATurningSpinner)
+{
+    Animation::setPlaysAnimations(true);
+    auto spinner = View::create({ 10, 120, 20, 20 });
+    status->superview()->addSubview(spinner);
+    Animation::startRotation(spinner, 1.0);
+    EXPECT_EQ(runner->runText("wait still 1\n"), 0) << "a spinner turns until it is stopped";
+
+    const double start = clock().now();
+    Animation::animate(1.5, [this] { status->setAlpha(0.2); });
+    EXPECT_EQ(runner->runText("wait still 10\nexpect \"已断开\"\n"), 0) << (reports.empty() ? "" : reports.back());
+    EXPECT_NEAR(clock().now() - start, 1.5, 0.1) << "as long as the fade took";
+
+    Animation::animate(5, [this] { status->setAlpha(1); });
+    EXPECT_EQ(runner->runText("wait still 2\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: the screen still moved after 2 seconds");
+    Animation::setPlaysAnimations(false);
 }
 
 TEST_F(ScriptRunnerTest, SubmitPressesReturnOnTheFieldBeingEdited)

@@ -1,7 +1,8 @@
 // `skarvo` in a desktop window, through the real binary against the demo
 // server: a script clicks through the four tabs in the window, and what the X
 // server shows of the window is what the headless snapshots show; a page's
-// link opens the programme detail through the page bridge.
+// link opens the programme detail through the page bridge; a programme's
+// video moves in the player.
 #include "support/DemoServerProcess.h"
 #include "support/ScreenPicture.h"
 #include "support/SkarvoProcess.h"
@@ -11,10 +12,12 @@
 
 #include <X11/keysym.h>
 
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <sstream>
 #include <string>
@@ -35,6 +38,49 @@ struct Tab {
 const std::vector<Tab> kTabs { { "home", 40, "LMQHomeViewController" }, { "live", 120, "LMQLiveViewController" },
     { "vod", 200, "LMQVODViewController" }, { "my", 280, "LMQMyViewController" } };
 constexpr int kTabY = 543;
+
+// The player turns the window: 568 x 320 points at scale 2.
+constexpr int kLandscapeWidth = 1136;
+constexpr int kLandscapeHeight = 640;
+
+bool closeToColour(std::uint32_t pixel, std::array<int, 3> rgb, int tolerance)
+{
+    const int got[3] = { static_cast<int>((pixel >> 16) & 0xff), static_cast<int>((pixel >> 8) & 0xff),
+        static_cast<int>(pixel & 0xff) };
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(got[i] - rgb[static_cast<std::size_t>(i)]) > tolerance)
+            return false;
+    }
+    return true;
+}
+
+// The demo clip's picture fills the turned window: seven colour bars over
+// its top two thirds. True when most of them show (an overlay may cover one).
+bool showsTheClip(const test::ScreenPicture& picture)
+{
+    static constexpr std::array<std::array<int, 3>, 7> bars { { { 191, 191, 191 }, { 191, 191, 0 }, { 0, 191, 191 },
+        { 0, 191, 0 }, { 191, 0, 191 }, { 191, 0, 0 }, { 0, 0, 191 } } };
+    int shown = 0;
+    for (std::size_t i = 0; i < bars.size(); ++i) {
+        const int x = static_cast<int>((static_cast<double>(i) + 0.5) * picture.width / 7);
+        shown += closeToColour(picture.at(x, picture.height * 3 / 10), bars[i], 16) ? 1 : 0;
+    }
+    return shown >= 5;
+}
+
+// The band below the bars where the clip's square crosses, above the
+// player's end bar.
+test::ScreenPicture movingBand(const test::ScreenPicture& picture)
+{
+    test::ScreenPicture band;
+    band.width = picture.width;
+    const int top = picture.height * 69 / 100;
+    const int bottom = picture.height * 78 / 100;
+    band.height = bottom - top;
+    band.pixels.assign(picture.pixels.begin() + static_cast<std::ptrdiff_t>(top) * picture.width,
+        picture.pixels.begin() + static_cast<std::ptrdiff_t>(bottom) * picture.width);
+    return band;
+}
 
 class SkarvoWindowTest : public ::testing::Test {
 protected:
@@ -61,20 +107,34 @@ protected:
 
     // Waits for the tab bar after the login, then taps each tab in turn and
     // snapshots it as PREFIX-NAME.png once it shows, resting `hold` seconds
-    // on each (time for the X server to be asked what the window shows).
+    // on each (time for the X server to be asked what the window shows), and
+    // at last goes back to Home. Home, first, is taken as soon as its index
+    // and pictures came and the tab bar's fade has ended, before its banner
+    // carousel turns for the first time (LMQAutoScrollView::kInterval later),
+    // so that both runs show its first banner; it stays so long enough for
+    // the X server to be asked.
     std::string tabScript(const std::string& prefix, double hold) const
     {
         std::ostringstream script;
         script << "wait screen \"ui::TabBarController\" 60\n";
-        for (std::size_t i = 1; i <= kTabs.size(); ++i) {
-            const Tab& tab = kTabs[i % kTabs.size()]; // live, vod, my, and home again
+        for (const Tab& tab : kTabs) {
+            const bool home = std::string(tab.name) == "home";
             script << "tap " << tab.x << " " << kTabY << "\n"
-                   << "wait screen \"" << tab.screen << "\" 10\n"
-                   << "wait images\n"
-                   << "wait " << hold << "\n"
-                   << "snapshot " << prefix << "-" << tab.name << ".png\n";
+                   << "wait screen \"" << tab.screen << "\" 10\n";
+            // The window's run finds Home's index in the reply cache the
+            // headless run left, and fetches it again meanwhile.
+            if (home)
+                script << "wait \"热播电影\" 30\nwait gone \"正在刷新…\" 30\n";
+            script << "wait images\n";
+            if (home)
+                script << "wait still\n";
+            else
+                script << "wait " << hold << "\n";
+            script << "snapshot " << prefix << "-" << tab.name << ".png\n";
         }
-        script << "snapshot " << prefix << "-done.png\n";
+        script << "tap " << kTabs[0].x << " " << kTabY << "\n"
+               << "wait screen \"" << kTabs[0].screen << "\" 10\n"
+               << "snapshot " << prefix << "-done.png\n";
         return script.str();
     }
 
@@ -105,8 +165,7 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
     ASSERT_TRUE(server.isRunning()) << server.error();
 
     // The headless run's pictures of the four tabs, taken as the window's are:
-    // once the tab's pictures have come and after the same rest, so the
-    // carousel stands on the same banner.
+    // once the tab's pictures have come (and after the same rest).
     SkarvoProcess headless;
     ASSERT_EQ(run(headless, { "--headless", "--script", write("headless.txt", tabScript("headless", 2)).string() },
                   server.baseUrl()),
@@ -142,20 +201,11 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
-    // The Home tab's banner carousel turns on its own timer, so which banner
-    // shows depends on how long each run stayed on Home: its pictures are
-    // compared for the other three tabs only.
-    const auto still = [](const Tab& tab) { return std::string(tab.name) != "home"; };
-    for (const Tab& tab : kTabs) {
-        if (still(tab)) {
-            EXPECT_TRUE(seen[tab.name]) << "the X server never showed the " << tab.name << " tab as the snapshot does";
-        }
-    }
+    for (const Tab& tab : kTabs)
+        EXPECT_TRUE(seen[tab.name]) << "the X server never showed the " << tab.name << " tab as the snapshot does";
 
     // The script's own snapshots in the window match the headless ones too.
     for (const Tab& tab : kTabs) {
-        if (!still(tab))
-            continue;
         const auto own = test::ScreenPicture::fromPng((m_folder / ("window-" + std::string(tab.name) + ".png")).string());
         EXPECT_EQ(own.differingPixels(expected[tab.name]), 0) << tab.name;
     }
@@ -201,3 +251,79 @@ TEST_F(SkarvoWindowTest, TheHelpPagesLinkOpensTheProgrammeDetailThroughThePageBr
 }
 
 } // namespace
+
+TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        GTEST_SKIP() << "no X display: this test runs under xvfb-run";
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+
+    // The script plays an episode on the phone and stays in the player until
+    // the test goes back from it.
+    const auto script = write("player.txt",
+        "wait screen \"ui::TabBarController\" 60\n"
+        "open \"LMQDetailViewController\" \"varno\" \"w1201\"\n"
+        "wait \"第12集\"\n"
+        "tap \"详情\"\n"
+        "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\"\n"
+        "tap \"手机播放\"\n"
+        "tap \"第3集\"\n"
+        "wait screen \"MobilePlayKitViewController\" 30\n"
+        "wait screen \"LMQDetailViewController\" 120\n"
+        "snapshot back.png\n");
+    SkarvoProcess windowed;
+    ASSERT_TRUE(windowed.start({ "--script", script.string() }, env(server.baseUrl()), m_folder.string()))
+        << windowed.error();
+    test::XServer x;
+    ASSERT_TRUE(x.isOpen());
+
+    // What the X server shows of the turned window, once it does.
+    unsigned long window = 0;
+    const auto capture = [&] {
+        window = x.findWindow("Skarvo");
+        int width = 0, height = 0;
+        if (window)
+            x.windowSize(window, width, height);
+        if (width != kLandscapeWidth || height != kLandscapeHeight)
+            return test::ScreenPicture {};
+        return x.capture(window, width, height);
+    };
+    const auto pollUntil = [&](const std::function<bool(const test::ScreenPicture&)>& done, int seconds) {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < limit) {
+            if (auto picture = capture(); !picture.empty() && done(picture))
+                return picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return test::ScreenPicture {};
+    };
+
+    const auto first = pollUntil(showsTheClip, 90);
+    ASSERT_FALSE(first.empty()) << "the clip's picture never showed in the window\n" << windowed.err();
+    const auto firstBand = movingBand(first);
+    const auto later = pollUntil([&](const test::ScreenPicture& picture) {
+        return showsTheClip(picture) && movingBand(picture).differingPixels(firstBand) > 100;
+    }, 30);
+    EXPECT_FALSE(later.empty()) << "the picture in the window stood still";
+
+    // Back to the detail: a tap shows the player's bars, their back button
+    // leaves (tried again while the bars fade in or out).
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!fs::exists(m_folder / "back.png") && std::chrono::steady_clock::now() < limit) {
+        if (window) {
+            x.movePointer(window, kLandscapeWidth / 2, kLandscapeHeight / 2);
+            x.button(1, true);
+            x.button(1, false);
+            x.sync();
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+            x.movePointer(window, 42, 84);
+            x.button(1, true);
+            x.button(1, false);
+            x.sync();
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    }
+    EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
+}

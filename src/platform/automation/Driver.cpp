@@ -428,6 +428,26 @@ bool Driver::waitUntil(const std::function<bool()>& done, double limitSeconds)
     return false;
 }
 
+bool Driver::isStill() const
+{
+    auto win = window();
+    if (!win)
+        return true;
+    const double now = core::Clock::current()->now();
+    std::function<bool(const ui::View&)> still = [&](const ui::View& view) {
+        if (view.isHidden())
+            return true;
+        if (ui::Animation::isAnimating(view, now) && !ui::Animation::isRotating(&view))
+            return false;
+        if (const auto* scroll = dynamic_cast<const ui::ScrollView*>(&view);
+            scroll && (scroll->isDecelerating() || scroll->isScrollAnimating()))
+            return false;
+        return std::all_of(view.subviews().begin(), view.subviews().end(),
+            [&](const std::shared_ptr<ui::View>& sub) { return still(*sub); });
+    };
+    return still(*win);
+}
+
 void Driver::settle()
 {
     if (manualClock())

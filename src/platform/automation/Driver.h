@@ -82,6 +82,10 @@ public:
     bool waitForScreen(const std::string& className, double limitSeconds);
     // The same until `done` answers true.
     bool waitUntil(const std::function<bool()>& done, double limitSeconds);
+    // Whether nothing shown moves by itself: no animation or transition
+    // plays and no list scrolls (a spinner that turns until it is stopped
+    // does not count).
+    bool isStill() const;
     // Whether a screen of that class is among the screens the user sees: the
     // window's root, what it presents, the top of each navigation stack and
     // each selected tab, down to the screen on top.

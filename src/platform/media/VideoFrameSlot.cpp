@@ -1,6 +1,8 @@
 #include "platform/media/VideoFrameSlot.h"
 
+#include "platform/core/MainLoop.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/View.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,6 +20,30 @@ void VideoFrameSlot::publish(std::shared_ptr<ui::Image> frame)
         previous = std::exchange(m_frame, std::move(frame));
         ++m_frameCount;
     }
+    requestRepaint();
+}
+
+void VideoFrameSlot::setRepaintTarget(std::weak_ptr<ui::View> view)
+{
+    std::lock_guard lock(m_mutex);
+    m_repaintTarget = std::move(view);
+}
+
+void VideoFrameSlot::requestRepaint()
+{
+    std::weak_ptr<ui::View> target;
+    {
+        std::lock_guard lock(m_mutex);
+        target = m_repaintTarget;
+    }
+    if (target.expired() || m_repaintPending->exchange(true))
+        return;
+    core::MainLoop::main().post([pending = m_repaintPending, target = std::move(target)] {
+        // Cleared first: a frame published from here on asks again.
+        pending->store(false);
+        if (auto view = target.lock())
+            view->setNeedsDisplay();
+    });
 }
 
 void VideoFrameSlot::clear()

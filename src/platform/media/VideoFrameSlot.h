@@ -1,12 +1,14 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
 
 namespace ui {
 class Image;
-}
+class View;
+} // namespace ui
 
 namespace media {
 
@@ -43,7 +45,15 @@ public:
     Size renderSize() const;
     double scale() const;
 
+    // The view that shows the frames, held weakly: each published frame asks
+    // the main loop to repaint it, one request pending at a time however fast
+    // frames come (a frame published meanwhile is drawn by that repaint).
+    // Nothing is asked for a view that has gone.
+    void setRepaintTarget(std::weak_ptr<ui::View> view);
+
 private:
+    void requestRepaint();
+
     mutable std::mutex m_mutex;
     std::shared_ptr<ui::Image> m_frame;
     std::uint64_t m_frameCount { 0 };
@@ -51,6 +61,9 @@ private:
     Size m_viewPixels;
     double m_scale { 1 };
     Size m_videoSize;
+    std::weak_ptr<ui::View> m_repaintTarget;
+    // Shared with the request on its way, which may outlive the slot.
+    std::shared_ptr<std::atomic<bool>> m_repaintPending { std::make_shared<std::atomic<bool>>(false) };
 };
 
 } // namespace media

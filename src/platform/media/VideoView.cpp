@@ -12,7 +12,7 @@ namespace media {
 
 std::shared_ptr<VideoView> VideoView::create(const ui::Rect& frame)
 {
-    return std::make_shared<VideoView>(frame);
+    return adopt(new VideoView(frame));
 }
 
 VideoView::VideoView(const ui::Rect& frame)
@@ -23,6 +23,22 @@ VideoView::VideoView(const ui::Rect& frame)
     setUserInteractionEnabled(false);
     setClipsToBounds(true);
     publishTarget();
+}
+
+void VideoView::didCreate()
+{
+    View::didCreate();
+    // Each new picture repaints the view (from the renderer's thread, through
+    // the main loop).
+    m_slot->setRepaintTarget(weakSelf(this));
+}
+
+void VideoView::setFillMode(VideoFillMode mode)
+{
+    if (m_fillMode == mode)
+        return;
+    m_fillMode = mode;
+    setNeedsDisplay();
 }
 
 std::shared_ptr<ui::Image> VideoView::currentFrame() const

@@ -19,16 +19,19 @@ class VideoFrameSlot;
 class VideoView : public ui::View {
 public:
     static std::shared_ptr<VideoView> create(const ui::Rect& frame = {});
-    explicit VideoView(const ui::Rect& frame);
 
     const std::shared_ptr<VideoFrameSlot>& frameSlot() const { return m_slot; }
     // The picture drawn now; none before the first frame.
     std::shared_ptr<ui::Image> currentFrame() const;
     VideoFillMode fillMode() const { return m_fillMode; }
-    void setFillMode(VideoFillMode mode) { m_fillMode = mode; }
+    void setFillMode(VideoFillMode mode);
 
     void layoutSubviews() override;
     void draw(ui::Canvas& canvas, const ui::Rect& rect) override;
+
+protected:
+    explicit VideoView(const ui::Rect& frame);
+    void didCreate() override;
 
 private:
     void publishTarget();

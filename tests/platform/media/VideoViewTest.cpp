@@ -2,12 +2,15 @@
 
 #include "platform/media/VideoFrameSlot.h"
 #include "platform/render/Renderer.h"
+#include "platform/core/MainLoop.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
 
+#include <thread>
 #include <vector>
 
 namespace {
@@ -81,6 +84,51 @@ TEST_F(VideoViewTest, TheFillModePlacesThePictureAndNothingSpillsOutOfTheView)
         EXPECT_TRUE(shot->pixelAt(80, 25) == ui::Color::white()) << mode << ": drawn above the view";
         EXPECT_TRUE(shot->pixelAt(80, 125) == ui::Color::white()) << mode << ": drawn below the view";
     }
+}
+
+// Frames come on the renderer's thread; the window learns of them on the main
+// loop, through one repaint request at a time.
+TEST_F(VideoViewTest, EachNewFrameRepaintsTheWindowThroughOneRequestAtATime)
+{
+    auto& loop = core::MainLoop::main();
+    auto window = ui::Window::create({ 0, 0, 160, 90 });
+    auto video = media::VideoView::create({ 0, 0, 160, 90 });
+    window->addSubview(video);
+    const auto slot = video->frameSlot();
+    loop.runPending();
+    window->didDisplay();
+
+    std::thread renderer([&] {
+        for (int i = 0; i < 20; ++i)
+            slot->publish(ui::Image::filled(16, 9, ui::Color::red()));
+    });
+    renderer.join();
+    EXPECT_FALSE(window->needsDisplay()) << "only the main loop touches the views";
+    // A frame that comes while a request waits asks for no second one: after
+    // the request has run and the window has painted, nothing else is due.
+    loop.post([&] { window->didDisplay(); });
+    slot->publish(ui::Image::filled(16, 9, ui::Color::red()));
+    loop.runPending();
+    EXPECT_FALSE(window->needsDisplay());
+
+    // Once it has run, the next frame asks again.
+    slot->publish(ui::Image::filled(16, 9, ui::Color::red()));
+    loop.runPending();
+    EXPECT_TRUE(window->needsDisplay());
+
+    // A fill mode changes the picture too.
+    window->didDisplay();
+    video->setFillMode(VideoFillMode::Crop);
+    EXPECT_TRUE(window->needsDisplay());
+
+    // A request on its way when the view goes, and frames after it, touch
+    // nothing.
+    slot->publish(ui::Image::filled(16, 9, ui::Color::red()));
+    video->removeFromSuperview();
+    video.reset();
+    loop.runPending();
+    slot->publish(ui::Image::filled(16, 9, ui::Color::red()));
+    EXPECT_FALSE(loop.hasPending());
 }
 
 } // namespace
