@@ -307,6 +307,22 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
         return showsTheClip(picture) && movingBand(picture).differingPixels(firstBand) > 100;
     }, 30);
     EXPECT_FALSE(later.empty()) << "the picture in the window stood still";
+    // At the video's pace (25 frames a second), not only when something else
+    // in the window changes (the position, once a second): over two seconds
+    // the X server shows many pictures, as fast as it is asked.
+    int changes = 0;
+    auto previous = movingBand(later);
+    for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+         !later.empty() && std::chrono::steady_clock::now() < until;) {
+        if (auto picture = capture(); !picture.empty()) {
+            auto band = movingBand(picture);
+            if (band.differingPixels(previous) > 100) {
+                ++changes;
+                previous = std::move(band);
+            }
+        }
+    }
+    EXPECT_GE(changes, 6) << "the picture in the window changed " << changes << " times in two seconds";
 
     // Back to the detail: a tap shows the player's bars, their back button
     // leaves (tried again while the bars fade in or out).

@@ -154,7 +154,7 @@ std::shared_ptr<MpvSession> MpvSession::open(bool video, Events events)
         { "load-stats-overlay", "no" }, { "load-osd-console", "no" }, { "load-auto-profiles", "no" },
         { "input-vo-keyboard", "no" },  { "hwdec", "no" },             { "sub-auto", "no" },
         { "audio-file-auto", "no" },    { "audio-display", "no" },     { "network-timeout", "20" },
-        { "user-agent", "Skarvo" },
+        { "user-agent", "Skarvo" },      { "audio-client-name", "Skarvo" },
     };
     for (const auto& [name, value] : wanted)
         setOption(handle, name, value);
