@@ -4,23 +4,34 @@
 // painted by the renderer at scale 2 into a 320 x 568 bitmap. Reports the
 // time per frame. The index request is held by a fake transport, so what is
 // measured is the screen alone; pictures show their placeholders.
+//
+// Flinging the Home tab in a desktop window (under xvfb-run): the same
+// screen with the demo server's pictures, thrown up and down by the mouse,
+// flying on by itself on the real clock while the window paints each frame.
+// Reports the window's paint times.
 #include "manager/DBConnection.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
 #include "model/LMQLink.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Config.h"
+#include "platform/core/RealClock.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
+#include "platform/desktop/DesktopSession.h"
+#include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "view/CustomTableView.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 
+#include "support/DemoServerProcess.h"
 #include "support/FakeAppState.h"
 #include "support/FakeHttpTransport.h"
 
@@ -40,16 +51,29 @@ namespace {
 
 constexpr double kStep = 12; // points per frame: a brisk scroll at 60 frames a second
 
-std::string demoIndexText()
+// The demo server's index; its pictures at `base` (nowhere: placeholders).
+std::string demoIndexText(const std::string& base = "http://127.0.0.1:9")
 {
     std::ifstream in(std::string(SKARVO_SOURCE_DIR) + "/tools/demo-server/data/home.json");
     std::stringstream text;
     text << in.rdbuf();
     std::string index = text.str();
-    // Picture addresses point nowhere: the placeholders show.
     for (std::size_t at = index.find("{base}"); at != std::string::npos; at = index.find("{base}", at))
-        index.replace(at, 6, "http://127.0.0.1:9");
+        index.replace(at, 6, base);
     return index;
+}
+
+// A fresh SKARVO_HOME and store for one bench (removed by the caller).
+std::string benchHome()
+{
+    auto home = (std::filesystem::temp_directory_path() / "skarvo-bench-XXXXXX").string();
+    if (!::mkdtemp(home.data()))
+        return {};
+    ::setenv("SKARVO_HOME", home.c_str(), 1);
+    core::Config::reload();
+    core::UserDefaults::standard().reload();
+    DBConnection::reset();
+    return home;
 }
 
 void BM_HomeScrollRendered(benchmark::State& state)
@@ -58,15 +82,11 @@ void BM_HomeScrollRendered(benchmark::State& state)
     core::Clock::setCurrent(std::make_shared<core::ManualClock>());
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
-    auto home = (std::filesystem::temp_directory_path() / "skarvo-bench-XXXXXX").string();
-    if (!::mkdtemp(home.data())) {
+    const auto home = benchHome();
+    if (home.empty()) {
         state.SkipWithError("no temporary folder");
         return;
     }
-    ::setenv("SKARVO_HOME", home.c_str(), 1);
-    core::Config::reload();
-    core::UserDefaults::standard().reload();
-    DBConnection::reset();
 
     auto transport = std::make_shared<test::FakeHttpTransport>();
     net::HttpClient::setShared(std::make_shared<net::HttpClient>(transport));
@@ -122,6 +142,102 @@ void BM_HomeScrollRendered(benchmark::State& state)
     std::filesystem::remove_all(home, ec);
 }
 BENCHMARK(BM_HomeScrollRendered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+void BM_HomeFlingInWindow(benchmark::State& state)
+{
+    core::Logging::setLevel(core::LogLevel::Warn);
+    const char* display = std::getenv("DISPLAY");
+    std::string error;
+    if (!display || !*display || !desktop::DesktopSession::open(&error)) {
+        state.SkipWithError("needs a display (run under xvfb-run)");
+        return;
+    }
+    DemoServerProcess server;
+    if (!server.isRunning()) {
+        state.SkipWithError(("the demo server did not start: " + server.error()).c_str());
+        return;
+    }
+    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    auto& loop = core::MainLoop::main();
+    loop.adoptCurrentThread();
+    loop.reset();
+    const auto home = benchHome();
+    if (home.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
+    // The index shows from the cache and is fetched again from the demo
+    // server, with the pictures, over loopback.
+    net::HttpClient::setShared(nullptr);
+    LMQHttpAdepter::setApiHost(server.baseUrl());
+    auto appState = test::FakeAppState::install();
+    appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
+    LMQDBManager::updateData(LMQTypeGetIndexList, appState->getCurLMQLink(), "0", demoIndexText(server.baseUrl()));
+
+    auto window = ui::Window::create({ 0, 0, 320, 568 });
+    window->makeKeyAndVisible();
+    auto screen = LMQHomeViewController::create();
+    auto navigation = ui::NavigationController::create(screen);
+    navigation->setNavigationBarHidden(true);
+    window->setRootViewController(navigation);
+    auto shown = desktop::DesktopWindow::create(window, "Skarvo Home");
+    shown->show();
+    auto table = screen->tableView();
+    const auto pump = [&](double seconds) { loop.runUntil([] { return false; }, seconds); };
+    // Once painted, and once every picture on the way down has come.
+    loop.runUntil([&] { return shown->frameStats().frames > 0; }, 30);
+    for (double y = 0; y < table->maximumContentOffset().y; y += 400) {
+        table->setContentOffset({ 0, y });
+        pump(0.3);
+        loop.runUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; }, 10);
+    }
+    table->setContentOffset({ 0, 0 });
+    pump(0.5);
+    shown->resetFrameStats();
+
+    bool down = true;
+    for (auto _ : state) {
+        // A quick throw: 60 points a sixtieth of a second, six times, up the
+        // screen (towards the end) or down it (back to the start).
+        const double from = down ? 480 : 140;
+        const double step = down ? -60 : 60;
+        shown->pointer().press({ 160, from });
+        for (int i = 1; i <= 6; ++i) {
+            pump(1.0 / 60);
+            shown->pointer().move({ 160, from + step * i });
+        }
+        shown->pointer().release({ 160, from + step * 6 });
+        loop.runUntil([&] { return !table->isDecelerating() && !table->isScrollAnimating(); }, 10);
+        if (down && table->contentOffset().y >= table->maximumContentOffset().y - 1)
+            down = false;
+        else if (!down && table->contentOffset().y <= table->minimumContentOffset().y + 1)
+            down = true;
+    }
+
+    const auto& stats = shown->frameStats();
+    state.counters["frames"] = static_cast<double>(stats.frames);
+    state.counters["paint_mean_ms"] = stats.frames ? stats.totalSeconds / static_cast<double>(stats.frames) * 1000 : 0;
+    state.counters["paint_p99_ms"] = desktop::FrameStats::percentile(stats.seconds, 0.99) * 1000;
+    state.counters["paint_max_ms"] = stats.longestSeconds * 1000;
+    state.counters["paint_cpu_p99_ms"] = desktop::FrameStats::percentile(stats.cpuSeconds, 0.99) * 1000;
+    state.counters["paint_cpu_max_ms"] = stats.longestCpuSeconds * 1000;
+    state.counters["frames_over_16.7ms"] = static_cast<double>(stats.framesOverBudget());
+    if (const char* png = std::getenv("SKARVO_BENCH_PNG"))
+        render::Renderer::writePng(*window, png, 2);
+
+    shown->close();
+    shown.reset();
+    screen->waitForCacheWrites();
+    screen.reset();
+    navigation.reset();
+    window.reset();
+    test::FakeAppState::uninstall();
+    loop.reset();
+    DBConnection::reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
+}
+BENCHMARK(BM_HomeFlingInWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 

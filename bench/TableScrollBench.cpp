@@ -227,14 +227,13 @@ void BM_TableFlingInWindow(benchmark::State& state)
     }
 
     const auto& stats = shown->frameStats();
-    const auto over = std::count_if(stats.seconds.begin(), stats.seconds.end(), [](double s) { return s > 1.0 / 60; });
     state.counters["frames"] = static_cast<double>(stats.frames);
     state.counters["paint_mean_ms"] = stats.frames ? stats.totalSeconds / static_cast<double>(stats.frames) * 1000 : 0;
     state.counters["paint_p99_ms"] = desktop::FrameStats::percentile(stats.seconds, 0.99) * 1000;
     state.counters["paint_max_ms"] = stats.longestSeconds * 1000;
     state.counters["paint_cpu_p99_ms"] = desktop::FrameStats::percentile(stats.cpuSeconds, 0.99) * 1000;
     state.counters["paint_cpu_max_ms"] = stats.longestCpuSeconds * 1000;
-    state.counters["frames_over_16.7ms"] = static_cast<double>(over);
+    state.counters["frames_over_16.7ms"] = static_cast<double>(stats.framesOverBudget());
     shown->close();
     shown.reset();
     window.reset();

@@ -294,6 +294,8 @@ void DesktopWindow::close()
     m_natives.reset();
     if (!m_toplevel)
         return;
+    if (m_stats.frames > 0)
+        SK_LOG_INFO("window closes, %s", m_stats.summary().c_str());
     setTicking(false);
     if (m_inputMethodFocused)
         gtk_im_context_focus_out(m_inputMethod);
