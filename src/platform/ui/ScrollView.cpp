@@ -31,11 +31,6 @@ constexpr double kIndicatorThickness = 2.5;
 constexpr double kIndicatorInset = 2;
 constexpr double kIndicatorMinimumLength = 7;
 
-double now()
-{
-    return core::Clock::current()->now();
-}
-
 // How far content pulled past an edge by `excess` points shows: less and less
 // as the pull grows, never more than the view's size.
 double rubberBand(double excess, double dimension)
@@ -126,7 +121,7 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     m_motion = Motion::Animating;
     m_animationStart = contentOffset();
     m_animationTarget = offset;
-    m_animationStartTime = now();
+    m_animationStartTime = core::Clock::current()->now();
     scheduleStep();
 }
 
@@ -365,7 +360,7 @@ void ScrollView::panEnded(Point fingerVelocity, bool cancelled)
             o->scrollViewWillEndDragging(*this, velocity, target);
     }
     const bool useTarget = m_pagingEnabled || target != natural;
-    const double t = now();
+    const double t = core::Clock::current()->now();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
     Axis x = planAxis(offset.x, velocity.x, target.x, min.x, max.x, useTarget, t);
@@ -466,7 +461,7 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
 void ScrollView::settle(Point target, bool useTarget)
 {
     stopMotion();
-    const double t = now();
+    const double t = core::Clock::current()->now();
     const Point offset = contentOffset();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
@@ -548,7 +543,7 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
 void ScrollView::step()
 {
     const std::shared_ptr<View> keep = sharedView();
-    const double t = now();
+    const double t = core::Clock::current()->now();
     if (m_motion == Motion::Animating) {
         const double f = (t - m_animationStartTime) / kAnimationDuration;
         if (f >= 1) {
