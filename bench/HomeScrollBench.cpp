@@ -21,7 +21,6 @@
 #include "platform/core/ManualClock.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/HttpClient.h"
-#include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
@@ -31,6 +30,7 @@
 #include "view/CustomTableView.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 
+#include "WindowBench.h"
 #include "support/DemoServerProcess.h"
 #include "support/FakeAppState.h"
 #include "support/FakeHttpTransport.h"
@@ -61,6 +61,23 @@ std::string demoIndexText(const std::string& base = "http://127.0.0.1:9")
     for (std::size_t at = index.find("{base}"); at != std::string::npos; at = index.find("{base}", at))
         index.replace(at, 6, base);
     return index;
+}
+
+// The Home tab as the root of a 320 x 568 key window.
+struct HomeScreen {
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::NavigationController> navigation;
+    std::shared_ptr<LMQHomeViewController> screen;
+};
+
+HomeScreen homeScreen()
+{
+    HomeScreen made { ui::Window::create({ 0, 0, 320, 568 }), nullptr, LMQHomeViewController::create() };
+    made.window->makeKeyAndVisible();
+    made.navigation = ui::NavigationController::create(made.screen);
+    made.navigation->setNavigationBarHidden(true);
+    made.window->setRootViewController(made.navigation);
+    return made;
 }
 
 // A fresh SKARVO_HOME and store for one bench (removed by the caller).
@@ -95,12 +112,7 @@ void BM_HomeScrollRendered(benchmark::State& state)
     appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
     LMQDBManager::updateData(LMQTypeGetIndexList, appState->getCurLMQLink(), "0", demoIndexText());
 
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
-    window->makeKeyAndVisible();
-    auto screen = LMQHomeViewController::create();
-    auto navigation = ui::NavigationController::create(screen);
-    navigation->setNavigationBarHidden(true);
-    window->setRootViewController(navigation);
+    auto [window, navigation, screen] = homeScreen();
     window->layoutIfNeeded();
     core::MainLoop::main().runPending();
     auto table = screen->tableView();
@@ -146,12 +158,8 @@ BENCHMARK(BM_HomeScrollRendered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_HomeFlingInWindow(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
-    const char* display = std::getenv("DISPLAY");
-    std::string error;
-    if (!display || !*display || !desktop::DesktopSession::open(&error)) {
-        state.SkipWithError("needs a display (run under xvfb-run)");
+    if (!bench::openDesktop(state))
         return;
-    }
     DemoServerProcess server;
     if (!server.isRunning()) {
         state.SkipWithError(("the demo server did not start: " + server.error()).c_str());
@@ -174,12 +182,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
     LMQDBManager::updateData(LMQTypeGetIndexList, appState->getCurLMQLink(), "0", demoIndexText(server.baseUrl()));
 
-    auto window = ui::Window::create({ 0, 0, 320, 568 });
-    window->makeKeyAndVisible();
-    auto screen = LMQHomeViewController::create();
-    auto navigation = ui::NavigationController::create(screen);
-    navigation->setNavigationBarHidden(true);
-    window->setRootViewController(navigation);
+    auto [window, navigation, screen] = homeScreen();
     auto shown = desktop::DesktopWindow::create(window, "Skarvo Home");
     shown->show();
     auto table = screen->tableView();
@@ -214,14 +217,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
             down = true;
     }
 
-    const auto& stats = shown->frameStats();
-    state.counters["frames"] = static_cast<double>(stats.frames);
-    state.counters["paint_mean_ms"] = stats.frames ? stats.totalSeconds / static_cast<double>(stats.frames) * 1000 : 0;
-    state.counters["paint_p99_ms"] = desktop::FrameStats::percentile(stats.seconds, 0.99) * 1000;
-    state.counters["paint_max_ms"] = stats.longestSeconds * 1000;
-    state.counters["paint_cpu_p99_ms"] = desktop::FrameStats::percentile(stats.cpuSeconds, 0.99) * 1000;
-    state.counters["paint_cpu_max_ms"] = stats.longestCpuSeconds * 1000;
-    state.counters["frames_over_16.7ms"] = static_cast<double>(stats.framesOverBudget());
+    bench::reportFrames(state, shown->frameStats());
     if (const char* png = std::getenv("SKARVO_BENCH_PNG"))
         render::Renderer::writePng(*window, png, 2);
 

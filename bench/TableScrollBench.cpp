@@ -8,7 +8,6 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/ManualClock.h"
 #include "platform/core/RealClock.h"
-#include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
@@ -19,6 +18,8 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
+
+#include "WindowBench.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -190,12 +191,8 @@ BENCHMARK(BM_TableScrollLayoutOnly)->Unit(benchmark::kMicrosecond);
 void BM_TableFlingInWindow(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
-    const char* display = std::getenv("DISPLAY");
-    std::string error;
-    if (!display || !*display || !desktop::DesktopSession::open(&error)) {
-        state.SkipWithError("needs a display (run under xvfb-run)");
+    if (!bench::openDesktop(state))
         return;
-    }
     core::Clock::setCurrent(std::make_shared<core::RealClock>());
     auto& loop = core::MainLoop::main();
     loop.adoptCurrentThread();
@@ -226,14 +223,7 @@ void BM_TableFlingInWindow(benchmark::State& state)
         loop.runUntil([&] { return !table->isDecelerating(); }, 10);
     }
 
-    const auto& stats = shown->frameStats();
-    state.counters["frames"] = static_cast<double>(stats.frames);
-    state.counters["paint_mean_ms"] = stats.frames ? stats.totalSeconds / static_cast<double>(stats.frames) * 1000 : 0;
-    state.counters["paint_p99_ms"] = desktop::FrameStats::percentile(stats.seconds, 0.99) * 1000;
-    state.counters["paint_max_ms"] = stats.longestSeconds * 1000;
-    state.counters["paint_cpu_p99_ms"] = desktop::FrameStats::percentile(stats.cpuSeconds, 0.99) * 1000;
-    state.counters["paint_cpu_max_ms"] = stats.longestCpuSeconds * 1000;
-    state.counters["frames_over_16.7ms"] = static_cast<double>(stats.framesOverBudget());
+    bench::reportFrames(state, shown->frameStats());
     shown->close();
     shown.reset();
     window.reset();

@@ -86,6 +86,9 @@ class SkarvoWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        const char* display = std::getenv("DISPLAY");
+        if (!display || !*display)
+            GTEST_SKIP() << "no X display: this test runs under xvfb-run";
         auto pattern = (fs::temp_directory_path() / "skarvo-window-XXXXXX").string();
         ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
         m_folder = pattern;
@@ -158,9 +161,6 @@ protected:
 
 TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShowsTheSnapshots)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X display: this test runs under xvfb-run";
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
 
@@ -213,9 +213,6 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
 
 TEST_F(SkarvoWindowTest, TheHelpPagesLinkOpensTheProgrammeDetailThroughThePageBridge)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X display: this test runs under xvfb-run";
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
 
@@ -250,13 +247,8 @@ TEST_F(SkarvoWindowTest, TheHelpPagesLinkOpensTheProgrammeDetailThroughThePageBr
     EXPECT_TRUE(fs::exists(m_folder / "detail.png"));
 }
 
-} // namespace
-
 TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
 {
-    const char* display = std::getenv("DISPLAY");
-    if (!display || !*display)
-        GTEST_SKIP() << "no X display: this test runs under xvfb-run";
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
 
@@ -343,3 +335,5 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
     }
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
 }
+
+} // namespace
