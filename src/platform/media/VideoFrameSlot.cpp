@@ -55,6 +55,7 @@ void VideoFrameSlot::clear()
         m_accepting = false;
         m_videoSize = {};
     }
+    requestRepaint();
 }
 
 void VideoFrameSlot::acceptFrames()

@@ -45,8 +45,8 @@ public:
     Size renderSize() const;
     double scale() const;
 
-    // The view that shows the frames, held weakly: each published frame asks
-    // the main loop to repaint it, one request pending at a time however fast
+    // The view that shows the frames, held weakly: each published frame (and
+    // a clear) asks the main loop to repaint it, one request pending at a time however fast
     // frames come (a frame published meanwhile is drawn by that repaint).
     // Nothing is asked for a view that has gone.
     void setRepaintTarget(std::weak_ptr<ui::View> view);

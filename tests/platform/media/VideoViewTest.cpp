@@ -116,10 +116,16 @@ TEST_F(VideoViewTest, EachNewFrameRepaintsTheWindowThroughOneRequestAtATime)
     loop.runPending();
     EXPECT_TRUE(window->needsDisplay());
 
-    // A fill mode changes the picture too.
+    // A fill mode changes the picture too, and so does the end of a stream
+    // (the view goes black).
     window->didDisplay();
     video->setFillMode(VideoFillMode::Crop);
     EXPECT_TRUE(window->needsDisplay());
+    window->didDisplay();
+    slot->clear();
+    loop.runPending();
+    EXPECT_TRUE(window->needsDisplay());
+    slot->acceptFrames();
 
     // A request on its way when the view goes, and frames after it, touch
     // nothing.
