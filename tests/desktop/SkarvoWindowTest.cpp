@@ -2,8 +2,10 @@
 // server: a script clicks through the four tabs in the window, and what the X
 // server shows of the window is what the headless snapshots show; a page's
 // link opens the programme detail through the page bridge; a programme's
-// video moves in the player.
+// video moves in the player and its sound reaches the desktop's sound server.
 #include "support/DemoServerProcess.h"
+#include "support/PrivateSoundServer.h"
+#include "support/ReadFile.h"
 #include "support/ScreenPicture.h"
 #include "support/SkarvoProcess.h"
 #include "support/XServer.h"
@@ -12,8 +14,10 @@
 
 #include <X11/keysym.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -247,10 +251,17 @@ TEST_F(SkarvoWindowTest, TheHelpPagesLinkOpensTheProgrammeDetailThroughThePageBr
     EXPECT_TRUE(fs::exists(m_folder / "detail.png"));
 }
 
-TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
+TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindowAndItsSoundReachesTheSoundServer)
 {
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
+    // The desktop's sound server, with an ear in the room.
+    test::PrivateSoundServer sound((m_folder / "sound").string());
+    ASSERT_TRUE(sound.waitUntilReady()) << "pulseaudio (package pulseaudio) is needed";
+    ASSERT_TRUE(sound.startRecording((m_folder / "heard.raw").string()))
+        << "parecord (package pulseaudio-utils) is needed";
+    auto withSound = env(server.baseUrl());
+    withSound.push_back("PULSE_SERVER=" + sound.address());
 
     // The script plays an episode on the phone and stays in the player until
     // the test goes back from it.
@@ -266,8 +277,7 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
         "wait screen \"LMQDetailViewController\" 120\n"
         "snapshot back.png\n");
     SkarvoProcess windowed;
-    ASSERT_TRUE(windowed.start({ "--script", script.string() }, env(server.baseUrl()), m_folder.string()))
-        << windowed.error();
+    ASSERT_TRUE(windowed.start({ "--script", script.string() }, withSound, m_folder.string())) << windowed.error();
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
 
@@ -334,6 +344,17 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindow)
         std::this_thread::sleep_for(std::chrono::milliseconds(400));
     }
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
+
+    // The clip's tone (440 Hz at 0.3 of full scale) was heard in the room.
+    sound.stopRecording();
+    const std::string heard = test::readFile((m_folder / "heard.raw").string());
+    int loudest = 0;
+    for (std::size_t i = 0; i + 1 < heard.size(); i += 2) {
+        const auto sample = static_cast<std::int16_t>(static_cast<unsigned char>(heard[i])
+            | static_cast<unsigned>(static_cast<unsigned char>(heard[i + 1])) << 8);
+        loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
+    }
+    EXPECT_GT(loudest, 3000) << "the sound server heard " << heard.size() / 2 << " samples, none loud";
 }
 
 } // namespace

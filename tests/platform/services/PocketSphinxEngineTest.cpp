@@ -6,80 +6,19 @@
 
 #include "support/SpeechDelegateRecorder.h"
 #include "support/CoreFixture.h"
+#include "support/PrivateSoundServer.h"
 #include "support/ScopedEnv.h"
 #include "support/SpokenPhrase.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <spawn.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace {
-
-// The texts as the null-ended array of pointers that exec calls take.
-std::vector<char*> cStrings(std::vector<std::string>& texts)
-{
-    std::vector<char*> pointers;
-    for (auto& text : texts)
-        pointers.push_back(text.data());
-    pointers.push_back(nullptr);
-    return pointers;
-}
-
-// A sound server of the test's own (PulseAudio) whose default source hears
-// what is played into its one output: a room where a microphone picks up a
-// speaker. 16 kHz mono throughout, so nothing is resampled.
-class PrivateSoundServer {
-public:
-    explicit PrivateSoundServer(const std::string& folder)
-    {
-        core::Paths::createDirectory(folder + "/runtime", true);
-        ::chmod((folder + "/runtime").c_str(), 0700);
-        m_socket = folder + "/runtime/native";
-        std::vector<std::string> argv { "pulseaudio", "-n", "--daemonize=no", "--exit-idle-time=-1",
-            "--use-pid-file=no", "--log-target=stderr", "--log-level=0",
-            "-L", "module-native-protocol-unix socket=" + m_socket + " auth-anonymous=1",
-            "-L", "module-null-sink sink_name=room rate=16000 channels=1" };
-        std::vector<std::string> env { "HOME=" + folder, "XDG_RUNTIME_DIR=" + folder + "/runtime",
-            "PATH=/usr/bin:/bin" };
-        auto args = cStrings(argv);
-        auto envp = cStrings(env);
-        if (::posix_spawnp(&m_pid, "pulseaudio", nullptr, nullptr, args.data(), envp.data()) != 0)
-            m_pid = 0;
-    }
-    ~PrivateSoundServer()
-    {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            int status = 0;
-            ::waitpid(m_pid, &status, 0);
-        }
-    }
-    // Waits (in real time, for another process) until it takes connections.
-    bool waitUntilReady() const
-    {
-        for (int i = 0; m_pid > 0 && i < 500; ++i) {
-            if (core::Paths::fileExists(m_socket))
-                return true;
-            ::usleep(20000);
-        }
-        return false;
-    }
-    std::string address() const { return "unix:" + m_socket; }
-
-private:
-    pid_t m_pid { 0 };
-    std::string m_socket;
-};
 
 class PocketSphinxEngineTest : public test::CoreFixture {
 protected:
@@ -150,7 +89,7 @@ TEST_F(PocketSphinxEngineTest, RecognisesSpokenPhrasesAndReportsThemInTheDictati
 
 TEST_F(PocketSphinxEngineTest, HearsTheMicrophoneThroughTheSoundServer)
 {
-    PrivateSoundServer room(home() + "/sound");
+    test::PrivateSoundServer room(home() + "/sound");
     ASSERT_TRUE(room.waitUntilReady()) << "pulseaudio (package pulseaudio) is needed";
     test::ScopedEnv server("PULSE_SERVER", room.address());
     const std::string wav = recording("sports news", "sports");
