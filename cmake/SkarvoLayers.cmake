@@ -15,17 +15,48 @@ function(skarvo_layer name dir)
   endif()
 endfunction()
 
-# skarvo_test_area(DIR LAYER [PROPERTY VALUE...]): one GoogleTest binary for
-# the tests below tests/DIR (files named *Test.cpp), linked against that
-# layer; further test properties apply to each of its tests.
+# skarvo_test_area(DIR LAYER [EACH | SHARDS N] [PROPERTY VALUE...]): one
+# GoogleTest binary for the tests below tests/DIR (files named *Test.cpp),
+# linked against that layer. Its tests run in N processes (GoogleTest's
+# sharding, 2 when not given): starting a sanitized binary costs more than most
+# unit tests, so CTest lists shards, not single tests. EACH runs every test in a
+# process of its own instead (the end-to-end tests, which start programs and
+# wait for them). Further test properties apply to each shard or test.
 function(skarvo_test_area dir layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*Test.cpp)
   if(NOT sources)
     return()
   endif()
+  set(properties ${ARGN})
+  set(each OFF)
+  set(shards 2)
+  if(properties)
+    list(GET properties 0 first)
+    if(first STREQUAL "EACH")
+      set(each ON)
+      list(REMOVE_AT properties 0)
+    elseif(first STREQUAL "SHARDS")
+      list(GET properties 1 shards)
+      list(REMOVE_AT properties 0 1)
+    endif()
+  endif()
   string(REPLACE "/" "_" name "test_${dir}")
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${layer} skarvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${ARGN})
+  if(each)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+      PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${properties})
+    return()
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(test "${name}.${number}of${shards}")
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES ENVIRONMENT
+      "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR};GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+    if(properties)
+      set_tests_properties(${test} PROPERTIES ${properties})
+    endif()
+  endforeach()
 endfunction()

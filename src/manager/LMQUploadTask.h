@@ -10,7 +10,7 @@
 #include <string>
 
 namespace core {
-class Error;
+struct Error;
 }
 namespace net {
 struct HttpResponse;

@@ -13,6 +13,7 @@
 #include "viewcontroller/my/LMQMyViewController.h"
 
 #include "support/CoreFixture.h"
+#include "support/FakeAppState.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,8 @@ protected:
     void SetUp() override
     {
         CoreFixture::SetUp();
+        // The screens a script opens find this state, not a real manager.
+        state = test::FakeAppState::install();
         window = Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
         auto screen = ViewController::create();
@@ -54,9 +57,12 @@ protected:
     {
         runner.reset();
         window.reset();
+        core::MainLoop::main().runPending();
+        test::FakeAppState::uninstall();
         CoreFixture::TearDown();
     }
 
+    std::shared_ptr<test::FakeAppState> state;
     std::shared_ptr<Window> window;
     std::shared_ptr<Label> status;
     automation::Driver driver;

@@ -23,6 +23,10 @@ protected:
 
     void TearDown() override
     {
+        // What the test left queued still finds the fake state: a layout
+        // run after it left would start the real manager, whose timer
+        // would then send its login through the next test's transport.
+        core::MainLoop::main().runPending();
         FakeAppState::uninstall();
         state.reset();
         ApiFixture::TearDown();

@@ -108,8 +108,8 @@ struct MpvSession::Wakeup : std::enable_shared_from_this<MpvSession::Wakeup> {
             return;
         core::MainLoop::main().post([keep = self->shared_from_this()] {
             keep->posted = false;
-            if (auto session = keep->session.lock())
-                session->drainEvents();
+            if (auto owner = keep->session.lock())
+                owner->drainEvents();
         });
     }
 };

@@ -238,7 +238,15 @@ void TextLayout::draw(Canvas& canvas, Point origin, const Color& color) const
 
 } // namespace ui
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature.
 #if defined(__SANITIZE_ADDRESS__)
+#define SKARVO_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define SKARVO_ADDRESS_SANITIZER 1
+#endif
+#endif
+#if defined(SKARVO_ADDRESS_SANITIZER)
 // Fontconfig, under Pango, keeps parts of its font caches unreachable until
 // the process ends; they are not this program's leaks. Linked with text
 // layout, which is where fontconfig comes in.
