@@ -118,8 +118,7 @@ protected:
     // at last goes back to Home. Home, first, is taken as soon as its index
     // and pictures came and the tab bar's fade has ended, before its banner
     // carousel turns for the first time (LMQAutoScrollView::kInterval later),
-    // so that both runs show its first banner; it stays so long enough for
-    // the X server to be asked.
+    // so that both runs show its first banner; the rest comes after it.
     std::string tabScript(const std::string& prefix, double hold) const
     {
         std::ostringstream script;
@@ -133,11 +132,14 @@ protected:
             if (home)
                 script << "wait \"热播电影\" 30\nwait gone \"正在刷新…\" 30\n";
             script << "wait images\n";
-            if (home)
-                script << "wait still\n";
-            else
-                script << "wait " << hold << "\n";
-            script << "snapshot " << prefix << "-" << tab.name << ".png\n";
+            if (home) {
+                script << "wait still\n"
+                       << "snapshot " << prefix << "-" << tab.name << ".png\n"
+                       << "wait " << hold << "\n";
+            } else {
+                script << "wait " << hold << "\n"
+                       << "snapshot " << prefix << "-" << tab.name << ".png\n";
+            }
         }
         script << "tap " << kTabs[0].x << " " << kTabY << "\n"
                << "wait screen \"" << kTabs[0].screen << "\" 10\n"
