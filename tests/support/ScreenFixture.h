@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/LMQRemoteManager.h"
 #include "platform/core/MainLoop.h"
 #include "platform/automation/Driver.h"
 #include "platform/services/ExternalURLOpener.h"
@@ -35,6 +36,7 @@ protected:
     void SetUp() override
     {
         AppStateFixture::SetUp();
+        LMQRemoteManager::setSharedInstance(nullptr); // no key of another test in flight
         ui::Application::sharedApplication().reset();
         window = ui::Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
@@ -52,6 +54,7 @@ protected:
         host.reset();
         window.reset();
         ui::Application::sharedApplication().reset();
+        LMQRemoteManager::setSharedInstance(nullptr);
         AppStateFixture::TearDown();
     }
 

@@ -4,6 +4,7 @@
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
+#include "manager/LMQRemoteManager.h"
 #include "manager/LMQUploadTask.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/Error.h"
@@ -443,34 +444,16 @@ void LMQPBViewController::reqRSwitching()
         });
 }
 
-// TODO(remote): hand the key to LMQRemoteManager::sharedInstance() (with this
-// browser as its delegate) once the remote-key sender is in the tree. Until
-// then the key goes out here, one at a time, as the same request 21.
+// The shared remote sends the key, this browser its delegate: one key at a
+// time across the application, the answer back here.
 bool LMQPBViewController::sendBackKey()
 {
-    if (m_keyInFlight)
-        return false;
-    m_keyInFlight = true;
-    Json body = { { "action", "BACK" }, { "keySource", kKeySourcePhoto } };
-    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeRemoteKey, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
-            if (auto self = weak.lock()) {
-                self->m_keyInFlight = false;
-                self->remoteKeyResult(kRemoteKeyBack, true);
-            }
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            SK_LOG_WARN("BACK key failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
-            if (auto self = weak.lock()) {
-                self->m_keyInFlight = false;
-                self->remoteKeyResult(kRemoteKeyBack, false);
-            }
-        });
-    return true;
+    auto remote = LMQRemoteManager::sharedInstance();
+    remote->setRemoteManagerDelegate(weakSelf(this));
+    return remote->sendRemoteKey(LMQRemoteKeyBack, LMQKeySourcePhoto);
 }
 
-void LMQPBViewController::remoteKeyResult(int key, bool succF)
+void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
 {
     if (!succF) {
         // The photo is still on the TV: the button says so, and the user hears why.
@@ -479,7 +462,7 @@ void LMQPBViewController::remoteKeyResult(int key, bool succF)
         showFailure("退出投屏失败");
         return;
     }
-    if (key == kRemoteKeyBack) {
+    if (key == LMQRemoteKeyBack) {
         m_switchScreenFlag = false;
         showTvState(false);
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "manager/LMQRemoteManagerDelegate.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "view/UIColumnViewDataSource.h"
 #include "view/UIColumnViewDelegate.h"
@@ -31,10 +32,9 @@ class LMQPhotoItemModel;
 class LMQPBViewController : public SPViewController,
                             public UIColumnViewDataSource,
                             public UIColumnViewDelegate,
-                            public ui::ScrollViewDelegate {
+                            public ui::ScrollViewDelegate,
+                            public LMQRemoteManagerDelegate {
 public:
-    static constexpr int kRemoteKeyBack = 5;
-    static constexpr int kKeySourcePhoto = 2;
 
     static std::shared_ptr<LMQPBViewController> create();
     ~LMQPBViewController() override;
@@ -64,7 +64,7 @@ public:
     void LinkBoxAction();
 
     // The answer to a remote key this browser sent.
-    void remoteKeyResult(int key, bool succF);
+    void remoteKeyResult(LMQRemoteKey key, bool succF) override;
 
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<ui::Button>& linkBoxBtn() const { return m_linkBoxBtn; }
@@ -114,7 +114,6 @@ private:
     std::shared_ptr<LMQReqStateMonitor> m_reqSwitchScreenFlag { LMQReqStateMonitor::create() };
     int m_clickState { 0 };
     bool m_shown { false };
-    bool m_keyInFlight { false };
 
     std::shared_ptr<ui::View> m_statusView;
     std::shared_ptr<ui::View> m_headView;

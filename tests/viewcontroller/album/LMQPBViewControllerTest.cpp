@@ -146,6 +146,7 @@ TEST_F(PhotoBrowserTest, StoppingSendsBackAndTheButtonFollowsItsAnswer)
     ASSERT_EQ(apiCount(), 3u);
     EXPECT_EQ(apiPath(2), "remote/key");
     EXPECT_EQ(apiBody(2)["action"], "BACK");
+    EXPECT_EQ(apiBody(2)["keySource"], 2);
     // A failed key leaves the photo on the TV, and the user is told.
     failApi(2, 1501, "");
     EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
