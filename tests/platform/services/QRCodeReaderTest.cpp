@@ -210,6 +210,11 @@ TEST_F(QRCodeReaderTest, AReaderDestroyedWhileRunningStopsItsCamera)
     ASSERT_TRUE(m_reader->start());
     ASSERT_TRUE(waitForFramesRead(1));
     m_reader.reset();
+    // A scan still running on the worker holds the reader until it ends:
+    // the camera stops then, and what that scan read goes nowhere.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (m_source->isStarted() && std::chrono::steady_clock::now() < limit)
+        std::this_thread::yield();
     EXPECT_FALSE(m_source->isStarted());
     advance(1);
     core::MainLoop::main().runPending();
