@@ -86,13 +86,22 @@ protected:
 TEST_F(LMQCodeScanViewControllerTest, ARealCodePictureBecomesTheListsAddRequest)
 {
     state->logInWithBoxes(nlohmann::json::array());
-    camera->push(codeFrame("SKARVO-STB:86001004"));
     auto list = LMQBoxViewController::create();
     present(list);
     driver.wait(1);
     auto scanner = std::dynamic_pointer_cast<LMQQRCodeViewController>(list->presentedViewController());
     ASSERT_TRUE(scanner) << "the empty list opened the scanner";
-    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return scanner->isHandleQRCodeFlag(); }));
+    // The code comes before the camera once the scanner shows (earlier, a
+    // quick worker could read it before the scanner is looked at). The
+    // worker reads on its own thread, each scan an interval after the last
+    // ended: the clock steps until it has read.
+    camera->push(codeFrame("SKARVO-STB:86001004"));
+    bool handled = false;
+    for (int step = 0; step < 100 && !handled; ++step) {
+        core::MainLoop::main().advance(0.1);
+        handled = core::MainLoop::main().runUntil([&] { return scanner->isHandleQRCodeFlag(); }, 0.1);
+    }
+    ASSERT_TRUE(handled);
     EXPECT_TRUE(list->codeVFlag()) << "told before the scanner closes";
     EXPECT_FALSE(camera->isStarted());
     driver.wait(1);
