@@ -15,13 +15,16 @@ function(skarvo_layer name dir)
   endif()
 endfunction()
 
-# skarvo_test_area(DIR LAYER [EACH | SHARDS N] [PROPERTY VALUE...]): one
+# skarvo_test_area(DIR LAYER [EACH [ALONE FILTER] | SHARDS N] [PROPERTY VALUE...]): one
 # GoogleTest binary for the tests below tests/DIR (files named *Test.cpp),
 # linked against that layer. Its tests run in N processes (GoogleTest's
 # sharding, 2 when not given): starting a sanitized binary costs more than most
 # unit tests, so CTest lists shards, not single tests. EACH runs every test in a
 # process of its own instead (the end-to-end tests, which start programs and
-# wait for them). Further test properties apply to each shard or test.
+# wait for them); of those, the ones the GoogleTest filter after ALONE names
+# run while no other test runs, as they hold the programs they start to limits
+# of real time (a dictation's seconds, video frames a second). Further test
+# properties apply to each shard or test.
 function(skarvo_test_area dir layer)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tests/${dir}/*Test.cpp)
   if(NOT sources)
@@ -29,12 +32,21 @@ function(skarvo_test_area dir layer)
   endif()
   set(properties ${ARGN})
   set(each OFF)
+  set(alone "")
   set(shards 2)
   if(properties)
     list(GET properties 0 first)
     if(first STREQUAL "EACH")
       set(each ON)
       list(REMOVE_AT properties 0)
+      list(LENGTH properties count)
+      if(count GREATER 1)
+        list(GET properties 0 second)
+        if(second STREQUAL "ALONE")
+          list(GET properties 1 alone)
+          list(REMOVE_AT properties 0 1)
+        endif()
+      endif()
     elseif(first STREQUAL "SHARDS")
       list(GET properties 1 shards)
       list(REMOVE_AT properties 0 1)
@@ -44,8 +56,15 @@ function(skarvo_test_area dir layer)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${layer} skarvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(each)
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-      PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${properties})
+    if(alone)
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${alone}"
+        PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${properties})
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${alone}"
+        PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" RUN_SERIAL TRUE ${properties})
+    else()
+      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
+        PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${properties})
+    endif()
     return()
   endif()
   math(EXPR last "${shards} - 1")
