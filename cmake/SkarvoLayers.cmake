@@ -56,14 +56,14 @@ function(skarvo_test_area dir layer)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${layer} skarvo_testsupport GTest::gtest GTest::gmock GTest::gtest_main)
   if(each)
+    set(discover DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+    set(environment ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
     if(alone)
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "-${alone}"
-        PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${properties})
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 TEST_FILTER "${alone}"
-        PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" RUN_SERIAL TRUE ${properties})
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "-${alone}" PROPERTIES ${environment} ${properties})
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "${alone}"
+        PROPERTIES ${environment} RUN_SERIAL TRUE ${properties})
     else()
-      gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-        PROPERTIES ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}" ${properties})
+      gtest_discover_tests(${name} ${discover} PROPERTIES ${environment} ${properties})
     endif()
     return()
   endif()

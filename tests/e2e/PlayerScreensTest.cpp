@@ -8,15 +8,12 @@
 
 #include "support/DemoServerProcess.h"
 #include "support/RawDb.h"
-#include "support/ReadFile.h"
-#include "support/SkarvoProcess.h"
+#include "support/ScriptedRun.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -55,52 +52,16 @@ bool clipIsReady(const DemoServerProcess& server)
 
 class PlayerScreensTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        auto pattern = (fs::temp_directory_path() / "skarvo-player-XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-        fs::create_directories(m_folder / "home" / "config");
-        // Not a first run: no guide.
-        std::ofstream(m_folder / "home" / "config" / "defaults.json") << R"({"version": 1.0})";
-    }
-    void TearDown() override
-    {
-        std::error_code ec;
-        fs::remove_all(m_folder, ec);
-    }
+    // Not a first run: no guide.
+    void SetUp() override { m_run.writeDefaults({ { "version", 1.0 } }); }
 
+    // The player's runs wait for the clip through libmpv: more time than most.
     int run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv = {})
     {
-        const fs::path file = m_folder / "steps.txt";
-        std::ofstream(file) << script;
-        std::vector<std::string> env { "SKARVO_HOME=" + (m_folder / "home").string(), "SKARVO_API_HOST=" + baseUrl,
-            "SKARVO_UPLOAD_HOST=" + baseUrl, "SKARVO_NETWORK=wifi" };
-        env.insert(env.end(), moreEnv.begin(), moreEnv.end());
-        SkarvoProcess skarvo;
-        if (!skarvo.start({ "--headless", "--script", file.string() }, env, m_folder.string())) {
-            m_err = skarvo.error();
-            return -1;
-        }
-        const int code = skarvo.wait(180);
-        m_err = skarvo.err();
-        return code;
+        return m_run.run(script, baseUrl, moreEnv, 180);
     }
 
-    fs::path store() const
-    {
-        std::error_code ec;
-        for (const auto& entry : fs::recursive_directory_iterator(m_folder / "home", ec)) {
-            if (entry.path().filename() == "lmq.db")
-                return entry.path();
-        }
-        return {};
-    }
-
-    std::string dump(const char* name) const { return test::readFile(m_folder / name); }
-
-    fs::path m_folder;
-    std::string m_err;
+    test::ScriptedRun m_run { "player" };
 };
 
 TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
@@ -116,11 +77,11 @@ TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
           "dump live.txt\n"
           "tap 21 42\n"
           "wait screen \"PlayerTrialViewController\" 10\n";
-    ASSERT_EQ(run(script, server.baseUrl()), 0) << m_err;
+    ASSERT_EQ(run(script, server.baseUrl()), 0) << m_run.err();
 
-    const std::string tree = dump("live.txt");
+    const std::string tree = m_run.file("live.txt");
     EXPECT_EQ(tree.find("选集"), std::string::npos) << "a channel has no episode choice";
-    EXPECT_GT(fs::file_size(m_folder / "live.png"), 0u);
+    EXPECT_GT(fs::file_size(m_run.folder() / "live.png"), 0u);
     const std::string log = server.readLog();
     EXPECT_NE(log.find("vod/url"), std::string::npos) << log;
     EXPECT_NE(log.find("/media/play/live/c101/hd.mkv"), std::string::npos) << "the default entry is fetched\n" << log;
@@ -150,14 +111,14 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
           "snapshot qualities.png\n"
           "tap 21 42\n"
           "wait screen \"PlayerTrialViewController\" 10\n";
-    ASSERT_EQ(run(script, server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }), 0) << m_err;
+    ASSERT_EQ(run(script, server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }), 0) << m_run.err();
 
     const std::string log = server.readLog();
     EXPECT_NE(log.find("vod/series"), std::string::npos) << log;
     EXPECT_NE(log.find("/media/play/varno/w1201/S1/1-hd.mkv"), std::string::npos) << log;
     ASSERT_TRUE(server.waitForLog("history/add")) << log;
 
-    const fs::path db = store();
+    const fs::path db = m_run.store();
     ASSERT_FALSE(db.empty());
     test::RawDb raw(db.string());
     EXPECT_EQ(raw.value("select count(*) from lmq_play_history"), "1");

@@ -29,7 +29,8 @@ ScriptedRun::~ScriptedRun()
     fs::remove_all(m_folder, ec);
 }
 
-int ScriptedRun::run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv)
+int ScriptedRun::run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv,
+                     double limitSeconds)
 {
     const fs::path steps = m_folder / "steps.txt";
     std::ofstream(steps, std::ios::trunc) << script;
@@ -43,7 +44,7 @@ int ScriptedRun::run(const std::string& script, const std::string& baseUrl, cons
         m_err = skarvo.error();
         return -1;
     }
-    const int code = skarvo.wait(120);
+    const int code = skarvo.wait(limitSeconds);
     m_err = skarvo.err();
     return code;
 }
@@ -60,6 +61,16 @@ std::string ScriptedRun::appLog() const
     for (const auto& entry : fs::directory_iterator(home() / "cache" / "logs", ec))
         all += readFile(entry.path());
     return all;
+}
+
+fs::path ScriptedRun::store() const
+{
+    std::error_code ec;
+    for (const auto& entry : fs::recursive_directory_iterator(home(), ec)) {
+        if (entry.path().filename() == "lmq.db")
+            return entry.path();
+    }
+    return {};
 }
 
 void ScriptedRun::writeDefaults(const nlohmann::json& defaults) const

@@ -31,15 +31,18 @@ public:
 
     // Runs `skarvo --headless --script` with `script` against the server at
     // `baseUrl` (API and uploads) on Wi-Fi unless `moreEnv` names
-    // SKARVO_NETWORK, and waits for its end (120 s at most). Answers the exit
-    // code, -1 when it did not start; its standard error is err().
-    int run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv = {});
+    // SKARVO_NETWORK, and waits for its end (`limitSeconds` at most). Answers
+    // the exit code, -1 when it did not start; its standard error is err().
+    int run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv = {},
+            double limitSeconds = 120);
     const std::string& err() const { return m_err; }
 
     // A file below the folder, whole ("" when it cannot be read).
     std::string file(const std::filesystem::path& name) const;
     // Every daily log of the application, in one text.
     std::string appLog() const;
+    // The application's SQLite store below home(), or an empty path.
+    std::filesystem::path store() const;
     // The user defaults the application keeps (written before a run, read after one).
     void writeDefaults(const nlohmann::json& defaults) const;
     nlohmann::json defaults() const;
