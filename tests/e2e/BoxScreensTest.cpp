@@ -166,7 +166,8 @@ TEST_F(BoxScreensTest, ABoxIsAddedNamedConnectedSentAKeyDisconnectedAndDeletedTh
 }
 
 // What a person looks at on the larger phone: the list with a row's buttons,
-// a scanner, the code entry, the naming screen and its popup, and the remote.
+// a scanner, the code entry, the naming screen and its popup, the list after
+// the naming was left, and the remote.
 TEST_F(BoxScreensTest, TheScreensFitTheLargerPhone)
 {
     DemoServerProcess server;
@@ -192,6 +193,15 @@ TEST_F(BoxScreensTest, TheScreensFitTheLargerPhone)
                   "wait \"取消\"\n"
                   "snapshot naming-popup-375.png\n"
                   "tap \"取消\"\n"
+                  // Back out of the naming: the new box, 书房, leads the list,
+                  // and a tap on 客厅 connects 客厅.
+                  "tap 21 42\n"
+                  "wait \"书房\"\n"
+                  "snapshot box-added-375.png\n"
+                  "tap \"客厅\"\n"
+                  // A tap on the title waits for the request's overlay to go.
+                  "tap \"机顶盒\"\n"
+                  "snapshot box-connected-375.png\n"
                   "open \"LMQControllerViewController\"\n"
                   "wait \"遥控器\"\n"
                   "snapshot remote-375.png\n",
@@ -199,7 +209,9 @@ TEST_F(BoxScreensTest, TheScreensFitTheLargerPhone)
         0)
         << m_err;
     expectPictures({ "box-swipe-375.png", "scanner-375.png", "code-entry-375.png", "naming-375.png",
-        "naming-popup-375.png", "remote-375.png" });
+        "naming-popup-375.png", "box-added-375.png", "box-connected-375.png", "remote-375.png" });
+    const std::string log = server.readLog();
+    EXPECT_NE(requestLine(log, "box/connect", R"({"id":10001})"), "") << log;
 }
 
 } // namespace

@@ -2,7 +2,8 @@
 // banners and category rows with their pictures, the carousel turning by a
 // swipe and by itself, a tile opening its page, the same page from the cache
 // when the server cannot give the index after a restart; the Live tab's groups, a channel
-// page with today's guide, another day, and the TV switched to the channel.
+// page with today's guide, another day, the TV switched to the channel under the page's
+// overlay, and the TV following a swipe.
 // Every script waits for what it needs to see, never for a fixed time.
 
 #include "support/DemoServerProcess.h"
@@ -14,6 +15,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -100,16 +102,56 @@ TEST_F(HomeLiveScreensTest, LiveFiltersByGroupAndAChannelPageShowsItsGuideAndSwi
                         "tap \"明天\"\n"
                         "wait \"00:00\" 20\n"
                         "snapshot channel-tomorrow.png\n"
-                        // The first TV switch of the run: the hint, tapped away.
+                        // The first TV switch of the run: the hint, tapped away,
+                        // then the overlay while the linked box 客厅 switches.
                         "tap \"电视\"\n"
-                        "tap 160 300\n",
+                        "tap 160 300\n"
+                        "wait \"正在客厅上播放星海卫视\"\n"
+                        "snapshot channel-tv.png\n"
+                        "wait gone \"正在客厅上播放星海卫视\" 30\n"
+                        // A swipe onto 云岭卫视, a channel without "电视": the TV follows.
+                        "drag 300 150 40 150\n"
+                        "wait \"正在为您在客厅上播放\" 30\n"
+                        "wait gone \"正在为您在客厅上播放\" 30\n",
                   server),
         0)
         << m_err;
     // Only satellite channels in the group.
     EXPECT_EQ(file("satellite.txt").find("天合综合"), std::string::npos) << file("satellite.txt");
+    EXPECT_GT(fs::file_size(m_run.folder() / "channel-tv.png"), 1000u);
     EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/live/bill type=7"));
-    EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/remote/switching type=22"));
+    const std::string log = server.readLog();
+    // The channels the TV was switched to, in order.
+    std::vector<std::string> switched;
+    for (std::size_t at = log.find("/remote/switching "); at != std::string::npos; at = log.find("/remote/switching ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        const std::size_t id = line.find(R"("id":")");
+        if (id != std::string::npos)
+            switched.push_back(line.substr(id + 6, line.find('"', id + 6) - id - 6));
+    }
+    EXPECT_EQ(switched, (std::vector<std::string> { "c201", "c202" })) << log;
+}
+
+// The overlay over the channel page on the larger phone.
+TEST_F(HomeLiveScreensTest, TheTVOverlayFitsTheLargerPhone)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    ASSERT_EQ(m_run.run("wait screen \"ui::TabBarController\" 60\n"
+                        "open \"LMQLiveViewController\"\n"
+                        "wait \"卫视\" 20\n"
+                        "tap \"卫视\"\n"
+                        "tap \"星海卫视\"\n"
+                        "wait screen \"LMQLiveDetailViewController\"\n"
+                        "wait \"正在播放\" 20\n"
+                        "tap \"电视\"\n"
+                        "tap 187 333\n"
+                        "wait \"正在客厅上播放星海卫视\"\n"
+                        "snapshot channel-tv-375.png\n",
+                  server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }),
+        0)
+        << m_run.err();
+    EXPECT_GT(fs::file_size(m_run.folder() / "channel-tv-375.png"), 1000u);
 }
 
 } // namespace

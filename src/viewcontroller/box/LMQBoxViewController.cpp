@@ -141,10 +141,20 @@ const std::shared_ptr<ui::Label>& LMQBoxViewController::titleLabel() const
 
 std::shared_ptr<LMQBoxModel> LMQBoxViewController::boxAt(long row) const
 {
-    const auto boxes = LMQAppState::sharedInstance()->getBoxArray();
-    if (row < 0 || static_cast<std::size_t>(row) >= boxes.size())
+    if (row < 0 || static_cast<std::size_t>(row) >= m_rows.size())
         return nullptr;
-    return boxes[static_cast<std::size_t>(row)];
+    return m_rows[static_cast<std::size_t>(row)];
+}
+
+void LMQBoxViewController::reloadRows()
+{
+    m_rows = LMQAppState::sharedInstance()->getBoxArray();
+    m_tableView->reloadData();
+}
+
+bool LMQBoxViewController::rowsShowTheList() const
+{
+    return m_rows == LMQAppState::sharedInstance()->getBoxArray();
 }
 
 // ---- Building the views -----------------------------------------------------------
@@ -213,6 +223,7 @@ void LMQBoxViewController::viewDidLoad()
     m_tableView->setHidden(true);
     m_editButton->setHidden(true);
     m_helpButton->setHidden(false);
+    reloadRows();
     auto state = LMQAppState::sharedInstance();
     if (state->linkBoxFlag() > LMQBoxListLoading) {
         showByCount();
@@ -234,6 +245,10 @@ void LMQBoxViewController::viewWillAppear(bool animated)
         m_reqType = 0;
     }
     if (state->linkBoxFlag() >= LMQBoxListLoaded) {
+        // Back from a screen that changed the list (the naming of a new
+        // box): the rows show the list as it is now.
+        showByCount();
+        reloadRows();
         if (m_startFlag == 0 && state->getBoxArray().empty() && !m_codeVFlag) {
             auto weak = weakScreen();
             core::MainLoop::main().post([weak] {
@@ -306,10 +321,9 @@ void LMQBoxViewController::boxListArrived()
 {
     m_listHUD->hide(true);
     showByCount();
-    if (!LMQAppState::sharedInstance()->getBoxArray().empty()) {
-        m_tableView->reloadData();
+    reloadRows();
+    if (!m_rows.empty())
         return;
-    }
     core::NotificationCenter::defaultCenter().post(kPopZbarNotification, this);
 }
 
@@ -419,7 +433,9 @@ void LMQBoxViewController::addAnswer(LMQCodeKind kind, const std::string& ReqDat
         if (!self)
             return;
         if (!known) {
-            // The list waits for the name; it shows the new box after that.
+            // The new box leads the list at once, also when the naming is left.
+            self->showByCount();
+            self->reloadRows();
             auto naming = LMQBoxRNViewController::create();
             naming->setBoxRNDelegate(weak);
             naming->setBoxModel(added);
@@ -428,7 +444,7 @@ void LMQBoxViewController::addAnswer(LMQCodeKind kind, const std::string& ReqDat
         }
         self->setEditMode(false);
         self->showByCount();
-        self->m_tableView->reloadData();
+        self->reloadRows();
         self->closeIfCallBack();
     });
 }
@@ -442,7 +458,7 @@ void LMQBoxViewController::renameAnswer(const Json& body)
     auto weak = weakScreen();
     core::MainLoop::main().post([weak] {
         if (auto self = weak.lock())
-            self->m_tableView->reloadData();
+            self->reloadRows();
     });
 }
 
@@ -462,7 +478,10 @@ void LMQBoxViewController::connectAnswer(std::int64_t BoxID)
         box->setStatus(status);
         changed.push_back({ 0, static_cast<long>(row) });
     }
-    m_tableView->reloadRows(changed, ui::TableViewRowAnimation::Automatic);
+    if (rowsShowTheList())
+        m_tableView->reloadRows(changed, ui::TableViewRowAnimation::Automatic);
+    else
+        reloadRows();
     if (!connected) {
         // Gone from the list while the request was in flight: nothing to link.
         SK_LOG_WARN("connected box %lld is not listed any more", static_cast<long long>(BoxID));
@@ -479,8 +498,14 @@ void LMQBoxViewController::deleteAnswer(std::int64_t BoxID)
     const auto boxes = state->getBoxArray();
     if (const auto row = rowOfBox(boxes, BoxID)) {
         boxes[*row]->setStatus(0);
+        const bool rowsAgree = rowsShowTheList();
         state->removeBoxM(boxes[*row]);
-        m_tableView->deleteRows({ { 0, static_cast<long>(*row) } }, ui::TableViewRowAnimation::Left);
+        if (rowsAgree) {
+            m_rows.erase(m_rows.begin() + static_cast<std::ptrdiff_t>(*row));
+            m_tableView->deleteRows({ { 0, static_cast<long>(*row) } }, ui::TableViewRowAnimation::Left);
+        } else {
+            reloadRows();
+        }
     }
     // Only the linked box takes the link with it.
     auto link = state->getCurLMQLink();
@@ -496,7 +521,10 @@ void LMQBoxViewController::disconnectAnswer(std::int64_t BoxID)
     const auto boxes = state->getBoxArray();
     if (const auto row = rowOfBox(boxes, BoxID)) {
         boxes[*row]->setStatus(0);
-        m_tableView->reloadRows({ { 0, static_cast<long>(*row) } }, ui::TableViewRowAnimation::None);
+        if (rowsShowTheList())
+            m_tableView->reloadRows({ { 0, static_cast<long>(*row) } }, ui::TableViewRowAnimation::None);
+        else
+            reloadRows();
     }
     state->disconnectLMQLink(1);
     postNeedUpdate();
@@ -529,7 +557,7 @@ long LMQBoxViewController::numberOfRows(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    return static_cast<long>(LMQAppState::sharedInstance()->getBoxArray().size());
+    return static_cast<long>(m_rows.size());
 }
 
 std::shared_ptr<ui::TableViewCell> LMQBoxViewController::cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
@@ -653,7 +681,7 @@ void LMQBoxViewController::zbarAction(ui::Button* sender)
 void LMQBoxViewController::editAction(ui::Button& sender)
 {
     setEditMode(sender.tag() == 0);
-    m_tableView->reloadData();
+    reloadRows();
 }
 
 void LMQBoxViewController::helpAction(ui::Button& sender)
@@ -687,7 +715,7 @@ void LMQBoxViewController::selectBoxName(LMQBoxRNViewController& controller)
     }
     showByCount();
     state->setCurLMQLink(LMQLinkTypeBox, 0, named->id(), named->name());
-    m_tableView->reloadData();
+    reloadRows();
     postNeedUpdate();
     closeIfCallBack();
 }

@@ -121,8 +121,12 @@ protected:
 
 private:
     std::weak_ptr<LMQBoxViewController> weakScreen();
-    // The box of a row of the application state's list; none outside it.
+    // The box a row shows; none outside the rows.
     std::shared_ptr<LMQBoxModel> boxAt(long row) const;
+    // The rows show the application state's list as it is now.
+    void reloadRows();
+    // Whether the rows show the application state's list as it is now.
+    bool rowsShowTheList() const;
     // Table and edit button for a non-empty list, the help button for an empty one.
     void showByCount();
     void setEditMode(bool editing);
@@ -157,6 +161,10 @@ private:
     std::shared_ptr<LMQReqStateMonitor> m_getBoxListFlag;
     std::shared_ptr<core::Timer> m_boxListTimer;
     std::shared_ptr<ui::AlertView> m_renameAlert;
+    // The boxes the rows show, in row order: the application state's list
+    // when the table was last reloaded. Taps act on these, so a row always
+    // acts on the box it shows.
+    std::vector<std::shared_ptr<LMQBoxModel>> m_rows;
 
     std::shared_ptr<LMQTitleBar> m_titleBar;
     std::shared_ptr<ui::ImageView> m_imgView;

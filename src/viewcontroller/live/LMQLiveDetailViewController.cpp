@@ -6,7 +6,6 @@
 #include "model/LMQLiveDateModel.h"
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveListBill.h"
-#include "model/LMQLiveMode.h"
 #include "model/LMQLiveModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/Log.h"
@@ -58,12 +57,6 @@ std::string formatted(const char* format, const std::string& first, const std::s
     std::snprintf(text.data(), text.size(), format, first.c_str(), second.c_str());
     text.resize(static_cast<std::size_t>(size));
     return text;
-}
-
-// Channels whose page shows a "电视" button.
-bool playsOnTV(const LMQLiveItemModel& channel)
-{
-    return channel.mode() == LMQLiveModeAll || channel.mode() == LMQLiveModeTV;
 }
 
 } // namespace
@@ -254,10 +247,12 @@ void LMQLiveDetailViewController::buildHint()
     page->addSubview(m_promptView);
     page->sendSubviewToBack(m_promptView.get());
 
+    // Over the page while the TV switches, so the switch is not sent again.
     m_progressHUD = ui::ProgressOverlay::create(rootView());
     m_progressHUD->setColor(ui::Color(0, 0, 0, 0.5));
     m_progressHUD->setSquare(true);
     m_progressHUD->setDelegate(std::dynamic_pointer_cast<ui::ProgressOverlayDelegate>(sharedController()));
+    rootView()->addSubview(m_progressHUD);
 }
 
 void LMQLiveDetailViewController::BackAction(ui::Button& sender)
@@ -683,10 +678,8 @@ void LMQLiveDetailViewController::noBoxAlert(bool fromTVButton)
 
 void LMQLiveDetailViewController::presentBoxList(bool awaitSwitch)
 {
-    if (awaitSwitch) {
+    if (awaitSwitch)
         g_switchHintState = LMQSwitchHintStateAwaitingBox;
-        m_awaitingBox = true;
-    }
     auto boxes = LMQBoxViewController::create();
     boxes->setIsCallBack(true);
     boxes->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
@@ -695,10 +688,9 @@ void LMQLiveDetailViewController::presentBoxList(bool awaitSwitch)
 
 void LMQLiveDetailViewController::viewWillAppear(bool animated)
 {
-    // Back from the box list this page opened: a box linked there starts the switch.
-    if (m_awaitingBox && g_switchHintState == LMQSwitchHintStateAwaitingBox
-        && LMQAppState::sharedInstance()->isLinkBox()) {
-        m_awaitingBox = false;
+    // A switch that waited for the box list starts on whichever live page
+    // comes into view once a box is linked.
+    if (g_switchHintState == LMQSwitchHintStateAwaitingBox && LMQAppState::sharedInstance()->isLinkBox()) {
         g_switchHintState = LMQSwitchHintStateShown;
         callBackA();
     }
@@ -716,14 +708,9 @@ void LMQLiveDetailViewController::startSwitch(const std::string& text)
 
 void LMQLiveDetailViewController::followUpSwitch()
 {
-    auto channel = channelAt(m_preSelectItemIndex);
-    if (!channel)
+    // Whatever the channel's mode: the TV follows the page.
+    if (!channelAt(m_preSelectItemIndex))
         return;
-    // A channel that does not play on the TV has no "电视" button: the TV stays where it is.
-    if (!playsOnTV(*channel)) {
-        SK_LOG_INFO("channel %s does not play on the TV: no switch", channel->id().c_str());
-        return;
-    }
     auto state = LMQAppState::sharedInstance();
     if (!state->isLinkBox()) {
         noBoxAlert(false);

@@ -42,8 +42,8 @@ class UIColumnView;
 // request. "手机" plays the channel in the player; "电视" asks the server to
 // switch the linked box to it (remote/switching) - the first time in a run
 // after a full-screen gesture hint, and without a box after the box list -
-// and once a switch succeeded the TV follows every swipe to another channel
-// it can show.
+// and once a switch succeeded the TV follows every swipe. While the TV
+// switches, an overlay over the page says so.
 class LMQLiveDetailViewController : public LMQPlayDataViewController,
                                     public UIColumnViewDataSource,
                                     public UIColumnViewDelegate,
@@ -174,8 +174,6 @@ private:
     // Written on the main thread, read by whoever waits on the switch.
     std::atomic<long> m_switchingState { 0 };
     bool m_switchingFlag { false };
-    // This page opened the box list to switch the TV once a box is linked.
-    bool m_awaitingBox { false };
     core::DelayedCall m_hintClose;
     core::DelayedCall m_overlayHide;
 };

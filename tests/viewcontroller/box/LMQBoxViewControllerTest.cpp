@@ -13,6 +13,7 @@
 #include "viewcontroller/box/LMQBoxRNViewController.h"
 #include "viewcontroller/box/LMQBoxViewCell.h"
 #include "viewcontroller/box/LMQQRCodeViewController.h"
+#include "viewcontroller/box/LMQUserQRCodeViewController.h"
 #include "view/LMQTitleBar.h"
 
 #include "support/LogCapture.h"
@@ -233,6 +234,42 @@ TEST_F(LMQBoxViewControllerTest, AddingANewBoxLinksItAndAsksForItsName)
     EXPECT_EQ(state->getCurLMQLink()->strData(), "主卧");
     EXPECT_EQ(needUpdates, 2);
     EXPECT_FALSE(isShown(screen));
+}
+
+// The new box leads the application state's list while the naming screen is
+// up; once the user backs out of it, the rows show that list and a tap acts
+// on the box its row shows.
+TEST_F(LMQBoxViewControllerTest, BackFromNamingTheRowsShowTheNewListAndATapActsOnTheRowsBox)
+{
+    auto screen = openWithBoxes();
+    ASSERT_TRUE(driver.tap("添加机顶盒"));
+    driver.wait(1);
+    ASSERT_TRUE(driver.tap("若扫描不出来？"));
+    driver.wait(1);
+    auto entry = std::dynamic_pointer_cast<LMQUserQRCodeViewController>(
+        screen->presentedViewController()->presentedViewController());
+    ASSERT_TRUE(entry);
+    ASSERT_TRUE(driver.tap(entry->textField()));
+    ASSERT_TRUE(driver.type("86001003"));
+    ASSERT_TRUE(driver.tap("确定"));
+    driver.wait(2);
+    ASSERT_EQ(pathOf(0), "box/add");
+    answerLast(*screen, { { "id", 86001003 }, { "name", "书房二" }, { "status", 1 } });
+    auto naming = std::dynamic_pointer_cast<LMQBoxRNViewController>(screen->presentedViewController());
+    ASSERT_TRUE(naming);
+    ASSERT_TRUE(driver.tap(naming->titleBar()->backButton()));
+    driver.wait(1);
+    ASSERT_FALSE(screen->presentedViewController());
+
+    std::vector<std::string> rows;
+    for (long row = 0; row < screen->tableView()->numberOfRows(0); ++row)
+        rows.push_back(rowOf(*screen, row)->nameLabel()->text() + " " + rowOf(*screen, row)->statusLabel()->text());
+    EXPECT_EQ(rows, (std::vector<std::string> { "书房二 已连接", "客厅 已断开", "书房 已断开" }));
+
+    ASSERT_TRUE(driver.tap("客厅"));
+    ASSERT_EQ(fake->count(), 2u);
+    EXPECT_EQ(pathOf(1), "box/connect");
+    EXPECT_EQ(sent(1)["body"], (nlohmann::json { { "id", 86001001 } }));
 }
 
 TEST_F(LMQBoxViewControllerTest, AddingAListedBoxKeepsItsNameAndOpensNoNaming)

@@ -2,8 +2,10 @@
 
 #include "platform/media/FakeMediaPlayer.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
+#include "view/LMQTitleBar.h"
 #include "viewcontroller/player/MobilePlayKitViewController.h"
 
+#include "model/LMQLinkType.h"
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveListBill.h"
 #include "model/LMQLiveModel.h"
@@ -11,7 +13,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
 #include "view/UIColumnView.h"
 #include "viewcontroller/live/LMQLiveBillViewCell.h"
@@ -100,6 +101,14 @@ protected:
                 return i;
         }
         return -1;
+    }
+
+    // A finger's swipe from the page on screen to the one on its right.
+    void swipeToTheNextChannel(LMQLiveDetailViewController& page)
+    {
+        auto cell = page.pageCell(page.preSelectItemIndex());
+        ASSERT_TRUE(cell);
+        ASSERT_TRUE(driver.swipe(cell->tvNameLabel(), -200, 0));
     }
 
     std::shared_ptr<LMQLiveModel> model;
@@ -219,104 +228,127 @@ TEST_F(LMQLiveDetailViewControllerTest, PhoneButtonPlaysTheChannel)
     media::MediaPlayer::setSharedInstance(nullptr);
 }
 
-TEST_F(LMQLiveDetailViewControllerTest, TVButtonWithoutABoxOffersTheBoxList)
+TEST_F(LMQLiveDetailViewControllerTest, TVButtonWithoutABoxOffersTheBoxListAndSwitchesOnceABoxIsLinkedThere)
 {
+    state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 0 } } });
     auto page = open(0);
     ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "未绑定机顶盒", "取消", "连接" }));
     ASSERT_TRUE(driver.pressAlertButton("连接"));
-    EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateAwaitingBox);
+    driver.wait(1);
     auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(page->presentedViewController());
     ASSERT_TRUE(boxes);
-    EXPECT_TRUE(boxes->isCallBack()) << "the box list comes back here once a box is linked";
     EXPECT_EQ(boxes->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
-    page->dismissViewController(false);
-    core::MainLoop::main().runPending();
-    EXPECT_EQ(lastRequest("remote/switching"), -1);
 
-    // Back with a box linked: the switch starts by itself.
-    linkBox();
-    page->viewWillAppear(false);
+    // The box is connected in the list, which closes: the switch starts by itself.
+    ASSERT_TRUE(driver.tap("客厅"));
+    ASSERT_EQ(pathOf(fake->count() - 1), "box/connect");
+    answer(fake->count() - 1, { { "id", 12 } });
+    driver.wait(1);
+    EXPECT_FALSE(page->presentedViewController());
     const long switching = lastRequest("remote/switching");
     ASSERT_GE(switching, 0);
     EXPECT_EQ(sent(static_cast<std::size_t>(switching))["body"], json({ { "source", "live" }, { "id", "c0" } }));
+    EXPECT_TRUE(driver.findView("正在客厅上播放一台"));
     EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateShown);
+}
 
-    // Another page of the run does not start a switch that waited for this one.
-    LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateAwaitingBox);
+// The box list opened from one page, left without a box; a box linked
+// elsewhere; the next live page that comes into view starts the switch.
+TEST_F(LMQLiveDetailViewControllerTest, AnyLivePageThatComesIntoViewWithABoxStartsTheSwitchThatWaited)
+{
+    state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 0 } } });
+    auto page = open(0);
+    ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
+    ASSERT_TRUE(driver.pressAlertButton("连接"));
+    driver.wait(1);
+    auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(page->presentedViewController());
+    ASSERT_TRUE(boxes);
+    ASSERT_TRUE(driver.tap(boxes->titleBar()->backButton()));
+    driver.wait(1);
+    ASSERT_FALSE(page->presentedViewController());
+    navigation->popViewController(false);
+    driver.wait(1);
+    EXPECT_EQ(lastRequest("remote/switching"), -1);
+
+    state->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
     auto other = LMQLiveDetailViewController::create();
     other->setLiveModel(model);
     other->setSelectArray(model->list().records());
+    other->setPreSelectItemIndex(1);
     navigation->pushViewController(other, false);
-    const auto count = fake->count();
-    other->viewWillAppear(false);
-    EXPECT_EQ(lastRequest("remote/switching"), switching);
-    EXPECT_GE(fake->count(), count);
+    driver.wait(1);
+    const long switching = lastRequest("remote/switching");
+    ASSERT_GE(switching, 0);
+    EXPECT_EQ(sent(static_cast<std::size_t>(switching))["body"]["id"], "c1");
+    EXPECT_TRUE(driver.findView("正在客厅上播放二台"));
+    EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateShown);
 }
 
-TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintThenTheTVFollowsTheSwipes)
+TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintAndTheOverlayCoversThePageUntilTheTVHasSwitched)
 {
     linkBox();
     auto page = open(0);
     ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
-    EXPECT_FALSE(page->promptView()->isHidden());
+    EXPECT_TRUE(driver.isVisible(*page->promptView()));
     EXPECT_EQ(lastRequest("remote/switching"), -1);
 
     // The hint closes by itself after 3 s and starts the switch once.
     advance(LMQLiveDetailViewController::kHintDelay);
-    EXPECT_TRUE(page->promptView()->isHidden());
+    EXPECT_FALSE(driver.isVisible(*page->promptView()));
     const long first = lastRequest("remote/switching");
     ASSERT_GE(first, 0);
-    EXPECT_TRUE(page->progressHUD()->isShowing());
-    EXPECT_EQ(page->progressHUD()->labelText(), "正在客厅上播放一台");
-    page->CloseBtn(*page->pageCell(0)->tvPlayBtn());
+    EXPECT_TRUE(driver.findView("正在客厅上播放一台"));
+    // Under the overlay the button cannot send the switch again.
+    driver.tap(page->pageCell(0)->tvPlayBtn());
+    core::MainLoop::main().runPending();
     EXPECT_EQ(lastRequest("remote/switching"), first);
 
     answer(static_cast<std::size_t>(first), json::object());
-    EXPECT_TRUE(page->switchingFlag());
-    EXPECT_TRUE(page->progressHUD()->isShowing());
+    EXPECT_TRUE(driver.findView("正在客厅上播放一台")) << "the overlay stays a moment after the answer";
     advance(LMQLiveDetailViewController::kOverlayLinger);
-    EXPECT_FALSE(page->progressHUD()->isShowing());
+    EXPECT_FALSE(driver.findView("正在客厅上播放一台"));
 
-    // A swipe to the next channel (TV only) switches the TV to it.
-    page->contextColumnView()->setContentOffset(ui::Point { 320, 0 }, false);
-    page->scrollViewDidEndDecelerating(*page->contextColumnView());
+    // A swipe to the next channel switches the TV to it.
+    swipeToTheNextChannel(*page);
     EXPECT_EQ(page->preSelectItemIndex(), 1);
     const long second = lastRequest("remote/switching");
     ASSERT_GT(second, first);
     EXPECT_EQ(sent(static_cast<std::size_t>(second))["body"]["id"], "c1");
-    EXPECT_EQ(page->progressHUD()->labelText(), "正在为您在客厅上播放");
-
-    // A failed switch tells the user and the TV stops following.
-    fake->fail(static_cast<std::size_t>(second), core::Error { "net", -1001, std::nullopt, std::nullopt, "timed out" });
-    core::MainLoop::main().runPending();
-    EXPECT_FALSE(page->switchingFlag());
-    advance(LMQLiveDetailViewController::kOverlayLinger);
-    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { LMQLiveDetailViewController::kSwitchFailed, "确定" }));
-    ASSERT_TRUE(driver.pressAlertButton("确定"));
-    page->scrollViewDidEndDecelerating(*page->contextColumnView());
-    EXPECT_EQ(lastRequest("remote/switching"), second);
+    EXPECT_TRUE(driver.findView("正在为您在客厅上播放"));
 }
 
-TEST_F(LMQLiveDetailViewControllerTest, FollowUpSkipsAChannelWithoutTVAndTheNextRunOfTheButtonSkipsTheHint)
+TEST_F(LMQLiveDetailViewControllerTest, TheTVFollowsASwipeOntoAChannelWithoutItsButtonUntilASwitchFails)
 {
     linkBox();
-    auto page = open(1);
     LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateShown);
+    auto page = open(1);
     ASSERT_TRUE(driver.tap(page->pageCell(1)->tvPlayBtn()));
-    EXPECT_TRUE(page->promptView()->isHidden());
+    EXPECT_FALSE(driver.isVisible(*page->promptView())) << "the hint shows once a run";
     core::MainLoop::main().runPending();
     const long first = lastRequest("remote/switching");
     ASSERT_GE(first, 0);
     answer(static_cast<std::size_t>(first), json::object());
     advance(LMQLiveDetailViewController::kOverlayLinger);
 
-    // Channel c2 plays on the phone only: the swipe onto it leaves the TV alone.
-    page->contextColumnView()->setContentOffset(ui::Point { 640, 0 }, false);
-    page->scrollViewDidEndDecelerating(*page->contextColumnView());
-    EXPECT_EQ(page->preSelectItemIndex(), 2);
-    EXPECT_EQ(lastRequest("remote/switching"), first);
-    EXPECT_TRUE(page->switchingFlag());
+    // Channel c2 shows no "电视": the TV follows all the same.
+    swipeToTheNextChannel(*page);
+    ASSERT_EQ(page->preSelectItemIndex(), 2);
+    ASSERT_TRUE(page->pageCell(2)->tvPlayBtn()->isHidden());
+    const long second = lastRequest("remote/switching");
+    ASSERT_GT(second, first);
+    EXPECT_EQ(sent(static_cast<std::size_t>(second))["body"], json({ { "source", "live" }, { "id", "c2" } }));
+    EXPECT_TRUE(driver.findView("正在为您在客厅上播放"));
+
+    // A failed switch tells the user and the TV stops following.
+    fake->fail(static_cast<std::size_t>(second), core::Error { "net", -1001, std::nullopt, std::nullopt, "timed out" });
+    advance(LMQLiveDetailViewController::kOverlayLinger);
+    EXPECT_FALSE(driver.findView("正在为您在客厅上播放"));
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { LMQLiveDetailViewController::kSwitchFailed, "确定" }));
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    ASSERT_TRUE(driver.swipe(page->pageCell(2)->tvNameLabel(), 200, 0));
+    EXPECT_EQ(page->preSelectItemIndex(), 1);
+    EXPECT_EQ(lastRequest("remote/switching"), second);
 }
 
 TEST_F(LMQLiveDetailViewControllerTest, TheHintOfAPageThatHasGoneDoesNothing)
