@@ -1148,7 +1148,7 @@ void LMQDetailViewController::clickCustomAngleViewAction(LMQCustomAngleView& vie
     if (isVod()) {
         if (shown == LMQDisplaySingle) {
             m_selectIndex = tag;
-            if (m_priceState == 2 && isChosenVariantPriced())
+            if (m_priceState == 2)
                 playOnTV();
             else
                 askPriceFirst(true);
@@ -1210,15 +1210,6 @@ void LMQDetailViewController::askPriceFirst(bool offerBoxList)
     }
     const bool asking = offerBoxList ? m_priceState == 1 : m_priceState < 2;
     showAlert("", asking ? "正在询价" : "询价失败", "确定", {});
-}
-
-bool LMQDetailViewController::isChosenVariantPriced() const
-{
-    auto model = vodDetailModel();
-    if (!model || m_selectIndex < 0 || m_selectIndex >= static_cast<long>(model->rates().count()))
-        return false;
-    auto rate = model->rates().at(static_cast<std::size_t>(m_selectIndex));
-    return rate && priceValue(rate->price()).has_value();
 }
 
 // ---- The episode table ---------------------------------------------------------
@@ -1333,7 +1324,7 @@ void LMQDetailViewController::playChosenEpisode()
     if (!model)
         return;
     if (model->source() == "vod") {
-        if (m_priceState == 2 && isChosenVariantPriced())
+        if (m_priceState == 2)
             playOnTV();
         else
             askPriceFirst(false);

@@ -217,9 +217,6 @@ private:
     void playChosenEpisode();
     void playOnPhone(long episode);
     void askPriceFirst(bool offerBoxList);
-    // Whether the price answer gave the variant at selectIndex a price: one
-    // it did not name is not played as if it were free.
-    bool isChosenVariantPriced() const;
     void openKeyPanel(bool open);
     void sendKey(LMQRemoteKey key);
     void shareTo(const std::string& platformName);

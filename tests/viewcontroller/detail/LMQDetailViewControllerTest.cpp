@@ -288,15 +288,14 @@ TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
     EXPECT_FALSE(tile(0)->titleLabel()->isHidden());
     EXPECT_TRUE(tile(1)->pricelabel()->isHidden()) << "an unknown price is not shown";
     EXPECT_EQ(tile(1)->textLabel()->text(), "高清");
-    tapTile(1);
-    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "询价失败", "确定" })) << "an unknown price does not play";
-    ASSERT_TRUE(driver.pressAlertButton("确定"));
-    EXPECT_EQ(fake->count(), 2u);
 
-    tapTile(0);
+    // The inquiry has ended: a variant it left out plays too, and the server
+    // decides what it charges.
+    tapTile(1);
+    EXPECT_TRUE(visibleAlert().empty());
     ASSERT_EQ(fake->count(), 3u);
     EXPECT_EQ(pathOf(2), "remote/switching");
-    EXPECT_EQ(sent(2)["body"], json({ { "source", "vod" }, { "id", "v1" }, { "rateCode", "SD" }, { "seriesCode", "1" } }));
+    EXPECT_EQ(sent(2)["body"], json({ { "source", "vod" }, { "id", "v1" }, { "rateCode", "HD" }, { "seriesCode", "1" } }));
     EXPECT_EQ(screen->linkingLabel()->text(), "正在客厅上播放青石巷人家");
     answer(2, json::object());
     EXPECT_FALSE(screen->remoteControlView()->isHidden());
