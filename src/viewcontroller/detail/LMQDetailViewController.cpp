@@ -1472,8 +1472,12 @@ void LMQDetailViewController::sendKey(LMQRemoteKey key)
 {
     auto remote = LMQRemoteManager::sharedInstance();
     remote->setRemoteManagerDelegate(weakScreen());
-    if (!remote->sendRemoteKey(key, LMQKeySourceDetail))
+    if (!remote->sendRemoteKey(key, LMQKeySourceDetail)) {
+        // The key on its way is another screen's and reports there: this
+        // panel waits for nothing and takes the next tap.
         SK_LOG_INFO("key %d refused: another key is in flight", static_cast<int>(key));
+        m_sendKeyF = false;
+    }
 }
 
 void LMQDetailViewController::remoteKeyResult(LMQRemoteKey key, bool SuccF)

@@ -755,6 +755,25 @@ TEST_F(LMQDetailViewControllerTest, KeysGoOneAtATimeAndTheExitKeyAsksFirst)
     EXPECT_EQ(screen->remoteBtn()->tag(), 0);
 }
 
+// Another screen's key on its way: a panel key is refused, and the panel
+// takes the next tap once that key is in.
+TEST_F(LMQDetailViewControllerTest, AKeyRefusedForAnotherScreensKeyLeavesThePanelReady)
+{
+    linkBox();
+    load("vod", vodTitle("1", 1));
+    ASSERT_TRUE(driver.tap(screen->remoteBtn()));
+    const std::size_t first = fake->count();
+    ASSERT_TRUE(LMQRemoteManager::sharedInstance()->sendRemoteKey(LMQRemoteKeyOK, LMQKeySourceRemote));
+    ASSERT_TRUE(driver.tap(screen->playBtn()));
+    EXPECT_EQ(fake->count(), first + 1) << "refused while the other key is on its way";
+    EXPECT_FALSE(screen->sendKeyF());
+
+    answer(first, json::object());
+    ASSERT_TRUE(driver.tap(screen->playBtn()));
+    ASSERT_EQ(fake->count(), first + 2);
+    EXPECT_EQ(sent(first + 1)["body"]["action"], "PLAY");
+}
+
 // ---- Sharing ------------------------------------------------------------------------------
 
 TEST_F(LMQDetailViewControllerTest, ShareLinkAndText)
