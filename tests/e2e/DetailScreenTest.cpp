@@ -96,6 +96,22 @@ TEST_P(DetailScreenTest, AVodSeriesPlaysOnTheTvAndTakesKeys)
     EXPECT_TRUE(server.waitForLog(R"(body={"action":"PAUSE","keySource":1})")) << server.readLog();
 }
 
+TEST_P(DetailScreenTest, EachOfThreeVariantsShowsAndPlaysOnTheTv)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    const std::string script = "wait screen \"ui::TabBarController\" 60\n"
+                               "open \"LMQDetailViewController\" \"vod\" \"v1001\"\n"
+                               "wait \"云岭信使\"\n"
+                               "wait \"¥ 6.0\"\n"
+                               "snapshot vod-three.png\n"
+                               "tap \"超清\"\n"
+                               "wait \"正在客厅上播放云岭信使\"\n";
+    ASSERT_EQ(run(script, server), 0) << m_run.err();
+    EXPECT_TRUE(hasPicture("vod-three.png"));
+    EXPECT_TRUE(server.waitForLog(R"(body={"id":"v1001","rateCode":"UHD","seriesCode":"1","source":"vod"})")) << server.readLog();
+}
+
 TEST_P(DetailScreenTest, AnEpisodeOfAnotherSourcePlaysOnThePhone)
 {
     DemoServerProcess server;

@@ -182,6 +182,19 @@ void Canvas::drawLine(Point from, Point to, const Color& color, double lineWidth
     cairo_stroke(m_cr);
 }
 
+void Canvas::fillPolygon(const std::vector<Point>& points, const Color& color)
+{
+    if (color.isClear() || points.size() < 3)
+        return;
+    cairo_new_path(m_cr);
+    cairo_move_to(m_cr, points.front().x, points.front().y);
+    for (std::size_t i = 1; i < points.size(); ++i)
+        cairo_line_to(m_cr, points[i].x, points[i].y);
+    cairo_close_path(m_cr);
+    setColor(m_cr, color);
+    cairo_fill(m_cr);
+}
+
 void Canvas::fillShadow(const Rect& rect, const Color& color, double blurRadius, double cornerRadius)
 {
     if (color.isClear() || rect.isEmpty())

@@ -6,6 +6,7 @@
 #include "platform/ui/TextStyle.h"
 
 #include <string>
+#include <vector>
 
 struct _cairo;
 
@@ -44,6 +45,8 @@ public:
     void strokeArc(Point center, double radius, double startAngle, double endAngle, const Color& color,
                    double lineWidth);
     void drawLine(Point from, Point to, const Color& color, double lineWidth);
+    // Fills the polygon through the points, in order (closed back to the first).
+    void fillPolygon(const std::vector<Point>& points, const Color& color);
     // A soft shadow of a (rounded) rectangle.
     void fillShadow(const Rect& rect, const Color& color, double blurRadius, double cornerRadius = 0);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/PopTipView.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopTipViewDelegate.h"
 
@@ -11,6 +12,8 @@ namespace ui {
 namespace {
 constexpr double kPadding = 10;
 constexpr double kPointer = 8;
+constexpr double kPointerHalfBase = 8;
+constexpr double kCornerRadius = 8;
 constexpr double kMaxWidth = 240;
 constexpr double kSideMargin = 4;
 } // namespace
@@ -29,7 +32,7 @@ PopTipView::PopTipView(const std::string& message)
     setOpaque(false);
     setAutoresizingMask(Autoresizing::FlexibleSize);
     m_bubble->setBackgroundColor(m_bubbleColor);
-    m_bubble->setCornerRadius(8);
+    m_bubble->setCornerRadius(kCornerRadius);
     m_bubble->setUserInteractionEnabled(false);
     m_label->setText(message);
     m_label->setTextColor(m_textColor);
@@ -58,6 +61,7 @@ void PopTipView::setBubbleColor(const Color& color)
 {
     m_bubbleColor = color;
     m_bubble->setBackgroundColor(color);
+    setNeedsDisplay();
 }
 
 void PopTipView::setTextColor(const Color& color)
@@ -98,6 +102,24 @@ void PopTipView::layoutSubviews()
     x = std::clamp(x, area.origin.x + kSideMargin, std::max(area.origin.x + kSideMargin, area.origin.x + area.size.width - width - kSideMargin));
     m_bubble->setFrame({ x, y, width, height });
     m_label->setFrame({ kPadding, kPadding, width - 2 * kPadding, text.height });
+
+    // The pointer leaves the bubble's edge facing the view, under the view's
+    // middle as far as the rounded corners allow; its base reaches a little
+    // into the bubble, which is drawn over it, so that no seam shows.
+    const double inset = kCornerRadius + kPointerHalfBase;
+    const double middle = aim.origin.x + aim.size.width / 2;
+    const double tipX = width > 2 * inset ? std::clamp(middle, x + inset, x + width - inset) : x + width / 2;
+    const double edge = m_pointsDown ? y + height : y;
+    const double into = m_pointsDown ? -1 : 1;
+    const double tipY = m_pointsDown ? edge + kPointer : edge - kPointer;
+    m_pointer = { { tipX - kPointerHalfBase, edge + into }, { tipX, tipY }, { tipX + kPointerHalfBase, edge + into } };
+    setNeedsDisplay();
+}
+
+void PopTipView::draw(Canvas& canvas, const Rect& rect)
+{
+    View::draw(canvas, rect);
+    canvas.fillPolygon(m_pointer, m_bubbleColor);
 }
 
 std::shared_ptr<View> PopTipView::hitTest(Point point)

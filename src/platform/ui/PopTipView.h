@@ -5,14 +5,15 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 
 class Label;
 class PopTipViewDelegate;
 
-// A speech bubble with a message, pointing at a view: below it when there is
-// room, else above. It lies over its container; with dismissTapAnywhere a
+// A speech bubble with a message and a pointer from its edge to a view: below
+// the view when there is room, else above. It lies over its container; with dismissTapAnywhere a
 // tap anywhere in the container dismisses it (and is kept from the views
 // below), otherwise only a tap on the bubble does and other taps pass.
 class PopTipView : public View {
@@ -43,8 +44,11 @@ public:
 
     const std::shared_ptr<View>& bubble() const { return m_bubble; }
     bool pointsDown() const { return m_pointsDown; }
+    // The pointer's tip, on the edge of the view pointed at (own coordinates).
+    Point pointerTip() const { return m_pointer.empty() ? Point {} : m_pointer[1]; }
 
     void layoutSubviews() override;
+    void draw(Canvas& canvas, const Rect& rect) override;
     std::shared_ptr<View> hitTest(Point point) override;
     void touchesBegan(const Touches& touches, const Event& event) override;
     void touchesEnded(const Touches& touches, const Event& event) override;
@@ -66,6 +70,8 @@ private:
     core::DelayedCall m_autoDismiss;
     std::shared_ptr<View> m_bubble;
     std::shared_ptr<Label> m_label;
+    // The pointer's corners: base, tip, base (empty until laid out).
+    std::vector<Point> m_pointer;
 };
 
 } // namespace ui

@@ -35,6 +35,7 @@ namespace {
 constexpr double kFadeSeconds = 0.3;
 constexpr const char* kTvOffImage = "mine_picture_history/icon_picture_tv1";
 constexpr const char* kTvOnImage = "mine_picture_history/icon_picture_tv2";
+constexpr const char* kBackNotSent = "退出投屏失败，请稍后再试";
 
 } // namespace
 
@@ -405,11 +406,15 @@ void LMQPBViewController::linkBoxSAction()
         reqRSwitching();
         return;
     }
-    startWaiting();
     if (!sendBackKey()) {
+        // Another key is on its way and its answer goes to whoever sent it:
+        // nothing is waited for, and the photo stays on the TV.
         SK_LOG_INFO("photo browser: a remote key is still in flight; BACK not sent");
+        showTvState(true);
+        ui::AlertView::create("提示", kBackNotSent, "确定", {})->show();
         return;
     }
+    startWaiting();
 }
 
 void LMQPBViewController::reqRSwitching()

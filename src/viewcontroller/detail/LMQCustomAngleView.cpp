@@ -116,8 +116,18 @@ void LMQCustomAngleView::setBtnBgImg(std::shared_ptr<ui::Image> image)
 
 void LMQCustomAngleView::setBtnText(const std::string& text)
 {
-    m_imgV->setHidden(false);
+    const double s = m_scale;
     m_btnLabel->setText(text);
+    if (bounds().width() >= kDesignWidth * s) {
+        m_imgV->setHidden(false);
+        return;
+    }
+    m_imgV->setHidden(true);
+    const double left = kBesideRibbon * s;
+    const double room = bounds().width() - left - 2 * s;
+    const double width = fitCentreText(room);
+    m_btnLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_btnLabel->setFrame({ left + (room - width) / 2, 10.5 * s, width, 15 * s });
 }
 
 void LMQCustomAngleView::setBtnText(const std::string& text, bool hidePlayIcon)
@@ -163,6 +173,13 @@ void LMQCustomAngleView::resetCenter()
     const double room = std::max(40 * s, bounds().width() - 31 * s);
     const double textWidth = fitCentreText(room);
     const double groupWidth = textWidth + 25 * s;
+    if (groupWidth > bounds().width() - 4 * s) {
+        m_imgV->setHidden(true);
+        const double alone = fitCentreText(bounds().width() - 8 * s);
+        m_btnLabel->setTextAlignment(ui::TextAlignment::Center);
+        m_btnLabel->setFrame({ (bounds().width() - alone) / 2, 10.5 * s, alone, 15 * s });
+        return;
+    }
     const double iconX = (bounds().width() - groupWidth) / 2;
     m_imgV->setFrame({ iconX, 10.5 * s, 15 * s, 15 * s });
     m_btnLabel->setTextAlignment(ui::TextAlignment::Center);

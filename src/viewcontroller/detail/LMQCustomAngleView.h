@@ -25,6 +25,15 @@ class LMQShowRatesModel;
 class LMQCustomAngleView : public ui::View {
 public:
     static constexpr double kDesignHeight = 36;
+    // The width of a tile with room for the ribbon, the play icon and a
+    // two-character text.
+    static constexpr double kDesignWidth = 85;
+    // Where the room for the centre text starts in a tile too narrow for
+    // the icon: right of the ribbon's reach at the text's line.
+    static constexpr double kBesideRibbon = 25;
+    // The narrowest tile that still shows a two-character text beside the
+    // ribbon (the icon left out).
+    static constexpr double kNarrowestWidth = 55;
     // A centre text too long for its room is drawn down to this share of
     // its font size before it is cut.
     static constexpr double kSmallestTextScale = 0.8;
@@ -45,7 +54,9 @@ public:
     // Takes the ribbon away for good.
     void hideAngleV();
     void setBtnBgImg(std::shared_ptr<ui::Image> image);
-    // The centre text after the play icon (shown).
+    // The centre text after the play icon (shown). A tile narrower than
+    // kDesignWidth leaves the icon out and centres the text in the room
+    // beside the ribbon.
     void setBtnText(const std::string& text);
     // The centre text alone, centred in the tile (`hidePlayIcon` true): in a
     // box 40 design points wide, or as wide as a longer text needs, up to
@@ -53,7 +64,8 @@ public:
     void setBtnText(const std::string& text, bool hidePlayIcon);
     void setBtnTextColor(const ui::Color& color);
     // Centres the icon and the text as one group; the text takes its own
-    // width, up to the room beside the icon.
+    // width, up to the room beside the icon. Where the group cannot fit the
+    // tile, the text is centred alone.
     void resetCenter();
 
     const std::shared_ptr<ui::Button>& button() const { return m_button; }

@@ -223,8 +223,11 @@ void LMQDetailViewController::buildPosterArea()
     m_scrollView->setBackgroundColor(ui::Color::clear());
     m_cView->addSubview(m_scrollView);
 
-    m_headTabView = ui::View::create({ scaled(134), scaled(150), scaled(175), scaled(36) });
+    m_headTabView = ui::ScrollView::create({ scaled(134), scaled(150), scaled(175), scaled(36) });
     m_headTabView->setBackgroundColor(ui::Color::clear());
+    m_headTabView->setBounces(false);
+    m_headTabView->setShowsHorizontalScrollIndicator(false);
+    m_headTabView->setShowsVerticalScrollIndicator(false);
     m_cView->addSubview(m_headTabView);
 
     m_vodHeadTiShiV = ui::View::create({ (w - scaled(300)) / 2, scaled(195), scaled(300), scaled(18) });
@@ -745,6 +748,8 @@ void LMQDetailViewController::initView()
     m_selectRatesIndex = 0;
     m_tabView->removeAllSubviews();
     m_headTabView->removeAllSubviews();
+    m_headTabView->setContentOffset({});
+    m_headTabView->setContentSize(m_headTabView->bounds().size);
     m_seriesTableView->setHidden(true);
     m_vodHeadTiShiV->setHidden(true);
     if (m_ratesView)
@@ -853,6 +858,22 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailViewController::makeTab(const ui::R
     return tab;
 }
 
+std::shared_ptr<LMQCustomAngleView> LMQDetailViewController::makeStripTile(long index, long count, long tag)
+{
+    // Two tiles of full width fill the strip; more share it, down to the
+    // narrowest tile that still shows its text, and past that the strip
+    // scrolls, so that every tile can be seen and tapped.
+    constexpr double kGap = 5;
+    const double strip = 175;
+    const double fitted = (strip - kGap * static_cast<double>(count - 1)) / static_cast<double>(count);
+    const double width = std::clamp(fitted, LMQCustomAngleView::kNarrowestWidth, LMQCustomAngleView::kDesignWidth);
+    const double x = (width + kGap) * static_cast<double>(index);
+    auto tile = makeTab({ scaled(x), 0, scaled(width), 0 }, tag);
+    m_headTabView->addSubview(tile);
+    m_headTabView->setContentSize({ std::max(scaled(strip), tile->frame().maxX()), tile->frame().height() });
+    return tile;
+}
+
 void LMQDetailViewController::setDescription()
 {
     auto model = vodDetailModel();
@@ -888,12 +909,11 @@ void LMQDetailViewController::buildVodLayout(bool hasDetail)
             auto rate = model->rates().at(static_cast<std::size_t>(i));
             if (!rate)
                 continue;
-            auto tile = makeTab({ scaled(90.0 * static_cast<double>(i)), 0, scaled(85), 0 }, i);
+            auto tile = makeStripTile(i, rateCount, i);
             tile->setShowRatesM(rate);
             tile->setBtnBgImg(ui::Image::named(isHighQuality(rate->name()) ? "live/button_paly1" : "live/button_paly2"));
             tile->setData(rate->name());
             tile->setBtnText(rate->name());
-            m_headTabView->addSubview(tile);
         }
         m_tabView->addSubview(makeLabel({ scaled(15), 0, scaled(100), scaled(36.5) }, "详情", scaled(15), kBodyGrey,
                                         ui::TextAlignment::Left));
@@ -966,13 +986,12 @@ void LMQDetailViewController::buildSourceLayout()
         m_headTabView->setFrame({ scaled(134), scaled(180), scaled(175), scaled(36) });
         for (long i = 0; i < modes; ++i) {
             auto mode = model->playMode().at(static_cast<std::size_t>(i));
-            auto tile = makeTab({ scaled(90.0 * static_cast<double>(i)), 0, scaled(85), 0 }, 100 + i);
+            auto tile = makeStripTile(i, modes, 100 + i);
             const std::string code = mode ? mode->code() : std::string();
             tile->setBtnBgImg(ui::Image::named(code == "2" ? "live/button_paly2" : "live/button_paly1"));
             tile->hideAngleV();
             tile->setBtnText(mode ? mode->name() : std::string());
             tile->resetCenter();
-            m_headTabView->addSubview(tile);
         }
         auto tab = makeTab({ 0, 0, m_tabView->bounds().width(), 0 }, modes);
         tab->setBtnTextColor(kBodyGrey);
@@ -1148,7 +1167,7 @@ void LMQDetailViewController::clickCustomAngleViewAction(LMQCustomAngleView& vie
     if (isVod()) {
         if (shown == LMQDisplaySingle) {
             m_selectIndex = tag;
-            if (m_priceState == 2 && isChosenVariantPriced())
+            if (m_priceState == 2)
                 playOnTV();
             else
                 askPriceFirst(true);
@@ -1210,15 +1229,6 @@ void LMQDetailViewController::askPriceFirst(bool offerBoxList)
     }
     const bool asking = offerBoxList ? m_priceState == 1 : m_priceState < 2;
     showAlert("", asking ? "正在询价" : "询价失败", "确定", {});
-}
-
-bool LMQDetailViewController::isChosenVariantPriced() const
-{
-    auto model = vodDetailModel();
-    if (!model || m_selectIndex < 0 || m_selectIndex >= static_cast<long>(model->rates().count()))
-        return false;
-    auto rate = model->rates().at(static_cast<std::size_t>(m_selectIndex));
-    return rate && priceValue(rate->price()).has_value();
 }
 
 // ---- The episode table ---------------------------------------------------------
@@ -1333,7 +1343,7 @@ void LMQDetailViewController::playChosenEpisode()
     if (!model)
         return;
     if (model->source() == "vod") {
-        if (m_priceState == 2 && isChosenVariantPriced())
+        if (m_priceState == 2)
             playOnTV();
         else
             askPriceFirst(false);
@@ -1462,8 +1472,12 @@ void LMQDetailViewController::sendKey(LMQRemoteKey key)
 {
     auto remote = LMQRemoteManager::sharedInstance();
     remote->setRemoteManagerDelegate(weakScreen());
-    if (!remote->sendRemoteKey(key, LMQKeySourceDetail))
+    if (!remote->sendRemoteKey(key, LMQKeySourceDetail)) {
+        // The key on its way is another screen's and reports there: this
+        // panel waits for nothing and takes the next tap.
         SK_LOG_INFO("key %d refused: another key is in flight", static_cast<int>(key));
+        m_sendKeyF = false;
+    }
 }
 
 void LMQDetailViewController::remoteKeyResult(LMQRemoteKey key, bool SuccF)

@@ -149,7 +149,7 @@ public:
     const std::shared_ptr<ui::ImageView>& iconShowImgV() const { return m_iconShowImgV; }
     const std::shared_ptr<ui::Label>& contextLabel() const { return m_contextLabel; }
     const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
-    const std::shared_ptr<ui::View>& headTabView() const { return m_headTabView; }
+    const std::shared_ptr<ui::ScrollView>& headTabView() const { return m_headTabView; }
     const std::shared_ptr<ui::View>& vodHeadTiShiV() const { return m_vodHeadTiShiV; }
     const std::shared_ptr<ui::View>& contextView() const { return m_contextView; }
     const std::shared_ptr<ui::View>& tabView() const { return m_tabView; }
@@ -199,6 +199,9 @@ private:
     void buildSourceRow();
     void showSourceInRow(const LMQShowRatesModel& rate);
     std::shared_ptr<LMQCustomAngleView> makeTab(const ui::Rect& frame, long tag);
+    // A new tile `index` of `count` in the strip under the tags (quality
+    // variants or play modes), added to it.
+    std::shared_ptr<LMQCustomAngleView> makeStripTile(long index, long count, long tag);
     void setDescription();
     void showEpisodesOrTip(bool shown);
     void colourTabs(long selected);
@@ -217,9 +220,6 @@ private:
     void playChosenEpisode();
     void playOnPhone(long episode);
     void askPriceFirst(bool offerBoxList);
-    // Whether the price answer gave the variant at selectIndex a price: one
-    // it did not name is not played as if it were free.
-    bool isChosenVariantPriced() const;
     void openKeyPanel(bool open);
     void sendKey(LMQRemoteKey key);
     void shareTo(const std::string& platformName);
@@ -248,7 +248,7 @@ private:
     std::shared_ptr<ui::ImageView> m_iconShowImgV;
     std::shared_ptr<ui::Label> m_contextLabel;
     std::shared_ptr<ui::ScrollView> m_scrollView;
-    std::shared_ptr<ui::View> m_headTabView;
+    std::shared_ptr<ui::ScrollView> m_headTabView;
     std::shared_ptr<ui::View> m_vodHeadTiShiV;
     std::shared_ptr<ui::View> m_contextView;
     std::shared_ptr<ui::View> m_tabView;

@@ -731,6 +731,15 @@ void MobilePlayKitViewController::mediaPlayerDidPrepare(media::MediaPlayer& play
     startPositionTimer();
 }
 
+// Nothing follows the end of an episode; the player holds at its end, and
+// the button says so (a tap starts it again).
+void MobilePlayKitViewController::mediaPlayerPlaybackComplete(media::MediaPlayer& player)
+{
+    if (m_isExitFlag)
+        return;
+    setPlayButtonPlaying(player.isPlaying());
+}
+
 void MobilePlayKitViewController::mediaPlayerError(media::MediaPlayer&, const core::Error& error)
 {
     SK_LOG_WARN("playback error %lld: %s", static_cast<long long>(error.code), error.description.c_str());
@@ -1074,13 +1083,16 @@ void MobilePlayKitViewController::nextSAction()
 void MobilePlayKitViewController::startPauseAction()
 {
     const bool playing = m_startPause->tag() == 1;
-    setPlayButtonPlaying(!playing);
-    if (!m_player)
+    if (!m_player) {
+        setPlayButtonPlaying(!playing);
         return;
+    }
     if (playing)
         m_player->pause();
     else
         m_player->start();
+    // The button shows what the player now does, not merely the other picture.
+    setPlayButtonPlaying(m_player->isPlaying());
 }
 
 void MobilePlayKitViewController::sliderValueChanged()
@@ -1089,6 +1101,8 @@ void MobilePlayKitViewController::sliderValueChanged()
         return;
     m_player->seekTo(static_cast<std::int64_t>(m_progressSld->value() * static_cast<double>(m_mDuration)));
     m_downloadRate->setText({});
+    // A seek from the end leaves the player paused where it went.
+    setPlayButtonPlaying(m_player->isPlaying());
 }
 
 void MobilePlayKitViewController::SingleOne(ui::Point pointInView)

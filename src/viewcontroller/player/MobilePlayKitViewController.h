@@ -154,6 +154,7 @@ public:
 
     // ---- Media player reports ---------------------------------------------------
     void mediaPlayerDidPrepare(media::MediaPlayer& player) override;
+    void mediaPlayerPlaybackComplete(media::MediaPlayer& player) override;
     void mediaPlayerError(media::MediaPlayer& player, const core::Error& error) override;
     void mediaPlayerSetupManagerPreference(media::MediaPlayer& player) override;
     void mediaPlayerSetupPlayerPreference(media::MediaPlayer& player) override;

@@ -598,11 +598,13 @@ bool LMQSearchViewController::shouldClear(ui::TextField& field)
 bool LMQSearchViewController::shouldChangeCharacters(ui::TextField& field, ui::TextRange range,
     const std::string& replacement)
 {
-    // The text as it would read after the edit decides, so a paste is
-    // measured like typing; an edit that shortens is always taken.
+    // Where the edit starts decides: anywhere in the first 21 characters it
+    // is taken whatever it inserts (a pasted title stays whole); further on
+    // it is refused, unless it shortens the keyword, so that an over-long
+    // one can still be cut back from its end.
     const long before = static_cast<long>(ui::Utf16::length(field.text()));
     const long after = before - static_cast<long>(range.length) + static_cast<long>(ui::Utf16::length(replacement));
-    if (after > kMaxKeywordLength && after > before) {
+    if (static_cast<long>(range.location) >= kMaxKeywordLength && after >= before) {
         tipsAction(m_mVoiceTF, "输入过长");
         return false;
     }

@@ -1,9 +1,11 @@
 #include "viewcontroller/album/LMQPBViewController.h"
 
+#include "manager/LMQRemoteManager.h"
 #include "manager/LMQUploadTask.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
 #include "view/LMQColumnView.h"
 #include "viewcontroller/album/AlbumFixture.h"
 
@@ -33,6 +35,17 @@ protected:
         ASSERT_TRUE(driver.swipe(browser->columnView(), -200, 0));
         advance(1);
         settle();
+    }
+
+    // Whether a progress overlay shows anywhere in the window.
+    bool waitingShows(const ui::View& view) const
+    {
+        if (auto overlay = dynamic_cast<const ui::ProgressOverlay*>(&view); overlay && overlay->isShowing() && driver.isVisible(view))
+            return true;
+        for (const auto& subview : view.subviews())
+            if (waitingShows(*subview))
+                return true;
+        return false;
     }
 
     std::shared_ptr<LMQMPhotoViewController> album;
@@ -161,6 +174,39 @@ TEST_F(PhotoBrowserTest, StoppingSendsBackAndTheButtonFollowsItsAnswer)
     EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
     EXPECT_FALSE(browser->switchScreenFlag());
     EXPECT_EQ(browser->reqSwitchScreenFlag(), 2);
+}
+
+// Another screen's key still on its way: the BACK key is refused and never
+// sent, so nothing waits for it; the user hears that the TV was not told, and
+// the button still shows the photo on the TV.
+TEST_F(PhotoBrowserTest, ABackKeyThatCannotBeSentIsNotWaitedFor)
+{
+    auto browser = openBrowser(3, 0);
+    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
+    settle();
+    answerApi(1, nlohmann::json::object());
+    ASSERT_EQ(browser->linkBoxBtn()->tag(), 1);
+    ASSERT_TRUE(LMQRemoteManager::sharedInstance()->sendRemoteKey(LMQRemoteKeyOK, LMQKeySourceRemote));
+    ASSERT_EQ(apiCount(), 3u);
+
+    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
+    settle();
+    EXPECT_EQ(apiCount(), 3u) << "no BACK key was sent";
+    EXPECT_FALSE(waitingShows(*window));
+    EXPECT_EQ(alertTitle(), "提示");
+    EXPECT_EQ(alertMessage(), "退出投屏失败，请稍后再试");
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    EXPECT_TRUE(browser->switchScreenFlag());
+    ASSERT_TRUE(press("确定"));
+
+    // The other key's answer is not this browser's; once it is in, BACK goes.
+    answerApi(2, nlohmann::json::object());
+    EXPECT_EQ(alertMessage(), "");
+    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
+    settle();
+    ASSERT_EQ(apiCount(), 4u);
+    EXPECT_EQ(apiBody(3)["action"], "BACK");
 }
 
 TEST_F(PhotoBrowserTest, DeletesThePhotoItShowsEvenAfterAnUploadJoinedTheAlbum)

@@ -4,6 +4,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
 #include "platform/automation/Driver.h"
+#include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
 #include "platform/media/FakeMediaPlayer.h"
 #include "platform/services/ExternalURLOpener.h"
@@ -27,6 +28,7 @@
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
 #include "viewcontroller/player/MobilePlayKitViewController.h"
 
+#include "support/ScopedEnv.h"
 #include "support/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -88,6 +90,17 @@ protected:
     }
 
     void linkBox() { state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } }); }
+
+    // A window of another phone's size in place of the fixture's (the
+    // screen's size must be configured first).
+    void useWindow(double width, double height)
+    {
+        window = ui::Window::create({ 0, 0, width, height });
+        window->makeKeyAndVisible();
+        host = ui::ViewController::create();
+        window->setRootViewController(host);
+        driver = automation::Driver(window);
+    }
 
     // Opens the title as an opener does: id, source, then presented.
     void open(const std::string& source, const std::string& id = "v1")
@@ -288,20 +301,91 @@ TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
     EXPECT_FALSE(tile(0)->titleLabel()->isHidden());
     EXPECT_TRUE(tile(1)->pricelabel()->isHidden()) << "an unknown price is not shown";
     EXPECT_EQ(tile(1)->textLabel()->text(), "高清");
-    tapTile(1);
-    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "询价失败", "确定" })) << "an unknown price does not play";
-    ASSERT_TRUE(driver.pressAlertButton("确定"));
-    EXPECT_EQ(fake->count(), 2u);
 
-    tapTile(0);
+    // The inquiry has ended: a variant it left out plays too, and the server
+    // decides what it charges.
+    tapTile(1);
+    EXPECT_TRUE(visibleAlert().empty());
     ASSERT_EQ(fake->count(), 3u);
     EXPECT_EQ(pathOf(2), "remote/switching");
-    EXPECT_EQ(sent(2)["body"], json({ { "source", "vod" }, { "id", "v1" }, { "rateCode", "SD" }, { "seriesCode", "1" } }));
+    EXPECT_EQ(sent(2)["body"], json({ { "source", "vod" }, { "id", "v1" }, { "rateCode", "HD" }, { "seriesCode", "1" } }));
     EXPECT_EQ(screen->linkingLabel()->text(), "正在客厅上播放青石巷人家");
     answer(2, json::object());
     EXPECT_FALSE(screen->remoteControlView()->isHidden());
     EXPECT_EQ(screen->remoteBtn()->tag(), 1);
     EXPECT_EQ(screen->playBtn()->playControlType(), LMQRemoteKeyPause);
+}
+
+// Three variants share the strip under the tags: each tile shows whole,
+// its name uncut, and a tap on it plays that variant, on the small phone
+// and on the larger one.
+TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariantAtEitherScreenSize)
+{
+    struct Size {
+        int width;
+        int height;
+    };
+    for (const Size size : { Size { 320, 568 }, Size { 375, 667 } }) {
+        SCOPED_TRACE(std::to_string(size.width) + " x " + std::to_string(size.height));
+        test::ScopedEnv width("SKARVO_SCREEN_WIDTH", std::to_string(size.width));
+        test::ScopedEnv height("SKARVO_SCREEN_HEIGHT", std::to_string(size.height));
+        core::Config::reload();
+        useWindow(size.width, size.height);
+        linkBox();
+        json title = vodTitle("1", 1);
+        title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+        const std::size_t first = fake->count();
+        open("vod");
+        answer(first, title);
+        finishOverlay();
+        window->layoutIfNeeded();
+        answer(first + 1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "300" } },
+                                             { { "rateCode", "UHD" }, { "price", "600" } } } } });
+        ASSERT_EQ(screen->headTabArray().size(), 3u);
+        const char* codes[] = { "SD", "HD", "UHD" };
+        for (std::size_t i = 0; i < 3; ++i) {
+            SCOPED_TRACE(codes[i]);
+            const auto whole = tile(i)->convertRectToView(tile(i)->bounds(), nullptr);
+            const auto shown = driver.visibleRect(*tile(i));
+            ASSERT_TRUE(shown);
+            EXPECT_NEAR(shown->width(), whole.width(), 0.01);
+            EXPECT_NEAR(shown->height(), whole.height(), 0.01);
+            EXPECT_TRUE(driver.isVisible(*tile(i)->btnLabel()));
+            EXPECT_FALSE(tile(i)->btnLabel()->isTruncated());
+
+            const std::size_t sentBefore = fake->count();
+            ASSERT_TRUE(driver.tap(tile(i)->btnLabel()));
+            ASSERT_EQ(fake->count(), sentBefore + 1);
+            EXPECT_EQ(pathOf(sentBefore), "remote/switching");
+            EXPECT_EQ(sent(sentBefore)["body"]["rateCode"], codes[i]);
+            // The switch fails, so that the key panel stays closed over the tiles.
+            fake->fail(sentBefore, core::Error { "net", core::kErrorTimedOut, std::nullopt, std::nullopt, "timed out" });
+            core::MainLoop::main().runPending();
+            ASSERT_TRUE(driver.pressAlertButton("取消"));
+        }
+        host->dismissViewController(false);
+        core::MainLoop::main().runPending();
+        screen.reset();
+    }
+    core::Config::reload();
+}
+
+// More variants than the strip can hold side by side: it scrolls to the last.
+TEST_F(LMQDetailViewControllerTest, TheStripOfManyVariantsScrollsToEachOfThem)
+{
+    linkBox();
+    json title = vodTitle("1", 1);
+    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+    title["rates"].push_back({ { "name", "蓝光" }, { "rateCode", "BD" } });
+    load("vod", title);
+    answer(1, { { "prices", json::array() } });
+    ASSERT_EQ(screen->headTabArray().size(), 4u);
+    EXPECT_FALSE(driver.isVisible(*tile(3)->btnLabel()));
+    ASSERT_TRUE(driver.scrollSidewaysToText("蓝光"));
+    EXPECT_FALSE(tile(3)->btnLabel()->isTruncated());
+    ASSERT_TRUE(driver.tap(tile(3)->btnLabel()));
+    ASSERT_EQ(fake->count(), 3u);
+    EXPECT_EQ(sent(2)["body"]["rateCode"], "BD");
 }
 
 TEST_F(LMQDetailViewControllerTest, PriceAnswersApplyToTheFirstMatchingRateAndAFailureIsRetriedOnAppearing)
@@ -669,6 +753,25 @@ TEST_F(LMQDetailViewControllerTest, KeysGoOneAtATimeAndTheExitKeyAsksFirst)
     EXPECT_EQ(screen->stopFlag(), 0);
     EXPECT_FALSE(driver.isVisible(*screen->remoteControlView()));
     EXPECT_EQ(screen->remoteBtn()->tag(), 0);
+}
+
+// Another screen's key on its way: a panel key is refused, and the panel
+// takes the next tap once that key is in.
+TEST_F(LMQDetailViewControllerTest, AKeyRefusedForAnotherScreensKeyLeavesThePanelReady)
+{
+    linkBox();
+    load("vod", vodTitle("1", 1));
+    ASSERT_TRUE(driver.tap(screen->remoteBtn()));
+    const std::size_t first = fake->count();
+    ASSERT_TRUE(LMQRemoteManager::sharedInstance()->sendRemoteKey(LMQRemoteKeyOK, LMQKeySourceRemote));
+    ASSERT_TRUE(driver.tap(screen->playBtn()));
+    EXPECT_EQ(fake->count(), first + 1) << "refused while the other key is on its way";
+    EXPECT_FALSE(screen->sendKeyF());
+
+    answer(first, json::object());
+    ASSERT_TRUE(driver.tap(screen->playBtn()));
+    ASSERT_EQ(fake->count(), first + 2);
+    EXPECT_EQ(sent(first + 1)["body"]["action"], "PLAY");
 }
 
 // ---- Sharing ------------------------------------------------------------------------------

@@ -411,18 +411,52 @@ TEST_F(MobilePlayKitViewControllerTest, PlaysThroughTheComponentInItsOrderAndHid
     EXPECT_EQ(player->durationLbl()->text(), " / 00:01:01");
     EXPECT_NEAR(player->progressSld()->value(), 0.5, 0.001);
 
-    // At the end of the episode nothing follows and the timer keeps running.
-    const std::size_t requests = fake->count();
-    media->sendPlaybackComplete();
-    advance(2);
-    EXPECT_EQ(fake->count(), requests);
-    EXPECT_TRUE(player->isPositionTimerRunning());
-
     // The first tap on the play button pauses.
     media->clearCalls();
     player->startPauseAction();
     EXPECT_EQ(media->calls(), std::vector<std::string>({ "pause" }));
     EXPECT_EQ(player->startPause()->tag(), 0);
+    player->startPauseAction();
+
+    // At the end of the episode nothing follows and the timer keeps running.
+    const std::size_t requests = fake->count();
+    media->setPlaying(false);
+    media->sendPlaybackComplete();
+    advance(2);
+    EXPECT_EQ(fake->count(), requests);
+    EXPECT_TRUE(player->isPositionTimerRunning());
+}
+
+// The player holds at the end of a clip: the button shows it paused there,
+// and after the slider is dragged back, and its first tap plays.
+TEST_F(MobilePlayKitViewControllerTest, AfterTheEndAndASeekThePlayButtonShowsWhatThePlayerDoes)
+{
+    playFirstEpisode();
+    media->setCurrentPosition(200000);
+    advance(1);
+    media->setPlaying(false); // as the player does at the end
+    media->sendPlaybackComplete();
+    EXPECT_EQ(player->startPause()->tag(), 0);
+    EXPECT_EQ(player->startPause()->imageForState(ui::ControlState::Normal), ui::Image::named("tv_player/button_play"));
+
+    // The bars come back with a tap; the thumb is dragged from the end to the middle.
+    driver.tap(ui::Point { 200, 150 });
+    advance(1);
+    ASSERT_TRUE(player->isFullScreen());
+    const auto thumb = player->progressSld()->convertRectToView(player->progressSld()->thumbRect(), nullptr);
+    const auto track = player->progressSld()->convertRectToView(player->progressSld()->bounds(), nullptr);
+    media->clearCalls();
+    driver.drag({ thumb.origin.x + thumb.size.width / 2, thumb.origin.y + thumb.size.height / 2 },
+        { track.origin.x + track.size.width / 2, thumb.origin.y + thumb.size.height / 2 });
+    ASSERT_TRUE(media->called("seekTo"));
+    EXPECT_FALSE(media->isPlaying());
+    EXPECT_EQ(player->startPause()->tag(), 0) << "the player waits where the slider was let go";
+
+    ASSERT_TRUE(driver.tap(player->startPause()));
+    EXPECT_EQ(media->calls().back(), "start");
+    EXPECT_TRUE(media->isPlaying());
+    EXPECT_EQ(player->startPause()->tag(), 1);
+    EXPECT_EQ(player->startPause()->imageForState(ui::ControlState::Normal), ui::Image::named("tv_player/button_stop"));
 }
 
 TEST_F(MobilePlayKitViewControllerTest, OnlyHttpAddressesPlayWithoutTheLiveStreamOption)

@@ -300,7 +300,28 @@ TEST_F(LMQSearchViewControllerTest, ChoosingASourceOnlyRelabelsBeforeASearchAndS
     EXPECT_EQ(screen->showType(), 0);
 }
 
-TEST_F(LMQSearchViewControllerTest, TheKeywordLengthLimitChecksTheTextAnEditWouldLeave)
+// A title pasted into the field stays whole; typing on past the 21st
+// character is refused with a tip, and the keyword can still be cut back.
+TEST_F(LMQSearchViewControllerTest, APastedLongTitleStaysWholeAndTypingOnIsRefused)
+{
+    open();
+    ASSERT_TRUE(driver.tap(screen->mVoiceTF()));
+    const std::string title = "一座小城里几户人家二十年间的悲欢离合与邻里温情故事集"; // 26 characters
+    ASSERT_TRUE(driver.type(title));
+    EXPECT_EQ(screen->mVoiceTF()->text(), title);
+    EXPECT_FALSE(driver.findView("输入过长"));
+
+    ASSERT_TRUE(driver.type("上"));
+    EXPECT_EQ(screen->mVoiceTF()->text(), title);
+    EXPECT_TRUE(driver.findView("输入过长"));
+    ASSERT_TRUE(screen->mVoiceTF()->deleteBackward());
+    const std::string cut = title.substr(0, title.size() - std::string("集").size());
+    EXPECT_EQ(screen->mVoiceTF()->text(), cut);
+    ASSERT_TRUE(driver.submit());
+    EXPECT_EQ(lastBody("search")["keyWord"], cut);
+}
+
+TEST_F(LMQSearchViewControllerTest, TheKeywordLengthLimitLooksAtWhereAnEditStarts)
 {
     struct Case {
         std::string before;
@@ -311,10 +332,11 @@ TEST_F(LMQSearchViewControllerTest, TheKeywordLengthLimitChecksTheTextAnEditWoul
     const std::string twentyOne(21, 'a');
     for (const Case& c : {
              Case { twentyOne, { 21, 0 }, "b", false }, // a 22nd character typed at the end
-             Case { "abc", { 3, 0 }, std::string(30, 'x'), false }, // a long paste
-             Case { "abc", { 3, 0 }, "新闻联播", true },
+             Case { twentyOne, { 20, 0 }, "b", true }, // the same inside the first 21
+             Case { "abc", { 3, 0 }, std::string(30, 'x'), true }, // a long paste
              Case { twentyOne, { 0, 21 }, "短", true }, // a replacement that shortens
              Case { twentyOne + "bb", { 22, 1 }, "", true }, // deleting from an over-long text
+             Case { twentyOne + "bb", { 22, 1 }, "c", false }, // changing its end
          }) {
         open();
         screen->mVoiceTF()->setText(c.before);
