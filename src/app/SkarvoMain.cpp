@@ -17,9 +17,27 @@
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/media/MpvSession.h"
+#include "platform/ui/Resources.h"
 
 #include <cstdio>
+#include <string>
 #include <sys/stat.h>
+#include <vector>
+
+namespace {
+
+// The application's icon at the sizes the resources hold (icons/skarvo-N.png).
+std::vector<std::string> applicationIconFiles()
+{
+    std::vector<std::string> files;
+    for (int size : { 16, 22, 24, 32, 48, 64, 128, 256 }) {
+        if (auto found = ui::Resources::find("icons/skarvo-" + std::to_string(size) + ".png"))
+            files.push_back(found->path);
+    }
+    return files;
+}
+
+} // namespace
 
 int skarvoMain(int argc, char** argv)
 {
@@ -70,6 +88,7 @@ int skarvoMain(int argc, char** argv)
     delegate->didFinishLaunchingWithOptions();
     std::shared_ptr<desktop::DesktopWindow> shown;
     if (windowed) {
+        desktop::DesktopSession::setWindowIcon(applicationIconFiles());
         shown = desktop::DesktopWindow::create(delegate->window(), core::Device::displayName());
         shown->show();
     }

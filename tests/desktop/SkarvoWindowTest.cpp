@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -215,6 +216,34 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
         const auto own = test::ScreenPicture::fromPng((m_folder / ("window-" + std::string(tab.name) + ".png")).string());
         EXPECT_EQ(own.differingPixels(expected[tab.name]), 0) << tab.name;
     }
+}
+
+TEST_F(SkarvoWindowTest, TheWindowGivesTheDesktopTheApplicationsIconAndClass)
+{
+    // No server is needed: without a network the window shows the retry page.
+    SkarvoProcess windowed;
+    ASSERT_TRUE(windowed.start({ "--run-for", "120" },
+        { "SKARVO_HOME=" + (m_folder / "home").string(), "SKARVO_NETWORK=none", "NO_AT_BRIDGE=1" },
+        m_folder.string()))
+        << windowed.error();
+    test::XServer x;
+    ASSERT_TRUE(x.isOpen());
+    unsigned long window = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!(window = x.findWindow("Skarvo")) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_NE(window, 0u) << "the window never showed\n" << windowed.err();
+
+    // The desktop picks the size it needs: the small ones for a title bar,
+    // larger ones for a task switcher.
+    const std::vector<int> widths = x.iconWidths(window);
+    for (int size : { 16, 32, 48, 128 })
+        EXPECT_NE(std::find(widths.begin(), widths.end(), size), widths.end()) << "no icon " << size << " wide";
+    // The desktop entry names this class, so its menu's icon stands for the window.
+    EXPECT_EQ(x.windowClass(window), "Skarvo");
+
+    ASSERT_TRUE(windowed.signal(SIGTERM));
+    EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
 }
 
 TEST_F(SkarvoWindowTest, TheHelpPagesLinkOpensTheProgrammeDetailThroughThePageBridge)

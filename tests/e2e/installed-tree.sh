@@ -21,9 +21,23 @@ fail() {
 }
 
 cmake --install "$build" --prefix "$prefix/usr" >"$prefix/install.log" || fail "cmake --install failed"
-for file in bin/skarvo bin/skarvo-demo-server share/skarvo/resources/loading.png share/skarvo/demo-data; do
+for file in bin/skarvo bin/skarvo-demo-server share/skarvo/resources/loading.png share/skarvo/demo-data \
+  share/applications/skarvo.desktop share/icons/hicolor/scalable/apps/skarvo.svg; do
   [[ -e $prefix/usr/$file ]] || fail "$file was not installed"
 done
+for size in 16 22 24 32 48 64 128 256 512; do
+  [[ -s $prefix/usr/share/icons/hicolor/${size}x${size}/apps/skarvo.png ]] || fail "the ${size}x${size} icon was not installed"
+done
+[[ ! -e $prefix/usr/share/skarvo/resources/art ]] || fail "the drawings' sources were installed with the pictures"
+
+# The desktop's menu starts the installed program by the entry's Exec and
+# shows the icon its Icon names.
+entry=$prefix/usr/share/applications/skarvo.desktop
+grep -qx "Exec=skarvo" "$entry" || fail "the desktop entry does not start skarvo: $(cat "$entry")"
+grep -qx "Icon=skarvo" "$entry" || fail "the desktop entry does not name the icon skarvo: $(cat "$entry")"
+if command -v desktop-file-validate >/dev/null; then
+  desktop-file-validate "$entry" || fail "the desktop entry is not valid"
+fi
 
 # Nothing from the caller's settings: the program finds its files by itself.
 while IFS='=' read -r name _; do

@@ -1,5 +1,6 @@
 #include "support/XServer.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
@@ -87,6 +88,45 @@ void XServer::windowSize(unsigned long window, int& width, int& height) const
         width = attributes.width;
         height = attributes.height;
     }
+}
+
+std::vector<int> XServer::iconWidths(unsigned long window) const
+{
+    std::vector<int> widths;
+    if (!m_display)
+        return widths;
+    const Atom icon = XInternAtom(m_display, "_NET_WM_ICON", False);
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    if (XGetWindowProperty(m_display, window, icon, 0, 1L << 24, False, XA_CARDINAL, &type, &format, &count, &left,
+            &data) != Success || !data)
+        return widths;
+    // Each icon: its width, its height, then width x height pixels (longs on the client's side).
+    const auto* values = reinterpret_cast<const unsigned long*>(data);
+    for (unsigned long at = 0; format == 32 && at + 2 <= count;) {
+        const unsigned long width = values[at], height = values[at + 1];
+        if (width == 0 || height == 0 || width * height > count - at - 2)
+            break;
+        widths.push_back(static_cast<int>(width));
+        at += 2 + width * height;
+    }
+    XFree(data);
+    return widths;
+}
+
+std::string XServer::windowClass(unsigned long window) const
+{
+    XClassHint hint {};
+    if (!m_display || !XGetClassHint(m_display, window, &hint))
+        return {};
+    std::string name = hint.res_class ? hint.res_class : "";
+    if (hint.res_name)
+        XFree(hint.res_name);
+    if (hint.res_class)
+        XFree(hint.res_class);
+    return name;
 }
 
 void XServer::movePointer(unsigned long window, int x, int y) const

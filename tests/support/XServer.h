@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 struct _XDisplay;
 
@@ -29,6 +30,10 @@ public:
     std::uint32_t colourAt(unsigned long window, int x, int y) const;
     // The window's size in pixels (0 x 0 when it is gone).
     void windowSize(unsigned long window, int& width, int& height) const;
+    // The widths of the icons the window gives the desktop (_NET_WM_ICON).
+    std::vector<int> iconWidths(unsigned long window) const;
+    // The window's class as a desktop matches it to its entry (WM_CLASS).
+    std::string windowClass(unsigned long window) const;
 
     // The pointer to a pixel of the window; buttons 1 (left), 4 and 5 (the wheel).
     void movePointer(unsigned long window, int x, int y) const;

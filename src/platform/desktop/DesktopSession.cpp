@@ -97,4 +97,20 @@ void DesktopSession::watchStopSignals(std::function<void(int)> handler)
     g_unix_signal_add(SIGTERM, onSignal, GINT_TO_POINTER(SIGTERM));
 }
 
+void DesktopSession::setWindowIcon(const std::vector<std::string>& pngFiles)
+{
+    GList* icons = nullptr;
+    for (const std::string& file : pngFiles) {
+        GError* error = nullptr;
+        if (GdkPixbuf* icon = gdk_pixbuf_new_from_file(file.c_str(), &error)) {
+            icons = g_list_append(icons, icon);
+            continue;
+        }
+        SK_LOG_WARN("window icon %s cannot be read: %s", file.c_str(), error ? error->message : "unknown error");
+        g_clear_error(&error);
+    }
+    gtk_window_set_default_icon_list(icons);
+    g_list_free_full(icons, g_object_unref);
+}
+
 } // namespace desktop

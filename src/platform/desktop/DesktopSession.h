@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace desktop {
 
@@ -23,6 +24,12 @@ public:
     // main loop instead of ending the process; an empty handler restores
     // nothing and just stops calling.
     static void watchStopSignals(std::function<void(int)> handler);
+
+    // The icon the desktop shows for the application's windows (title bar,
+    // task switcher): one picture at several sizes, as PNG files. A file
+    // that cannot be read is logged and left out. Call once the session
+    // is open, before the windows are shown.
+    static void setWindowIcon(const std::vector<std::string>& pngFiles);
 };
 
 } // namespace desktop

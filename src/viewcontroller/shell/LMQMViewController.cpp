@@ -250,6 +250,8 @@ void LMQMViewController::showGuide()
         const bool small = isSmallScreen();
         m_enterBtn = ui::Button::create(ui::ButtonType::System);
         m_enterBtn->setBackgroundImage(ui::Image::named("lead_button.png"));
+        // While the login runs the spinner turns on the button: its text gives way.
+        m_enterBtn->setBackgroundImage(ui::Image::named("lead_button_disabled.png"), ui::ControlState::Disabled);
         m_enterBtn->onTouchUpInside([weak](ui::Control& sender) {
             if (auto self = weak.lock())
                 self->EnterAction(static_cast<ui::Button&>(sender));

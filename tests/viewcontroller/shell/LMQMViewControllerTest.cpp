@@ -277,14 +277,19 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     EXPECT_FALSE(driver.tap(button)) << "the button is on the last page";
     swipeToNextPage();
     swipeToNextPage();
+    const auto withText = button->currentBackgroundImage();
+    ASSERT_TRUE(withText);
     ASSERT_TRUE(driver.tap(button));
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(state->loginCalls(), 1);
     EXPECT_TRUE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
+    const auto waiting = button->currentBackgroundImage();
+    EXPECT_TRUE(waiting && waiting != withText) << "the button's text gives way to the spinner turning on it";
 
     state->setLoginState(LMQLoginStateFailed);
     advance(1);
     EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->currentBackgroundImage(), withText);
     EXPECT_TRUE(root->otherAnimationImgV()->isHidden());
     EXPECT_FALSE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
     EXPECT_FALSE(root->netView()) << "the guide never shows the retry page";
