@@ -111,6 +111,32 @@ TEST_F(UploadListTest, TilesFollowTheirUploadsOnTheTimer)
     EXPECT_TRUE(driver.findView("管理"));
 }
 
+// The first photo sent whole while the server holds its answer, the second
+// not started: only the first shows progress, neither shows a failure, and
+// the view tree says the same.
+TEST_F(UploadListTest, ASentPhotoAwaitingItsAnswerAndAWaitingOneShowNoFailure)
+{
+    auto sent = enqueue(1, LMQPhotoStateUploading);
+    sent->setCurLen(sent->length());
+    auto waiting = enqueue(2);
+    auto list = openList();
+    advance(6);
+
+    auto first = tileOf(list, sent);
+    auto second = tileOf(list, waiting);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->circularProgressV()->completedColor(), ui::Color::rgb(75, 177, 255));
+    EXPECT_EQ(second->circularProgressV()->completedColor(), ui::Color::white());
+    EXPECT_TRUE(first->tailView()->isHidden());
+    EXPECT_TRUE(second->tailView()->isHidden());
+    EXPECT_FALSE(driver.findView("上传失败"));
+    const std::string dump = driver.dump();
+    for (std::size_t at = dump.find("上传失败"); at != std::string::npos; at = dump.find("上传失败", at + 1)) {
+        const std::size_t start = dump.rfind('\n', at) + 1;
+        EXPECT_NE(dump.substr(start, at - start).find(" hidden "), std::string::npos) << dump;
+    }
+}
+
 TEST_F(UploadListTest, CancellingEveryPhotoLeavesItOpenAndEmpty)
 {
     enqueue(1);
