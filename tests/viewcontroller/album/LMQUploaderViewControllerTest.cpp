@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RadialProgressView.h"
 #include "viewcontroller/album/AlbumFixture.h"
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
@@ -109,6 +110,33 @@ TEST_F(UploadListTest, TilesFollowTheirUploadsOnTheTimer)
     EXPECT_EQ(failed->state(), LMQPhotoStateWaiting);
     EXPECT_TRUE(tileOf(list, failed)->tailView()->isHidden());
     EXPECT_TRUE(driver.findView("管理"));
+}
+
+// Nothing uploads before the box list is in: the list says so, and its
+// retry asks for the box list again too.
+TEST_F(UploadListTest, SaysWhenUploadsWaitForTheBoxList)
+{
+    linkBox();
+    state->setLinkBoxFlag(LMQBoxListFailed);
+    enqueue(1);
+    auto list = openList();
+    EXPECT_TRUE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
+
+    state->setLinkBoxFlag(LMQBoxListLoading);
+    advance(1);
+    EXPECT_FALSE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
+    EXPECT_TRUE(driver.findView(LMQUploaderViewController::kBoxListLoadingNotice));
+
+    state->setLinkBoxFlag(LMQBoxListFailed);
+    advance(1);
+    ASSERT_TRUE(tap("管理"));
+    ASSERT_TRUE(press("重试失败任务"));
+    EXPECT_EQ(state->boxListRetries(), 1);
+
+    state->setLinkBoxFlag(LMQBoxListLoaded);
+    advance(1);
+    EXPECT_TRUE(list->noticeLabel()->isHidden());
+    EXPECT_FALSE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
 }
 
 // The first photo sent whole while the server holds its answer, the second
