@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -237,15 +240,31 @@ void DBConnection::initDb()
         if (retried)
             break;
         retried = true;
-        SK_LOG_ERROR("store %s is unusable (%s): deleting it and building it anew", path.c_str(),
-            sqlite3_errstr(failure));
-        // A stale journal would bring the old pages back.
-        core::Paths::removeItem(path + "-journal");
-        if (core::Paths::fileExists(path) && !core::Paths::removeItem(path))
+        m_database.reset();
+        if (!moveAside(path, sqlite3_errstr(failure)))
             break;
     }
     m_database.reset();
     SK_LOG_ERROR("数据库创建失败");
+}
+
+bool DBConnection::moveAside(const std::string& path, const char* reason)
+{
+    // One copy is kept: the last damaged file, with its journal beside it
+    // under the name SQLite looks for, so that the copy opens as it was. The
+    // journal must leave in any case: it would bring the old pages back.
+    const std::string aside = path + kAsideSuffix;
+    core::Paths::removeItem(aside + "-journal");
+    if (core::Paths::fileExists(path) && std::rename(path.c_str(), aside.c_str()) != 0) {
+        SK_LOG_ERROR("store %s is unusable (%s) and cannot be moved to %s (%s): this run goes without it",
+            path.c_str(), reason, aside.c_str(), std::strerror(errno));
+        return false;
+    }
+    const std::string journal = path + "-journal";
+    if (core::Paths::fileExists(journal) && std::rename(journal.c_str(), (aside + "-journal").c_str()) != 0)
+        core::Paths::removeItem(journal);
+    SK_LOG_ERROR("store %s is unusable (%s): moved to %s, building it anew", path.c_str(), reason, aside.c_str());
+    return true;
 }
 
 bool DBConnection::createDatabase()

@@ -16,6 +16,8 @@ public:
     // How long a statement waits (clock time) for a lock another process
     // holds on the file before it gives up with SQLITE_BUSY.
     static constexpr double kBusyTimeout = 5.0;
+    // A damaged store file is kept under its name with this added.
+    static constexpr const char* kAsideSuffix = ".bad";
 
     // The shared connection, created and opened on the first call.
     static std::shared_ptr<DBConnection> getDBConnection();
@@ -39,10 +41,10 @@ public:
     sqlite3* mDatabase() const { return m_database.get(); }
 
     // Opens the file and makes the schema. A file that SQLite finds is no
-    // database, is corrupt or whose schema cannot take ours is deleted (and
-    // logged first) and built once more; on any other failure (a lock held
-    // past the busy time-out, a full disk, an I/O error) the file is kept as
-    // it is and this run goes without a store.
+    // database, is corrupt or whose schema cannot take ours is moved aside
+    // (lmq.db.bad, replacing an earlier one; logged) and built once more; on
+    // any other failure (a lock held past the busy time-out, a full disk, an
+    // I/O error) the file is kept as it is and this run goes without a store.
     void initDb();
     // Runs the version step and creates every table; false (connection
     // closed, the reason in failureCode()) when a step or a table fails.
@@ -59,6 +61,9 @@ private:
     };
 
     bool openFile(const std::string& path);
+    // Moves the damaged file and its journal to the one kept copy; false
+    // (logged) when the file cannot be moved.
+    static bool moveAside(const std::string& path, const char* reason);
     // SQLite's busy handler: waits on core::Clock up to kBusyTimeout.
     static int waitWhileBusy(void* connection, int attempts);
     bool fail(int resultCode);

@@ -3,6 +3,7 @@
 #include "additions/Json.h"
 #include "manager/LMQBoxListState.h"
 #include "manager/LMQLoginState.h"
+#include "manager/LMQPhotoWriteResult.h"
 
 #include <cstdint>
 #include <memory>
@@ -82,6 +83,9 @@ public:
 
     // ---- Boxes -------------------------------------------------------------
     virtual LMQBoxListState linkBoxFlag() const = 0;
+    // After a failed box list: the next tick asks for it again, without
+    // waiting out the pause; otherwise nothing.
+    virtual void retryBoxList() = 0;
     // The user's boxes (the box objects are shared, the list is a snapshot).
     virtual std::vector<std::shared_ptr<LMQBoxModel>> getBoxArray() const = 0;
     // Updates the listed box with the same id, or puts the box at the front.
@@ -120,9 +124,10 @@ public:
     // ---- Upload queue ------------------------------------------------------
     // The queue of box stbid(), oldest first.
     virtual std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() = 0;
-    // Copies the photo and queues the item (any thread); false when the
-    // photo could not be copied whole.
-    virtual bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) = 0;
+    // Copies the photo and queues the item (any thread); anything but Queued
+    // says why the photo was not queued.
+    virtual LMQPhotoWriteResult writePhoto(const services::PhotoAsset& photo,
+        const std::shared_ptr<LMQPhotoItemModel>& item) = 0;
     // Removes the item's copy, its stored row and the item from the queue.
     virtual bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) = 0;
     // Whether the photo with that asset URL is in the queue of box stbid(),

@@ -7,5 +7,5 @@ enum LMQBoxListState : std::int64_t {
     LMQBoxListNone = 0,    // not asked
     LMQBoxListLoading = 1, // request in flight
     LMQBoxListLoaded = 2,  // list filled
-    LMQBoxListFailed = 3,  // the request failed; not asked again in this run
+    LMQBoxListFailed = 3,  // the request failed; asked again after a pause
 };

@@ -392,13 +392,32 @@ void LMQManager::tick()
     if (m_userLoginFlag.compare_exchange_strong(expected, LMQLoginStateRequesting))
         sendLogin();
 
-    if (m_userLoginFlag.load() == LMQLoginStateDone) {
-        expected = LMQBoxListNone;
-        if (m_linkBoxFlag.compare_exchange_strong(expected, LMQBoxListLoading))
-            getBoxList();
-    }
+    if (m_userLoginFlag.load() == LMQLoginStateDone)
+        askForBoxListWhenDue();
 
     startNextUpload();
+}
+
+void LMQManager::askForBoxListWhenDue()
+{
+    std::int64_t expected = LMQBoxListNone;
+    if (m_linkBoxFlag.compare_exchange_strong(expected, LMQBoxListLoading)) {
+        getBoxList();
+        return;
+    }
+    // Uploads wait for the box list, so a failed one is asked for again.
+    if (expected != LMQBoxListFailed || core::Clock::current()->now() < m_boxListRetryAt.load())
+        return;
+    if (m_linkBoxFlag.compare_exchange_strong(expected, LMQBoxListLoading)) {
+        SK_LOG_INFO("box list: asking again");
+        getBoxList();
+    }
+}
+
+void LMQManager::retryBoxList()
+{
+    if (m_linkBoxFlag.load() == LMQBoxListFailed)
+        m_boxListRetryAt = 0;
 }
 
 void LMQManager::sendLogin()
@@ -509,12 +528,19 @@ void LMQManager::getBoxList()
                 self->handleBoxListReply(reply);
         },
         [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_linkBoxFlag = LMQBoxListFailed;
-            SK_LOG_ERROR("box list failed: %s", errorLogText(error).c_str());
+            if (auto self = weak.lock())
+                self->handleBoxListFailure(error);
         });
+}
+
+void LMQManager::handleBoxListFailure(const core::Error& error)
+{
+    const double pause = m_boxListPause.load();
+    m_boxListPause = std::min(pause * 2, kBoxListLongestPause);
+    // The time first: a tick that sees the failure sees when to ask again.
+    m_boxListRetryAt = core::Clock::current()->now() + pause;
+    m_linkBoxFlag = LMQBoxListFailed;
+    SK_LOG_ERROR("box list failed: %s; asking again in %g s", errorLogText(error).c_str(), pause);
 }
 
 void LMQManager::handleBoxListReply(const Json& body)
@@ -535,12 +561,20 @@ void LMQManager::handleBoxListReply(const Json& body)
     } catch (...) {
         SK_LOG_ERROR("box list reply could not be read");
     }
-    // Of several boxes marked connected, the last one is the link.
+    // Of several boxes marked connected, the last one is the link. A list
+    // asked for again after a failure may name the box that is linked
+    // already: its album and upload queue stay as they are.
     auto connected = std::find_if(boxes.rbegin(), boxes.rend(),
         [](const std::shared_ptr<LMQBoxModel>& box) { return box->status() == 1; });
-    if (connected != boxes.rend())
-        setCurLMQLink(LMQLinkTypeBox, 0, (*connected)->id(), (*connected)->name());
+    if (connected != boxes.rend()) {
+        std::lock_guard lock(m_lock);
+        if (m_isLinkBox && m_curLinkObject->deviceID() == (*connected)->id())
+            m_curLinkObject->setStrData((*connected)->name());
+        else
+            setCurLMQLink(LMQLinkTypeBox, 0, (*connected)->id(), (*connected)->name());
+    }
     addBoxes(boxes);
+    m_boxListPause = kBoxListFirstPause;
     m_linkBoxFlag = LMQBoxListLoaded;
     auto link = getCurLMQLink();
     SK_LOG_INFO("box list: %zu boxes; link %s %lld", getBoxArray().size(), linkTypeName(link->linkType()),
@@ -661,7 +695,8 @@ void LMQManager::keepRunningUploadLocked()
     }
 }
 
-bool LMQManager::writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item)
+LMQPhotoWriteResult LMQManager::writePhoto(const services::PhotoAsset& photo,
+    const std::shared_ptr<LMQPhotoItemModel>& item)
 {
     std::optional<core::Error> error;
     std::string bytes = photo.data(error);
@@ -672,18 +707,18 @@ bool LMQManager::writePhoto(const services::PhotoAsset& photo, const std::shared
     return writePhotoBytes(photo.url(), photo.fileName(), bytes, item);
 }
 
-bool LMQManager::writePhotoBytes(const std::string& assetURL, const std::string& fileName,
+LMQPhotoWriteResult LMQManager::writePhotoBytes(const std::string& assetURL, const std::string& fileName,
     const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item)
 {
     if (!item)
-        return false;
+        return LMQPhotoWriteResult::Unreadable;
     if (stbid().empty()) {
         SK_LOG_ERROR("photo %s not queued: the box it is for is not known yet", assetURL.c_str());
-        return false;
+        return LMQPhotoWriteResult::NoBox;
     }
     if (!bytes) {
         SK_LOG_ERROR("photo %s could not be read: not queued", assetURL.c_str());
-        return false;
+        return LMQPhotoWriteResult::Unreadable;
     }
     const std::string ext = extensionOf(lowerCase(assetURL));
 
@@ -707,7 +742,7 @@ bool LMQManager::writePhotoBytes(const std::string& assetURL, const std::string&
     std::string error;
     if (!core::Paths::writeFileAtomically(m_fileRootPath + path, *bytes, &error)) {
         SK_LOG_ERROR("copy of photo %s to %s failed: %s; not queued", assetURL.c_str(), path.c_str(), error.c_str());
-        return false;
+        return LMQPhotoWriteResult::NotCopied;
     }
     const auto size = static_cast<std::int64_t>(bytes->size());
     if (item->length() != size) {
@@ -720,10 +755,11 @@ bool LMQManager::writePhotoBytes(const std::string& assetURL, const std::string&
     item->setPath(path);
     item->setExt(ext);
     if (!addUploaderTask(item)) {
+        // The box number went away meanwhile.
         core::Paths::removeItem(m_fileRootPath + path);
-        return false;
+        return LMQPhotoWriteResult::NoBox;
     }
-    return true;
+    return LMQPhotoWriteResult::Queued;
 }
 
 bool LMQManager::addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item)

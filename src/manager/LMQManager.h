@@ -52,6 +52,11 @@ public:
     static constexpr std::uint64_t kRescanSeconds = 11;
     static constexpr int kLocationInterval = 600;
     static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
+    // A failed box list is asked for again after a pause (clock seconds)
+    // that doubles with each failure up to the longest, and starts over once
+    // a list came in.
+    static constexpr double kBoxListFirstPause = 2.0;
+    static constexpr double kBoxListLongestPause = 60.0;
 
     // The one manager of the process, created (with the logging set up) on
     // the first call, from any thread. It lives until the process ends.
@@ -75,6 +80,8 @@ public:
     // After a failed login (state 3 or 4): the next tick logs in again.
     void login() override;
     LMQBoxListState linkBoxFlag() const override { return static_cast<LMQBoxListState>(m_linkBoxFlag.load()); }
+    // After a failed box list: the next tick asks again at once.
+    void retryBoxList() override;
     // The LMQPhotoState the upload task last reported; 1 while one runs.
     std::int64_t uploadF() const { return m_uploadF.load(); }
 
@@ -123,7 +130,8 @@ public:
     // Removes that very box object; false when it is not listed.
     bool removeBoxM(const std::shared_ptr<LMQBoxModel>& box) override;
     void clearBoxA();
-    // Sends the box list request (the tick does, once logged in).
+    // Sends the box list request (the tick does, once logged in, and again
+    // after a pause when it failed).
     void getBoxList();
     // The name of the listed box that is the current link, else "未知".
     std::string getLinkBoxName() const override;
@@ -159,11 +167,12 @@ public:
     // (the photo's library URL) and curLen 0; length becomes the size of the
     // bytes copied. A photo whose bytes cannot be read, or whose copy cannot
     // be written, is not queued, nor is any photo while no box number is
-    // known (the album sets it): the answer is then false.
-    bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) override;
+    // known (the album sets it): the answer says which.
+    LMQPhotoWriteResult writePhoto(const services::PhotoAsset& photo,
+        const std::shared_ptr<LMQPhotoItemModel>& item) override;
     // The same with the photo's facts given directly: its library URL, file
     // name, and its bytes (none when reading them failed).
-    bool writePhotoBytes(const std::string& assetURL, const std::string& fileName,
+    LMQPhotoWriteResult writePhotoBytes(const std::string& assetURL, const std::string& fileName,
         const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item);
     // Writes the item's queue row for box stbid() and appends it to the
     // queue; false (nothing stored) while no box number is known.
@@ -197,6 +206,10 @@ private:
     void handleLoginReply(const Json& body);
     void handleLoginFailure(const core::Error& error);
     void handleBoxListReply(const Json& body);
+    void handleBoxListFailure(const core::Error& error);
+    // Sends the box list when it is due: first after the login, then after
+    // each failure once its pause is over.
+    void askForBoxListWhenDue();
     void startNextUpload();
     // addBoxM for each box in turn, through an index of the listed ids.
     void addBoxes(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes);
@@ -219,6 +232,10 @@ private:
     std::string m_buildVersion;
     std::atomic<std::int64_t> m_userLoginFlag { 0 };
     std::atomic<std::int64_t> m_linkBoxFlag { 0 };
+    // Clock time from which a failed box list is asked for again, and the
+    // pause the next failure waits.
+    std::atomic<double> m_boxListRetryAt { 0 };
+    std::atomic<double> m_boxListPause { kBoxListFirstPause };
     std::atomic<std::int64_t> m_areaId { 0 };
     std::string m_areaName;
     bool m_userSetFlag { false };

@@ -14,9 +14,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -140,6 +142,92 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
     EXPECT_EQ(file("restarted.txt").find("上传列表"), std::string::npos) << file("restarted.txt");
     EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/uploadFile"), 2u);
     EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/orvelCheckFile"), 2u);
+}
+
+// Picks the two photos on a screen `width` points wide and hands them over:
+// the saved photos' first two tiles (75/320 of the width each, 4/320 apart
+// and around, below the status strip and the head bar).
+std::string pickTwoAndUpload(double width)
+{
+    const double k = width / 320;
+    auto tileAt = [k](int n) {
+        const double x = 4 * k + n * 79 * k + 37.5 * k;
+        const double y = 20 + 44.5 + 4 * k + 37.5 * k;
+        return "tap " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + "\n";
+    };
+    return "tap \"上传\"\n"
+           "wait screen \"LMQPhotoListViewController\"\n"
+           "tap 21 42\n"
+           "wait \"相机胶卷 (2)\"\n"
+           "tap \"相机胶卷 (2)\"\n"
+           "wait still\n"
+        + tileAt(0) + "wait \"上传(1)\"\n" + tileAt(1)
+        + "wait \"上传(2)\"\n"
+          "tap \"上传(2)\"\n"
+          "wait screen \"LMQUploaderViewController\" 30\n";
+}
+
+// Uploads wait for the user's box list. The server refuses the first one:
+// it is asked for again, and the photos picked meanwhile reach the box.
+TEST_F(AlbumScreensTest, AfterARefusedBoxListPickedPhotosStillUpload)
+{
+    DemoServerProcess server({ "--unavailable", "box/list:1" });
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
+                  "open \"LMQMPhotoViewController\"\n"
+                  "wait \"管理\" 30\n"
+                + pickTwoAndUpload(320)
+                // The list closes itself once both photos are on the box.
+                + "wait \"家庭相册\" 60\n",
+                  server),
+        0)
+        << m_err << m_run.appLog();
+    // Asked twice: refused, then answered.
+    const std::string log = server.readLog();
+    std::vector<std::string> statuses;
+    for (auto at = log.find("/orvel-web/api/box/list "); at != std::string::npos;
+         at = log.find("/orvel-web/api/box/list ", at + 1)) {
+        const std::string line = log.substr(at, log.find('\n', at) - at);
+        statuses.push_back(line.substr(line.find("-> ") + 3, 3));
+    }
+    EXPECT_EQ(statuses, (std::vector<std::string> { "503", "200" })) << log;
+    EXPECT_EQ(occurrences(log, "POST /skupload/uploadFile"), 2u) << log;
+}
+
+// While the box list cannot be had, the upload list says why nothing moves.
+TEST_F(AlbumScreensTest, TheUploadListSaysUploadsWaitForTheBoxList)
+{
+    DemoServerProcess server({ "--unavailable", "box/list" });
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    const std::string notice = "wait \"获取机顶盒列表失败，稍后自动重试\" 30\n";
+    ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
+                  "open \"LMQMPhotoViewController\"\n"
+                  "wait \"管理\" 30\n"
+                + pickTwoAndUpload(320) + notice + "snapshot waiting-320.png\n",
+                  server),
+        0)
+        << m_err << m_run.appLog();
+    // Still queued at the next start: the list opens from the album.
+    ASSERT_EQ(m_run.run("wait screen \"ui::TabBarController\" 60\n"
+                        "open \"LMQMPhotoViewController\"\n"
+                        "wait \"上传列表（2）\" 30\n"
+                        "tap \"上传列表（2）\"\n"
+                        "wait screen \"LMQUploaderViewController\" 30\n"
+                        + notice + "snapshot waiting-375.png\n",
+                  server.baseUrl(),
+                  { "SKARVO_PHOTOS=" + photos().string(), "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }),
+        0)
+        << m_run.err() << m_run.appLog();
+    EXPECT_EQ(server.readLog().find("POST /skupload/"), std::string::npos) << server.readLog();
+    const char* keep = std::getenv("SKARVO_KEEP_SNAPSHOTS");
+    for (const char* picture : { "waiting-320.png", "waiting-375.png" }) {
+        EXPECT_GT(fs::file_size(m_run.folder() / picture), 1000u) << picture;
+        if (keep && *keep) {
+            std::error_code error;
+            fs::create_directories(keep, error);
+            fs::copy_file(m_run.folder() / picture, fs::path(keep) / picture, fs::copy_options::overwrite_existing, error);
+        }
+    }
 }
 
 } // namespace

@@ -170,24 +170,48 @@ TEST_F(DBConnectionTest, VersionLadderFromAnExistingFile)
     }
 }
 
-TEST_F(DBConnectionTest, GarbageFileIsDeletedAndBuiltAnew)
+// A damaged file is kept beside the new one (the last one only), with its
+// journal under the name SQLite opens it with.
+TEST_F(DBConnectionTest, GarbageFileIsMovedAsideAndBuiltAnew)
 {
-    core::Paths::createDirectory(dbFolder(), true);
-    {
-        std::ofstream out(dbPath(), std::ios::binary);
+    const std::string aside = dbPath() + ".bad";
+    auto damage = [&](int seed) {
+        std::string garbage(4096, '\0');
         for (int i = 0; i < 4096; ++i)
-            out.put(static_cast<char>((i * 7919) & 0xff));
-    }
+            garbage[static_cast<std::size_t>(i)] = static_cast<char>((i * 7919 + seed) & 0xff);
+        EXPECT_TRUE(core::Paths::writeFileAtomically(dbPath(), garbage));
+        return garbage;
+    };
+    core::Paths::createDirectory(dbFolder(), true);
+    const std::string first = damage(1);
     {
         test::LogCapture log;
         ASSERT_TRUE(isOpen());
-        EXPECT_TRUE(log.contains("is unusable (file is not a database): deleting it")) << log.text();
+        EXPECT_TRUE(log.contains("is unusable (file is not a database): moved to " + aside)) << log.text();
     }
-    test::RawDb raw(dbPath());
-    EXPECT_EQ(raw.userVersion(), 14);
-    expectFullSchema(raw);
+    EXPECT_EQ(core::Paths::readFile(aside), first);
+    {
+        test::RawDb raw(dbPath());
+        EXPECT_EQ(raw.userVersion(), 14);
+        expectFullSchema(raw);
+    }
     EXPECT_TRUE(LMQDBManager::addSearchHistory("x", "vod"));
     EXPECT_EQ(LMQDBManager::getSearchHistorys().size(), 1u);
+
+    // Damaged again, with a journal: this copy takes the place of the first.
+    DBConnection::reset();
+    const std::string second = damage(2);
+    const std::string journal("\0journal", 8); // a zero first byte: not one SQLite plays back
+    ASSERT_TRUE(core::Paths::writeFileAtomically(dbPath() + "-journal", journal));
+    relaunch();
+    ASSERT_TRUE(isOpen());
+    EXPECT_EQ(core::Paths::readFile(aside), second);
+    EXPECT_EQ(core::Paths::readFile(aside + "-journal"), journal);
+    EXPECT_FALSE(core::Paths::fileExists(dbPath() + "-journal"));
+    std::size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dbFolder()))
+        files += entry.path().filename().string().starts_with("lmq.db.bad") ? 1 : 0;
+    EXPECT_EQ(files, 2u); // the copy and its journal
 }
 
 TEST_F(DBConnectionTest, FileWhoseTablesCannotBeCreatedIsBuiltOnceMore)
@@ -205,6 +229,9 @@ TEST_F(DBConnectionTest, FileWhoseTablesCannotBeCreatedIsBuiltOnceMore)
     EXPECT_EQ(raw.userVersion(), 14);
     EXPECT_EQ(raw.value("select count(*) from sqlite_master where name='other'"), "0");
     expectFullSchema(raw);
+    // What it held is kept aside.
+    test::RawDb kept(dbPath() + ".bad");
+    EXPECT_EQ(kept.value("select count(*) from sqlite_master where name='other'"), "1");
 }
 
 // Another process holding the file's lock is waited for (clock time); one

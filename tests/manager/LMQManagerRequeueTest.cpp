@@ -77,7 +77,7 @@ TEST_F(LMQManagerRequeueTest, AChangeDuringAnUploadNeverQueuesThePhotoTwice)
             const std::string url = "assets-library://asset/asset.JPG?id=" + std::to_string(++photo) + "&ext=JPG";
             auto item = LMQPhotoItemModel::create();
             item->setLocalPath(url);
-            ASSERT_TRUE(manager->writePhotoBytes(url, "IMG.JPG", std::string("photo ") + url, item));
+            ASSERT_EQ(manager->writePhotoBytes(url, "IMG.JPG", std::string("photo ") + url, item), LMQPhotoWriteResult::Queued);
             const std::size_t checksBefore = checkRequests();
             tick(LMQManager::kRescanSeconds);
             ASSERT_EQ(manager->uploadF(), LMQPhotoStateUploading);

@@ -323,20 +323,78 @@ TEST_F(LMQManagerTest, BoxListRepliesThatGiveNoBoxesStillEndLoaded)
     }
 }
 
-TEST_F(LMQManagerTest, FailedBoxListIsNotAskedAgain)
+// Uploads wait for the box list: one that failed is asked for again, after a
+// pause that doubles up to a minute, and the photos queued meanwhile start
+// once it is in.
+TEST_F(LMQManagerTest, AFailedBoxListIsAskedAgainAfterAGrowingPause)
+{
+    startManager();
+    answer(0, { { "uid", 5 }, { "stbId", 86001001 }, { "stbName", "客厅" } });
+    manager->setStbid("86001001");
+    auto photo = LMQPhotoItemModel::create();
+    photo->setLocalPath("assets-library://asset/asset.JPG?id=1&ext=JPG");
+    ASSERT_EQ(manager->writePhotoBytes(photo->localPath(), "IMG_1.JPG", std::string("photo"), photo),
+        LMQPhotoWriteResult::Queued);
+
+    auto boxListRequests = [&] {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < fake->count(); ++i) {
+            if (pathOf(i) == "box/list")
+                found.push_back(i);
+        }
+        return found;
+    };
+    // The server cannot serve the list for seven rounds.
+    std::vector<double> pauses;
+    double failedAt = 0;
+    for (int round = 0; round < 8; ++round) {
+        for (int ticks = 0; boxListRequests().size() == static_cast<std::size_t>(round) && ticks < 200; ++ticks)
+            tick();
+        ASSERT_EQ(boxListRequests().size(), static_cast<std::size_t>(round + 1));
+        EXPECT_EQ(manager->linkBoxFlag(), LMQBoxListLoading);
+        if (round > 0)
+            pauses.push_back(clock().now() - failedAt);
+        if (round == 7)
+            break;
+        fake->respond(boxListRequests().back(), 503, "text/html", "Service Unavailable");
+        core::MainLoop::main().runPending();
+        failedAt = clock().now();
+        EXPECT_EQ(manager->linkBoxFlag(), LMQBoxListFailed);
+        EXPECT_EQ(photo->state(), LMQPhotoStateWaiting);
+    }
+    const std::vector<double> expected { 2, 4, 8, 16, 32, 60, 60 };
+    ASSERT_EQ(pauses.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_NEAR(pauses[i], expected[i], LMQManager::kTickInterval) << "pause " << i;
+
+    answer(boxListRequests().back(), { { "list", Json::array({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } }) } });
+    EXPECT_EQ(manager->linkBoxFlag(), LMQBoxListLoaded);
+    EXPECT_EQ(manager->getLinkBoxName(), "客厅");
+    tick();
+    EXPECT_EQ(photo->state(), LMQPhotoStateUploading);
+    EXPECT_EQ(fake->lastRequest().url, std::string(kUploadHost) + "skupload/orvelCheckFile");
+    const std::size_t sent = fake->count();
+    tick(120);
+    EXPECT_EQ(boxListRequests().size(), 8u); // loaded: not asked again
+    EXPECT_EQ(fake->count(), sent);
+}
+
+// The album asks for a failed list at once, without waiting out the pause.
+TEST_F(LMQManagerTest, RetryBoxListAsksAtTheNextTick)
 {
     startManager();
     answer(0, { { "uid", 5 } });
+    manager->retryBoxList(); // not failed: nothing changes
     tick();
-    core::Error refused;
-    refused.domain = core::kHttpClientErrorDomain;
-    refused.code = core::kErrorCannotConnect;
-    fake->fail(1, refused);
+    ASSERT_EQ(pathOf(1), "box/list");
+    fake->respond(1, 503, "text/html", "Service Unavailable");
     core::MainLoop::main().runPending();
-    EXPECT_EQ(manager->linkBoxFlag(), 3);
-    tick();
     tick();
     EXPECT_EQ(fake->count(), 2u);
+    manager->retryBoxList();
+    tick();
+    ASSERT_EQ(fake->count(), 3u);
+    EXPECT_EQ(pathOf(2), "box/list");
 }
 
 // A box listed twice is one entry, the first object taking the later

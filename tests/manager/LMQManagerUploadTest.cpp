@@ -85,6 +85,7 @@ protected:
             uploads.push_back(request);
             auto reply = test::LoopbackReply::json("{}");
             reply.headers = { { "check", "true" } };
+            reply.hold = holdUploads;
             return reply;
         });
         core::NotificationCenter::defaultCenter().addObserver(this, "LMQUploaderData",
@@ -112,7 +113,8 @@ protected:
         item->setIsLocal(true);
         item->setLocalPath(assetURL(n));
         item->setLength(static_cast<std::int64_t>(bytes.size()));
-        EXPECT_TRUE(manager->writePhotoBytes(assetURL(n), "IMG_" + std::to_string(n) + ".JPG", bytes, item));
+        EXPECT_EQ(manager->writePhotoBytes(assetURL(n), "IMG_" + std::to_string(n) + ".JPG", bytes, item),
+            LMQPhotoWriteResult::Queued);
         return item;
     }
 
@@ -134,6 +136,7 @@ protected:
     std::vector<test::LoopbackRequest> checks;
     std::vector<test::LoopbackRequest> uploads;
     std::atomic<bool> refuseChecks { false };
+    std::atomic<bool> holdUploads { false };
     int uploaded { 0 };
 };
 
@@ -181,7 +184,7 @@ TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
 
     auto item = LMQPhotoItemModel::create();
     item->setLocalPath(whole->url());
-    EXPECT_TRUE(manager->writePhoto(*whole, item));
+    EXPECT_EQ(manager->writePhoto(*whole, item), LMQPhotoWriteResult::Queued);
     EXPECT_EQ(item->fileName(), "whole.jpg");
     EXPECT_EQ(item->ext(), "jpg");
     EXPECT_EQ(core::Paths::readFile(copyOf(*item)), "\xFF\xD8 whole photo");
@@ -189,7 +192,7 @@ TEST_F(LMQManagerUploadTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
     for (const auto& broken : { shrunk, gone }) {
         auto other = LMQPhotoItemModel::create();
         other->setLocalPath(broken->url());
-        EXPECT_FALSE(manager->writePhoto(*broken, other)) << broken->url();
+        EXPECT_EQ(manager->writePhoto(*broken, other), LMQPhotoWriteResult::Unreadable) << broken->url();
         EXPECT_FALSE(LMQDBManager::existLocalPhoto(broken->url(), kManagerUploadBox));
     }
     EXPECT_EQ(manager->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { item }));
@@ -212,7 +215,7 @@ TEST_F(LMQManagerUploadTest, ExtensionComesFromTheLibraryUrl)
     for (const Case& c : cases) {
         auto item = LMQPhotoItemModel::create();
         item->setLocalPath(c.url);
-        ASSERT_TRUE(manager->writePhotoBytes(c.url, "x", std::string("bytes"), item));
+        ASSERT_EQ(manager->writePhotoBytes(c.url, "x", std::string("bytes"), item), LMQPhotoWriteResult::Queued);
         EXPECT_EQ(item->ext(), c.ext) << c.url;
         EXPECT_EQ(item->path().substr(item->path().size() - 4), ".jpg"); // always, whatever the type
     }
@@ -225,7 +228,7 @@ TEST_F(LMQManagerUploadTest, PhotosThatCannotBeReadOrCopiedAreNotQueued)
 
     auto unreadable = LMQPhotoItemModel::create();
     unreadable->setLocalPath(assetURL(1));
-    EXPECT_FALSE(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::nullopt, unreadable));
+    EXPECT_EQ(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::nullopt, unreadable), LMQPhotoWriteResult::Unreadable);
     EXPECT_EQ(manager->photoIndex(), 0);
 
     // The copy folder replaced by a file: the copy cannot be written.
@@ -234,7 +237,8 @@ TEST_F(LMQManagerUploadTest, PhotosThatCannotBeReadOrCopiedAreNotQueued)
     ASSERT_TRUE(core::Paths::writeFileAtomically(folder, "not a folder"));
     auto uncopied = LMQPhotoItemModel::create();
     uncopied->setLocalPath(assetURL(2));
-    EXPECT_FALSE(manager->writePhotoBytes(assetURL(2), "IMG_2.JPG", std::string("bytes"), uncopied));
+    EXPECT_EQ(manager->writePhotoBytes(assetURL(2), "IMG_2.JPG", std::string("bytes"), uncopied),
+        LMQPhotoWriteResult::NotCopied);
 
     EXPECT_TRUE(manager->getTPhotoArray().empty());
     EXPECT_FALSE(LMQDBManager::existLocalPhoto(assetURL(1), kManagerUploadBox));
@@ -252,7 +256,7 @@ TEST_F(LMQManagerUploadTest, QueuedLengthIsTheSizeOfTheCopyAndCopiesAreNeverOver
     auto item = LMQPhotoItemModel::create();
     item->setLocalPath(assetURL(1));
     item->setLength(999); // what the library announced
-    ASSERT_TRUE(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::string(10, 'x'), item));
+    ASSERT_EQ(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::string(10, 'x'), item), LMQPhotoWriteResult::Queued);
     EXPECT_EQ(item->length(), 10);
     EXPECT_EQ(item->path(), "lmq/lmq_photo/1.jpg");
     EXPECT_EQ(core::Paths::readFile(leftOver), "earlier photo");
@@ -313,6 +317,40 @@ TEST_F(LMQManagerUploadTest, TwoPhotosUploadOneAfterAnotherThenTheScanRests)
     EXPECT_LE(waited, 11.5);
     EXPECT_EQ(c->state(), LMQPhotoStateUploading);
     ASSERT_TRUE(waitForReport());
+}
+
+// While the server holds the first photo's answer, the second is untouched:
+// each queued item keeps its own state and byte count.
+TEST_F(LMQManagerUploadTest, APhotoWhoseAnswerIsHeldLeavesTheNextOneWaiting)
+{
+    holdUploads = true;
+    logIn();
+    manager->setStbid(kManagerUploadBox);
+    auto a = queuePhoto(1, photoBytes('a', 3000));
+    auto b = queuePhoto(2, photoBytes('b', 2000));
+    tick();
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return server.heldCount() == 1; }));
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return a->curLen() == a->length(); }));
+    for (int i = 0; i < 12; ++i)
+        tick();
+    EXPECT_EQ(a->state(), LMQPhotoStateUploading);
+    EXPECT_EQ(b->state(), LMQPhotoStateWaiting);
+    EXPECT_EQ(b->curLen(), 0);
+    EXPECT_EQ(manager->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { a, b }));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(checks.size(), 1u);
+    }
+
+    // The answer comes: the first is done and the second starts.
+    holdUploads = false;
+    server.releaseHeld();
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(a->state(), LMQPhotoStateDone);
+    tick();
+    EXPECT_EQ(b->state(), LMQPhotoStateUploading);
+    ASSERT_TRUE(waitForReport());
+    EXPECT_EQ(b->state(), LMQPhotoStateDone);
 }
 
 TEST_F(LMQManagerUploadTest, RefusedAndFailedUploadsStayUntilRetried)
@@ -518,7 +556,7 @@ TEST_F(LMQManagerUploadTest, PhotosAreRefusedUntilTheBoxNumberIsKnown)
     item->setLocalPath(assetURL(1));
     {
         test::LogCapture log;
-        EXPECT_FALSE(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::string("aaa"), item));
+        EXPECT_EQ(manager->writePhotoBytes(assetURL(1), "IMG_1.JPG", std::string("aaa"), item), LMQPhotoWriteResult::NoBox);
         EXPECT_TRUE(log.contains("not queued: the box it is for is not known yet")) << log.text();
     }
     EXPECT_FALSE(manager->addUploaderTask(item));

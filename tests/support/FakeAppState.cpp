@@ -248,15 +248,18 @@ std::vector<std::shared_ptr<LMQPhotoItemModel>> FakeAppState::getTPhotoArray()
     return m_queue;
 }
 
-bool FakeAppState::writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item)
+LMQPhotoWriteResult FakeAppState::writePhoto(const services::PhotoAsset& photo,
+    const std::shared_ptr<LMQPhotoItemModel>& item)
 {
     (void)photo;
     std::lock_guard lock(m_lock);
     m_written.push_back(item);
-    if (!m_writePhotoResult.load())
-        return false;
-    m_queue.push_back(item);
-    return true;
+    if (m_stbid.empty())
+        return LMQPhotoWriteResult::NoBox;
+    const LMQPhotoWriteResult result = m_writePhotoResult.load();
+    if (result == LMQPhotoWriteResult::Queued)
+        m_queue.push_back(item);
+    return result;
 }
 
 void FakeAppState::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)

@@ -46,8 +46,8 @@ public:
     void setAppVersion(std::string version) { m_appVersion = std::move(version); }
     void setBuildVersion(std::string version) { m_buildVersion = std::move(version); }
     void setFileRootPath(std::string path) { m_fileRootPath = std::move(path); }
-    // What writePhoto() answers (true by default).
-    void setWritePhotoResult(bool result) { m_writePhotoResult.store(result); }
+    // What writePhoto() answers once a box number is known (Queued by default).
+    void setWritePhotoResult(LMQPhotoWriteResult result) { m_writePhotoResult.store(result); }
     // Puts an item in the upload queue as a picked photo would be.
     void queuePhoto(const std::shared_ptr<LMQPhotoItemModel>& item);
     // Puts an entry at the album's front, as a finished upload does.
@@ -59,6 +59,7 @@ public:
     // Items given to writePhoto(), in call order.
     std::vector<std::shared_ptr<LMQPhotoItemModel>> writtenPhotos() const;
     int retryCalls() const { return m_retryCalls.load(); }
+    int boxListRetries() const { return m_boxListRetries.load(); }
 
     // ---- LMQAppState -------------------------------------------------------
     Json getReqHead() const override;
@@ -77,6 +78,8 @@ public:
     void disconnectLMQLink(std::int32_t flag) override;
 
     LMQBoxListState linkBoxFlag() const override { return m_linkBoxFlag.load(); }
+    // Counts the call.
+    void retryBoxList() override { ++m_boxListRetries; }
     std::vector<std::shared_ptr<LMQBoxModel>> getBoxArray() const override;
     bool addBoxM(const std::shared_ptr<LMQBoxModel>& box) override;
     bool removeBoxM(const std::shared_ptr<LMQBoxModel>& box) override;
@@ -102,8 +105,10 @@ public:
 
     std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() override;
     // Queues the item without copying anything, as the manager does when the
-    // copy worked: only while setWritePhotoResult() is true (the default).
-    bool writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item) override;
+    // copy worked: only while a box number is known and setWritePhotoResult()
+    // is Queued (the default).
+    LMQPhotoWriteResult writePhoto(const services::PhotoAsset& photo,
+        const std::shared_ptr<LMQPhotoItemModel>& item) override;
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
     // By the queued items' localPath.
     bool existLocalPhoto(const std::string& localPath) const override;
@@ -125,9 +130,10 @@ private:
     std::atomic<bool> m_isLinkBox { false };
     std::atomic<std::int64_t> m_areaId { 0 };
     std::atomic<bool> m_isWifi { false };
-    std::atomic<bool> m_writePhotoResult { true };
+    std::atomic<LMQPhotoWriteResult> m_writePhotoResult { LMQPhotoWriteResult::Queued };
     std::atomic<int> m_loginCalls { 0 };
     std::atomic<int> m_retryCalls { 0 };
+    std::atomic<int> m_boxListRetries { 0 };
     std::string m_appVersion { "1.0.0" };
     std::string m_buildVersion { "1.0" };
     std::string m_fileRootPath { "/nonexistent/caches/" };

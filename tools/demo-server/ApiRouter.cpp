@@ -98,12 +98,31 @@ ApiRouter::Outcome ApiRouter::wrongMethod(const std::string& name) const
     return outcome;
 }
 
+void ApiRouter::setUnavailable(const std::vector<std::pair<std::string, int>>& paths)
+{
+    std::lock_guard lock(m_unavailableMutex);
+    m_unavailable.clear();
+    for (const auto& [path, times] : paths)
+        m_unavailable[path] = times > 0 ? times : -1;
+}
+
+bool ApiRouter::takeUnavailable(const std::string& name)
+{
+    std::lock_guard lock(m_unavailableMutex);
+    auto it = m_unavailable.find(name);
+    if (it == m_unavailable.end() || it->second == 0)
+        return false;
+    if (it->second > 0)
+        --it->second;
+    return true;
+}
+
 ApiRouter::Outcome ApiRouter::handle(const std::string& name, const std::string& text)
 {
     const Route* route = routeOf(name);
     if (!route)
         return failure(404, ResultCode::UnknownPath, "接口不存在");
-    if (std::find(m_unavailable.begin(), m_unavailable.end(), name) != m_unavailable.end()) {
+    if (takeUnavailable(name)) {
         Outcome outcome = failure(503, 0, "服务暂不可用");
         outcome.type = route->type;
         return outcome;

@@ -2,7 +2,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
+#include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 class AccountApi;
@@ -33,8 +36,9 @@ public:
 
     // name: the path after "orvel-web/api/"; text: the request body.
     Outcome handle(const std::string& name, const std::string& text);
-    // Paths answered HTTP 503 from now on.
-    void setUnavailable(std::vector<std::string> names) { m_unavailable = std::move(names); }
+    // Paths answered HTTP 503 from now on: always (times 0), or to the next
+    // `times` requests each.
+    void setUnavailable(const std::vector<std::pair<std::string, int>>& paths);
     // The reply to a request made with another method than POST.
     Outcome wrongMethod(const std::string& name) const;
 
@@ -42,9 +46,14 @@ public:
 
 private:
     Outcome failure(int status, int code, const std::string& msg) const;
+    // Whether this request to `name` is one to answer 503 (counts it).
+    bool takeUnavailable(const std::string& name);
 
     AccountApi& m_account;
     ContentApi& m_content;
     std::string m_base;
-    std::vector<std::string> m_unavailable;
+    // Path -> requests still to refuse, -1 for all of them; requests come in
+    // on many workers.
+    std::mutex m_unavailableMutex;
+    std::map<std::string, int> m_unavailable;
 };

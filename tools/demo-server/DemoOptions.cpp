@@ -34,7 +34,7 @@ std::string defaultDataDir()
 std::string DemoOptions::usage()
 {
     return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE] [--workers N] [--read-timeout S]\n"
-           "                          [--upload-cap MB] [--unavailable PATH]...\n"
+           "                          [--upload-cap MB] [--unavailable PATH[:N]]...\n"
            "  --port N          loopback port to listen on; 0 (default) picks a free one\n"
            "  --data DIR        folder of the sample data (default: the nearest share/skarvo/demo-data\n"
            "                    above the program)\n"
@@ -42,7 +42,8 @@ std::string DemoOptions::usage()
            "  --workers N       threads serving connections, 1-1024 (default 64)\n"
            "  --read-timeout S  close a connection that sends nothing for S seconds, 1-300 (default 5)\n"
            "  --upload-cap MB   memory for uploaded photos in all, 1-65536 MB (default 256)\n"
-           "  --unavailable PATH  answer the API path PATH (e.g. index/list) with HTTP 503; repeatable\n";
+           "  --unavailable PATH[:N]  answer the API path PATH (e.g. index/list) with HTTP 503, the first\n"
+           "                    N requests only when N is given; repeatable\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error)
@@ -106,7 +107,22 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
             }
             options.dataDir = value;
         } else if (name == "--unavailable") {
-            options.unavailable.emplace_back(value);
+            DemoOptions::Unavailable entry { std::string(value), 0 };
+            if (auto colon = value.rfind(':'); colon != std::string_view::npos) {
+                const std::string_view count = value.substr(colon + 1);
+                int times = 0;
+                auto [end, ec] = std::from_chars(count.data(), count.data() + count.size(), times);
+                if (ec != std::errc() || end != count.data() + count.size() || times < 1) {
+                    error = "bad value for --unavailable: " + std::string(value);
+                    return std::nullopt;
+                }
+                entry = { std::string(value.substr(0, colon)), times };
+            }
+            if (entry.path.empty()) {
+                error = "empty path for --unavailable";
+                return std::nullopt;
+            }
+            options.unavailable.push_back(std::move(entry));
         } else {
             options.logPath = value;
         }

@@ -21,8 +21,13 @@ struct DemoOptions {
     // photo that would go beyond is refused until others are deleted.
     std::uint64_t uploadCap { 256ull * 1024 * 1024 };
     // API paths (below orvel-web/api/) answered HTTP 503, as a server that
-    // cannot serve them for now (tests of what a screen does then).
-    std::vector<std::string> unavailable;
+    // cannot serve them for now (tests of what a screen does then): always,
+    // or the first `times` requests only.
+    struct Unavailable {
+        std::string path;
+        int times { 0 }; // 0: always
+    };
+    std::vector<Unavailable> unavailable;
 
     // Parses argv; on a bad command line returns nothing and fills error.
     static std::optional<DemoOptions> parse(int argc, char** argv, std::string& error);

@@ -107,7 +107,10 @@ bool DemoServer::bind(int port, std::string& error)
     m_impl->port = bound;
     std::string base = "http://127.0.0.1:" + std::to_string(bound);
     m_impl->router = std::make_unique<ApiRouter>(m_impl->account, m_impl->content, base);
-    m_impl->router->setUnavailable(m_impl->options.unavailable);
+    std::vector<std::pair<std::string, int>> unavailable;
+    for (const auto& entry : m_impl->options.unavailable)
+        unavailable.emplace_back(entry.path, entry.times);
+    m_impl->router->setUnavailable(unavailable);
     m_impl->pages = std::make_unique<WebPages>(m_impl->catalog, base);
     m_impl->routes();
     return true;

@@ -463,13 +463,17 @@ std::string Driver::dump() const
         return "(no window)\n";
     win->layoutIfNeeded();
     std::string out;
-    std::function<void(const std::shared_ptr<ui::View>&, int)> line = [&](const std::shared_ptr<ui::View>& v, int depth) {
+    // A view inside a hidden one is marked hidden too: its text is not on
+    // screen, whatever its own flag says.
+    std::function<void(const std::shared_ptr<ui::View>&, int, bool)> line = [&](const std::shared_ptr<ui::View>& v,
+                                                                                 int depth, bool insideHidden) {
         if (isButtonTitle(*v))
             return; // its text shows on the button's line
         const ui::Rect f = v->frame();
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += className(*v) + " (" + number(f.x()) + " " + number(f.y()) + " " + number(f.width()) + " " + number(f.height()) + ")";
-        if (v->isHidden())
+        const bool hidden = insideHidden || v->isHidden();
+        if (hidden)
             out += " hidden";
         if (v->alpha() < 1)
             out += " alpha=" + number(v->alpha());
@@ -492,9 +496,9 @@ std::string Driver::dump() const
         out += "\n";
         const auto subviews = v->subviews();
         for (const auto& sub : subviews)
-            line(sub, depth + 1);
+            line(sub, depth + 1, hidden);
     };
-    line(win, 0);
+    line(win, 0, false);
     return out;
 }
 

@@ -258,6 +258,8 @@ void LMQMPhotoViewController::layoutByAlbumCount()
 void LMQMPhotoViewController::viewWillAppear(bool animated)
 {
     auto state = LMQAppState::sharedInstance();
+    // Uploads wait for the box list: one that failed is asked for now.
+    state->retryBoxList();
     if (!state->isLinkBox()) {
         showEmptyLayout(true);
     } else {

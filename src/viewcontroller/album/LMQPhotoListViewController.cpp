@@ -276,36 +276,47 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
     m_progressHUD->show(true);
     std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
     core::DispatchQueue::global(core::DispatchQueue::Priority::Background).async([weak, photos] {
-        std::size_t queued = 0;
-        std::size_t failed = 0;
+        HandOver counts;
         for (const auto& photo : photos) {
             auto item = std::make_shared<LMQPhotoItemModel>();
             item->setIsLocal(true);
             item->setLocalPath(photo->url());
             item->setLength(photo->size());
             item->setCurLen(0);
-            if (LMQAppState::sharedInstance()->writePhoto(*photo, item))
-                ++queued;
-            else
-                ++failed;
+            switch (LMQAppState::sharedInstance()->writePhoto(*photo, item)) {
+            case LMQPhotoWriteResult::Queued: ++counts.queued; break;
+            case LMQPhotoWriteResult::NoBox: ++counts.noBox; break;
+            case LMQPhotoWriteResult::Unreadable: ++counts.unreadable; break;
+            case LMQPhotoWriteResult::NotCopied: ++counts.notCopied; break;
+            }
         }
-        core::MainLoop::main().post([weak, queued, failed] {
+        core::MainLoop::main().post([weak, counts] {
             if (auto self = weak.lock())
-                self->handOverDone(queued, failed);
+                self->handOverDone(counts);
         });
     });
 }
 
-void LMQPhotoListViewController::handOverDone(std::size_t queued, std::size_t failed)
+void LMQPhotoListViewController::handOverDone(const HandOver& counts)
 {
     m_progressHUD->hide(true);
-    if (queued > 0) {
+    if (counts.queued > 0) {
         auto uploader = LMQUploaderViewController::create();
         uploader->setIsMulit(true);
         presentViewController(uploader, true);
     }
-    if (failed > 0) {
-        SK_LOG_WARN("picker: %zu of %zu photos could not be copied and were not queued", failed, failed + queued);
-        ui::AlertView::create("提示", std::to_string(failed) + "张图片读取失败，未加入上传列表", std::nullopt, { "确定" })->show();
-    }
+    // One line for each reason a photo stayed out of the queue.
+    std::string message;
+    auto addLine = [&message](const std::string& line) { message += (message.empty() ? "" : "\n") + line; };
+    if (counts.noBox > 0)
+        addLine("未获取到机顶盒编号，" + std::to_string(counts.noBox) + "张图片未加入上传列表");
+    if (counts.unreadable > 0)
+        addLine(std::to_string(counts.unreadable) + "张图片读取失败，未加入上传列表");
+    if (counts.notCopied > 0)
+        addLine(std::to_string(counts.notCopied) + "张图片保存失败，未加入上传列表");
+    if (message.empty())
+        return;
+    SK_LOG_WARN("picker: %zu photos queued; not queued: %zu without a box number, %zu unreadable, %zu not copied",
+        counts.queued, counts.noBox, counts.unreadable, counts.notCopied);
+    ui::AlertView::create("提示", message, std::nullopt, { "确定" })->show();
 }

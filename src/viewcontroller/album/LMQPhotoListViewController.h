@@ -64,6 +64,13 @@ protected:
     explicit LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library);
 
 private:
+    // How the photos handed over fared.
+    struct HandOver {
+        std::size_t queued { 0 };
+        std::size_t noBox { 0 };
+        std::size_t unreadable { 0 };
+        std::size_t notCopied { 0 };
+    };
     struct Group {
         std::shared_ptr<services::PhotoAlbum> album;
         std::shared_ptr<ui::Image> poster;
@@ -78,7 +85,7 @@ private:
     void showGroups(std::vector<Group> groups);
     void appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos);
     void showGrid(bool show);
-    void handOverDone(std::size_t queued, std::size_t failed);
+    void handOverDone(const HandOver& counts);
 
     std::shared_ptr<services::PhotoLibrary> m_assetsLibrary;
     std::vector<std::shared_ptr<services::PhotoAlbum>> m_assetGroups;

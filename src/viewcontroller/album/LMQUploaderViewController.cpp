@@ -11,6 +11,7 @@
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -86,6 +87,15 @@ void LMQUploaderViewController::viewDidLoad()
     m_collectionView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_collectionView);
 
+    const double footerTop = m_collectionView->frame().maxY();
+    m_noticeLabel = ui::Label::create({ 8 * k, footerTop + 10 * k, width - 16 * k, 44 * k });
+    m_noticeLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_noticeLabel->setTextColor(ui::Color::rgb(131, 131, 131));
+    m_noticeLabel->setFont(ui::Font::systemFont(15 * k));
+    m_noticeLabel->setNumberOfLines(2);
+    rootView()->addSubview(m_noticeLabel);
+    updateNotice();
+
     m_timer = core::Timer::scheduled(kRefreshInterval, true, [weak = weakSelf(this)](core::Timer&) {
         if (auto self = weak.lock())
             self->processTimer();
@@ -126,8 +136,28 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
 
 // ---- Refresh and changes ------------------------------------------------------------------
 
+void LMQUploaderViewController::updateNotice()
+{
+    if (!m_noticeLabel)
+        return;
+    switch (LMQAppState::sharedInstance()->linkBoxFlag()) {
+    case LMQBoxListLoaded:
+        m_noticeLabel->setHidden(true);
+        return;
+    case LMQBoxListFailed:
+        m_noticeLabel->setText(kBoxListFailedNotice);
+        break;
+    case LMQBoxListNone:
+    case LMQBoxListLoading:
+        m_noticeLabel->setText(kBoxListLoadingNotice);
+        break;
+    }
+    m_noticeLabel->setHidden(false);
+}
+
 void LMQUploaderViewController::processTimer()
 {
+    updateNotice();
     if (!m_collectionView)
         return;
     for (const auto& cell : m_collectionView->visibleCells()) {
@@ -169,6 +199,8 @@ void LMQUploaderViewController::managerBtnAction()
             auto state = LMQAppState::sharedInstance();
             if (index == 0) {
                 state->retryTPhoto();
+                // Nothing uploads before the box list is in.
+                state->retryBoxList();
                 self->m_collectionView->reloadData();
             } else if (index == 1) {
                 state->clearTPhoto();

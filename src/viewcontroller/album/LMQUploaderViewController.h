@@ -26,6 +26,9 @@ class LMQUploaderViewController : public SPViewController,
                                   public LMQUPhotoViewCellDelegate {
 public:
     static constexpr double kRefreshInterval = 1.0;
+    // Under the tiles while uploads wait for the user's box list.
+    static constexpr const char* kBoxListLoadingNotice = "正在获取机顶盒列表，上传稍后开始";
+    static constexpr const char* kBoxListFailedNotice = "获取机顶盒列表失败，稍后自动重试";
 
     static std::shared_ptr<LMQUploaderViewController> create();
     ~LMQUploaderViewController() override;
@@ -35,6 +38,7 @@ public:
     bool isTimerRunning() const;
     const std::shared_ptr<ui::CollectionView>& collectionView() const { return m_collectionView; }
     const std::shared_ptr<ui::Button>& managerBtn() const { return m_managerBtn; }
+    const std::shared_ptr<ui::Label>& noticeLabel() const { return m_noticeLabel; }
 
     void BackAction();
     void managerBtnAction();
@@ -53,6 +57,8 @@ protected:
 
 private:
     void closeIfEmptyElseReload();
+    // Says whether uploads wait for the box list.
+    void updateNotice();
 
     bool m_isMulit { false };
     bool m_closing { false };
@@ -60,4 +66,5 @@ private:
     std::shared_ptr<ui::CollectionView> m_collectionView;
     std::shared_ptr<ui::Button> m_managerBtn;
     std::shared_ptr<ui::Label> m_titleLabel;
+    std::shared_ptr<ui::Label> m_noticeLabel;
 };

@@ -263,6 +263,15 @@ TEST_F(DriverTest, DumpsTheTreeWithTextsAndMarkersAndSnapshotsToPng)
     EXPECT_NE(dump.find("ui::Button (10 60 100 40) \"添加机顶盒\"\n"), std::string::npos) << dump;
     EXPECT_NE(dump.find("\"hidden\""), std::string::npos);
     EXPECT_NE(dump.find(" hidden\n"), std::string::npos);
+    // A text inside a hidden view is not on screen, and the dump says so.
+    auto strip = View::create({ 0, 300, 320, 20 });
+    strip->setHidden(true);
+    auto failure = Label::create({ 0, 0, 320, 20 });
+    failure->setText("上传失败");
+    strip->addSubview(failure);
+    screen->view()->addSubview(strip);
+    EXPECT_NE(driver.dump().find("      ui::Label (0 0 320 20) hidden \"上传失败\"\n"), std::string::npos) << driver.dump();
+    strip->removeFromSuperview();
 
     const auto folder = std::filesystem::path(home());
     std::string error;

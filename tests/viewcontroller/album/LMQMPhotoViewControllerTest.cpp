@@ -100,6 +100,15 @@ TEST_F(AlbumScreenTest, ListsTheBoxsPhotosFourARowAndKeepsItsNumberForUploads)
     EXPECT_EQ(apiCount(), 2u);
 }
 
+// Uploads wait for the box list: opening the album asks again for one that failed.
+TEST_F(AlbumScreenTest, OpeningAsksAgainForAFailedBoxList)
+{
+    linkBox();
+    state->setLinkBoxFlag(LMQBoxListFailed);
+    openAlbum();
+    EXPECT_EQ(state->boxListRetries(), 1);
+}
+
 TEST_F(AlbumScreenTest, AnEmptyListShowsTheHintAndManageOffersTheUploadList)
 {
     auto screen = openLoaded(0);

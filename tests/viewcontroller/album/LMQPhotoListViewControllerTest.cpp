@@ -161,18 +161,36 @@ TEST_F(PhotoPickerTest, HandsTheChosenPhotosOverAndOpensTheUploadListOverItself)
     EXPECT_EQ(uploadTitle(picker), "上传");
 }
 
-TEST_F(PhotoPickerTest, APhotoThatCouldNotBeCopiedIsReportedAndNotQueued)
+// A photo that stays out of the queue is reported with the reason.
+TEST_F(PhotoPickerTest, PhotosNotQueuedAreReportedWithTheReason)
 {
+    struct Case {
+        std::string stbid;
+        LMQPhotoWriteResult result;
+        std::string message;
+    };
+    const Case cases[] = {
+        { "", LMQPhotoWriteResult::Queued, "未获取到机顶盒编号，1张图片未加入上传列表" },
+        { std::to_string(kBox), LMQPhotoWriteResult::Unreadable, "1张图片读取失败，未加入上传列表" },
+        { std::to_string(kBox), LMQPhotoWriteResult::NotCopied, "1张图片保存失败，未加入上传列表" },
+    };
     picture("one.png", 100);
-    state->setWritePhotoResult(false);
-    auto picker = openPicker();
-    tapTileAt(picker, 0);
-    ASSERT_TRUE(tap("上传(1)"));
-    ASSERT_TRUE(core::MainLoop::main().runUntil([] { return ui::AlertView::visibleAlert() != nullptr; }));
-    settle();
-    EXPECT_EQ(alertMessage(), "1张图片读取失败，未加入上传列表");
-    EXPECT_TRUE(state->getTPhotoArray().empty());
-    EXPECT_EQ(picker->presentedViewController(), nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        state->setStbid(c.stbid);
+        state->setWritePhotoResult(c.result);
+        auto picker = openPicker();
+        tapTileAt(picker, 0);
+        ASSERT_TRUE(tap("上传(1)"));
+        ASSERT_TRUE(core::MainLoop::main().runUntil([] { return ui::AlertView::visibleAlert() != nullptr; }));
+        settle();
+        EXPECT_EQ(alertMessage(), c.message);
+        EXPECT_TRUE(state->getTPhotoArray().empty());
+        EXPECT_EQ(picker->presentedViewController(), nullptr);
+        press("确定");
+        root->dismissViewController(false);
+        settle();
+    }
 }
 
 TEST_F(PhotoPickerTest, EachAlbumRowShowsThatAlbumsPhotos)

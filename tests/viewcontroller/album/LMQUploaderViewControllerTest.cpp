@@ -4,6 +4,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/RadialProgressView.h"
 #include "viewcontroller/album/AlbumFixture.h"
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
@@ -109,6 +110,59 @@ TEST_F(UploadListTest, TilesFollowTheirUploadsOnTheTimer)
     EXPECT_EQ(failed->state(), LMQPhotoStateWaiting);
     EXPECT_TRUE(tileOf(list, failed)->tailView()->isHidden());
     EXPECT_TRUE(driver.findView("管理"));
+}
+
+// Nothing uploads before the box list is in: the list says so, and its
+// retry asks for the box list again too.
+TEST_F(UploadListTest, SaysWhenUploadsWaitForTheBoxList)
+{
+    linkBox();
+    state->setLinkBoxFlag(LMQBoxListFailed);
+    enqueue(1);
+    auto list = openList();
+    EXPECT_TRUE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
+
+    state->setLinkBoxFlag(LMQBoxListLoading);
+    advance(1);
+    EXPECT_FALSE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
+    EXPECT_TRUE(driver.findView(LMQUploaderViewController::kBoxListLoadingNotice));
+
+    state->setLinkBoxFlag(LMQBoxListFailed);
+    advance(1);
+    ASSERT_TRUE(tap("管理"));
+    ASSERT_TRUE(press("重试失败任务"));
+    EXPECT_EQ(state->boxListRetries(), 1);
+
+    state->setLinkBoxFlag(LMQBoxListLoaded);
+    advance(1);
+    EXPECT_TRUE(list->noticeLabel()->isHidden());
+    EXPECT_FALSE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
+}
+
+// The first photo sent whole while the server holds its answer, the second
+// not started: only the first shows progress, neither shows a failure, and
+// the view tree says the same.
+TEST_F(UploadListTest, ASentPhotoAwaitingItsAnswerAndAWaitingOneShowNoFailure)
+{
+    auto sent = enqueue(1, LMQPhotoStateUploading);
+    sent->setCurLen(sent->length());
+    auto waiting = enqueue(2);
+    auto list = openList();
+    advance(6);
+
+    auto first = tileOf(list, sent);
+    auto second = tileOf(list, waiting);
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(first->circularProgressV()->completedColor(), ui::Color::rgb(75, 177, 255));
+    EXPECT_EQ(second->circularProgressV()->completedColor(), ui::Color::white());
+    EXPECT_TRUE(first->tailView()->isHidden());
+    EXPECT_TRUE(second->tailView()->isHidden());
+    EXPECT_FALSE(driver.findView("上传失败"));
+    const std::string dump = driver.dump();
+    for (std::size_t at = dump.find("上传失败"); at != std::string::npos; at = dump.find("上传失败", at + 1)) {
+        const std::size_t start = dump.rfind('\n', at) + 1;
+        EXPECT_NE(dump.substr(start, at - start).find(" hidden "), std::string::npos) << dump;
+    }
 }
 
 TEST_F(UploadListTest, CancellingEveryPhotoLeavesItOpenAndEmpty)
