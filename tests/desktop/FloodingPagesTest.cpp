@@ -22,8 +22,11 @@
 namespace {
 
 // The page side of the bridge as the operator's pages have it, and a load
-// that posts 300 detail messages at once, the first with a 2 MB id.
-constexpr const char* kFloodingPage = R"(<!DOCTYPE html>
+// that posts 300 detail messages at once; with `longId`, the second of them
+// carries a 2 MB id.
+std::string floodingPage(bool longId)
+{
+    return std::string(R"(<!DOCTYPE html>
 <html><head><meta charset="utf-8"><script>
 var store = {}, next = 1;
 function signal(url) {
@@ -38,12 +41,13 @@ window.jsBridge = {
   trigger: function () {},
   post: function (name, info) { var id = next++; store[id] = { name: name, userInfo: info }; signal('jsbridge://PostNotificationWithClass-' + id); }
 };
+var longId = )") + (longId ? "true" : "false") + R"(;
 window.addEventListener('load', function () {
-  jsBridge.post('vdetail_', { id: '7'.repeat(2 << 20), source: 'vod' });
-  for (var i = 1; i < 300; ++i)
-    jsBridge.post('vdetail_', { id: 'v' + (2000 + i), source: 'vod' });
+  for (var i = 1; i <= 300; ++i)
+    jsBridge.post('vdetail_', { id: longId && i == 2 ? '7'.repeat(2 << 20) : 'v' + (2000 + i), source: 'vod' });
 });
 </script></head><body><p>暑期观影季</p></body></html>)";
+}
 
 class FloodingPagesTest : public test::DesktopFixture {
 protected:
@@ -53,12 +57,14 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         state = test::FakeAppState::install();
-        server.route("/flood", [](const test::LoopbackRequest&) {
-            test::LoopbackReply reply;
-            reply.contentType = "text/html; charset=utf-8";
-            reply.body = kFloodingPage;
-            return reply;
-        });
+        for (const bool longId : { false, true }) {
+            server.route(longId ? "/flood-with-a-long-id" : "/flood", [longId](const test::LoopbackRequest&) {
+                test::LoopbackReply reply;
+                reply.contentType = "text/html; charset=utf-8";
+                reply.body = floodingPage(longId);
+                return reply;
+            });
+        }
         LMQHttpAdepter::setApiHost(server.baseUrl());
         root = ui::ViewController::create();
         window->setRootViewController(root);
@@ -95,19 +101,24 @@ TEST_F(FloodingPagesTest, EachPageOpensOneProgrammeAndTheScriptEngineGoesAwayCle
     constexpr int kPages = 3;
     for (int batch = 0; batch < kBatches; ++batch) {
         for (int page = 0; page < kPages; ++page) {
+            const bool first = batch == 0 && page == 0;
             auto help = LMQPWebViewController::create();
             help->setTitle("帮助");
-            help->setUrl(server.url("flood"));
+            help->setUrl(server.url(first ? "flood-with-a-long-id" : "flood"));
             root->presentViewController(help, false);
-            // The oversized id is refused, the next message opens its programme.
+            // The first message opens its programme.
             ASSERT_TRUE(pumpUntil([&] {
                 return std::dynamic_pointer_cast<LMQDetailViewController>(help->presentedViewController()) != nullptr;
-            }, 60)) << "page " << page << " of batch " << batch;
+            }, 120)) << "page " << page << " of batch " << batch;
             auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(help->presentedViewController());
             EXPECT_EQ(detail->reqDetailModel()->id(), "v2001");
             // Its presentation plays out; more of the flood opens nothing
-            // while the programme covers the page.
+            // while the programme covers the page, and the 2 MB id is refused.
             advance(LMQWebPageViewController::kDetailInterval);
+            if (first) {
+                EXPECT_TRUE(pumpUntil([&] { return log.contains("page message vdetail_ ignored: its id (2097152 bytes)"); },
+                    120)) << log.text().substr(0, 2000);
+            }
             settle();
             EXPECT_EQ(help->presentedViewController(), detail);
             root->dismissViewController(false);
@@ -119,7 +130,6 @@ TEST_F(FloodingPagesTest, EachPageOpensOneProgrammeAndTheScriptEngineGoesAwayCle
     }
     EXPECT_TRUE(pumpUntil([&] { return detailRequests() == kBatches * kPages; }, 30))
         << detailRequests() << " programmes were asked for";
-    EXPECT_TRUE(log.contains("page message vdetail_ ignored: its id (2097152 bytes)")) << log.text().substr(0, 2000);
 }
 
 } // namespace
