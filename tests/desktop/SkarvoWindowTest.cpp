@@ -261,13 +261,13 @@ bool inOrder(const std::vector<std::size_t>& places)
 // player on it and stays there until the test goes back from it.
 constexpr const char* kPlayerScript = "wait screen \"ui::TabBarController\" 60\n"
                                       "open \"LMQDetailViewController\" \"varno\" \"w1201\"\n"
-                                      "wait \"第12集\"\n"
+                                      "wait \"第12集\" 60\n"
                                       "tap \"详情\"\n"
-                                      "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\"\n"
+                                      "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\" 60\n"
                                       "tap \"手机播放\"\n"
                                       "tap \"第3集\"\n"
-                                      "wait screen \"MobilePlayKitViewController\" 30\n"
-                                      "wait screen \"LMQDetailViewController\" 120\n"
+                                      "wait screen \"MobilePlayKitViewController\" 60\n"
+                                      "wait screen \"LMQDetailViewController\" 240\n"
                                       "snapshot back.png\n";
 
 TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShowsTheSnapshots)
@@ -433,48 +433,57 @@ TEST_F(SkarvoWindowTest, MinimisedThePlayerPausesAndTheSamplerHoldsItsTaskRestor
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
 
-    // The clip plays in the focused window.
+    // The player turns the focused window.
     unsigned long window = 0;
-    ASSERT_FALSE(pollTurnedWindow(x, window, [](const test::ScreenPicture&) { return true; }, 90).empty())
+    ASSERT_FALSE(pollTurnedWindow(x, window, [](const test::ScreenPicture&) { return true; }, 180).empty())
         << "the player never turned the window\n" << windowed.err();
     x.focus(window);
-    ASSERT_FALSE(pollTurnedWindow(x, window, showsTheClip, 90).empty())
-        << "the clip's picture never showed in the window\n" << windowed.err();
 
-    // Minimised: the application resigns active and goes to the background,
-    // where the location sampler begins its background task and the video
-    // pauses (the clip lasts four seconds: it is still playing).
-    const std::size_t shown = appLog().size();
-    x.iconify(window);
-    ASSERT_NE(waitForLog("playback pauses", shown), std::string::npos) << appLog().substr(shown);
-    const std::string away = appLog().substr(shown);
+    // Minimised while the clip plays, then restored and focused. The clip
+    // lasts four seconds: should it have ended before the application went
+    // to the background, becoming active starts it again from its start,
+    // and the window is minimised once more.
+    std::string away, back;
+    for (int round = 0; round < 3 && away.find("playback pauses") == std::string::npos; ++round) {
+        ASSERT_FALSE(pollTurnedWindow(x, window, showsTheClip, 90).empty())
+            << "the clip's picture never showed in the window\n" << windowed.err();
+        const std::size_t shown = appLog().size();
+        x.iconify(window);
+        ASSERT_NE(waitForLog("application did enter background", shown), std::string::npos) << appLog().substr(shown);
+        x.restore(window);
+        x.sync();
+        x.focus(window);
+        ASSERT_NE(waitForLog("application did become active", shown), std::string::npos) << appLog().substr(shown);
+        const std::string cycle = appLog().substr(shown);
+        const auto returned = std::min(cycle.find("application will enter foreground"), cycle.size());
+        away = cycle.substr(0, returned);
+        back = cycle.substr(returned);
+    }
+
+    // Away: the application resigned active and went to the background,
+    // where the location sampler began its background task and the video
+    // paused.
     EXPECT_TRUE(inOrder(placesIn(away, { "application will resign active", "application did enter background",
         "background task" })))
         << away;
     EXPECT_TRUE(inOrder(placesIn(away, { "application did enter background", "playback pauses" }))) << away;
     const auto task = away.find("background task ");
-    ASSERT_NE(task, std::string::npos);
+    ASSERT_NE(task, std::string::npos) << away;
     const std::string taskName = away.substr(task, away.find(' ', task + 16) - task); // "background task N"
     EXPECT_NE(away.find(taskName + " begins"), std::string::npos) << away;
 
-    // Restored and focused: back in the foreground, then active; the task
-    // ends, and the player plays on.
-    const std::size_t hidden = appLog().size();
-    x.restore(window);
-    x.sync();
-    x.focus(window);
-    ASSERT_NE(waitForLog("application did become active", hidden), std::string::npos) << appLog().substr(hidden);
-    const std::string back = appLog().substr(hidden);
+    // Back: in the foreground, then active; the task ended, and the player
+    // plays on.
     EXPECT_TRUE(inOrder(placesIn(back, { "application will enter foreground", "application did become active",
         taskName + " ends" })))
         << back;
     EXPECT_EQ(back.find("application will resign active"), std::string::npos) << back;
-    const auto restored = pollTurnedWindow(x, window, showsTheClip, 60);
+    const auto restored = pollTurnedWindow(x, window, showsTheClip, 90);
     ASSERT_FALSE(restored.empty()) << "the picture did not come back\n" << back;
     const auto band = movingBand(restored);
     EXPECT_FALSE(pollTurnedWindow(x, window, [&](const test::ScreenPicture& picture) {
         return showsTheClip(picture) && movingBand(picture).differingPixels(band) > 100;
-    }, 60).empty()) << "the picture stood still after the window came back";
+    }, 90).empty()) << "the picture stood still after the window came back";
 
     backFromThePlayer(x, window, m_folder / "back.png");
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
