@@ -60,7 +60,7 @@ function(skarvo_test_area dir layer)
     set(environment ENVIRONMENT "SKARVO_TEST_BINARY_DIR=${CMAKE_BINARY_DIR}")
     if(alone)
       gtest_discover_tests(${name} ${discover} TEST_FILTER "-${alone}" PROPERTIES ${environment} ${properties})
-      gtest_discover_tests(${name} ${discover} TEST_FILTER "${alone}"
+      gtest_discover_tests(${name} ${discover} TEST_FILTER "${alone}" TEST_LIST ${name}_ALONE_TESTS
         PROPERTIES ${environment} RUN_SERIAL TRUE ${properties})
     else()
       gtest_discover_tests(${name} ${discover} PROPERTIES ${environment} ${properties})

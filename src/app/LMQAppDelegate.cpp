@@ -43,11 +43,23 @@ std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create(app::AppSettings settings
 {
     auto delegate = std::shared_ptr<LMQAppDelegate>(new LMQAppDelegate(std::move(settings)));
     std::weak_ptr<LMQAppDelegate> weak = delegate;
-    core::NotificationCenter::defaultCenter().addObserver(delegate.get(), core::kAppDidReceiveMemoryWarning,
-        [weak](const core::Notification&) {
-            if (auto self = weak.lock())
-                self->applicationDidReceiveMemoryWarning();
-        });
+    // The application's notices reach the delegate's hooks, before any
+    // screen's observers (which come later).
+    const std::pair<const char*, void (LMQAppDelegate::*)()> hooks[] = {
+        { core::kAppDidReceiveMemoryWarning, &LMQAppDelegate::applicationDidReceiveMemoryWarning },
+        { core::kAppWillResignActive, &LMQAppDelegate::applicationWillResignActive },
+        { core::kAppDidEnterBackground, &LMQAppDelegate::applicationDidEnterBackground },
+        { core::kAppWillEnterForeground, &LMQAppDelegate::applicationWillEnterForeground },
+        { core::kAppDidBecomeActive, &LMQAppDelegate::applicationDidBecomeActive },
+        { core::kAppWillTerminate, &LMQAppDelegate::applicationWillTerminate },
+    };
+    for (const auto& entry : hooks) {
+        core::NotificationCenter::defaultCenter().addObserver(delegate.get(), entry.first,
+            [weak, hook = entry.second](const core::Notification&) {
+                if (auto self = weak.lock())
+                    ((*self).*hook)();
+            });
+    }
     return delegate;
 }
 

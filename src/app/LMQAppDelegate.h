@@ -29,6 +29,7 @@ public:
     bool didFinishLaunchingWithOptions();
     // Empties the image memory cache; nothing else.
     void applicationDidReceiveMemoryWarning();
+    // Called with the application's activity notices; nothing is done on them.
     void applicationWillResignActive() {}
     void applicationDidEnterBackground() {}
     void applicationWillEnterForeground() {}

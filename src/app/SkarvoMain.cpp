@@ -16,6 +16,7 @@
 #include "platform/core/Settings.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/WindowActivity.h"
 #include "platform/media/MpvSession.h"
 #include "platform/ui/Resources.h"
 
@@ -87,15 +88,21 @@ int skarvoMain(int argc, char** argv)
     auto delegate = LMQAppDelegate::create(appSettings);
     delegate->didFinishLaunchingWithOptions();
     std::shared_ptr<desktop::DesktopWindow> shown;
+    // In a window the application is active, inactive or in the background
+    // as the window is focused, not or minimised; headless it stays active.
+    std::unique_ptr<desktop::WindowActivity> activity;
     if (windowed) {
         desktop::DesktopSession::setWindowIcon(applicationIconFiles());
         shown = desktop::DesktopWindow::create(delegate->window(), core::Device::displayName());
         shown->show();
+        activity = std::make_unique<desktop::WindowActivity>(*shown);
     }
 
     if (options->script) {
         // A script acts on the window the same way with or without a desktop.
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
+        if (activity)
+            activity->windowClosed();
         // The application state ticks on a queue of its own: stopped here, it
         // no longer reads what the end of the process is tearing down.
         LMQManager::sharedInstance()->stop();
@@ -103,6 +110,6 @@ int skarvoMain(int argc, char** argv)
         return code;
     }
     if (windowed)
-        return app::WindowRunner::run(shown, options->runFor);
+        return app::WindowRunner::run(shown, *activity, options->runFor);
     return app::HeadlessRunner::run(options->runFor);
 }

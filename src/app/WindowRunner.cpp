@@ -7,10 +7,12 @@
 #include "platform/core/UserDefaults.h"
 #include "platform/desktop/DesktopSession.h"
 #include "platform/desktop/DesktopWindow.h"
+#include "platform/desktop/WindowActivity.h"
 
 namespace app {
 
-int WindowRunner::run(const std::shared_ptr<desktop::DesktopWindow>& window, std::optional<double> runFor)
+int WindowRunner::run(const std::shared_ptr<desktop::DesktopWindow>& window, desktop::WindowActivity& activity,
+    std::optional<double> runFor)
 {
     auto& loop = core::MainLoop::main();
     window->on_close = [&loop] {
@@ -32,6 +34,7 @@ int WindowRunner::run(const std::shared_ptr<desktop::DesktopWindow>& window, std
     loop.run();
     deadline.cancel();
     desktop::DesktopSession::watchStopSignals({});
+    activity.windowClosed();
     window->on_close = nullptr;
     window->close();
 

@@ -5,21 +5,24 @@
 
 namespace desktop {
 class DesktopWindow;
+class WindowActivity;
 }
 
 namespace app {
 
 // The application in a desktop window: the main loop turns inside the
 // desktop's event loop until the user closes the window, SIGINT or SIGTERM
-// arrives, or `runFor` seconds of clock time have passed; then, as a
-// headless run does, the manager's tick stops, the settings and the log are
-// written out, and the exit code is 0.
+// arrives, or `runFor` seconds of clock time have passed; then the
+// application terminates (`activity` posts its notices) and, as a headless
+// run does, the manager's tick stops, the settings and the log are written
+// out, and the exit code is 0.
 class WindowRunner {
 public:
     WindowRunner() = delete;
 
     // Needs the main loop adopted by this thread and the window shown.
-    static int run(const std::shared_ptr<desktop::DesktopWindow>& window, std::optional<double> runFor);
+    static int run(const std::shared_ptr<desktop::DesktopWindow>& window, desktop::WindowActivity& activity,
+        std::optional<double> runFor);
 };
 
 } // namespace app

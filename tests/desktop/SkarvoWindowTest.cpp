@@ -3,6 +3,7 @@
 // server shows of the window is what the headless snapshots show; a page's
 // link opens the programme detail through the page bridge; a programme's
 // video moves in the player and its sound reaches the desktop's sound server.
+#include "support/ClosedPort.h"
 #include "support/DemoServerProcess.h"
 #include "support/PrivateSoundServer.h"
 #include "support/ReadFile.h"
@@ -163,8 +164,112 @@ protected:
         return m_folder / name;
     }
 
+    // What the X server shows of the application's window once the player
+    // has turned it (empty before), and the window found on the way.
+    test::ScreenPicture turnedWindow(const test::XServer& x, unsigned long& window) const
+    {
+        window = x.findWindow("Skarvo");
+        int width = 0, height = 0;
+        if (window)
+            x.windowSize(window, width, height);
+        if (width != kLandscapeWidth || height != kLandscapeHeight)
+            return {};
+        return x.capture(window, width, height);
+    }
+    // The first picture of the turned window that `done` accepts within
+    // `seconds`; empty when none does.
+    test::ScreenPicture pollTurnedWindow(const test::XServer& x, unsigned long& window,
+        const std::function<bool(const test::ScreenPicture&)>& done, int seconds) const
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
+        while (std::chrono::steady_clock::now() < limit) {
+            if (auto picture = turnedWindow(x, window); !picture.empty() && done(picture))
+                return picture;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return {};
+    }
+
+    // Leaves the player as a user does: a tap shows its bars, their back
+    // button leaves (tried again while the bars fade in or out), until the
+    // script has seen the detail again and written `marker`.
+    void backFromThePlayer(const test::XServer& x, unsigned long window, const fs::path& marker) const
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!fs::exists(marker) && std::chrono::steady_clock::now() < limit) {
+            if (window) {
+                x.movePointer(window, kLandscapeWidth / 2, kLandscapeHeight / 2);
+                x.button(1, true);
+                x.button(1, false);
+                x.sync();
+                std::this_thread::sleep_for(std::chrono::milliseconds(400));
+                x.movePointer(window, 42, 84);
+                x.button(1, true);
+                x.button(1, false);
+                x.sync();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        }
+    }
+
+    // Everything the application logged so far, its daily files in order.
+    std::string appLog() const
+    {
+        std::vector<fs::path> files;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(m_folder / "home" / "cache" / "logs", ec))
+            files.push_back(entry.path());
+        std::sort(files.begin(), files.end());
+        std::string all;
+        for (const auto& file : files)
+            all += test::readFile(file.string());
+        return all;
+    }
+    // Waits (60 s at most) until the log shows `text` after its first `from`
+    // bytes; answers where, or npos.
+    std::size_t waitForLog(const std::string& text, std::size_t from) const
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (std::chrono::steady_clock::now() < limit) {
+            const std::string log = appLog();
+            if (const auto at = log.find(text, std::min(from, log.size())); at != std::string::npos)
+                return at;
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        return std::string::npos;
+    }
+
     fs::path m_folder;
 };
+
+// Where each text first shows in `log` (npos when it does not), for
+// checking the order of lines.
+std::vector<std::size_t> placesIn(const std::string& log, const std::vector<std::string>& texts)
+{
+    std::vector<std::size_t> places;
+    for (const auto& text : texts)
+        places.push_back(log.find(text));
+    return places;
+}
+
+bool inOrder(const std::vector<std::size_t>& places)
+{
+    return std::find(places.begin(), places.end(), std::string::npos) == places.end()
+        && std::is_sorted(places.begin(), places.end());
+}
+
+// The episode the player tests play on the phone: the script opens the
+// player on it and stays there until the test goes back from it.
+constexpr const char* kPlayerScript = "wait screen \"ui::TabBarController\" 60\n"
+                                      "open \"LMQDetailViewController\" \"varno\" \"w1201\"\n"
+                                      "wait \"第12集\" 60\n"
+                                      "tap \"详情\"\n"
+                                      "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\" 60\n"
+                                      "tap \"手机播放\"\n"
+                                      "tap \"第3集\"\n"
+                                      "wait screen \"MobilePlayKitViewController\" 60\n"
+                                      "wait screen \"LMQDetailViewController\" 240\n"
+                                      "snapshot back.png\n";
 
 TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShowsTheSnapshots)
 {
@@ -294,43 +399,17 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindowAndItsSoundR
     auto withSound = env(server.baseUrl());
     withSound.push_back("PULSE_SERVER=" + sound.address());
 
-    // The script plays an episode on the phone and stays in the player until
-    // the test goes back from it.
-    const auto script = write("player.txt",
-        "wait screen \"ui::TabBarController\" 60\n"
-        "open \"LMQDetailViewController\" \"varno\" \"w1201\"\n"
-        "wait \"第12集\"\n"
-        "tap \"详情\"\n"
-        "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\"\n"
-        "tap \"手机播放\"\n"
-        "tap \"第3集\"\n"
-        "wait screen \"MobilePlayKitViewController\" 30\n"
-        "wait screen \"LMQDetailViewController\" 120\n"
-        "snapshot back.png\n");
     SkarvoProcess windowed;
-    ASSERT_TRUE(windowed.start({ "--script", script.string() }, withSound, m_folder.string())) << windowed.error();
+    ASSERT_TRUE(windowed.start({ "--script", write("player.txt", kPlayerScript).string() }, withSound,
+        m_folder.string()))
+        << windowed.error();
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
 
-    // What the X server shows of the turned window, once it does.
     unsigned long window = 0;
-    const auto capture = [&] {
-        window = x.findWindow("Skarvo");
-        int width = 0, height = 0;
-        if (window)
-            x.windowSize(window, width, height);
-        if (width != kLandscapeWidth || height != kLandscapeHeight)
-            return test::ScreenPicture {};
-        return x.capture(window, width, height);
-    };
+    const auto capture = [&] { return turnedWindow(x, window); };
     const auto pollUntil = [&](const std::function<bool(const test::ScreenPicture&)>& done, int seconds) {
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-        while (std::chrono::steady_clock::now() < limit) {
-            if (auto picture = capture(); !picture.empty() && done(picture))
-                return picture;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return test::ScreenPicture {};
+        return pollTurnedWindow(x, window, done, seconds);
     };
 
     const auto first = pollUntil(showsTheClip, 90);
@@ -357,23 +436,7 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindowAndItsSoundR
     }
     EXPECT_GE(changes, 6) << "the picture in the window changed " << changes << " times in two seconds";
 
-    // Back to the detail: a tap shows the player's bars, their back button
-    // leaves (tried again while the bars fade in or out).
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!fs::exists(m_folder / "back.png") && std::chrono::steady_clock::now() < limit) {
-        if (window) {
-            x.movePointer(window, kLandscapeWidth / 2, kLandscapeHeight / 2);
-            x.button(1, true);
-            x.button(1, false);
-            x.sync();
-            std::this_thread::sleep_for(std::chrono::milliseconds(400));
-            x.movePointer(window, 42, 84);
-            x.button(1, true);
-            x.button(1, false);
-            x.sync();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(400));
-    }
+    backFromThePlayer(x, window, m_folder / "back.png");
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
 
     // The clip's tone (440 Hz at 0.3 of full scale) was heard in the room.
@@ -386,6 +449,98 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindowAndItsSoundR
         loudest = std::max(loudest, std::abs(static_cast<int>(sample)));
     }
     EXPECT_GT(loudest, 3000) << "the sound server heard " << heard.size() / 2 << " samples, none loud";
+}
+
+TEST_F(SkarvoWindowTest, MinimisedThePlayerPausesAndTheSamplerHoldsItsTaskRestoredThePictureMovesAgain)
+{
+    DemoServerProcess server;
+    ASSERT_TRUE(server.isRunning()) << server.error();
+    SkarvoProcess windowed;
+    ASSERT_TRUE(windowed.start({ "--script", write("player.txt", kPlayerScript).string() }, env(server.baseUrl()),
+        m_folder.string()))
+        << windowed.error();
+    test::XServer x;
+    ASSERT_TRUE(x.isOpen());
+
+    // The player turns the focused window.
+    unsigned long window = 0;
+    ASSERT_FALSE(pollTurnedWindow(x, window, [](const test::ScreenPicture&) { return true; }, 180).empty())
+        << "the player never turned the window\n" << windowed.err();
+    x.focus(window);
+
+    // Minimised while the clip plays, then restored and focused. The clip
+    // lasts four seconds: should it have ended before the application went
+    // to the background, becoming active starts it again from its start,
+    // and the window is minimised once more.
+    std::string away, back;
+    for (int round = 0; round < 3 && away.find("playback pauses") == std::string::npos; ++round) {
+        ASSERT_FALSE(pollTurnedWindow(x, window, showsTheClip, 90).empty())
+            << "the clip's picture never showed in the window\n" << windowed.err();
+        const std::size_t shown = appLog().size();
+        x.iconify(window);
+        ASSERT_NE(waitForLog("application did enter background", shown), std::string::npos) << appLog().substr(shown);
+        x.restore(window);
+        x.sync();
+        x.focus(window);
+        ASSERT_NE(waitForLog("application did become active", shown), std::string::npos) << appLog().substr(shown);
+        const std::string cycle = appLog().substr(shown);
+        const auto returned = std::min(cycle.find("application will enter foreground"), cycle.size());
+        away = cycle.substr(0, returned);
+        back = cycle.substr(returned);
+    }
+
+    // Away: the application resigned active and went to the background,
+    // where the location sampler began its background task and the video
+    // paused.
+    EXPECT_TRUE(inOrder(placesIn(away, { "application will resign active", "application did enter background",
+        "background task" })))
+        << away;
+    EXPECT_TRUE(inOrder(placesIn(away, { "application did enter background", "playback pauses" }))) << away;
+    const auto task = away.find("background task ");
+    ASSERT_NE(task, std::string::npos) << away;
+    const std::string taskName = away.substr(task, away.find(' ', task + 16) - task); // "background task N"
+    EXPECT_NE(away.find(taskName + " begins"), std::string::npos) << away;
+
+    // Back: in the foreground, then active; the task ended, and the player
+    // plays on.
+    EXPECT_TRUE(inOrder(placesIn(back, { "application will enter foreground", "application did become active",
+        taskName + " ends" })))
+        << back;
+    EXPECT_EQ(back.find("application will resign active"), std::string::npos) << back;
+    const auto restored = pollTurnedWindow(x, window, showsTheClip, 90);
+    ASSERT_FALSE(restored.empty()) << "the picture did not come back\n" << back;
+    const auto band = movingBand(restored);
+    EXPECT_FALSE(pollTurnedWindow(x, window, [&](const test::ScreenPicture& picture) {
+        return showsTheClip(picture) && movingBand(picture).differingPixels(band) > 100;
+    }, 90).empty()) << "the picture stood still after the window came back";
+
+    backFromThePlayer(x, window, m_folder / "back.png");
+    EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
+}
+
+TEST_F(SkarvoWindowTest, ClosingTheWindowTerminatesTheApplication)
+{
+    test::ClosedPort nowhere;
+    SkarvoProcess windowed;
+    ASSERT_TRUE(windowed.start({ "--run-for", "600" }, env(nowhere.baseUrl()), m_folder.string())) << windowed.error();
+    test::XServer x;
+    ASSERT_TRUE(x.isOpen());
+    unsigned long window = 0;
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!window && std::chrono::steady_clock::now() < limit) {
+        window = x.findWindow("Skarvo");
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    ASSERT_TRUE(window) << windowed.err();
+
+    // The close button: the application leaves the screen and terminates.
+    x.askToClose(window);
+    EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
+    const std::string log = appLog();
+    const std::string end = log.substr(std::min(log.find("window closed"), log.size()));
+    EXPECT_TRUE(inOrder(placesIn(end, { "window closed", "application will resign active",
+        "application did enter background", "application will terminate" })))
+        << log;
 }
 
 } // namespace

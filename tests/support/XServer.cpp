@@ -166,6 +166,50 @@ void XServer::focus(unsigned long window) const
     XFlush(m_display);
 }
 
+void XServer::iconify(unsigned long window) const
+{
+    if (!m_display)
+        return;
+    XIconifyWindow(m_display, window, DefaultScreen(m_display));
+    // A window manager announces itself on the root window.
+    Atom type = 0;
+    int format = 0;
+    unsigned long count = 0, left = 0;
+    unsigned char* data = nullptr;
+    const Atom check = XInternAtom(m_display, "_NET_SUPPORTING_WM_CHECK", False);
+    const bool managed = XGetWindowProperty(m_display, DefaultRootWindow(m_display), check, 0, 1, False, AnyPropertyType,
+                             &type, &format, &count, &left, &data) == Success
+        && count > 0;
+    if (data)
+        XFree(data);
+    if (!managed)
+        XUnmapWindow(m_display, window);
+    XFlush(m_display);
+}
+
+void XServer::restore(unsigned long window) const
+{
+    if (!m_display)
+        return;
+    XMapRaised(m_display, window);
+    XFlush(m_display);
+}
+
+void XServer::askToClose(unsigned long window) const
+{
+    if (!m_display)
+        return;
+    XEvent event {};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(m_display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(m_display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(m_display, window, False, NoEventMask, &event);
+    XFlush(m_display);
+}
+
 void XServer::sync() const
 {
     if (m_display)

@@ -41,6 +41,15 @@ public:
     // Presses and releases the key of an X key symbol (XK_a, XK_Return...).
     void key(unsigned long keysym) const;
     void focus(unsigned long window) const;
+    // Minimises the window as the user would through the window manager
+    // (ICCCM's request to it); where none runs, as on Xvfb, the window is
+    // then unmapped as a manager would, which the toolkit takes for minimised.
+    void iconify(unsigned long window) const;
+    // Shows a minimised window again (mapped and raised).
+    void restore(unsigned long window) const;
+    // Asks the window to close, as a window manager's close button does
+    // (WM_DELETE_WINDOW).
+    void askToClose(unsigned long window) const;
     // Until the server has handled every request sent so far.
     void sync() const;
 

@@ -56,6 +56,7 @@ inline constexpr const char* kAppDidBecomeActive = "UIApplicationDidBecomeActive
 inline constexpr const char* kAppWillResignActive = "UIApplicationWillResignActiveNotification";
 inline constexpr const char* kAppDidEnterBackground = "UIApplicationDidEnterBackgroundNotification";
 inline constexpr const char* kAppWillEnterForeground = "UIApplicationWillEnterForegroundNotification";
+inline constexpr const char* kAppWillTerminate = "UIApplicationWillTerminateNotification";
 inline constexpr const char* kAppDidReceiveMemoryWarning = "UIApplicationDidReceiveMemoryWarningNotification";
 inline constexpr const char* kKeyboardWillChangeFrame = "UIKeyboardWillChangeFrameNotification";
 inline constexpr const char* kKeyboardWillHide = "UIKeyboardWillHideNotification";

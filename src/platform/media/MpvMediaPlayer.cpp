@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "platform/media/MpvSession.h"
 #include "platform/media/MpvVideoRenderer.h"
@@ -17,7 +18,20 @@ namespace media {
 
 std::shared_ptr<MpvMediaPlayer> MpvMediaPlayer::create()
 {
-    return std::shared_ptr<MpvMediaPlayer>(new MpvMediaPlayer());
+    auto player = std::shared_ptr<MpvMediaPlayer>(new MpvMediaPlayer());
+    // As on the phone, a video does not play on out of sight: it pauses when
+    // the application goes to the background, and the screen showing it
+    // starts it again when the application is back.
+    std::weak_ptr<MpvMediaPlayer> weak = player;
+    core::NotificationCenter::defaultCenter().addObserver(player.get(), core::kAppDidEnterBackground,
+        [weak](const core::Notification&) {
+            auto self = weak.lock();
+            if (!self || !self->isPlaying())
+                return;
+            SK_LOG_INFO("the application is in the background: playback pauses");
+            self->pause();
+        });
+    return player;
 }
 
 MpvMediaPlayer::MpvMediaPlayer()
@@ -27,6 +41,7 @@ MpvMediaPlayer::MpvMediaPlayer()
 
 MpvMediaPlayer::~MpvMediaPlayer()
 {
+    core::NotificationCenter::defaultCenter().removeObserver(this);
     // The renderer first: it works on the core.
     m_renderer.reset();
     if (m_session)

@@ -20,7 +20,8 @@ class VideoView;
 // (its own networking, read-ahead cache and seeking), the software renderer
 // draws the pictures for a VideoView laid at the back of the host view (which
 // applies the fill mode), and the core's events become the reports, delivered
-// on the main loop.
+// on the main loop. A playing stream pauses when the application goes to the
+// background, as a phone's video does.
 class MpvMediaPlayer : public MediaPlayer, public std::enable_shared_from_this<MpvMediaPlayer> {
 public:
     static std::shared_ptr<MpvMediaPlayer> create();

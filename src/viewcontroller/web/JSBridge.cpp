@@ -129,6 +129,20 @@ Json JSBridge::fetchNotificationWithId(const std::string& messageId, services::W
     return message.is_object() ? message : Json();
 }
 
+void JSBridge::dispatchPendingSignals()
+{
+    if (m_dispatching)
+        return; // the signal being handled is still waiting for its page
+    m_dispatching = true;
+    while (!m_signals.empty()) {
+        PendingSignal signal = std::move(m_signals.front());
+        m_signals.pop_front();
+        if (auto webView = signal.webView.lock())
+            dispatchNotification(signal.host, *webView);
+    }
+    m_dispatching = false;
+}
+
 // ---- Web view reports -----------------------------------------------------------
 
 bool JSBridge::webViewShouldStartLoad(services::WebView& webView, const services::WebRequest& request,
@@ -136,7 +150,8 @@ bool JSBridge::webViewShouldStartLoad(services::WebView& webView, const services
                                       services::WebNavigationType type)
 {
     if (scheme == kScheme) {
-        dispatchNotification(host, webView);
+        m_signals.push_back({ std::static_pointer_cast<services::WebView>(webView.sharedView()), host });
+        dispatchPendingSignals();
         return false;
     }
     auto delegate = m_delegate.lock();

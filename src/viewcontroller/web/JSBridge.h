@@ -4,6 +4,7 @@
 #include "platform/services/WebViewDelegate.h"
 
 #include <cstddef>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
@@ -27,6 +28,10 @@ class JSBridgeDelegate;
 //                                              with jsBridge.popNotificationObject(<id>),
 //                                              which answers {"name", "userInfo"} as JSON text
 // and jsBridge.trigger(name[, userInfo]) receives the screen's notifications.
+//
+// Signals the page sends while one is being handled (reading a message
+// waits for the page) wait their turn: the screen hears the messages one at
+// a time, in the page's order.
 //
 // Everything the bridge puts into a script is a number it has read back or
 // a JSON literal, so nothing from the page or a caller is spliced in raw.
@@ -81,7 +86,19 @@ private:
 
     using WebViewKey = std::weak_ptr<const ui::View>;
 
+    // Handles the signals waiting, oldest first.
+    void dispatchPendingSignals();
+
     std::weak_ptr<JSBridgeDelegate> m_delegate;
     // Keyed by the web view itself (not its address, which a later view may reuse).
     std::map<WebViewKey, Json, std::owner_less<WebViewKey>> m_queues;
+    // Reading a message waits for the page's answer, and meanwhile the page's
+    // next signals arrive: they wait their turn here, so the screen hears
+    // them one at a time and in the page's order, however many come.
+    struct PendingSignal {
+        std::weak_ptr<services::WebView> webView;
+        std::string host;
+    };
+    std::deque<PendingSignal> m_signals;
+    bool m_dispatching { false };
 };

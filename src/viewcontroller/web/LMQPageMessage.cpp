@@ -45,8 +45,14 @@ std::shared_ptr<LMQDetailViewController> LMQPageMessage::detailScreenFor(const s
         SK_LOG_WARN("page message %s has no programme id; ignored", kDetailPrefix);
         return nullptr;
     }
+    const std::string source = messageText(userInfo, "source").value_or(std::string());
+    if (id->size() > kMaximumIdLength || source.size() > kMaximumIdLength) {
+        SK_LOG_WARN("page message %s ignored: its id (%zu bytes) or source (%zu bytes) is longer than any programme's",
+            kDetailPrefix, id->size(), source.size());
+        return nullptr;
+    }
     auto detail = LMQDetailViewController::create();
     detail->reqDetailModel()->setId(*id);
-    detail->setSource(messageText(userInfo, "source").value_or(std::string()));
+    detail->setSource(source);
     return detail;
 }

@@ -2,6 +2,7 @@
 
 #include "additions/Json.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -16,9 +17,13 @@ class LMQPageMessage {
 public:
     static constexpr const char* kPlayPrefix = "vplay_";
     static constexpr const char* kDetailPrefix = "vdetail_";
+    // Far above any programme id or source name the servers give (a few
+    // characters); longer ones are no programme's.
+    static constexpr std::size_t kMaximumIdLength = 64;
 
     // A new detail screen for a detail message, none for anything else (and
-    // for a detail message without an id, which is logged). The id and the
-    // source may be texts or whole numbers.
+    // for a detail message without an id, or with an id or source longer
+    // than kMaximumIdLength, which is logged). The id and the source may be
+    // texts or whole numbers.
     static std::shared_ptr<LMQDetailViewController> detailScreenFor(const std::string& name, const Json& userInfo);
 };

@@ -1,6 +1,9 @@
 #include "viewcontroller/web/LMQWebPageViewController.h"
 
+#include "platform/core/Clock.h"
+#include "platform/core/Log.h"
 #include "platform/services/WebView.h"
+#include "platform/ui/NavigationController.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
@@ -34,6 +37,25 @@ void LMQWebPageViewController::jsBridge(JSBridge& bridge, const std::string& did
                                         const Json& userInfo, services::WebView& fromWebView)
 {
     (void)bridge, (void)fromWebView;
-    if (auto detail = LMQPageMessage::detailScreenFor(didReceivedNotificationName, userInfo))
-        openDetail(detail);
+    auto detail = LMQPageMessage::detailScreenFor(didReceivedNotificationName, userInfo);
+    if (!detail)
+        return;
+    if (!mayOpenDetail()) {
+        if (!m_ignoredLogged)
+            SK_LOG_WARN("page message %s ignored: the page opened a programme moments ago", LMQPageMessage::kDetailPrefix);
+        m_ignoredLogged = true;
+        return;
+    }
+    m_detailOpenedAt = core::Clock::current()->now();
+    m_ignoredLogged = false;
+    openDetail(detail);
+}
+
+bool LMQWebPageViewController::mayOpenDetail() const
+{
+    if (presentedViewController())
+        return false;
+    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() != this)
+        return false;
+    return !m_detailOpenedAt || core::Clock::current()->now() - *m_detailOpenedAt >= kDetailInterval;
 }

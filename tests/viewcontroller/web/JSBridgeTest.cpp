@@ -257,4 +257,56 @@ TEST_F(JSBridgeTest, PassesLoadReportsOnAndStopsOnceTheScreenIsGone)
     EXPECT_FALSE(navigate("jsbridge://PostNotificationWithClass-2"));
 }
 
+// A page that goes on signalling while a script waits for its answer, as
+// WebKit's page does while the bridge waits for one: each script it answers
+// first starts the next of `signals`.
+class SignallingPageBackend : public FakeWebBackend {
+public:
+    std::string evaluateJavaScript(const std::string& script) override
+    {
+        if (!signals.empty()) {
+            const std::string next = signals.front();
+            signals.erase(signals.begin());
+            simulateNavigation(next);
+        }
+        return FakeWebBackend::evaluateJavaScript(script);
+    }
+    std::vector<std::string> signals;
+};
+
+// Records each message and whether it came while another was being handed over.
+struct OneAtATimeScreen : JSBridgeDelegate {
+    void jsBridge(JSBridge&, const std::string& name, const Json&, WebView& webView) override
+    {
+        overlapped = overlapped || busy;
+        busy = true;
+        // The screen reads the page in turn (as a screen may).
+        webView.evaluateJavaScript("document.title");
+        names.push_back(name);
+        busy = false;
+    }
+    std::vector<std::string> names;
+    bool busy { false };
+    bool overlapped { false };
+};
+
+TEST_F(JSBridgeTest, SignalsThatComeWhileAMessageIsReadWaitTheirTurnInThePagesOrder)
+{
+    auto page = std::make_shared<SignallingPageBackend>();
+    auto view = WebView::create({ 0, 45, 320, 523 }, page);
+    auto orderly = std::make_shared<OneAtATimeScreen>();
+    auto ownBridge = JSBridge::jsBridgeWithDelegate(orderly);
+    view->setDelegate(ownBridge);
+    for (int id = 1; id <= 4; ++id) {
+        page->setScriptResult("jsBridge.popNotificationObject(" + std::to_string(id) + ")",
+            R"({"name": "vdetail_)" + std::to_string(id) + R"("})");
+    }
+    page->signals = { "jsbridge://PostNotificationWithClass-2", "jsbridge://PostNotificationWithClass-3",
+        "jsbridge://PostNotificationWithClass-4" };
+
+    EXPECT_FALSE(page->simulateNavigation("jsbridge://PostNotificationWithClass-1"));
+    EXPECT_EQ(orderly->names, (std::vector<std::string> { "vdetail_1", "vdetail_2", "vdetail_3", "vdetail_4" }));
+    EXPECT_FALSE(orderly->overlapped);
+}
+
 } // namespace

@@ -10,6 +10,7 @@
 #include "view/LMQTitleBar.h"
 #include "platform/ui/RichTextView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/web/LMQPageMessage.h"
 
 #include "support/LogCapture.h"
 #include "support/ScreenFixture.h"
@@ -124,7 +125,10 @@ TEST_F(LMQPWebViewControllerTest, ADetailMessagePresentsTheProgrammeWhichFetches
 TEST_F(LMQPWebViewControllerTest, OtherMessagesOpenNothing)
 {
     auto screen = open("http://api.test/orvel-web/api/help");
-    const char* const answers[] = {
+    const auto detailWith = [](const std::string& id, const std::string& source) {
+        return nlohmann::json { { "name", "vdetail_" }, { "userInfo", { { "id", id }, { "source", source } } } }.dump();
+    };
+    const std::string answers[] = {
         R"({"name": "vplay_", "userInfo": {"id": "v1002", "source": "vod"}})",
         R"({"name": "VPLAY_vdetail_", "userInfo": {"id": "v1002", "source": "vod"}})",
         R"({"name": "share", "userInfo": {"id": "v1002"}})",
@@ -132,14 +136,26 @@ TEST_F(LMQPWebViewControllerTest, OtherMessagesOpenNothing)
         R"({"name": "vdetail_", "userInfo": {"id": {"x": 1}}})",
         R"({"name": "vdetail_"})",
         "",
+        // Longer than any programme's id or source.
+        detailWith(std::string(2 << 20, '7'), "vod"),
+        detailWith("v" + std::string(LMQPageMessage::kMaximumIdLength, '1'), "vod"),
+        detailWith("v1002", std::string(LMQPageMessage::kMaximumIdLength + 1, 'v')),
     };
     test::LogCapture log(core::LogLevel::Warn);
-    for (const char* answer : answers) {
+    for (const std::string& answer : answers) {
         backend->setScriptResult("jsBridge.popNotificationObject(1)", answer);
         backend->simulateNavigation("jsbridge://PostNotificationWithClass-1");
-        EXPECT_FALSE(screen->presentedViewController()) << answer;
+        EXPECT_FALSE(screen->presentedViewController()) << answer.substr(0, 100);
     }
     EXPECT_EQ(fake->count(), 0u);
+    EXPECT_TRUE(log.contains("page message vdetail_ ignored: its id (2097152 bytes) or source (3 bytes) is longer"))
+        << log.text().substr(0, 2000);
+
+    // The longest id there may be still opens its programme.
+    backend->setScriptResult("jsBridge.popNotificationObject(1)",
+        detailWith(std::string(LMQPageMessage::kMaximumIdLength, '7'), "vod"));
+    backend->simulateNavigation("jsbridge://PostNotificationWithClass-1");
+    EXPECT_TRUE(screen->presentedViewController());
 }
 
 TEST_F(LMQPWebViewControllerTest, ANumericIdAndALongerDetailNameStillOpenTheProgramme)

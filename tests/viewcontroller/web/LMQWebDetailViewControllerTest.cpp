@@ -139,4 +139,51 @@ TEST_F(LMQWebDetailViewControllerTest, ADetailMessagePushesTheProgrammeAndHidesT
     EXPECT_NE(navigation->topViewController(), page);
 }
 
+TEST_F(LMQWebDetailViewControllerTest, APageFloodingDetailMessagesOpensOneProgrammeAtATime)
+{
+    auto backend = std::make_shared<services::FakeWebBackend>();
+    auto page = open("http://pages.test/summer", backend);
+    int next = 0;
+    const auto post = [&](const std::string& id) {
+        const std::string messageId = std::to_string(++next);
+        backend->setScriptResult("jsBridge.popNotificationObject(" + messageId + ")",
+            nlohmann::json { { "name", "vdetail_" }, { "userInfo", { { "id", id }, { "source", "vod" } } } }.dump());
+        backend->simulateNavigation("jsbridge://PostNotificationWithClass-" + messageId);
+    };
+    const auto details = [&] { return navigation->viewControllers().size() - 2; };
+
+    // The page posts 300 detail messages as it loads: one programme opens
+    // and asks for its detail once.
+    test::LogCapture log(core::LogLevel::Warn);
+    for (int i = 0; i < 300; ++i)
+        post("v" + std::to_string(2001 + i));
+    EXPECT_EQ(details(), 1u);
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(navigation->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "v2001");
+    EXPECT_EQ(fake->count(), 1u);
+    EXPECT_EQ(pathOf(0), "vod/detail");
+    EXPECT_EQ(log.lines().size(), 1u) << log.text();
+    EXPECT_TRUE(log.contains("page message vdetail_ ignored")) << log.text();
+
+    // While the programme covers the page, time passing opens nothing more.
+    advance(LMQWebPageViewController::kDetailInterval * 5);
+    post("v2400");
+    EXPECT_EQ(details(), 1u);
+
+    // Back on the page, the next message opens its programme; one right
+    // after it waits for the interval to pass.
+    navigation->popViewController(false);
+    post("v2500");
+    EXPECT_EQ(details(), 1u);
+    navigation->popViewController(false);
+    post("v2600");
+    EXPECT_EQ(details(), 0u);
+    advance(LMQWebPageViewController::kDetailInterval);
+    post("v2700");
+    ASSERT_EQ(details(), 1u);
+    EXPECT_EQ(std::dynamic_pointer_cast<LMQDetailViewController>(navigation->topViewController())->reqDetailModel()->id(),
+        "v2700");
+}
+
 } // namespace

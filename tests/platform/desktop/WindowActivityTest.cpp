@@ -1,0 +1,104 @@
+#include "platform/desktop/WindowActivity.h"
+
+#include "platform/core/Application.h"
+#include "platform/core/NotificationCenter.h"
+
+#include "support/CoreFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using core::Application;
+
+class WindowActivityTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        for (const char* name : { core::kAppWillResignActive, core::kAppDidEnterBackground,
+                 core::kAppWillEnterForeground, core::kAppDidBecomeActive, core::kAppWillTerminate }) {
+            core::NotificationCenter::defaultCenter().addObserver(this, name,
+                [this](const core::Notification& n) { notices.push_back(shortName(n.name)); });
+        }
+    }
+    void TearDown() override
+    {
+        core::NotificationCenter::defaultCenter().removeObserver(this);
+        Application::shared().setState(Application::State::Active);
+        CoreFixture::TearDown();
+    }
+
+    static std::string shortName(const std::string& name)
+    {
+        if (name == core::kAppWillResignActive)
+            return "resign";
+        if (name == core::kAppDidEnterBackground)
+            return "background";
+        if (name == core::kAppWillEnterForeground)
+            return "foreground";
+        if (name == core::kAppDidBecomeActive)
+            return "active";
+        return "terminate";
+    }
+
+    std::vector<std::string> notices;
+};
+
+// What the window does, one letter a step: f/u its focus comes and goes,
+// i/r it is minimised and restored, c its run ends.
+void act(desktop::WindowActivity& activity, char step)
+{
+    switch (step) {
+    case 'f': activity.windowFocused(true); break;
+    case 'u': activity.windowFocused(false); break;
+    case 'i': activity.windowIconified(true); break;
+    case 'r': activity.windowIconified(false); break;
+    case 'c': activity.windowClosed(); break;
+    default: FAIL() << step;
+    }
+}
+
+TEST_F(WindowActivityTest, TheWindowsFocusAndMinimisingPostThePhonesNoticesInItsOrder)
+{
+    struct Case {
+        const char* steps;
+        std::vector<std::string> notices;
+        Application::State state;
+    };
+    const Case cases[] = {
+        // Losing the focus, then minimised; restored, then focused.
+        { "ui", { "resign", "background" }, Application::State::Background },
+        { "uirf", { "resign", "background", "foreground", "active" }, Application::State::Active },
+        // Restored without the focus: in the foreground, not yet active.
+        { "uir", { "resign", "background", "foreground" }, Application::State::Inactive },
+        // Minimised before the focus went: the steps between are posted all the same.
+        { "i", { "resign", "background" }, Application::State::Background },
+        { "ir", { "resign", "background", "foreground", "active" }, Application::State::Active },
+        // The focus coming and going while minimised changes nothing.
+        { "iufu", { "resign", "background" }, Application::State::Background },
+        // Focus alone: resigning and becoming active, no background.
+        { "ufuf", { "resign", "active", "resign", "active" }, Application::State::Active },
+        // What does not change posts nothing: the application starts active.
+        { "ffrr", {}, Application::State::Active },
+        // The end: out of sight first, then terminating; nothing afterwards.
+        { "c", { "resign", "background", "terminate" }, Application::State::Background },
+        { "uic", { "resign", "background", "terminate" }, Application::State::Background },
+        { "cfrc", { "resign", "background", "terminate" }, Application::State::Background },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.steps);
+        Application::shared().setState(Application::State::Active);
+        notices.clear();
+        desktop::WindowActivity activity;
+        for (const char* step = c.steps; *step; ++step)
+            act(activity, *step);
+        EXPECT_EQ(notices, c.notices);
+        EXPECT_EQ(Application::shared().state(), c.state);
+    }
+}
+
+} // namespace
