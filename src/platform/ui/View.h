@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/MainThread.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ContentMode.h"
 #include "platform/ui/Geometry.h"
@@ -32,6 +33,9 @@ inline constexpr unsigned FlexibleMargins = FlexibleLeftMargin | FlexibleRightMa
 // A rectangle of the screen: geometry, look, subviews, hit testing, layout and
 // drawing. Owned through shared_ptr (create()); a view owns its subviews and
 // knows its superview weakly.
+//
+// Every change of a view (geometry, look, hierarchy, layout and display
+// requests) is made on the main thread, which debug and test builds check.
 //
 // Geometry follows the phone: `center` (in the superview), `bounds` (own
 // coordinates; origin shifts the content, as scrolling does) and `transform`
@@ -189,6 +193,7 @@ protected:
     template <typename T, typename U>
     void assignDisplayed(T& member, U&& value)
     {
+        SK_ASSERT_MAIN_THREAD();
         if (member == value)
             return;
         member = std::forward<U>(value);
