@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -548,7 +549,7 @@ void LMQBoxViewController::closeIfCallBack()
 {
     if (!m_isCallBack)
         return;
-    dismissViewController(true);
+    dismissViewController(true, std::exchange(m_onLinked, {}));
 }
 
 // ---- The list ----------------------------------------------------------------------
