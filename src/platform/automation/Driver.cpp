@@ -258,6 +258,41 @@ std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> Driver::visibleTe
     return found;
 }
 
+std::shared_ptr<ui::View> Driver::find(const std::string& identifier) const
+{
+    auto win = window();
+    if (!win || identifier.empty())
+        return nullptr;
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    auto it = std::find_if(order.rbegin(), order.rend(), [&](const auto& v) { return v->identifier() == identifier; });
+    return it == order.rend() ? nullptr : *it;
+}
+
+std::shared_ptr<ui::View> Driver::findVisible(const std::string& identifier) const
+{
+    auto win = window();
+    if (!win || identifier.empty())
+        return nullptr;
+    win->layoutIfNeeded();
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->identifier() == identifier && isVisibleIn(**it, order))
+            return *it;
+    }
+    return nullptr;
+}
+
+bool Driver::tapId(const std::string& identifier)
+{
+    settle();
+    auto view = findVisible(identifier);
+    if (view && waitUntilListsStill(*view))
+        view = findVisible(identifier);
+    return tap(view);
+}
+
 bool Driver::tap(const std::string& text)
 {
     // What is due runs first (a list's strip that closes moves and reloads
@@ -469,6 +504,8 @@ std::string Driver::dump() const
         const ui::Rect f = v->frame();
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += className(*v) + " (" + number(f.x()) + " " + number(f.y()) + " " + number(f.width()) + " " + number(f.height()) + ")";
+        if (!v->identifier().empty())
+            out += " id=" + quotedText(v->identifier());
         if (v->isHidden())
             out += " hidden";
         if (v->alpha() < 1)

@@ -7,6 +7,7 @@
 #include "platform/ui/Responder.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -96,6 +97,11 @@ public:
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
     long tag() const { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
+    // A name the test driver and scripts find the view by ("play",
+    // "city.back"); none by default. Names what a view is for, so a test
+    // reaches it without an accessor of its screen.
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
 
     // Hierarchy. Adding a view that has another superview moves it; adding a
     // view to itself or to one of its descendants is ignored (logged).
@@ -226,6 +232,7 @@ private:
     double m_shadowRadius { 3 };
     bool m_userInteractionEnabled { true };
     long m_tag { 0 };
+    std::string m_identifier;
     unsigned m_autoresizingMask { Autoresizing::None };
     bool m_autoresizesSubviews { true };
     bool m_needsLayout { true };
