@@ -35,11 +35,10 @@ namespace test {
 // window, and the addresses opened outside the application recorded instead
 // of opened.
 //
-//   auto screen = LMQSettingViewController::create();
-//   present(screen);
-//   ASSERT_TRUE(driver.tapId("settings.update"));
+//   present(LMQSettingViewController::create());
+//   ASSERT_TRUE(driver.tapId("update"));
 //   answer(apiRequests("version").back(), { { "version", "2.0.0" }, { "url", "http://x" } });
-//   ASSERT_TRUE(waitUntilHidden(*screen->progressHUD()));
+//   ASSERT_TRUE(waitUntilHidden(*progressOverlay()));
 //
 // Screens that load pictures: answerPictures() answers every picture
 // download at once, so that apiRequests() are the requests left to answer.
@@ -96,6 +95,9 @@ protected:
         window->layoutIfNeeded();
         core::MainLoop::main().runPending();
     }
+
+    // The progress overlay of the screen on top (SPViewController::addProgressHUD).
+    std::shared_ptr<ui::ProgressOverlay> progressOverlay() const { return driver.find<ui::ProgressOverlay>("progress"); }
 
     // The overlay's worker hands back on the main loop: runs it until the
     // overlay has hidden (false when it has not within the loop's limit).

@@ -113,6 +113,7 @@ std::shared_ptr<ui::ProgressOverlay> SPViewController::addProgressHUD(
     auto overlay = ui::ProgressOverlay::create(view());
     overlay->setDelegate(delegate);
     overlay->setColor(ui::Color::black().withAlpha(0.5));
+    overlay->setIdentifier("progress");
     view()->addSubview(overlay);
     return overlay;
 }

@@ -42,6 +42,7 @@ public:
     void setClickBGBlock(ClickBGBlock block) { m_clickBGB = std::move(block); }
     // A progress overlay over the whole screen (black at alpha 0.5), added
     // to the view and hidden until shown; `delegate` is told when it hides.
+    // Tests find it by the identifier "progress".
     std::shared_ptr<ui::ProgressOverlay> addProgressHUD(const std::weak_ptr<ui::ProgressOverlayDelegate>& delegate = {});
 
     void viewTouchesBegan(TouchView& view, const ui::Touches& touches, const ui::Event& event) override;
