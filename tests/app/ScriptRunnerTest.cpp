@@ -122,7 +122,7 @@ TEST_F(ScriptRunnerTest, StepsReachAViewByItsIdentifier)
     std::ifstream tree(folder / "tree.txt");
     std::stringstream text;
     text << tree.rdbuf();
-    EXPECT_NE(text.str().find("ui::Button (10 60 100 40) id=\"connect\" \"连接\""), std::string::npos) << text.str();
+    EXPECT_NE(text.str().find("ui::Button (10 60 100 40) \"连接\" id=\"connect\"\n"), std::string::npos) << text.str();
 
     EXPECT_EQ(runner->runText("tap id \"disconnect\"\n"), 1);
     EXPECT_EQ(reports.back(), "line 1: no visible view has the identifier \"disconnect\" to tap");

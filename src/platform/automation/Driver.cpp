@@ -504,8 +504,6 @@ std::string Driver::dump() const
         const ui::Rect f = v->frame();
         out.append(static_cast<size_t>(depth) * 2, ' ');
         out += className(*v) + " (" + number(f.x()) + " " + number(f.y()) + " " + number(f.width()) + " " + number(f.height()) + ")";
-        if (!v->identifier().empty())
-            out += " id=" + quotedText(v->identifier());
         if (v->isHidden())
             out += " hidden";
         if (v->alpha() < 1)
@@ -526,6 +524,8 @@ std::string Driver::dump() const
             out += " transition=" + transition->type + (transition->subtype.empty() ? "" : "/" + transition->subtype);
         if (const auto* halo = dynamic_cast<const ui::PulsingHalo*>(v.get()); halo && halo->isPulsing())
             out += " pulsing";
+        if (!v->identifier().empty())
+            out += " id=" + quotedText(v->identifier());
         out += "\n";
         const auto subviews = v->subviews();
         for (const auto& sub : subviews)

@@ -113,8 +113,8 @@ public:
     // there is no window or the controller is already shown.
     bool show(const std::shared_ptr<ui::ViewController>& controller);
 
-    // The view tree, one view a line, indented by depth, with each view's
-    // identifier.
+    // The view tree, one view a line, indented by depth; a view's identifier
+    // ends its line.
     std::string dump() const;
     bool dumpToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
     bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;

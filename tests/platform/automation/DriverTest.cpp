@@ -286,7 +286,7 @@ TEST_F(DriverTest, FindsAndTapsViewsByTheirIdentifier)
     EXPECT_EQ(frontTaps, 1);
     EXPECT_EQ(taps, 1);
 
-    EXPECT_NE(driver.dump().find("ui::View (200 60 40 40) id=\"icon\" hidden\n"), std::string::npos) << driver.dump();
+    EXPECT_NE(driver.dump().find("ui::View (200 60 40 40) hidden id=\"icon\"\n"), std::string::npos) << driver.dump();
 }
 
 TEST_F(DriverTest, DumpsTheTreeWithTextsAndMarkersAndSnapshotsToPng)
