@@ -38,7 +38,7 @@ namespace test {
 //   present(LMQSettingViewController::create());
 //   ASSERT_TRUE(driver.tapId("update"));
 //   answer(apiRequests("version").back(), { { "version", "2.0.0" }, { "url", "http://x" } });
-//   ASSERT_TRUE(waitUntilHidden(*progressOverlay()));
+//   ASSERT_TRUE(waitUntilHidden(progressOverlay()));
 //
 // Screens that load pictures: answerPictures() answers every picture
 // download at once, so that apiRequests() are the requests left to answer.
@@ -104,6 +104,11 @@ protected:
     static bool waitUntilHidden(const ui::ProgressOverlay& overlay)
     {
         return core::MainLoop::main().runUntil([&overlay] { return !overlay.isShowing(); });
+    }
+    // The same; false when there is no overlay.
+    static bool waitUntilHidden(const std::shared_ptr<ui::ProgressOverlay>& overlay)
+    {
+        return overlay && waitUntilHidden(*overlay);
     }
 
     // The alert on top: its message and button titles (none: empty).

@@ -68,7 +68,7 @@ protected:
         EXPECT_EQ(pathOf(0), "city/list");
         EXPECT_EQ(sent(0)["body"], nlohmann::json::object());
         answer(0, reply);
-        EXPECT_TRUE(waitUntilHidden(*progressOverlay()));
+        EXPECT_TRUE(waitUntilHidden(progressOverlay()));
         advance(1); // the chosen city scrolls to the middle
         window->layoutIfNeeded();
         return screen;
@@ -192,7 +192,7 @@ TEST_F(LMQSCityViewControllerTest, AnEmptyListAFailedRequestOrAnUnreadableReplyL
         auto screen = LMQSCityViewController::create();
         present(screen);
         answer(fake->count() - 1, c.body, c.code);
-        ASSERT_TRUE(waitUntilHidden(*progressOverlay()));
+        ASSERT_TRUE(waitUntilHidden(progressOverlay()));
         EXPECT_EQ(screen->downState(), c.state);
         EXPECT_EQ(cities()->numberOfRows(0), 0);
         EXPECT_EQ(districtColumn()->numberOfRows(0), 0);

@@ -46,7 +46,7 @@ protected:
         EXPECT_TRUE(progressOverlay()->isShowing());
         EXPECT_EQ(screen.downState(), 1);
         answer(index, body);
-        ASSERT_TRUE(waitUntilHidden(*progressOverlay())) << "the overlay hides on every outcome";
+        ASSERT_TRUE(waitUntilHidden(progressOverlay())) << "the overlay hides on every outcome";
     }
 };
 
@@ -162,7 +162,7 @@ TEST_F(LMQSettingViewControllerTest, NoBodyAFailureOrAnUnreadableReplyShowNothin
         const std::size_t index = fake->count();
         ASSERT_TRUE(driver.tap("点击检查更新"));
         answer(index, c.body, c.code);
-        ASSERT_TRUE(waitUntilHidden(*progressOverlay()));
+        ASSERT_TRUE(waitUntilHidden(progressOverlay()));
         EXPECT_EQ(screen->downState(), c.state);
         EXPECT_FALSE(ui::AlertView::visibleAlert());
         host->dismissViewController(false);
@@ -203,7 +203,7 @@ TEST_F(LMQSettingViewControllerTest, APickedCityShowsAtOnceAndBecomesTheUsersCit
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
     answer(0, kSettingCities);
-    ASSERT_TRUE(waitUntilHidden(*progressOverlay()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
 
     ASSERT_TRUE(driver.tap("临江区"));
     EXPECT_FALSE(screen->presentedViewController());
@@ -216,7 +216,7 @@ TEST_F(LMQSettingViewControllerTest, APickedCityShowsAtOnceAndBecomesTheUsersCit
     picker = std::dynamic_pointer_cast<LMQSCityViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
     answer(1, kSettingCities);
-    ASSERT_TRUE(waitUntilHidden(*progressOverlay()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
     ASSERT_TRUE(driver.tapId("back"));
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(state->areaId(), 102);
