@@ -13,7 +13,7 @@
 
 namespace {
 
-struct Owner {
+struct HandOffOwner {
     std::vector<std::string> heard;
 };
 
@@ -21,15 +21,15 @@ class RunThenOnMainTest : public test::CoreFixture {};
 
 TEST_F(RunThenOnMainTest, TheWorkRunsOnAWorkerAndItsResultReachesTheOwnerOnTheMainLoop)
 {
-    auto owner = std::make_shared<Owner>();
+    auto owner = std::make_shared<HandOffOwner>();
     bool workOnMain = true;
     bool doneOnMain = false;
-    core::runThenOnMain(std::weak_ptr<Owner>(owner),
+    core::runThenOnMain(std::weak_ptr<HandOffOwner>(owner),
         [&workOnMain] {
             workOnMain = core::MainLoop::main().isMainThread();
             return std::string("read");
         },
-        [&doneOnMain](Owner& self, std::string result) {
+        [&doneOnMain](HandOffOwner& self, std::string result) {
             doneOnMain = core::MainLoop::main().isMainThread();
             self.heard.push_back(result);
         });
@@ -39,23 +39,23 @@ TEST_F(RunThenOnMainTest, TheWorkRunsOnAWorkerAndItsResultReachesTheOwnerOnTheMa
     EXPECT_EQ(owner->heard, std::vector<std::string> { "read" });
 
     // Work that answers nothing; batches posted on the way come first.
-    core::runThenOnMain(std::weak_ptr<Owner>(owner),
-        [weak = std::weak_ptr<Owner>(owner)] {
-            core::postToOwner(weak, [](Owner& self) { self.heard.push_back("batch"); });
+    core::runThenOnMain(std::weak_ptr<HandOffOwner>(owner),
+        [weak = std::weak_ptr<HandOffOwner>(owner)] {
+            core::postToOwner(weak, [](HandOffOwner& self) { self.heard.push_back("batch"); });
         },
-        [](Owner& self) { self.heard.push_back("done"); });
+        [](HandOffOwner& self) { self.heard.push_back("done"); });
     ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return owner->heard.size() == 3; }, 30));
     EXPECT_EQ(owner->heard, (std::vector<std::string> { "read", "batch", "done" }));
 }
 
 TEST_F(RunThenOnMainTest, AnOwnerGoneBeforeTheResultHearsNothing)
 {
-    auto owner = std::make_shared<Owner>();
-    std::weak_ptr<Owner> weak = owner;
+    auto owner = std::make_shared<HandOffOwner>();
+    std::weak_ptr<HandOffOwner> weak = owner;
     bool worked = false;
     bool done = false;
     auto queue = core::DispatchQueue::createSerial("test.hand-off");
-    core::runThenOnMain(weak, [&worked] { worked = true; }, [&done](Owner&) { done = true; }, *queue);
+    core::runThenOnMain(weak, [&worked] { worked = true; }, [&done](HandOffOwner&) { done = true; }, *queue);
     owner.reset();
     // Once the queue has passed the task, its result is on the main loop.
     queue->sync([] {});

@@ -9,20 +9,20 @@
 
 namespace {
 
-struct Service {
+struct SlotService {
     int made { 0 };
 };
 
 TEST(SharedSlotTest, TheDefaultIsMadeOnceAndKeptUntilReplacedAndMadeAfreshAfterAReset)
 {
     int made = 0;
-    core::SharedSlot<Service> slot([&made] { return std::make_shared<Service>(Service { ++made }); });
+    core::SharedSlot<SlotService> slot([&made] { return std::make_shared<SlotService>(SlotService { ++made }); });
     EXPECT_FALSE(slot.current()) << "nothing is made before it is asked for";
     auto first = slot.get();
     EXPECT_EQ(slot.get(), first);
     EXPECT_EQ(first->made, 1);
 
-    auto fake = std::make_shared<Service>(Service { 100 });
+    auto fake = std::make_shared<SlotService>(SlotService { 100 });
     slot.set(fake);
     EXPECT_EQ(slot.get(), fake);
 
@@ -34,22 +34,22 @@ TEST(SharedSlotTest, TheDefaultIsMadeOnceAndKeptUntilReplacedAndMadeAfreshAfterA
 
 TEST(SharedSlotTest, WithoutAFactoryAnEmptySlotAnswersNone)
 {
-    core::SharedSlot<const Service> slot;
+    core::SharedSlot<const SlotService> slot;
     EXPECT_FALSE(slot.get());
-    slot.set(std::make_shared<const Service>());
+    slot.set(std::make_shared<const SlotService>());
     EXPECT_TRUE(slot.get());
 }
 
 TEST(SharedSlotTest, ThreadsAskingAtOnceAllGetTheOneDefault)
 {
-    core::SharedSlot<Service> slot([] { return std::make_shared<Service>(); });
-    std::vector<std::shared_ptr<Service>> seen(8);
+    core::SharedSlot<SlotService> slot([] { return std::make_shared<SlotService>(); });
+    std::vector<std::shared_ptr<SlotService>> seen(8);
     std::vector<std::thread> threads;
     for (std::size_t i = 0; i < seen.size(); ++i)
         threads.emplace_back([&slot, &seen, i] { seen[i] = slot.get(); });
     for (auto& thread : threads)
         thread.join();
-    EXPECT_EQ(std::set<std::shared_ptr<Service>>(seen.begin(), seen.end()).size(), 1u);
+    EXPECT_EQ(std::set<std::shared_ptr<SlotService>>(seen.begin(), seen.end()).size(), 1u);
 }
 
 } // namespace

@@ -20,7 +20,7 @@ namespace {
 using Json = nlohmann::json;
 
 // What reached the callbacks, in order: "ok <body>" or "fail <code>".
-struct Heard {
+struct RequesterHeard {
     std::vector<std::string> events;
 
     LMQRequester::OnReply ok(const std::string& name)
@@ -51,7 +51,7 @@ protected:
 
     std::shared_ptr<int> owner { std::make_shared<int>(1) };
     std::optional<LMQRequester> requester { std::in_place, owner };
-    Heard heard;
+    RequesterHeard heard;
 };
 
 TEST_F(LMQRequesterTest, SendsTheEnvelopeToTheTypesPathAndHandsTheReplysBodyOver)
