@@ -7,3 +7,23 @@ inline ui::Color colorWithFullRed(double red, double green, double blue, double 
 {
     return ui::Color::rgb(red, green, blue, alpha);
 }
+
+// ---- The named colours of the design ------------------------------------------
+// Screens take their colours from here rather than writing the numbers.
+
+// What is chosen or can be tapped: the chosen row and tab, switches, text buttons.
+inline constexpr ui::Color selectedBlueColor() { return ui::Color::rgb(75, 177, 255); }
+// Body text.
+inline constexpr ui::Color bodyTextColor() { return ui::Color::rgb(54, 54, 54); }
+// Behind pages, title bars and rows not chosen.
+inline constexpr ui::Color backgroundGreyColor() { return ui::Color::rgb(245, 245, 245); }
+// Behind the search screen and the web detail page.
+inline constexpr ui::Color shadedBackgroundColor() { return ui::Color::rgb(233, 233, 233); }
+// Secondary text: captions, hints, dates.
+inline constexpr ui::Color secondaryTextColor() { return ui::Color::rgb(131, 131, 131); }
+// Faint text: what is over, a player's duration.
+inline constexpr ui::Color faintTextColor() { return ui::Color::rgb(201, 201, 201); }
+// What is on now: the programme on air, the connected box.
+inline constexpr ui::Color onAirOrangeColor() { return ui::Color::rgb(255, 129, 72); }
+// The hint bubbles.
+inline constexpr ui::Color bubbleGreyColor() { return ui::Color::rgb(230, 230, 230); }

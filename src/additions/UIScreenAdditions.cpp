@@ -11,3 +11,18 @@ float screenHeight()
 {
     return static_cast<float>(ui::Screen::mainBounds().height());
 }
+
+double designScale()
+{
+    return designScale(screenWidth());
+}
+
+double designScale(double width)
+{
+    return width / kDesignWidth;
+}
+
+double designPoints(double length)
+{
+    return length * screenWidth() / kDesignWidth;
+}

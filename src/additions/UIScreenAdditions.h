@@ -1,6 +1,17 @@
 #pragma once
 
-// The main screen's size in points. Screens are drawn from a 320-point-wide
-// design and multiply the design values by screenWidth() / 320 themselves.
+// The main screen's size in points.
 float screenWidth();
 float screenHeight();
+
+// The screens are drawn from a design 320 points wide; a length of the design
+// is multiplied by the design scale to become points on this screen.
+inline constexpr double kDesignWidth = 320;
+
+// Points on this screen per design point: screenWidth() / 320.
+double designScale();
+// Points per design point for a view `width` points wide drawn from the
+// 320-point design: width / 320.
+double designScale(double width);
+// A length of the design in points on this screen: length * screenWidth() / 320.
+double designPoints(double length);

@@ -1,6 +1,5 @@
 #include "app/ScreenRegistry.h"
 
-#include "app/PlayerTrialViewController.h"
 #include "model/LMQShowDetailModel.h"
 #include "platform/ui/ViewController.h"
 #include "viewcontroller/album/LMQMPhotoViewController.h"
@@ -67,8 +66,6 @@ ScreenRegistry applicationScreens()
     join<LMQPlayHistoryViewController>(registry, "LMQPlayHistoryViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
-    // Opens the player until the live channel page and the programme detail do.
-    join<PlayerTrialViewController>(registry, "PlayerTrialViewController");
     // open "LMQDetailViewController" "SOURCE" "ID": the programme as an opener sets it up.
     registry.add("LMQDetailViewController", 2, [](const std::vector<std::string>& arguments) {
         auto detail = LMQDetailViewController::create();

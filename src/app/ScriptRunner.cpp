@@ -177,13 +177,21 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         }
     } else if (command == "tap") {
         cur.skipSpaces();
+        const std::size_t afterTap = cur.pos;
         if (cur.pos < line.size() && line[cur.pos] == '"') {
             step.kind = app::ScriptRunner::Kind::TapText;
             auto t = cur.quoted(error);
             if (!t)
                 return std::nullopt;
             step.text = *t;
+        } else if (cur.word() == "id") {
+            step.kind = app::ScriptRunner::Kind::TapId;
+            auto t = cur.quoted(error);
+            if (!t)
+                return std::nullopt;
+            step.text = *t;
         } else {
+            cur.pos = afterTap;
             step.kind = app::ScriptRunner::Kind::TapPoint;
             if (!coordinates(2))
                 return std::nullopt;
@@ -260,6 +268,12 @@ std::optional<app::ScriptRunner::Step> parseLine(const std::string& line, int nu
         }
     } else if (command == "type" || command == "expect") {
         step.kind = command == "type" ? app::ScriptRunner::Kind::Type : app::ScriptRunner::Kind::Expect;
+        cur.skipSpaces();
+        const std::size_t afterCommand = cur.pos;
+        if (command == "expect" && cur.word() == "id")
+            step.kind = app::ScriptRunner::Kind::ExpectId;
+        else
+            cur.pos = afterCommand;
         auto t = cur.quoted(error);
         if (!t)
             return std::nullopt;
@@ -439,6 +453,8 @@ bool ScriptRunner::runStep(const Step& step)
             "the screen still moved after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::TapText:
         return passed(m_driver.tap(step.text), "no visible view shows " + quoted + " to tap");
+    case Kind::TapId:
+        return passed(m_driver.tapId(step.text), "no visible view has the identifier " + quoted + " to tap");
     case Kind::TapPoint:
         m_driver.tap(ui::Point(step.numbers[0], step.numbers[1]));
         return true;
@@ -465,6 +481,9 @@ bool ScriptRunner::runStep(const Step& step)
         return true;
     case Kind::Expect:
         return passed(m_driver.findView(step.text) != nullptr, "expected " + quoted + " but no visible view shows it");
+    case Kind::ExpectId:
+        return passed(m_driver.findVisible(step.text) != nullptr,
+            "expected the identifier " + quoted + " but no visible view has it");
     case Kind::Snapshot:
     case Kind::Dump: {
         std::string bytes;

@@ -15,9 +15,9 @@ namespace app {
 // Runs a script of user steps against the running application through the
 // test driver, one step per line:
 //   wait SECONDS | wait "TEXT" [SECONDS] | wait screen "CLASS" [SECONDS]
-//   tap "TEXT" | tap X Y | type "TEXT"
+//   tap "TEXT" | tap id "NAME" | tap X Y | type "TEXT"
 //   submit | drag X1 Y1 X2 Y2 | snapshot FILE.png | dump FILE.txt
-//   expect "TEXT" | press "TITLE" | swipe "TEXT" left|right|up|down
+//   expect "TEXT" | expect id "NAME" | press "TITLE" | swipe "TEXT" left|right|up|down
 //   scroll "TEXT" [sideways] | pull | open "SCREEN CLASS"
 // Blank lines and lines starting with '#' are skipped; a file may start with
 // a UTF-8 byte order mark and end its lines with CR LF. The whole script is
@@ -27,8 +27,8 @@ namespace app {
 class ScriptRunner {
 public:
     enum class Kind {
-        Wait, WaitText, WaitTextGone, WaitScreen, WaitImages, WaitStill, TapText, TapPoint, Type, Submit, Drag, Snapshot, Dump, Expect, Press, Swipe, Scroll,
-        ScrollSideways, Pull, PullUp, Open
+        Wait, WaitText, WaitTextGone, WaitScreen, WaitImages, WaitStill, TapText, TapId, TapPoint, Type, Submit, Drag, Snapshot, Dump,
+        Expect, ExpectId, Press, Swipe, Scroll, ScrollSideways, Pull, PullUp, Open
     };
 
     struct Step {

@@ -2,42 +2,29 @@
 
 #include "additions/DictionaryToString.h"
 #include "manager/LMQManager.h"
+#include "platform/core/SharedSlot.h"
 
 #include <nlohmann/json.hpp>
 
-#include <mutex>
-
 namespace {
 
-struct Replacement {
-    std::mutex mutex;
-    std::shared_ptr<LMQAppState> state;
-};
-
-Replacement& replacement()
+core::SharedSlot<LMQAppState>& sharedState()
 {
-    static auto* instance = new Replacement(); // reached by late replies while the process ends
-    return *instance;
+    // Reached by late replies while the process ends.
+    static auto* slot = new core::SharedSlot<LMQAppState>([] { return LMQManager::sharedInstance(); });
+    return *slot;
 }
 
 } // namespace
 
 std::shared_ptr<LMQAppState> LMQAppState::sharedInstance()
 {
-    {
-        auto& slot = replacement();
-        std::lock_guard lock(slot.mutex);
-        if (slot.state)
-            return slot.state;
-    }
-    return LMQManager::sharedInstance();
+    return sharedState().get();
 }
 
 void LMQAppState::setSharedInstance(std::shared_ptr<LMQAppState> state)
 {
-    auto& slot = replacement();
-    std::lock_guard lock(slot.mutex);
-    slot.state = std::move(state);
+    sharedState().set(std::move(state));
 }
 
 std::string LMQAppState::envelopeText(const Json& body) const

@@ -5,6 +5,7 @@
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/net/HttpClient.h"
 
 #include <nlohmann/json.hpp>
@@ -220,6 +221,7 @@ void LMQHttpAdepter::readReply(net::HttpResponse& response, Reply& reply)
 
 void LMQHttpAdepter::handleReply(const std::optional<core::Error>& error, const Reply& reply)
 {
+    SK_ASSERT_MAIN_THREAD();
     if (!error) {
         deliverReply(reply);
         return;

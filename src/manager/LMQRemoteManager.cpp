@@ -4,11 +4,11 @@
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQRemoteManagerDelegate.h"
 #include "platform/core/Log.h"
+#include "platform/core/SharedSlot.h"
 
 #include <nlohmann/json.hpp>
 
 #include <array>
-#include <mutex>
 
 namespace {
 
@@ -16,14 +16,10 @@ namespace {
 constexpr std::array<const char*, 19> kRemoteKeyTexts = { "UP", "DOWN", "LEFT", "RIGHT", "OK", "BACK", "PLAY", "PAUSE",
     "STOP", "FORWARD", "BACKWARD", "SEEK", "VOLUMNUP", "VOLUMNDOWN", "VOLUMNAT", "MUTE", "HOME", "CANCEL", "EXIT" };
 
-struct SharedRemoteManager {
-    std::mutex mutex;
-    std::shared_ptr<LMQRemoteManager> manager;
-};
-
-SharedRemoteManager& sharedRemoteManager()
+core::SharedSlot<LMQRemoteManager>& sharedRemoteManager()
 {
-    static auto* slot = new SharedRemoteManager(); // reached by late replies while the process ends
+    // Reached by late replies while the process ends.
+    static auto* slot = new core::SharedSlot<LMQRemoteManager>([] { return LMQRemoteManager::create(); });
     return *slot;
 }
 
@@ -31,11 +27,7 @@ SharedRemoteManager& sharedRemoteManager()
 
 std::shared_ptr<LMQRemoteManager> LMQRemoteManager::sharedInstance()
 {
-    auto& slot = sharedRemoteManager();
-    std::lock_guard lock(slot.mutex);
-    if (!slot.manager)
-        slot.manager = create();
-    return slot.manager;
+    return sharedRemoteManager().get();
 }
 
 std::shared_ptr<LMQRemoteManager> LMQRemoteManager::create()
@@ -45,9 +37,7 @@ std::shared_ptr<LMQRemoteManager> LMQRemoteManager::create()
 
 void LMQRemoteManager::setSharedInstance(std::shared_ptr<LMQRemoteManager> manager)
 {
-    auto& slot = sharedRemoteManager();
-    std::lock_guard lock(slot.mutex);
-    slot.manager = std::move(manager);
+    sharedRemoteManager().set(std::move(manager));
 }
 
 std::string LMQRemoteManager::getRK(std::int32_t key)

@@ -1,5 +1,7 @@
 #include "view/LMQTabHeaderView.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -35,8 +37,8 @@ void LMQTabHeaderView::didCreate()
 {
     ui::View::didCreate();
     const double W = m_width;
-    const double s = W / 320.0;
-    const auto grey = ui::Color::rgb(245, 245, 245);
+    const double s = designScale(W);
+    const auto grey = backgroundGreyColor();
     setBackgroundColor(grey);
 
     m_headBar = ui::ImageView::create(ui::Rect { 0, 0, W, kBarHeight });
@@ -64,18 +66,22 @@ void LMQTabHeaderView::didCreate()
     m_searchBG->addSubview(m_searchIcon);
 
     m_searchBGBtn = makeButton(ui::Rect { 0, 0, 150 * s, 30 }, nullptr, &LMQTabHeaderViewDelegate::SearchBtnAction);
+    m_searchBGBtn->setIdentifier("search");
     m_searchBG->addSubview(m_searchBGBtn);
     m_audioBtn = makeButton(ui::Rect { 150 * s - 30, 0, 30, 30 }, "home/icon_voice",
         &LMQTabHeaderViewDelegate::AudioBtnAction);
+    m_audioBtn->setIdentifier("voice");
     m_searchBG->addSubview(m_audioBtn);
 
     const double side = 30 * s;
     const double y = (kBarHeight - side) / 2;
     m_linkBox = makeButton(ui::Rect { W - 80 * s, y, side, side }, "home/icon_link",
         &LMQTabHeaderViewDelegate::LinkBoxAction);
+    m_linkBox->setIdentifier("linkBox");
     m_headBar->addSubview(m_linkBox);
     m_historyBtn = makeButton(ui::Rect { W - 40 * s, y, side, side }, "home/icon_history",
         &LMQTabHeaderViewDelegate::PlayHistoryAction);
+    m_historyBtn->setIdentifier("playHistory");
     m_headBar->addSubview(m_historyBtn);
 }
 
@@ -90,7 +96,7 @@ void LMQTabHeaderView::layoutSearchBar(double width)
 
 void LMQTabHeaderView::resetHeadV(bool linked)
 {
-    const double s = m_width / 320.0;
+    const double s = designScale(m_width);
     m_linkBox->setHidden(linked);
     layoutSearchBar(linked ? 10 * s + 150 * s + 34 : 150 * s);
 }

@@ -13,10 +13,11 @@ class LMQTabHeaderViewDelegate;
 // The header along the top of the Home, Live, on-demand and My tabs: the
 // logo, a search bar (tapping it anywhere opens search, its right end
 // dictation), the box-link button and the play-history button, on the
-// screen's grey 245 over a divider line. kHeight points high, across a
+// background grey over a divider line. kHeight points high, across a
 // screen `width` wide; lengths of the 320-point design are scaled by
-// width / 320. While a box is linked the link button hides and the search
-// bar grows into its place (resetHeadV).
+// designScale(width). While a box is linked the link button hides and the
+// search bar grows into its place (resetHeadV). The buttons' identifiers:
+// "search", "voice", "linkBox", "playHistory".
 class LMQTabHeaderView : public ui::View {
 public:
     static constexpr double kHeight = 44;

@@ -1,5 +1,7 @@
 #include "view/LMQTitleBar.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -20,8 +22,9 @@ LMQTitleBar::LMQTitleBar(const ui::Rect& frame)
 void LMQTitleBar::build(const std::string& title, BackAction backAction, double dividerHeight)
 {
     const double width = frame().size.width;
-    setBackgroundColor(ui::Color::rgb(245, 245, 245));
+    setBackgroundColor(backgroundGreyColor());
     setUserInteractionEnabled(true);
+    setIdentifier("titleBar");
 
     m_divider = ui::ImageView::create(ui::Image::named("home/image_line"));
     m_divider->setFrame({ 0, kHeight, width, dividerHeight });
@@ -29,17 +32,14 @@ void LMQTitleBar::build(const std::string& title, BackAction backAction, double 
 
     m_backButton = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
     m_backButton->setImage(ui::Image::named("details/icon_left-arrow"));
+    m_backButton->setIdentifier("back");
     m_backButton->onTouchUpInside([action = std::move(backAction)](ui::Control& sender) {
         if (action)
             action(static_cast<ui::Button&>(sender));
     });
     addSubview(m_backButton);
 
-    m_titleLabel = ui::Label::create({ (width - 100) / 2, 7, 100, 30 });
-    m_titleLabel->setBackgroundColor(ui::Color::clear());
-    m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_titleLabel->setFont(ui::Font::systemFont(20));
-    m_titleLabel->setTextColor(ui::Color::rgb(54, 54, 54));
-    m_titleLabel->setText(title);
+    m_titleLabel = makeLabel({ (width - 100) / 2, 7, 100, 30 }, title, { .fontSize = 20, .alignment = ui::TextAlignment::Center });
+    m_titleLabel->setIdentifier("title");
     addSubview(m_titleLabel);
 }

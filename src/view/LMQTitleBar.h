@@ -15,8 +15,10 @@ class Label;
 // The title bar the secondary screens share: a bar 44 points high across the
 // screen (grey 245, taking touches), a back button at (0, 1, 42, 42) showing
 // "details/icon_left-arrow", a divider "home/image_line" along the bar's
-// lower edge and a centred title (system font 20, RGB 54, 54, 54). A screen
-// adds its own buttons to it and moves what its layout wants elsewhere.
+// lower edge and a centred title (system font 20, body text). A screen adds
+// its own buttons to it and moves what its layout wants elsewhere. Tests
+// find the bar, its back button and its title by the identifiers "titleBar",
+// "back" and "title".
 class LMQTitleBar : public ui::ImageView {
 public:
     static constexpr double kHeight = 44;

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -45,6 +46,7 @@ protected:
         connect->onTouchUpInside([this](Control&) {
             core::MainLoop::main().after(1.0, [this] { status->setText("已连接"); });
         });
+        connect->setIdentifier("connect");
         screen->view()->addSubview(connect);
 
         folder = std::filesystem::path(home()) / "run";
@@ -108,6 +110,26 @@ TEST_F(ScriptRunnerTest, AFailingExpectStopsTheRunWithItsLineAndANonZeroCode)
     EXPECT_EQ(runner->runText("type \"abc\"\n"), 1);
 }
 
+TEST_F(ScriptRunnerTest, StepsReachAViewByItsIdentifier)
+{
+    EXPECT_EQ(runner->runText("expect id \"connect\"\n"
+                              "tap id \"connect\"\n"
+                              "wait 1\n"
+                              "expect \"已连接\"\n"
+                              "dump tree.txt\n"),
+        0)
+        << (reports.empty() ? "" : reports.back());
+    std::ifstream tree(folder / "tree.txt");
+    std::stringstream text;
+    text << tree.rdbuf();
+    EXPECT_NE(text.str().find("ui::Button (10 60 100 40) \"连接\" id=\"connect\"\n"), std::string::npos) << text.str();
+
+    EXPECT_EQ(runner->runText("tap id \"disconnect\"\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: no visible view has the identifier \"disconnect\" to tap");
+    EXPECT_EQ(runner->runText("expect id \"status\"\n"), 1);
+    EXPECT_EQ(reports.back(), "line 1: expected the identifier \"status\" but no visible view has it");
+}
+
 TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
 {
     struct Case {
@@ -141,6 +163,9 @@ TEST_F(ScriptRunnerTest, MalformedScriptsAreRefusedBeforeAnyStepRuns)
         { "wait gone 已连接", "expected a text in double quotes" },
         { "wait images soon", "'soon' is not a number" },
         { "wait still soon", "'soon' is not a number" },
+        { "tap id connect", "expected a text in double quotes" },
+        { "expect id", "expected a text in double quotes" },
+        { "tap id \"connect\" now", "unexpected text after the step" },
     };
     for (const auto& c : cases) {
         reports.clear();

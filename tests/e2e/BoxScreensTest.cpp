@@ -22,10 +22,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The remote's OK key on the 320 x 568 screen, in window points.
-constexpr const char* kRemoteOKTap = "tap 160 217\n";
-// The number field of the code entry on the 320 x 568 screen.
-constexpr const char* kNumberFieldTap = "tap 160 118\n";
+// The remote's OK key.
+constexpr const char* kRemoteOKTap = "tap id \"key.OK\"\n";
+// The number field of the code entry.
+constexpr const char* kNumberFieldTap = "tap id \"number\"\n";
 
 class BoxScreensTest : public ::testing::Test {
 protected:

@@ -1,10 +1,10 @@
 // The player through the real binary: `skarvo --headless --script` against
-// the demo server opens the player for a live channel and for an episode of
-// a programme (through the test-only opening screen), waits until the clip
-// really plays through libmpv, shows the bars with the clip's length, opens
-// the episode panel, and leaves; the programme's play-history row is then in
-// the store and reached the server. Every script waits for what it needs to
-// see, never for a fixed time.
+// the demo server opens the player as a user does, for a live channel from
+// its channel page and for an episode from the programme detail, waits until
+// the clip really plays through libmpv, shows the bars with the clip's
+// length, opens the episode panel, and leaves; the programme's play-history
+// row is then in the store and reached the server. Every script waits for
+// what it needs to see, never for a fixed time.
 
 #include "support/DemoServerProcess.h"
 #include "support/RawDb.h"
@@ -21,18 +21,15 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Opens the player for what `entry` names ("live/ID/TITLE" or "SOURCE/ID")
-// from the tab bar, and waits through its bubbles until the clip plays.
-std::string openAndPlay(const std::string& entry, const std::vector<std::string>& bubbles)
+// The Live tab's icon in the tab bar of the 320 x 568 screen.
+constexpr const char* kPlayerLiveTabTap = "tap 120 543\n";
+
+// Waits through the player's bubbles until the clip plays: each gives way to
+// the next in the same turn, the last to the picture once the clip is
+// prepared.
+std::string waitForThePicture(const std::vector<std::string>& bubbles)
 {
-    std::string script = "wait screen \"ui::TabBarController\" 60\n"
-                         "open \"PlayerTrialViewController\"\n"
-                         "tap \"来源/编号\"\n"
-                         "type \"" + entry + "\"\n"
-                         "submit\n"
-                         "wait screen \"MobilePlayKitViewController\" 20\n";
-    // Each bubble gives way to the next in the same turn, the last to the
-    // picture once the clip is prepared.
+    std::string script = "wait screen \"MobilePlayKitViewController\" 20\n";
     for (const auto& bubble : bubbles)
         script += "wait gone \"" + bubble + "\" 30\n";
     return script;
@@ -69,14 +66,21 @@ TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
     ASSERT_TRUE(clipIsReady(server));
-    const std::string script = openAndPlay("live/c101/天合综合", { "正在加载...", "加载中..." })
+    // The channel's page, from the Live tab; "手机" plays it on the phone.
+    const std::string script = std::string("wait screen \"ui::TabBarController\" 60\n") + kPlayerLiveTabTap
+        + "wait \"天合综合\" 20\n"
+          "tap \"天合综合\"\n"
+          "wait screen \"LMQLiveDetailViewController\"\n"
+          "wait \"正在播放\" 20\n"
+          "tap \"手机\"\n"
+        + waitForThePicture({ "正在加载...", "加载中..." })
         + "tap 284 170\n"
           "wait \" / 00:00:04\" 30\n"
           "expect \"天合综合\"\n"
           "snapshot live.png\n"
           "dump live.txt\n"
           "tap 21 42\n"
-          "wait screen \"PlayerTrialViewController\" 10\n";
+          "wait screen \"LMQLiveDetailViewController\" 10\n";
     ASSERT_EQ(run(script, server.baseUrl()), 0) << m_run.err();
 
     const std::string tree = m_run.file("live.txt");
@@ -93,7 +97,16 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
     ASSERT_TRUE(clipIsReady(server));
-    const std::string script = openAndPlay("varno/w1201", { "正在加载...", "请求播放地址...", "加载中..." })
+    // The programme's detail, as a list of titles opens it; its first episode
+    // is played on the phone.
+    const std::string script = std::string("wait screen \"ui::TabBarController\" 60\n"
+                                           "open \"LMQDetailViewController\" \"varno\" \"w1201\"\n"
+                                           "wait \"第12集\"\n"
+                                           "tap \"详情\"\n"
+                                           "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\"\n"
+                                           "tap \"手机播放\"\n"
+                                           "tap \"第1集\"\n")
+        + waitForThePicture({ "正在加载...", "请求播放地址...", "加载中..." })
         + "tap 333 200\n"
           "wait \" / 00:00:04\" 30\n"
           "expect \"合租屋日记\"\n"
@@ -110,7 +123,7 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
           "expect \"流畅\"\n"
           "snapshot qualities.png\n"
           "tap 21 42\n"
-          "wait screen \"PlayerTrialViewController\" 10\n";
+          "wait screen \"LMQDetailViewController\" 10\n";
     ASSERT_EQ(run(script, server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }), 0) << m_run.err();
 
     const std::string log = server.readLog();

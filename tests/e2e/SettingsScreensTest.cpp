@@ -18,8 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Where the settings screen puts its controls on the 320 x 568 screen.
-constexpr const char* kWifiSwitchTap = "tap 270 100\n";
+// The settings screen's Wi-Fi switch.
+constexpr const char* kWifiSwitchTap = "tap id \"wifi\"\n";
 
 class SettingsScreensTest : public ::testing::Test {
 protected:

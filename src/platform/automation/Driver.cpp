@@ -258,6 +258,41 @@ std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> Driver::visibleTe
     return found;
 }
 
+std::shared_ptr<ui::View> Driver::find(const std::string& identifier) const
+{
+    auto win = window();
+    if (!win || identifier.empty())
+        return nullptr;
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    auto it = std::find_if(order.rbegin(), order.rend(), [&](const auto& v) { return v->identifier() == identifier; });
+    return it == order.rend() ? nullptr : *it;
+}
+
+std::shared_ptr<ui::View> Driver::findVisible(const std::string& identifier) const
+{
+    auto win = window();
+    if (!win || identifier.empty())
+        return nullptr;
+    win->layoutIfNeeded();
+    std::vector<std::shared_ptr<ui::View>> order;
+    paintOrder(win, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        if ((*it)->identifier() == identifier && isVisibleIn(**it, order))
+            return *it;
+    }
+    return nullptr;
+}
+
+bool Driver::tapId(const std::string& identifier)
+{
+    settle();
+    auto view = findVisible(identifier);
+    if (view && waitUntilListsStill(*view))
+        view = findVisible(identifier);
+    return tap(view);
+}
+
 bool Driver::tap(const std::string& text)
 {
     // What is due runs first (a list's strip that closes moves and reloads
@@ -493,6 +528,8 @@ std::string Driver::dump() const
             out += " transition=" + transition->type + (transition->subtype.empty() ? "" : "/" + transition->subtype);
         if (const auto* halo = dynamic_cast<const ui::PulsingHalo*>(v.get()); halo && halo->isPulsing())
             out += " pulsing";
+        if (!v->identifier().empty())
+            out += " id=" + quotedText(v->identifier());
         out += "\n";
         const auto subviews = v->subviews();
         for (const auto& sub : subviews)

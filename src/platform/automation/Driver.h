@@ -52,6 +52,18 @@ public:
     // Every text on screen, back to front.
     std::vector<std::string> visibleTexts() const;
 
+    // By identifier (ui::View::setIdentifier): the frontmost view of the
+    // window carrying it, shown or not; none when no view does.
+    std::shared_ptr<ui::View> find(const std::string& identifier) const;
+    // The same as the view's own class; none when it is of another.
+    template <typename T>
+    std::shared_ptr<T> find(const std::string& identifier) const
+    {
+        return std::dynamic_pointer_cast<T>(find(identifier));
+    }
+    // The frontmost visible view carrying the identifier.
+    std::shared_ptr<ui::View> findVisible(const std::string& identifier) const;
+
     // A tap (finger down and up at once) at the middle of what shows of the
     // view; false when no visible view shows the text. By text, the view is
     // looked for once what is due has run and the lists it lies in stand
@@ -59,6 +71,8 @@ public:
     bool tap(const std::string& text);
     bool tap(const std::shared_ptr<ui::View>& view);
     void tap(ui::Point point);
+    // The same for the frontmost visible view carrying the identifier.
+    bool tapId(const std::string& identifier);
     // Types into the text field being edited; false when none is.
     bool type(const std::string& text);
     // The keyboard's return key on the text field being edited; false when
@@ -99,7 +113,8 @@ public:
     // there is no window or the controller is already shown.
     bool show(const std::shared_ptr<ui::ViewController>& controller);
 
-    // The view tree, one view a line, indented by depth.
+    // The view tree, one view a line, indented by depth; a view's identifier
+    // ends its line.
     std::string dump() const;
     bool dumpToFile(const std::filesystem::path& path, std::string* error = nullptr) const;
     bool snapshot(const std::filesystem::path& path, std::string* error = nullptr) const;

@@ -169,14 +169,12 @@ void MainLoop::advance(double seconds)
 
 bool MainLoop::isMainThread() const
 {
-    std::lock_guard lock(m_mutex);
-    return std::this_thread::get_id() == m_thread;
+    return std::this_thread::get_id() == m_thread.load(std::memory_order_relaxed);
 }
 
 void MainLoop::adoptCurrentThread()
 {
-    std::lock_guard lock(m_mutex);
-    m_thread = std::this_thread::get_id();
+    m_thread.store(std::this_thread::get_id(), std::memory_order_relaxed);
 }
 
 bool MainLoop::hasPending() const

@@ -2,6 +2,7 @@
 
 #include "platform/core/DelayedCall.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -35,6 +36,7 @@ public:
     // the tasks it posts in deadline order.
     void advance(double seconds);
 
+    // Any thread; cheap enough for the main-thread checks of every view change.
     bool isMainThread() const;
     // Makes the calling thread the main thread (the program's main() and
     // test fixtures call this).
@@ -60,7 +62,7 @@ private:
     mutable std::mutex m_mutex;
     std::condition_variable m_cv;
     std::deque<std::function<void()>> m_tasks;
-    std::thread::id m_thread;
+    std::atomic<std::thread::id> m_thread;
     bool m_quit { false };
     int m_exitCode { 0 };
     MainLoopHost* m_host { nullptr };

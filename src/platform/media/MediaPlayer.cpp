@@ -1,26 +1,28 @@
 #include "platform/media/MediaPlayer.h"
 
+#include "platform/core/SharedSlot.h"
 #include "platform/media/MpvMediaPlayer.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
-#include <mutex>
 #include <string_view>
 
 namespace media {
 
 namespace {
-std::mutex g_sharedMutex;
-std::shared_ptr<MediaPlayer> g_shared;
+
+core::SharedSlot<MediaPlayer>& sharedPlayer()
+{
+    static core::SharedSlot<MediaPlayer> slot([] { return MpvMediaPlayer::create(); });
+    return slot;
+}
+
 } // namespace
 
 std::shared_ptr<MediaPlayer> MediaPlayer::sharedInstance()
 {
-    std::lock_guard lock(g_sharedMutex);
-    if (!g_shared)
-        g_shared = MpvMediaPlayer::create();
-    return g_shared;
+    return sharedPlayer().get();
 }
 
 std::optional<std::vector<std::string>> MediaPlayer::headerFields(const std::string& header)
@@ -54,8 +56,7 @@ std::optional<std::vector<std::string>> MediaPlayer::headerFields(const std::str
 
 void MediaPlayer::setSharedInstance(std::shared_ptr<MediaPlayer> player)
 {
-    std::lock_guard lock(g_sharedMutex);
-    g_shared = std::move(player);
+    sharedPlayer().set(std::move(player));
 }
 
 } // namespace media

@@ -1,16 +1,23 @@
 #include "platform/net/HttpClient.h"
 
+#include "platform/core/SharedSlot.h"
 #include "platform/net/CurlTransport.h"
 
-#include <mutex>
+#include <atomic>
 
 namespace net {
 
 namespace {
-std::mutex g_sharedMutex;
-std::shared_ptr<HttpClient> g_shared;
+
 std::atomic<HttpTransferId> g_nextId { 1 };
+
+core::SharedSlot<HttpClient>& sharedClient()
+{
+    static core::SharedSlot<HttpClient> slot([] { return std::make_shared<HttpClient>(std::make_shared<CurlTransport>()); });
+    return slot;
 }
+
+} // namespace
 
 HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport)
     : m_transport(std::move(transport))
@@ -19,16 +26,12 @@ HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport)
 
 std::shared_ptr<HttpClient> HttpClient::shared()
 {
-    std::lock_guard lock(g_sharedMutex);
-    if (!g_shared)
-        g_shared = std::make_shared<HttpClient>(std::make_shared<CurlTransport>());
-    return g_shared;
+    return sharedClient().get();
 }
 
 void HttpClient::setShared(std::shared_ptr<HttpClient> client)
 {
-    std::lock_guard lock(g_sharedMutex);
-    g_shared = std::move(client);
+    sharedClient().set(std::move(client));
 }
 
 std::shared_ptr<HttpTask> HttpClient::send(HttpRequest request, HttpCompletion completion)

@@ -1,11 +1,11 @@
 #include "platform/services/ExternalURLOpener.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/SharedSlot.h"
 
 #include <cctype>
 #include <cstdlib>
 #include <string>
-#include <mutex>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <thread>
@@ -17,8 +17,14 @@ namespace services {
 
 namespace {
 
-std::mutex g_openerMutex;
-std::function<void(const std::string&)> g_handler;
+using Handler = std::function<void(const std::string&)>;
+
+// The hand-off tests put in place of the desktop opener; none by default.
+core::SharedSlot<const Handler>& handlerSlot()
+{
+    static core::SharedSlot<const Handler> slot;
+    return slot;
+}
 
 bool startsWithNoCase(const std::string& text, const char* prefix)
 {
@@ -60,8 +66,7 @@ bool ExternalURLOpener::isAcceptable(const std::string& url)
 
 void ExternalURLOpener::setHandler(std::function<void(const std::string&)> handler)
 {
-    std::lock_guard lock(g_openerMutex);
-    g_handler = std::move(handler);
+    handlerSlot().set(handler ? std::make_shared<const Handler>(std::move(handler)) : nullptr);
 }
 
 bool ExternalURLOpener::open(const std::string& url)
@@ -70,13 +75,8 @@ bool ExternalURLOpener::open(const std::string& url)
         SK_LOG_WARN("open url: refused a URL that is not http, https, mailto or sms");
         return false;
     }
-    std::function<void(const std::string&)> handler;
-    {
-        std::lock_guard lock(g_openerMutex);
-        handler = g_handler;
-    }
-    if (handler) {
-        handler(url);
+    if (auto handler = handlerSlot().get()) {
+        (*handler)(url);
         return true;
     }
     SK_LOG_INFO("open url: %s", url.c_str());

@@ -113,6 +113,7 @@ Rect View::frame() const
 
 void View::setFrame(const Rect& frame)
 {
+    SK_ASSERT_MAIN_THREAD();
     const Size oldSize = m_bounds.size;
     if (m_center != frame.center() || oldSize != frame.size)
         setNeedsDisplay();
@@ -126,6 +127,7 @@ void View::setFrame(const Rect& frame)
 
 void View::setBounds(const Rect& bounds)
 {
+    SK_ASSERT_MAIN_THREAD();
     const Size oldSize = m_bounds.size;
     if (m_bounds != bounds)
         setNeedsDisplay();
@@ -167,6 +169,7 @@ void View::addSubview(const std::shared_ptr<View>& view)
 
 void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
 {
+    SK_ASSERT_MAIN_THREAD();
     if (!view)
         return;
     if (isDescendantOfView(view.get())) {
@@ -240,6 +243,7 @@ bool View::detachFromSuperview()
 
 void View::removeFromSuperview()
 {
+    SK_ASSERT_MAIN_THREAD();
     if (!m_superview)
         return;
     const std::shared_ptr<View> keep = sharedView();
@@ -262,6 +266,7 @@ void View::removeAllSubviews()
 
 void View::bringSubviewToFront(const View* view)
 {
+    SK_ASSERT_MAIN_THREAD();
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const auto& v) { return v.get() == view; });
     if (it == m_subviews.end())
         return;
@@ -271,6 +276,7 @@ void View::bringSubviewToFront(const View* view)
 
 void View::sendSubviewToBack(const View* view)
 {
+    SK_ASSERT_MAIN_THREAD();
     auto it = std::find_if(m_subviews.begin(), m_subviews.end(), [&](const auto& v) { return v.get() == view; });
     if (it == m_subviews.end())
         return;
@@ -425,6 +431,7 @@ bool View::pointInside(Point point) const
 
 void View::setNeedsLayout()
 {
+    SK_ASSERT_MAIN_THREAD();
     m_needsLayout = true;
     if (Window* window = windowPointer())
         window->scheduleLayout();
@@ -486,6 +493,7 @@ void View::draw(Canvas&, const Rect&) {}
 
 void View::setNeedsDisplay()
 {
+    SK_ASSERT_MAIN_THREAD();
     if (Window* window = windowPointer())
         window->displayChanged();
 }

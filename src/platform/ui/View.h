@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/core/MainThread.h"
 #include "platform/ui/Color.h"
 #include "platform/ui/ContentMode.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
 
 #include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -32,6 +34,9 @@ inline constexpr unsigned FlexibleMargins = FlexibleLeftMargin | FlexibleRightMa
 // A rectangle of the screen: geometry, look, subviews, hit testing, layout and
 // drawing. Owned through shared_ptr (create()); a view owns its subviews and
 // knows its superview weakly.
+//
+// Every change of a view (geometry, look, hierarchy, layout and display
+// requests) is made on the main thread, which debug and test builds check.
 //
 // Geometry follows the phone: `center` (in the superview), `bounds` (own
 // coordinates; origin shifts the content, as scrolling does) and `transform`
@@ -92,6 +97,11 @@ public:
     void setUserInteractionEnabled(bool enabled) { m_userInteractionEnabled = enabled; }
     long tag() const { return m_tag; }
     void setTag(long tag) { m_tag = tag; }
+    // A name the test driver and scripts find the view by ("play",
+    // "city.back"); none by default. Names what a view is for, so a test
+    // reaches it without an accessor of its screen.
+    const std::string& identifier() const { return m_identifier; }
+    void setIdentifier(std::string identifier) { m_identifier = std::move(identifier); }
 
     // Hierarchy. Adding a view that has another superview moves it; adding a
     // view to itself or to one of its descendants is ignored (logged).
@@ -189,6 +199,7 @@ protected:
     template <typename T, typename U>
     void assignDisplayed(T& member, U&& value)
     {
+        SK_ASSERT_MAIN_THREAD();
         if (member == value)
             return;
         member = std::forward<U>(value);
@@ -221,6 +232,7 @@ private:
     double m_shadowRadius { 3 };
     bool m_userInteractionEnabled { true };
     long m_tag { 0 };
+    std::string m_identifier;
     unsigned m_autoresizingMask { Autoresizing::None };
     bool m_autoresizesSubviews { true };
     bool m_needsLayout { true };

@@ -1,6 +1,7 @@
 #include "platform/ui/ViewController.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -131,6 +132,7 @@ std::shared_ptr<View> ViewController::view()
 {
     if (m_view || m_loading)
         return m_view;
+    SK_ASSERT_MAIN_THREAD();
     m_loading = true;
     loadView();
     if (!m_view)
@@ -171,6 +173,7 @@ void ViewController::loadView()
 
 void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 {
+    SK_ASSERT_MAIN_THREAD();
     if (appearing) {
         if (isVisible())
             return;
@@ -191,6 +194,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated)
 
 void ViewController::endAppearanceTransition()
 {
+    SK_ASSERT_MAIN_THREAD();
     const auto keep = sharedController();
     if (m_appearance == Appearance::Appearing) {
         m_appearance = Appearance::Appeared;
@@ -316,6 +320,7 @@ std::shared_ptr<ViewController> ViewController::presentingViewController() const
 void ViewController::presentViewController(const std::shared_ptr<ViewController>& controller, bool animated,
     Completion completion)
 {
+    SK_ASSERT_MAIN_THREAD();
     if (!controller)
         return;
     auto presenter = rootAncestor();
@@ -380,6 +385,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 
 void ViewController::dismissViewController(bool animated, Completion completion)
 {
+    SK_ASSERT_MAIN_THREAD();
     auto root = rootAncestor();
     if (root->m_presented) {
         dismissChain(root, animated, std::move(completion));

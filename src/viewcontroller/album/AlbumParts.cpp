@@ -65,7 +65,7 @@ void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqSta
 
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, long outcome)
 {
-    state.set(outcome);
+    state.set(static_cast<LMQReqState>(outcome));
     if (overlay)
         overlay->hide(false);
 }

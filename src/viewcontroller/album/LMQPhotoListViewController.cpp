@@ -5,6 +5,7 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
@@ -128,38 +129,39 @@ void LMQPhotoListViewController::loadAssets()
     const std::uint64_t generation = ++m_generation;
     std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
     auto library = m_assetsLibrary;
-    core::DispatchQueue::global().async([weak, library, generation] {
-        std::optional<core::Error> error;
-        auto albums = library->albums(&error);
-        if (error)
-            SK_LOG_WARN("photo library: %s", error->description.c_str());
-        // The table lists the groups in the reverse order of the library's.
-        std::vector<Group> groups;
-        for (auto it = albums.rbegin(); it != albums.rend(); ++it)
-            groups.push_back({ *it, (*it)->posterImage() });
-        std::shared_ptr<services::PhotoAlbum> saved;
-        for (const auto& group : groups) {
-            if (group.album->type() == services::PhotoAlbumTypeSavedPhotos)
-                saved = group.album;
-        }
-        core::MainLoop::main().post([weak, groups = std::move(groups), saved, generation]() mutable {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            --self->m_pendingReads;
-            if (!saved || generation != self->m_generation) {
-                self->showGroups(std::move(groups));
+    using Read = std::pair<std::vector<Group>, std::shared_ptr<services::PhotoAlbum>>;
+    core::runThenOnMain(weak,
+        [library] {
+            std::optional<core::Error> error;
+            auto albums = library->albums(&error);
+            if (error)
+                SK_LOG_WARN("photo library: %s", error->description.c_str());
+            // The table lists the groups in the reverse order of the library's.
+            Read read;
+            auto& [groups, saved] = read;
+            for (auto it = albums.rbegin(); it != albums.rend(); ++it)
+                groups.push_back({ *it, (*it)->posterImage() });
+            for (const auto& group : groups) {
+                if (group.album->type() == services::PhotoAlbumTypeSavedPhotos)
+                    saved = group.album;
+            }
+            return read;
+        },
+        [weak, generation](LMQPhotoListViewController& self, Read read) {
+            auto& [groups, saved] = read;
+            --self.m_pendingReads;
+            if (!saved || generation != self.m_generation) {
+                self.showGroups(std::move(groups));
                 return;
             }
             // The group table shows once the saved photos are read.
-            self->m_shownGroup = saved;
-            self->m_assetGroupClass = services::PhotoAlbumTypeSavedPhotos;
-            self->readGroup(saved, [weak, groups = std::move(groups)]() mutable {
+            self.m_shownGroup = saved;
+            self.m_assetGroupClass = services::PhotoAlbumTypeSavedPhotos;
+            self.readGroup(saved, [weak, groups = std::move(groups)]() mutable {
                 if (auto shown = weak.lock())
                     shown->showGroups(std::move(groups));
             });
         });
-    });
 }
 
 void LMQPhotoListViewController::showGroups(std::vector<Group> groups)
@@ -178,31 +180,31 @@ void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::Photo
     ++m_pendingReads;
     const std::uint64_t generation = ++m_generation;
     std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
-    core::DispatchQueue::global().async([weak, group, generation, done = std::move(done)]() mutable {
-        std::vector<std::shared_ptr<LMQAsset>> batch;
-        auto send = [&] {
-            core::MainLoop::main().post([weak, generation, photos = std::move(batch)]() mutable {
-                if (auto self = weak.lock())
-                    self->appendPhotos(generation, std::move(photos));
-            });
-            batch.clear();
-        };
-        // Only photos: the library lists nothing else, newest first.
-        for (const auto& photo : group->photos()) {
-            auto asset = std::make_shared<LMQAsset>(photo);
-            asset->setThumbnail(photo->thumbnail());
-            batch.push_back(std::move(asset));
-            if (batch.size() == kPhotosPerRefresh)
-                send();
-        }
-        send();
-        core::MainLoop::main().post([weak, done = std::move(done)] {
-            if (auto self = weak.lock())
-                --self->m_pendingReads;
+    core::runThenOnMain(weak,
+        [weak, group, generation] {
+            std::vector<std::shared_ptr<LMQAsset>> batch;
+            // Each batch shows as soon as it is read.
+            auto send = [&] {
+                core::postToOwner(weak, [generation, photos = std::move(batch)](LMQPhotoListViewController& self) mutable {
+                    self.appendPhotos(generation, std::move(photos));
+                });
+                batch.clear();
+            };
+            // Only photos: the library lists nothing else, newest first.
+            for (const auto& photo : group->photos()) {
+                auto asset = std::make_shared<LMQAsset>(photo);
+                asset->setThumbnail(photo->thumbnail());
+                batch.push_back(std::move(asset));
+                if (batch.size() == kPhotosPerRefresh)
+                    send();
+            }
+            send();
+        },
+        [done = std::move(done)](LMQPhotoListViewController& self) {
+            --self.m_pendingReads;
             if (done)
                 done();
         });
-    });
 }
 
 void LMQPhotoListViewController::appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos)
@@ -275,26 +277,26 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
     }
     m_progressHUD->show(true);
     std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
-    core::DispatchQueue::global(core::DispatchQueue::Priority::Background).async([weak, photos] {
-        HandOver counts;
-        for (const auto& photo : photos) {
-            auto item = std::make_shared<LMQPhotoItemModel>();
-            item->setIsLocal(true);
-            item->setLocalPath(photo->url());
-            item->setLength(photo->size());
-            item->setCurLen(0);
-            switch (LMQAppState::sharedInstance()->writePhoto(*photo, item)) {
-            case LMQPhotoWriteResult::Queued: ++counts.queued; break;
-            case LMQPhotoWriteResult::NoBox: ++counts.noBox; break;
-            case LMQPhotoWriteResult::Unreadable: ++counts.unreadable; break;
-            case LMQPhotoWriteResult::NotCopied: ++counts.notCopied; break;
+    core::runThenOnMain(weak,
+        [photos] {
+            HandOver counts;
+            for (const auto& photo : photos) {
+                auto item = std::make_shared<LMQPhotoItemModel>();
+                item->setIsLocal(true);
+                item->setLocalPath(photo->url());
+                item->setLength(photo->size());
+                item->setCurLen(0);
+                switch (LMQAppState::sharedInstance()->writePhoto(*photo, item)) {
+                case LMQPhotoWriteResult::Queued: ++counts.queued; break;
+                case LMQPhotoWriteResult::NoBox: ++counts.noBox; break;
+                case LMQPhotoWriteResult::Unreadable: ++counts.unreadable; break;
+                case LMQPhotoWriteResult::NotCopied: ++counts.notCopied; break;
+                }
             }
-        }
-        core::MainLoop::main().post([weak, counts] {
-            if (auto self = weak.lock())
-                self->handOverDone(counts);
-        });
-    });
+            return counts;
+        },
+        [](LMQPhotoListViewController& self, const HandOver& counts) { self.handOverDone(counts); },
+        core::DispatchQueue::global(core::DispatchQueue::Priority::Background));
 }
 
 void LMQPhotoListViewController::handOverDone(const HandOver& counts)

@@ -1,12 +1,13 @@
 #include "viewcontroller/box/LMQBoxRNViewController.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQBoxModel.h"
+#include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -18,6 +19,8 @@
 #include "viewcontroller/box/LMQBoxRNViewControllerDelegate.h"
 #include "viewcontroller/box/LMQModifyBoxView.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -54,14 +57,9 @@ LMQBoxRNViewController::~LMQBoxRNViewController()
         m_popup->dismiss(false);
 }
 
-long LMQBoxRNViewController::downState() const
+LMQReqState LMQBoxRNViewController::downState() const
 {
     return m_downState->value();
-}
-
-const std::shared_ptr<ui::Label>& LMQBoxRNViewController::titleLabel() const
-{
-    return m_titleBar->titleLabel();
 }
 
 // ---- Building the views -----------------------------------------------------------
@@ -69,21 +67,22 @@ const std::shared_ptr<ui::Label>& LMQBoxRNViewController::titleLabel() const
 void LMQBoxRNViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
 
-    m_titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", 0.5);
-    titleLabel()->setFrame({ (w - 200) / 2, 7, 200, 30 });
+    auto titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", 0.5);
+    titleBar->titleLabel()->setFrame({ (w - 200) / 2, 7, 200, 30 });
 
     // The rooms follow each other at their scaled height, so no room covers
     // the next on a wider screen.
     for (int tag = 0; tag < kOtherTag; ++tag)
-        m_buttons.push_back(addRoomButton(tag, 44.5 + tag * 120 * s, 120 * s));
+        addRoomButton(tag, 44.5 + tag * 120 * s, 120 * s);
 
     auto other = ui::Button::create(ui::ButtonType::Custom, { 8 * s, screenHeight() - 70 * s, 304 * s, 44 * s });
     other->setTag(kOtherTag);
+    other->setIdentifier("room." + std::to_string(kOtherTag));
     other->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1"));
     other->setTitle(roomNames()[kOtherTag]);
     other->setTitleColor(ui::Color::white());
@@ -94,28 +93,25 @@ void LMQBoxRNViewController::viewDidLoad()
             self->BtnAction(static_cast<ui::Button&>(sender));
     });
     rootView()->addSubview(other);
-    m_buttons.push_back(other);
 
     m_progressHUD = addProgressHUD(weak);
 }
 
 std::shared_ptr<ui::Button> LMQBoxRNViewController::addRoomButton(int tag, double y, double height)
 {
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     const double width = screenWidth();
     auto button = ui::Button::create(ui::ButtonType::Custom, { 0, y, width, height });
     button->setTag(tag);
+    button->setIdentifier("room." + std::to_string(tag));
 
     auto picture = ui::ImageView::create(ui::Image::named(kRoomPictures[tag]));
     picture->setFrame({ 40 * s, 17 * s, 165.5 * s, 103 * s });
     picture->setUserInteractionEnabled(false);
     button->addSubview(picture);
 
-    auto name = ui::Label::create({ 235.5 * s, 58.5 * s, 40 * s, 20 * s });
-    name->setText(roomNames()[static_cast<std::size_t>(tag)]);
-    name->setTextColor(ui::Color::rgb(75, 177, 255));
-    name->setFont(ui::Font::systemFont(15 * s));
-    name->setBackgroundColor(ui::Color::clear());
+    auto name = makeLabel({ 235.5 * s, 58.5 * s, 40 * s, 20 * s }, roomNames()[static_cast<std::size_t>(tag)],
+        { .fontSize = 15 * s, .color = selectedBlueColor() });
     name->setUserInteractionEnabled(false);
     button->addSubview(name);
 
@@ -152,27 +148,19 @@ void LMQBoxRNViewController::reqBoxInfo(std::int64_t kind, std::int64_t FunF, co
     (void)FunF;
     m_downState->set(LMQReqStateRunning);
     const Json body = { { "id", BoxID }, { "name", ReqData } };
-    auto weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeRenameBox, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    requester().send(LMQTypeRenameBox, body,
+        [this](const Json& reply) {
             try {
-                self->renameAnswer(reply);
+                renameAnswer(reply);
             } catch (const std::exception& e) {
                 SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s (%s)", __FILE__, __LINE__,
                     reply.dump(-1, ' ', false, Json::error_handler_t::replace).c_str(), e.what());
-                self->m_downState->set(LMQReqStateBadReply);
+                m_downState->set(LMQReqStateBadReply);
             }
         },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            ui::AlertView::create("", error.msg && !error.msg->empty() ? *error.msg : "数据异常", std::nullopt, { "确定" })
-                ->show();
-            self->m_downState->set(LMQReqStateFailed);
+        [this](const core::Error& error) {
+            LMQScreenKit::showMessage(error.msg && !error.msg->empty() ? *error.msg : "数据异常");
+            m_downState->set(LMQReqStateFailed);
         });
 }
 
@@ -193,7 +181,7 @@ std::shared_ptr<LMQBoxModel> LMQBoxRNViewController::nameListedBox(const Json& b
 void LMQBoxRNViewController::renameAnswer(const Json& body)
 {
     if (!nameListedBox(body)) {
-        ui::AlertView::create("", "重命名失败", std::nullopt, { "确定" })->show();
+        LMQScreenKit::showMessage("重命名失败");
         m_downState->set(LMQReqStateDone);
         return;
     }
@@ -226,7 +214,7 @@ void LMQBoxRNViewController::BtnAction(ui::Button& sender)
         sendName(roomNames()[static_cast<std::size_t>(tag)]);
         return;
     }
-    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * screenWidth() / 320.0, 120 * screenWidth() / 320.0 });
+    auto popupView = LMQModifyBoxView::create({ 0, 0, designPoints(220), designPoints(120) });
     popupView->setDelegate(weakSelf(this));
     m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
     auto weak = weakSelf(this);

@@ -3,6 +3,7 @@
 #include "additions/Json.h"
 #include "platform/ui/ProgressOverlayDelegate.h"
 #include "viewcontroller/box/LMQModifyBoxViewDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <cstdint>
@@ -13,7 +14,6 @@
 
 namespace ui {
 class Button;
-class Label;
 class ModalPopup;
 class ProgressOverlay;
 }
@@ -21,13 +21,13 @@ class LMQBoxModel;
 class LMQBoxRNViewControllerDelegate;
 class LMQModifyBoxView;
 class LMQReqStateMonitor;
-class LMQTitleBar;
 
 // "机顶盒命名": names a box the box list has just added. Three rooms ("客厅",
 // "主卧", "次卧") are sent at once; "其它" opens a popup for a name of the
 // user's own. The name is sent as box/rename; once the server accepted it,
 // the box takes the server's name, the screen closes and then tells its
-// delegate (selectBoxName). A refused name leaves the box as it was.
+// delegate (selectBoxName). A refused name leaves the box as it was. The room
+// buttons are "room.0" to "room.2", "其它" is "room.3".
 class LMQBoxRNViewController : public SPViewController, public LMQModifyBoxViewDelegate,
                                public ui::ProgressOverlayDelegate {
 public:
@@ -61,13 +61,8 @@ public:
     void cancelAction() override;
     void hudWasHidden(ui::ProgressOverlay& overlay) override;
 
-    // LMQReqState numbers of the rename.
-    long downState() const;
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
-    const std::shared_ptr<ui::Label>& titleLabel() const;
-    // The room buttons and "其它", by tag.
-    const std::vector<std::shared_ptr<ui::Button>>& buttons() const { return m_buttons; }
-    const std::shared_ptr<ui::ProgressOverlay>& progressHUD() const { return m_progressHUD; }
+    // The state of the rename.
+    LMQReqState downState() const;
     // The popup while it shows.
     const std::shared_ptr<ui::ModalPopup>& popup() const { return m_popup; }
 
@@ -85,8 +80,6 @@ private:
     // Shared with the overlay's worker, which may outlive the screen.
     std::shared_ptr<LMQReqStateMonitor> m_downState;
 
-    std::shared_ptr<LMQTitleBar> m_titleBar;
-    std::vector<std::shared_ptr<ui::Button>> m_buttons;
     std::shared_ptr<ui::ProgressOverlay> m_progressHUD;
     std::shared_ptr<ui::ModalPopup> m_popup;
 };

@@ -29,6 +29,7 @@
 #include <nlohmann/json.hpp>
 
 #include <stdexcept>
+#include <utility>
 
 namespace {
 
@@ -229,7 +230,7 @@ void LMQBoxViewController::viewDidLoad()
         showByCount();
         if (state->getBoxArray().empty()) {
             // Up until the first appearance, which opens the scanner.
-            m_getBoxListFlag->set(1);
+            m_getBoxListFlag->set(LMQReqStateRunning);
             m_reqType = 1;
             m_getBoxListFlag->showOverlayUntilEnded(*m_progressHUD);
         }
@@ -240,8 +241,8 @@ void LMQBoxViewController::viewWillAppear(bool animated)
 {
     auto state = LMQAppState::sharedInstance();
     // The first appearance ends the wait of the overlay shown at load.
-    if (m_getBoxListFlag->value() == 1) {
-        m_getBoxListFlag->set(2);
+    if (m_getBoxListFlag->value() == LMQReqStateRunning) {
+        m_getBoxListFlag->set(LMQReqStateDone);
         m_reqType = 0;
     }
     if (state->linkBoxFlag() >= LMQBoxListLoaded) {
@@ -371,7 +372,7 @@ void LMQBoxViewController::reqBoxInfo(LMQCodeKind kind, std::int64_t FunF, const
 void LMQBoxViewController::answer(LMQCodeKind kind, std::int64_t FunF, const std::string& ReqData, std::int64_t BoxID,
                                   const Json& body)
 {
-    long end = LMQReqStateDone;
+    LMQReqState end = LMQReqStateDone;
     try {
         switch (FunF) {
         case LMQBoxFunAdd:
@@ -548,7 +549,7 @@ void LMQBoxViewController::closeIfCallBack()
 {
     if (!m_isCallBack)
         return;
-    dismissViewController(true);
+    dismissViewController(true, std::exchange(m_onLinked, {}));
 }
 
 // ---- The list ----------------------------------------------------------------------

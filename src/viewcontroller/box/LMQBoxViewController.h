@@ -11,6 +11,7 @@
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,8 +42,9 @@ class LMQTitleBar;
 // Any screen that needs a linked box and finds none presents it modally;
 // with isCallBack set it closes itself as soon as a box has become the link
 // through it: a connect answer, an add answer for a box already listed, or
-// the naming of a newly added box. It reports nothing: the opener reads the
-// link when it shows again.
+// the naming of a newly added box. Its opener reads the link when it shows
+// again, or is told through onLinked once the list has closed
+// (LMQScreenKit::presentBoxList sets both).
 //
 // An empty list opens the scanner by itself, at most once per screen.
 class LMQBoxViewController : public SPViewController,
@@ -65,6 +67,8 @@ public:
 
     bool isCallBack() const { return m_isCallBack; }
     void setIsCallBack(bool isCallBack) { m_isCallBack = isCallBack; }
+    // Runs once the list has closed itself after a box became the link.
+    void setOnLinked(std::function<void()> onLinked) { m_onLinked = std::move(onLinked); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -152,6 +156,7 @@ private:
     void deleteRow(ui::SwipeableTableViewCell& cell);
 
     bool m_isCallBack { false };
+    std::function<void()> m_onLinked;
     int m_editFlag { 0 };
     int m_startFlag { 0 };
     bool m_codeVFlag { false };

@@ -1,6 +1,8 @@
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
 
 #include "additions/NSStringAdditions.h"
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -23,24 +25,25 @@ std::shared_ptr<LMQUserQRCodeViewController> LMQUserQRCodeViewController::create
 void LMQUserQRCodeViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double h = rootView()->bounds().size.height;
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     auto weak = weakSelf(this);
 
-    m_titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
-    LMQBoxHelp::addButton(*m_titleBar, m_titleBar->bounds().size.width - 44.5, [weak](ui::Button& sender) {
+    auto titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
+    LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5, [weak](ui::Button& sender) {
         if (auto self = weak.lock())
             self->helpAction(sender);
     });
 
-    m_inputFrame = ui::ImageView::create(ui::Image::named("mine_picture_history/image_input"));
-    m_inputFrame->setFrame({ 22.5 * s, 80 * s, 275 * s, 36 * s });
-    m_inputFrame->setUserInteractionEnabled(true);
-    rootView()->addSubview(m_inputFrame);
+    auto inputFrame = ui::ImageView::create(ui::Image::named("mine_picture_history/image_input"));
+    inputFrame->setFrame({ 22.5 * s, 80 * s, 275 * s, 36 * s });
+    inputFrame->setUserInteractionEnabled(true);
+    rootView()->addSubview(inputFrame);
 
     m_textField = ui::TextField::create({ 2 * s, 0, 271 * s, 36 * s });
+    m_textField->setIdentifier("number");
     m_textField->setBorderStyle(ui::TextBorderStyle::None);
     m_textField->setTextAlignment(ui::TextAlignment::Left);
     m_textField->setTextColor(ui::Color::black());
@@ -51,7 +54,7 @@ void LMQUserQRCodeViewController::viewDidLoad()
     m_textField->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     m_textField->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
     m_textField->setDelegate(weak);
-    m_inputFrame->addSubview(m_textField);
+    inputFrame->addSubview(m_textField);
 
     struct Line {
         const char* text;
@@ -62,26 +65,21 @@ void LMQUserQRCodeViewController::viewDidLoad()
         { "2.输入多屏互动页面右下方的连接二维码", { 22.5 * s, 150 * s, 275 * s, 20 * s } },
         { "下方的数字进行连接。", { 40 * s, 170 * s, 200 * s, 20 * s } },
     };
-    for (const Line& line : lines) {
-        auto label = ui::Label::create(line.frame);
-        label->setBackgroundColor(ui::Color::clear());
-        label->setTextColor(ui::Color::rgb(131, 131, 131));
-        label->setFont(ui::Font::systemFont(15 * s));
-        label->setText(line.text);
-        rootView()->addSubview(label);
-    }
+    for (const Line& line : lines)
+        rootView()->addSubview(makeLabel(line.frame, line.text, { .fontSize = 15 * s, .color = secondaryTextColor() }));
 
     // Its x is 8 points on every screen.
-    m_confirmButton = ui::Button::create(ui::ButtonType::Custom, { 8, h - 70 * s, 304 * s, 50 * s });
-    m_confirmButton->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1"));
-    m_confirmButton->setTitle("确定");
-    m_confirmButton->setTitleColor(ui::Color::white());
-    m_confirmButton->titleLabel()->setFont(ui::Font::systemFont(18 * s));
-    m_confirmButton->onTouchUpInside([weak](ui::Control& sender) {
+    auto confirm = ui::Button::create(ui::ButtonType::Custom, { 8, h - 70 * s, 304 * s, 50 * s });
+    confirm->setIdentifier("confirm");
+    confirm->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1"));
+    confirm->setTitle("确定");
+    confirm->setTitleColor(ui::Color::white());
+    confirm->titleLabel()->setFont(ui::Font::systemFont(18 * s));
+    confirm->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->addBoxAction(static_cast<ui::Button*>(&sender));
     });
-    rootView()->addSubview(m_confirmButton);
+    rootView()->addSubview(confirm);
 }
 
 // ---- The user's actions -------------------------------------------------------------

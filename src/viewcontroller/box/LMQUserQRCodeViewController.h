@@ -10,18 +10,15 @@
 
 namespace ui {
 class Button;
-class ImageView;
-class Label;
 class PopTipView;
 class TextField;
 }
-class LMQTitleBar;
 
 // "连接机顶盒" for a box whose QR code cannot be read: the user types the
 // number shown under the code. Presented over a scanner; confirming closes
 // both and then hands the trimmed number to the scanner's delegate (the box
 // list) as LMQCodeKindTyped. An empty number is refused with a hint bubble
-// at the field.
+// at the field. The field is "number", the button "confirm".
 class LMQUserQRCodeViewController : public SPViewController, public ui::TextFieldDelegate,
                                     public ui::PopTipViewDelegate {
 public:
@@ -45,10 +42,8 @@ public:
     bool shouldReturn(ui::TextField& field) override;
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
-    const std::shared_ptr<ui::TextField>& textField() const { return m_textField; }
+    // The hint bubble while it shows.
     const std::shared_ptr<ui::PopTipView>& popTipView() const { return m_popTipView; }
-    const std::shared_ptr<ui::Button>& confirmButton() const { return m_confirmButton; }
 
 protected:
     LMQUserQRCodeViewController() = default;
@@ -57,9 +52,6 @@ private:
     void showHint();
 
     std::weak_ptr<LMQRCodeViewDelegate> m_delegate;
-    std::shared_ptr<LMQTitleBar> m_titleBar;
-    std::shared_ptr<ui::ImageView> m_inputFrame;
     std::shared_ptr<ui::TextField> m_textField;
     std::shared_ptr<ui::PopTipView> m_popTipView;
-    std::shared_ptr<ui::Button> m_confirmButton;
 };

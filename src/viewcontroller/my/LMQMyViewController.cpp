@@ -1,16 +1,18 @@
 #include "viewcontroller/my/LMQMyViewController.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/core/Log.h"
 #include "platform/ui/TableView.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
 #include "viewcontroller/album/LMQMPhotoViewController.h"
-#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/my/LMQMyViewCell.h"
 #include "viewcontroller/remote/LMQControllerViewController.h"
 #include "viewcontroller/search/LMQSearchOpener.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
 #include <nlohmann/json.hpp>
@@ -46,7 +48,7 @@ LMQMyViewController::~LMQMyViewController() = default;
 void LMQMyViewController::viewDidLoad()
 {
     LMQTabViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     // The header keeps the unlinked layout until the tab first appears.
     addTabHeader();
 
@@ -59,7 +61,8 @@ void LMQMyViewController::viewDidLoad()
 
     m_tableView = ui::TableView::create(ui::Rect { 0, 10, width, sheet->bounds().size.height - 10 });
     m_tableView->setBackgroundColor(ui::Color::white());
-    m_tableView->setRowHeight(112 * width / 320.0);
+    m_tableView->setIdentifier("entries");
+    m_tableView->setRowHeight(112 * designScale(width));
     m_tableView->setBounces(false);
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     auto self = std::dynamic_pointer_cast<LMQMyViewController>(sharedController());
@@ -112,7 +115,7 @@ void LMQMyViewController::clickItemAction(long row, long subIndex)
     switch (id) {
     case LMQMyItemBox:
         // Stays open after a box is linked through it.
-        open(LMQBoxViewController::create(), true);
+        LMQScreenKit::presentBoxList(*this, ui::ModalTransitionStyle::CrossDissolve, {}, false);
         break;
     case LMQMyItemPlayHistory:
         LMQSearchOpener::openPlayHistory(*this);

@@ -19,7 +19,7 @@ class ViewController;
 // entry opens a new screen of its kind modally over the tab bar; the tab
 // keeps no reference to it. The header is laid out for the link state each
 // time the tab has appeared, and its link button opens a box list that
-// closes itself once a box is linked.
+// closes itself once a box is linked. The entries' table is "entries".
 class LMQMyViewController : public LMQTabViewController,
                             public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
@@ -49,7 +49,6 @@ public:
     void clickItemAction(long row, long subIndex) override;
 
     const Json& dataArray() const { return *m_dataArray; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
 
 protected:
     LMQMyViewController();

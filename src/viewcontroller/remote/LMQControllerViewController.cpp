@@ -1,17 +1,17 @@
 #include "viewcontroller/remote/LMQControllerViewController.h"
 
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQRemoteManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "view/LMQControlButton.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
-#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <algorithm>
 #include <string>
@@ -33,16 +33,17 @@ std::shared_ptr<LMQControllerViewController> LMQControllerViewController::create
 void LMQControllerViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
-    m_titleBar = LMQTitleBar::addTo(*this, "遥控器", 0.5);
+    LMQTitleBar::addTo(*this, "遥控器", 0.5);
 
     const ui::Size root = rootView()->bounds().size;
     m_bodyView = ui::View::create({ 0, 44.5, root.width, root.height - 44.5 });
+    m_bodyView->setIdentifier("body");
     m_bodyView->setBackgroundColor(ui::Color::rgb(218, 218, 218));
     rootView()->addSubview(m_bodyView);
 
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     const double W = m_bodyView->bounds().size.width;
     const double H = m_bodyView->bounds().size.height;
     const double key = 50 * s;
@@ -76,8 +77,9 @@ void LMQControllerViewController::viewDidLoad()
 
 std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteKey key, const char* image, double x, double y)
 {
-    const double size = 50 * screenWidth() / 320.0;
+    const double size = designPoints(50);
     auto button = LMQControlButton::create({ x, y, size, size });
+    button->setIdentifier("key." + LMQRemoteManager::getRK(key));
     button->setPlayControlType(key);
     button->setTag(0);
     button->setImage(ui::Image::named(image));
@@ -88,7 +90,6 @@ std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteK
             self->controlAction(static_cast<LMQControlButton&>(sender));
     });
     m_bodyView->addSubview(button);
-    m_keys.push_back(button);
     return button;
 }
 
@@ -117,15 +118,8 @@ void LMQControllerViewController::offerBoxList()
 {
     auto weak = weakSelf(this);
     core::MainLoop::main().post([weak] {
-        ui::AlertView::create("", "请连接机顶盒", "取消", { "确定" }, [weak](ui::AlertView&, int buttonIndex) {
-            auto self = weak.lock();
-            if (!self || buttonIndex != 1)
-                return;
-            auto list = LMQBoxViewController::create();
-            list->setIsCallBack(true);
-            list->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-            self->presentViewController(list, true);
-        })->show();
+        if (auto self = weak.lock())
+            LMQScreenKit::offerBoxList(*self, { .message = "请连接机顶盒", .linkTitle = "确定" });
     });
 }
 

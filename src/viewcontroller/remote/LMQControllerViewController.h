@@ -4,20 +4,20 @@
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
-#include <vector>
 
 namespace ui {
 class Button;
 class View;
 }
 class LMQControlButton;
-class LMQTitleBar;
 
 // The remote control, "遥控器": ten keys (the arrows and OK, backward and
 // forward, home, mute and back) sent to the linked box through
 // LMQRemoteManager, one key at a time: a tap while a key is on its way is
 // ignored. Without a linked box a tap offers the box list instead.
 // The mute key shows sound on until a MUTE key succeeds, then alternates.
+// Each key's identifier is "key." and the text of its code ("key.OK",
+// "key.MUTE"); the grey body under the title bar is "body".
 class LMQControllerViewController : public SPViewController, public LMQRemoteManagerDelegate {
 public:
     static std::shared_ptr<LMQControllerViewController> create();
@@ -31,11 +31,6 @@ public:
 
     // A key has been sent and its result has not arrived.
     bool sendKeyF() const { return m_sendKeyF; }
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
-    const std::shared_ptr<ui::View>& bodyView() const { return m_bodyView; }
-    const std::shared_ptr<LMQControlButton>& muteBtn() const { return m_muteBtn; }
-    // Every key, in the order they are laid out.
-    const std::vector<std::shared_ptr<LMQControlButton>>& keys() const { return m_keys; }
 
 protected:
     LMQControllerViewController() = default;
@@ -45,8 +40,6 @@ private:
     void offerBoxList();
 
     bool m_sendKeyF { false };
-    std::shared_ptr<LMQTitleBar> m_titleBar;
     std::shared_ptr<ui::View> m_bodyView;
     std::shared_ptr<LMQControlButton> m_muteBtn;
-    std::vector<std::shared_ptr<LMQControlButton>> m_keys;
 };

@@ -1,10 +1,11 @@
 #include "viewcontroller/settings/LMQSCityViewController.h"
 
 #include "additions/DictionaryToString.h"
+#include "additions/UIColorAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQCityModel.h"
+#include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Label.h"
@@ -16,15 +17,13 @@
 #include "viewcontroller/settings/LMQSCityItemTwoCell.h"
 #include "viewcontroller/settings/LMQSCityViewControllerDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
 #include <exception>
 
 namespace {
-
-const ui::Color kDistrictTextColor = ui::Color::rgb(54, 54, 54);
-const ui::Color kDistrictInUseColor = ui::Color::rgb(75, 177, 255);
 
 // Whether a district is the area the application uses now (none is while no
 // city has been chosen).
@@ -64,14 +63,9 @@ LMQSCityViewController::~LMQSCityViewController()
     m_downState->close();
 }
 
-long LMQSCityViewController::downState() const
+LMQReqState LMQSCityViewController::downState() const
 {
     return m_downState->value();
-}
-
-const std::shared_ptr<ui::Label>& LMQSCityViewController::titleLabel() const
-{
-    return m_titleBar->titleLabel();
 }
 
 // ---- Building the views -----------------------------------------------------------
@@ -79,17 +73,19 @@ const std::shared_ptr<ui::Label>& LMQSCityViewController::titleLabel() const
 void LMQSCityViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
     const auto weak = weakSelf(this);
 
-    m_titleBar = LMQTitleBar::addTo(*this, "选择城市");
+    LMQTitleBar::addTo(*this, "选择城市");
 
     m_tableView = makeTable({ 0, 45, w / 2, h - 45 }, kCityTableTag, LMQSCityItemOneCell::kHeight);
-    m_tableView->setBackgroundColor(ui::Color::rgb(245, 245, 245));
+    m_tableView->setBackgroundColor(backgroundGreyColor());
+    m_tableView->setIdentifier("cities");
     m_subTableView = makeTable({ w / 2, 45, w / 2, h - 45 }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
+    m_subTableView->setIdentifier("districts");
 
     m_progressHUD = addProgressHUD(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
     // The overlay's worker does what myTask does, holding the state rather than the screen.
@@ -114,19 +110,10 @@ std::shared_ptr<ui::TableView> LMQSCityViewController::makeTable(const ui::Rect&
 
 void LMQSCityViewController::reqCityAction()
 {
-    const auto weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetCityList,
-        LMQAppState::sharedInstance()->envelopeText(Json::object()),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock())
-                self->cityReply(body);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    requester().send(LMQTypeGetCityList, Json::object(), [this](const Json& body) { cityReply(body); },
+        [this](const core::Error& error) {
             SK_LOG_ERROR("reqVodlistData = %s", error.description.c_str());
-            self->m_downState->set(LMQReqStateFailed);
+            m_downState->set(LMQReqStateFailed);
         });
 }
 
@@ -223,7 +210,7 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
     cell->setId(district ? district->id() : std::string());
     cell->labelName()->setText(district ? district->name() : std::string());
     const bool inUse = district && row == m_selectSubCityIndex && isAreaInUse(district->id());
-    cell->labelName()->setTextColor(inUse ? kDistrictInUseColor : kDistrictTextColor);
+    cell->labelName()->setTextColor(inUse ? selectedBlueColor() : bodyTextColor());
     return cell;
 }
 

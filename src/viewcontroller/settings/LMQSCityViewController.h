@@ -4,6 +4,7 @@
 #include "platform/ui/ProgressOverlayDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/settings/LMQSCityItemOneCellDelegate.h"
 #include "viewcontroller/settings/LMQSCityItemTwoCellDelegate.h"
 #include "viewcontroller/shell/SPViewController.h"
@@ -14,7 +15,6 @@
 
 namespace ui {
 class Button;
-class Label;
 class ProgressOverlay;
 class TableView;
 }
@@ -23,12 +23,12 @@ class LMQCityItemModel;
 class LMQCityModel;
 class LMQReqStateMonitor;
 class LMQSCityViewControllerDelegate;
-class LMQTitleBar;
 
 // The city picker: fetches the cities with their districts (request 17),
-// lists the cities on the left and the chosen city's districts on the
-// right, preselects the district in use, and hands the district the user
-// taps to its delegate before closing itself. One request per opening.
+// lists the cities on the left ("cities") and the chosen city's districts on
+// the right ("districts"), preselects the district in use, and hands the
+// district the user taps to its delegate before closing itself. One request
+// per opening.
 class LMQSCityViewController : public SPViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
@@ -65,14 +65,8 @@ public:
     const std::shared_ptr<LMQCityModel>& cityModel() const { return m_cityModel; }
     long selectCityIndex() const { return m_selectCityIndex; }
     long selectSubCityIndex() const { return m_selectSubCityIndex; }
-    // LMQReqState numbers: 0 idle, 2 reply handled, 3 failed.
-    long downState() const;
-
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
-    const std::shared_ptr<ui::Label>& titleLabel() const;
-    const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<ui::TableView>& subTableView() const { return m_subTableView; }
-    const std::shared_ptr<ui::ProgressOverlay>& progressHUD() const { return m_progressHUD; }
+    // Idle, done (reply handled) or failed.
+    LMQReqState downState() const;
 
 protected:
     LMQSCityViewController();
@@ -88,7 +82,6 @@ private:
 
     std::weak_ptr<LMQSCityViewControllerDelegate> m_delegate;
     std::string m_cId;
-    std::shared_ptr<LMQTitleBar> m_titleBar;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<ui::TableView> m_subTableView;
     std::shared_ptr<LMQCityModel> m_cityModel;

@@ -1,7 +1,9 @@
 #include "viewcontroller/settings/LMQSettingViewController.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "manager/LMQAppState.h"
-#include "manager/LMQHttpAdepter.h"
+#include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -15,28 +17,10 @@
 #include "view/TouchView.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/shell/LMQUpdateOffer.h"
 
 #include <nlohmann/json.hpp>
-
-
-namespace {
-
-const ui::Color kSettingTextColor = ui::Color::rgb(54, 54, 54);
-const ui::Color kSettingBlue = ui::Color::rgb(75, 177, 255);
-
-std::shared_ptr<ui::Label> settingRowLabel(const ui::Rect& frame, const std::string& text)
-{
-    auto label = ui::Label::create(frame);
-    label->setFont(ui::Font::systemFont(15));
-    label->setTextColor(kSettingTextColor);
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setText(text);
-    return label;
-}
-
-} // namespace
 
 std::shared_ptr<LMQSettingViewController> LMQSettingViewController::create()
 {
@@ -50,21 +34,15 @@ LMQSettingViewController::LMQSettingViewController()
 
 LMQSettingViewController::~LMQSettingViewController()
 {
-    if (m_httpAdepter)
-        m_httpAdepter->cancel();
+    // A check still on its way is of no use to anyone now.
+    requester().cancelAll();
     m_downState->set(LMQReqStateIdle);
     m_downState->close();
-    m_httpAdepter.reset();
 }
 
-long LMQSettingViewController::downState() const
+LMQReqState LMQSettingViewController::downState() const
 {
     return m_downState->value();
-}
-
-const std::shared_ptr<ui::Label>& LMQSettingViewController::titleLabel() const
-{
-    return m_titleBar->titleLabel();
 }
 
 // ---- Building the views -----------------------------------------------------------
@@ -72,13 +50,13 @@ const std::shared_ptr<ui::Label>& LMQSettingViewController::titleLabel() const
 void LMQSettingViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
     const auto weak = weakSelf(this);
 
-    m_titleBar = LMQTitleBar::addTo(*this, "设置", 0.5);
+    LMQTitleBar::addTo(*this, "设置", 0.5);
 
     m_scrollView = ui::ScrollView::create({ 0, 45, w, h - 45 });
     m_scrollView->setBackgroundColor(ui::Color::clear());
@@ -86,43 +64,49 @@ void LMQSettingViewController::viewDidLoad()
     m_scrollView->setShowsVerticalScrollIndicator(true);
     rootView()->addSubview(m_scrollView);
 
-    auto wifiRow = addRow(0, settingRowLabel({ 25, 25, 160, 20 }, "仅WIFI情况下播放视频"));
-    m_wifiSwitch = ui::Switch::create({ w - 85, 20, 70, 30 });
-    m_wifiSwitch->setOnTintColor(kSettingBlue);
-    m_wifiSwitch->setOn(LMQAppState::sharedInstance()->isWifi());
-    m_wifiSwitch->addTarget(ui::ControlEvent::ValueChanged, [weak](ui::Control& sender) {
+    auto wifiRow = addRow(0, makeLabel({ 25, 25, 160, 20 }, "仅WIFI情况下播放视频"));
+    auto wifiSwitch = ui::Switch::create({ w - 85, 20, 70, 30 });
+    wifiSwitch->setIdentifier("wifi");
+    wifiSwitch->setOnTintColor(selectedBlueColor());
+    wifiSwitch->setOn(LMQAppState::sharedInstance()->isWifi());
+    wifiSwitch->addTarget(ui::ControlEvent::ValueChanged, [weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->switchAction(static_cast<ui::Switch&>(sender));
     });
-    wifiRow->addSubview(m_wifiSwitch);
+    wifiRow->addSubview(wifiSwitch);
 
-    auto cityRow = addRow(1, settingRowLabel({ 25, 25, 100, 20 }, "选择我的城市"));
-    m_cityButton = ui::Button::create(ui::ButtonType::Custom, { w / 2, 10, w / 2, 50 });
+    auto cityRow = addRow(1, makeLabel({ 25, 25, 100, 20 }, "选择我的城市"));
+    auto cityButton = ui::Button::create(ui::ButtonType::Custom, { w / 2, 10, w / 2, 50 });
+    cityButton->setIdentifier("city");
     auto onCity = [weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->selectCityAction(static_cast<ui::Button&>(sender));
     };
-    m_cityButton->onTouchUpInside(onCity);
-    cityRow->addSubview(m_cityButton);
+    cityButton->onTouchUpInside(onCity);
+    cityRow->addSubview(cityButton);
     auto state = LMQAppState::sharedInstance();
-    m_selectCNLabel = settingRowLabel({ 0, 15, 100, 20 }, state->areaId() > 0 ? state->areaName() : std::string());
-    m_cityButton->addSubview(m_selectCNLabel);
-    m_arrowButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 - 60, 0, 50, 50 });
-    m_arrowButton->setImage(ui::Image::named("mine_picture_history/icon_tvbox_arrow1"));
-    m_arrowButton->onTouchUpInside(onCity);
-    m_cityButton->addSubview(m_arrowButton);
+    m_selectCNLabel = makeLabel({ 0, 15, 100, 20 }, state->areaId() > 0 ? state->areaName() : std::string());
+    m_selectCNLabel->setIdentifier("cityName");
+    cityButton->addSubview(m_selectCNLabel);
+    auto arrowButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 - 60, 0, 50, 50 });
+    arrowButton->setIdentifier("cityArrow");
+    arrowButton->setImage(ui::Image::named("mine_picture_history/icon_tvbox_arrow1"));
+    arrowButton->onTouchUpInside(onCity);
+    cityButton->addSubview(arrowButton);
 
-    m_versionLabel = settingRowLabel({ 25, 25, 130, 20 }, "当前版本V" + state->appVersion());
-    auto versionRow = addRow(2, m_versionLabel);
-    m_updateButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 + 5, 25, 100, 20 });
-    m_updateButton->setTitle("点击检查更新");
-    m_updateButton->setTitleColor(kSettingBlue);
-    m_updateButton->titleLabel()->setFont(ui::Font::systemFont(15));
-    m_updateButton->onTouchUpInside([weak](ui::Control& sender) {
+    auto versionLabel = makeLabel({ 25, 25, 130, 20 }, "当前版本V" + state->appVersion());
+    versionLabel->setIdentifier("version");
+    auto versionRow = addRow(2, versionLabel);
+    auto updateButton = ui::Button::create(ui::ButtonType::Custom, { w / 2 + 5, 25, 100, 20 });
+    updateButton->setIdentifier("update");
+    updateButton->setTitle("点击检查更新");
+    updateButton->setTitleColor(selectedBlueColor());
+    updateButton->titleLabel()->setFont(ui::Font::systemFont(15));
+    updateButton->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->updateAction(static_cast<ui::Button&>(sender));
     });
-    versionRow->addSubview(m_updateButton);
+    versionRow->addSubview(updateButton);
     m_scrollView->setContentSize({ w, 3 * (kRowHeight + 1) });
 
     m_progressHUD = addProgressHUD(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
@@ -150,20 +134,10 @@ void LMQSettingViewController::updateAction(ui::Button& sender)
     // The overlay's worker does what myTask does, holding the state rather than the screen.
     m_downState->showOverlayUntilEnded(*m_progressHUD);
 
-    // A new adapter each time; an earlier request still in flight is left to end.
-    m_httpAdepter = LMQHttpAdepter::create();
-    const auto weak = weakSelf(this);
-    m_httpAdepter->requesetData(LMQTypeGetVersion, LMQAppState::sharedInstance()->envelopeText(Json::object()),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock())
-                self->versionReply(body);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    requester().send(LMQTypeGetVersion, Json::object(), [this](const Json& body) { versionReply(body); },
+        [this](const core::Error& error) {
             SK_LOG_INFO("version check failed: %s", error.description.c_str());
-            self->m_downState->set(LMQReqStateFailed);
+            m_downState->set(LMQReqStateFailed);
         });
 }
 

@@ -2,13 +2,13 @@
 
 #include "platform/ui/ProgressOverlay.h"
 
-long LMQReqStateMonitor::value() const
+LMQReqState LMQReqStateMonitor::value() const
 {
     std::lock_guard lock(m_mutex);
     return m_state;
 }
 
-void LMQReqStateMonitor::set(long state)
+void LMQReqStateMonitor::set(LMQReqState state)
 {
     {
         std::lock_guard lock(m_mutex);

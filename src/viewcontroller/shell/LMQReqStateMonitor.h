@@ -10,7 +10,7 @@ namespace ui {
 class ProgressOverlay;
 }
 
-// A screen's request state (LMQReqState numbers), written on the main thread
+// A screen's request state, written on the main thread
 // and waited on by the worker task of its progress overlay. The worker
 // sleeps on a condition until the state shows that the request has ended,
 // so nothing polls and a test needs no clock to step it:
@@ -23,9 +23,9 @@ class LMQReqStateMonitor : public std::enable_shared_from_this<LMQReqStateMonito
 public:
     static std::shared_ptr<LMQReqStateMonitor> create() { return std::make_shared<LMQReqStateMonitor>(); }
 
-    long value() const;
-    // Any value; waiters wake when it is an end (LMQReqStateDone or above).
-    void set(long state);
+    LMQReqState value() const;
+    // Any state; waiters wake when it is an end (LMQReqStateDone or above).
+    void set(LMQReqState state);
     // Returns at once when the state is above LMQReqStateRunning or the
     // monitor is closed; otherwise blocks until one of the two. Any thread.
     void waitUntilEnded() const;
@@ -38,6 +38,6 @@ public:
 private:
     mutable std::mutex m_mutex;
     mutable std::condition_variable m_changed;
-    long m_state { LMQReqStateIdle };
+    LMQReqState m_state { LMQReqStateIdle };
     bool m_closed { false };
 };

@@ -4,7 +4,7 @@
 #include "model/LMQLink.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
-#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 #include "viewcontroller/search/LMQSearchOpener.h"
 
 void LMQTabViewController::addTabHeader()
@@ -40,9 +40,7 @@ void LMQTabViewController::AudioBtnAction(ui::Button& sender)
 void LMQTabViewController::LinkBoxAction(ui::Button& sender)
 {
     (void)sender;
-    auto boxes = LMQBoxViewController::create();
-    boxes->setIsCallBack(opensBoxListAsCallBack());
-    presentViewController(boxes, true);
+    LMQScreenKit::presentBoxList(*this, ui::ModalTransitionStyle::CoverVertical, {}, opensBoxListAsCallBack());
 }
 
 void LMQTabViewController::PlayHistoryAction(ui::Button& sender)

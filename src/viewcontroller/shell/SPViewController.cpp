@@ -6,6 +6,7 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "view/TouchView.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 namespace {
 
@@ -21,6 +22,16 @@ bool hasStatusBarAppearanceUpdate()
 std::shared_ptr<SPViewController> SPViewController::create()
 {
     return adopt(new SPViewController());
+}
+
+SPViewController::SPViewController() = default;
+SPViewController::~SPViewController() = default;
+
+LMQRequester& SPViewController::requester()
+{
+    if (!m_requester)
+        m_requester = std::make_unique<LMQRequester>(weak_from_this());
+    return *m_requester;
 }
 
 void SPViewController::viewDidLoad()
@@ -102,6 +113,7 @@ std::shared_ptr<ui::ProgressOverlay> SPViewController::addProgressHUD(
     auto overlay = ui::ProgressOverlay::create(view());
     overlay->setDelegate(delegate);
     overlay->setColor(ui::Color::black().withAlpha(0.5));
+    overlay->setIdentifier("progress");
     view()->addSubview(overlay);
     return overlay;
 }

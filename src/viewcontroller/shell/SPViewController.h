@@ -13,18 +13,20 @@ class ProgressOverlay;
 class ProgressOverlayDelegate;
 }
 class LMQLink;
+class LMQRequester;
 class TouchView;
 
 // The base of every content screen: a content container `rootView` below the
 // status bar (with a white strip behind the bar), the screen rectangles,
 // portrait only, and an optional callback for taps on the empty background.
 // A subclass calls SPViewController::viewDidLoad() first, then builds into
-// rootView().
+// rootView(); it sends its requests through requester().
 class SPViewController : public ui::ViewController, public TouchViewDelegate {
 public:
     using ClickBGBlock = std::function<void(SPViewController&)>;
 
     static std::shared_ptr<SPViewController> create();
+    ~SPViewController() override;
 
     void viewDidLoad() override;
     void viewDidAppear(bool animated) override;
@@ -40,9 +42,15 @@ public:
     void setClickBGBlock(ClickBGBlock block) { m_clickBGB = std::move(block); }
     // A progress overlay over the whole screen (black at alpha 0.5), added
     // to the view and hidden until shown; `delegate` is told when it hides.
+    // Tests find it by the identifier "progress".
     std::shared_ptr<ui::ProgressOverlay> addProgressHUD(const std::weak_ptr<ui::ProgressOverlayDelegate>& delegate = {});
 
     void viewTouchesBegan(TouchView& view, const ui::Touches& touches, const ui::Event& event) override;
+
+    // The screen's requests (made on first use, held by the screen): replies
+    // reach it on the main loop while it is there and the request is the
+    // newest of its kind.
+    LMQRequester& requester();
 
     const std::shared_ptr<TouchView>& rootView() const { return m_rootView; }
     // The white strip behind the status bar (none while the bar was hidden
@@ -70,7 +78,7 @@ public:
     ui::StatusBarAnimation preferredStatusBarUpdateAnimation() const override { return ui::StatusBarAnimation::Slide; }
 
 protected:
-    SPViewController() = default;
+    SPViewController();
 
 private:
     std::shared_ptr<ui::View> m_statusBgView;
@@ -81,4 +89,5 @@ private:
     ui::Rect m_mainScreen;
     ui::Rect m_showScreen;
     std::shared_ptr<LMQLink> m_linkObject;
+    std::unique_ptr<LMQRequester> m_requester;
 };

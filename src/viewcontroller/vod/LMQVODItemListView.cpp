@@ -1,9 +1,7 @@
 #include "viewcontroller/vod/LMQVODItemListView.h"
 
 #include "additions/UIScreenAdditions.h"
-#include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/JSONMapper.h"
 #include "model/LMQCateItemModel.h"
 #include "model/LMQCateModel.h"
@@ -14,6 +12,7 @@
 #include "model/LMQItemModel.h"
 #include "model/LMQLink.h"
 #include "model/LMQOrdersModel.h"
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/ui/Animation.h"
@@ -28,6 +27,7 @@
 #include "view/RefreshStrips.h"
 #include "viewcontroller/vod/LMQConditionButton.h"
 #include "viewcontroller/vod/LMQVODItemListViewCell.h"
+#include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/vod/LMQVODItemListViewDelegate.h"
 
 #include <nlohmann/json.hpp>
@@ -42,6 +42,10 @@ const ui::Color kListBlue = ui::Color::rgb(75, 177, 255);
 constexpr const char* kArrowClosed = "on_demand/button_ondemand_upchoose1";
 constexpr const char* kArrowOpen = "on_demand/button_ondemand_upchoose2";
 constexpr double kListRefreshDelay = 0.5;
+// The request kinds of the list: the first page again (an opening, a filter
+// choice, a pull down) and the next page (a pull up).
+constexpr const char* kReloadKind = "reload";
+constexpr const char* kPageKind = "page";
 
 bool hasConditionRows(const std::shared_ptr<LMQCateModel>& model)
 {
@@ -69,6 +73,7 @@ LMQVODItemListView::~LMQVODItemListView()
 void LMQVODItemListView::didCreate()
 {
     ui::View::didCreate();
+    m_requester = std::make_unique<LMQRequester>(weak_from_this());
     const double w = bounds().size.width;
     const double h = bounds().size.height;
     const auto weak = weakSelf(this);
@@ -158,7 +163,7 @@ std::string LMQVODItemListView::cacheKey(const std::shared_ptr<LMQItemModel>& se
 void LMQVODItemListView::initPara(const std::shared_ptr<LMQItemDataModel>& category,
                                   const std::shared_ptr<LMQItemModel>& section)
 {
-    ++m_generation;
+    dropWhatIsOnItsWay();
     m_vodItemDataModel = category;
     m_vodItemModel = section;
     if (category && !category->name().empty())
@@ -218,7 +223,7 @@ void LMQVODItemListView::setupRefresh()
 void LMQVODItemListView::headerRereshing()
 {
     // A reload makes every reply still on its way stale, a pulled-up page too.
-    ++m_generation;
+    dropWhatIsOnItsWay();
     if (auto footer = refreshFooter(); footer && footer->isRefreshing())
         footer->endRefreshing();
     long pageSize = kPageSize;
@@ -250,25 +255,26 @@ void LMQVODItemListView::reqVodItemlistData(int refreshKind, const Json& conditi
     body["pageSize"] = ps;
     body["order"] = order;
 
-    const auto weak = weakSelf(this);
-    const std::uint64_t generation = m_generation;
     const std::string key = cacheKey(m_vodItemModel, m_vodItemDataModel);
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetVODDCateItem, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak, generation, refreshKind, reqType, ps, key](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
-            auto self = weak.lock();
-            if (!self || self->m_generation != generation)
-                return;
-            self->handleReply(reply, reqType, ps, key);
-            self->endRefreshingLater(refreshKind);
+    m_requester->send(LMQTypeGetVODDCateItem, body,
+        [this, refreshKind, reqType, ps, key](const Json& reply) {
+            handleReply(reply, reqType, ps, key);
+            endRefreshingLater(refreshKind);
         },
-        [weak, generation, refreshKind, reqType](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self || self->m_generation != generation)
-                return;
+        [this, refreshKind, reqType](const core::Error& error) {
             SK_LOG_INFO("LMQTypeGetVODDCateItem failed: %s", error.description.c_str());
-            self->handleFailure(reqType);
-            self->endRefreshingLater(refreshKind);
-        });
+            handleFailure(reqType);
+            endRefreshingLater(refreshKind);
+        },
+        reqType == ReqAppend ? kPageKind : kReloadKind);
+}
+
+void LMQVODItemListView::dropWhatIsOnItsWay()
+{
+    m_requester->cancelAll();
+    for (auto& end : m_stripEnds)
+        end.cancel();
+    m_stripEnds.clear();
 }
 
 void LMQVODItemListView::handleReply(const Json& body, int reqType, long pageSize, const std::string& key)
@@ -313,16 +319,16 @@ void LMQVODItemListView::handleFailure(int reqType)
 void LMQVODItemListView::endRefreshingLater(int refreshKind)
 {
     const auto weak = weakSelf(this);
-    const std::uint64_t generation = m_generation;
-    core::MainLoop::main().after(kListRefreshDelay, [weak, generation, refreshKind] {
+    std::erase_if(m_stripEnds, [](const core::DelayedCall& end) { return !end.isPending(); });
+    m_stripEnds.push_back(core::MainLoop::main().after(kListRefreshDelay, [weak, refreshKind] {
         auto self = weak.lock();
-        if (!self || self->m_generation != generation)
+        if (!self)
             return;
         self->m_tableView->reloadData();
         auto strip = refreshKind == RefreshHeader ? self->refreshHeader() : self->refreshFooter();
         if (strip)
             strip->endRefreshing();
-    });
+    }));
 }
 
 // ---- Conditions and orders ---------------------------------------------------------

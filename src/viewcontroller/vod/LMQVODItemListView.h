@@ -29,6 +29,7 @@ class LMQConditionButton;
 class LMQItemDataModel;
 class LMQItemModel;
 class LMQLink;
+class LMQRequester;
 class LMQVODItemListViewDelegate;
 
 // The titles of one on-demand category, three posters a row, in pages of 21
@@ -140,9 +141,12 @@ private:
 
     void handleReply(const Json& body, int reqType, long pageSize, const std::string& key);
     void handleFailure(int reqType);
-    // After 0.5 s, unless another request has started since: the table
+    // After 0.5 s, unless the list has been loaded again since: the table
     // reloads and the strip of `refreshKind` stops turning.
     void endRefreshingLater(int refreshKind);
+    // Makes every reply still on its way, and every strip's end still to
+    // come, stale: a reload starts.
+    void dropWhatIsOnItsWay();
     // The filter button's visibility and the sort choice from `model`.
     void takeFilterState(const std::shared_ptr<LMQCateModel>& model);
     void setFilterButtonOpen(bool open);
@@ -161,9 +165,11 @@ private:
     long m_resetFlag { 0 };
     bool m_loadingFlag { false };
     std::shared_ptr<LMQLink> m_linkObject;
-    // Counts the requests that make earlier replies stale: openings, filter
-    // choices and reloads.
-    std::uint64_t m_generation { 0 };
+    // The page requests: a reload replaces the reload on its way, a page the
+    // page on its way, and a reload drops the page on its way too.
+    std::unique_ptr<LMQRequester> m_requester;
+    // The strips' ends still to come (endRefreshingLater).
+    std::vector<core::DelayedCall> m_stripEnds;
 
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::Button> m_backBtn;

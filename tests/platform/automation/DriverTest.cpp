@@ -253,6 +253,42 @@ TEST_F(DriverTest, WaitMovesTheManualClockAndRunsWhatFallsDue)
     EXPECT_TRUE(fired);
 }
 
+TEST_F(DriverTest, FindsAndTapsViewsByTheirIdentifier)
+{
+    automation::Driver driver(window);
+    button->setIdentifier("add");
+    auto icon = View::create({ 200, 60, 40, 40 });
+    icon->setIdentifier("icon");
+    icon->setHidden(true);
+    screen->view()->addSubview(icon);
+
+    EXPECT_EQ(driver.find("add"), button);
+    EXPECT_EQ(driver.find<Button>("add"), button);
+    EXPECT_FALSE(driver.find<Label>("add")) << "another class";
+    EXPECT_EQ(driver.find("icon"), icon) << "found though hidden";
+    EXPECT_FALSE(driver.findVisible("icon"));
+    EXPECT_FALSE(driver.find("none"));
+    EXPECT_FALSE(driver.find(""));
+
+    EXPECT_TRUE(driver.tapId("add"));
+    EXPECT_EQ(taps, 1);
+    EXPECT_FALSE(driver.tapId("icon")) << "a hidden view cannot be tapped";
+
+    // The frontmost of two carrying one identifier; a covered one is not tapped.
+    auto front = Button::create(ButtonType::Custom, { 10, 60, 100, 40 });
+    front->setIdentifier("add");
+    front->setBackgroundColor(Color::white());
+    int frontTaps = 0;
+    front->onTouchUpInside([&](Control&) { ++frontTaps; });
+    screen->view()->addSubview(front);
+    EXPECT_EQ(driver.findVisible("add"), front);
+    EXPECT_TRUE(driver.tapId("add"));
+    EXPECT_EQ(frontTaps, 1);
+    EXPECT_EQ(taps, 1);
+
+    EXPECT_NE(driver.dump().find("ui::View (200 60 40 40) hidden id=\"icon\"\n"), std::string::npos) << driver.dump();
+}
+
 TEST_F(DriverTest, DumpsTheTreeWithTextsAndMarkersAndSnapshotsToPng)
 {
     automation::Driver driver;

@@ -2,17 +2,11 @@
 
 #include "model/LMQPhotoItemModel.h"
 #include "platform/automation/Driver.h"
-#include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
-#include "platform/services/ImageCache.h"
-#include "platform/services/ImageLoader.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/ActionSheet.h"
-#include "platform/ui/Application.h"
-#include "platform/ui/Image.h"
 #include "platform/ui/ViewController.h"
-#include "platform/ui/Window.h"
-#include "support/AppStateFixture.h"
+#include "support/ScreenFixture.h"
 #include "viewcontroller/album/LMQMPhotoViewController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
@@ -29,35 +23,19 @@
 
 namespace test {
 
-// The album screens' setting: a key window of the configured screen with a
-// plain root screen to present from, the fake application state, and the
-// fake transport, where pictures (every GET) are answered at once with a
-// small PNG while API requests wait for the test.
-class AlbumFixture : public AppStateFixture {
+// The album screens' setting: ScreenFixture's window of the configured
+// screen with its host screen to present from (also called `root` here), the
+// fake application state, and the fake transport, where pictures (every GET)
+// are answered at once with a small PNG while API requests wait for the test.
+class AlbumFixture : public ScreenFixture {
 protected:
     static constexpr std::int64_t kBox = 86001001;
 
     void SetUp() override
     {
-        AppStateFixture::SetUp();
-        ui::Application::sharedApplication().reset();
-        const auto& config = core::Config::current();
-        window = ui::Window::create({ 0, 0, config.screenWidth, config.screenHeight });
-        window->makeKeyAndVisible();
-        driver = automation::Driver(window);
-        root = ui::ViewController::create();
-        window->setRootViewController(root);
+        ScreenFixture::SetUp();
         window->layoutIfNeeded();
-        // Each test sees the pictures its screens ask for.
-        services::ImageLoader::sharedInstance().cache().clearMemory();
-        services::ImageLoader::sharedInstance().cache().clearDisk();
-        const auto bytes = ui::Image::filled(40, 30, ui::Color::rgb(200, 120, 60))->pngData();
-        const std::string png(bytes.begin(), bytes.end());
-        fake->setResponder([png](const net::HttpRequest& request) -> std::optional<net::HttpResponse> {
-            if (request.method != "GET")
-                return std::nullopt;
-            return FakeHttpTransport::reply(200, "image/png", png);
-        });
+        answerPictures();
     }
 
     void TearDown() override
@@ -70,10 +48,7 @@ protected:
         }
         core::MainLoop::main().runPending();
         advance(1);
-        root.reset();
-        window.reset();
-        ui::Application::sharedApplication().reset();
-        AppStateFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     void linkBox() { state->logInWithBoxes({ { { "id", kBox }, { "name", "客厅" }, { "status", 1 } } }); }
@@ -81,7 +56,7 @@ protected:
     // Presents `screen` over the root, as its opener does, and lets it settle.
     void present(const std::shared_ptr<ui::ViewController>& screen)
     {
-        root->presentViewController(screen, false);
+        ScreenFixture::present(screen);
         settle();
     }
     void settle()
@@ -92,27 +67,18 @@ protected:
     }
 
     // The API requests (not the picture loads), in the order sent.
-    std::vector<std::size_t> apiIndexes() const
-    {
-        std::vector<std::size_t> indexes;
-        for (std::size_t i = 0; i < fake->count(); ++i) {
-            if (fake->request(i).url.find("orvel-web/api/") != std::string::npos)
-                indexes.push_back(i);
-        }
-        return indexes;
-    }
-    std::size_t apiCount() const { return apiIndexes().size(); }
-    std::string apiPath(std::size_t n) const { return pathOf(apiIndexes().at(n)); }
-    nlohmann::json apiBody(std::size_t n) const { return sent(apiIndexes().at(n))["body"]; }
+    std::size_t apiCount() const { return apiRequests().size(); }
+    std::string apiPath(std::size_t n) const { return pathOf(apiRequests().at(n)); }
+    nlohmann::json apiBody(std::size_t n) const { return sent(apiRequests().at(n))["body"]; }
     void answerApi(std::size_t n, const nlohmann::json& body, int code = 1)
     {
-        answer(apiIndexes().at(n), body, code);
+        answer(apiRequests().at(n), body, code);
         settle();
     }
     void failApi(std::size_t n, int code, const std::string& msg)
     {
         nlohmann::json reply = { { "result", { { "code", code }, { "msg", msg } } }, { "body", nlohmann::json::object() } };
-        fake->respond(apiIndexes().at(n), 200, "application/json", reply.dump());
+        fake->respond(apiRequests().at(n), 200, "application/json", reply.dump());
         settle();
     }
 
@@ -191,9 +157,8 @@ protected:
         FAIL() << "no tile " << index << " on screen";
     }
 
-    std::shared_ptr<ui::Window> window;
-    std::shared_ptr<ui::ViewController> root;
-    automation::Driver driver;
+    // The screen the album screens are presented from.
+    std::shared_ptr<ui::ViewController>& root { host };
 };
 
 } // namespace test

@@ -7,7 +7,6 @@
 #include "platform/ui/PopTipView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TextField.h"
-#include "view/LMQTitleBar.h"
 #include "viewcontroller/box/LMQBoxRNViewControllerDelegate.h"
 #include "viewcontroller/box/LMQModifyBoxView.h"
 
@@ -50,8 +49,10 @@ protected:
 
     void answerLast(const nlohmann::json& body, int code = 1)
     {
+        auto overlay = progressOverlay();
+        ASSERT_TRUE(overlay);
         answer(fake->count() - 1, body, code);
-        ASSERT_TRUE(waitUntilHidden(*screen->progressHUD()));
+        ASSERT_TRUE(waitUntilHidden(*overlay));
         driver.wait(1);
     }
 
@@ -82,7 +83,7 @@ TEST_F(LMQBoxRNViewControllerTest, ARoomIsSentAtOnceAndTheAcceptedNameReachesThe
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(pathOf(0), "box/rename");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "id", 86001003 }, { "name", "次卧" } }));
-    EXPECT_TRUE(screen->progressHUD()->isShowing());
+    EXPECT_TRUE(progressOverlay()->isShowing());
     EXPECT_EQ(screen->downState(), 1);
     EXPECT_EQ(box->name(), "86001003") << "named only once the server accepts";
 
@@ -147,7 +148,7 @@ TEST_F(LMQBoxRNViewControllerTest, CancelAndBackSendNothingAndTellNoOne)
     ASSERT_TRUE(driver.tap("取消"));
     driver.wait(1);
     EXPECT_FALSE(screen->popup());
-    ASSERT_TRUE(driver.tap(screen->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     driver.wait(1);
     EXPECT_EQ(fake->count(), 0u);
     EXPECT_EQ(box->name(), "86001003");

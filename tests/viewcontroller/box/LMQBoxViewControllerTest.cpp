@@ -249,7 +249,7 @@ TEST_F(LMQBoxViewControllerTest, BackFromNamingTheRowsShowTheNewListAndATapActsO
     auto entry = std::dynamic_pointer_cast<LMQUserQRCodeViewController>(
         screen->presentedViewController()->presentedViewController());
     ASSERT_TRUE(entry);
-    ASSERT_TRUE(driver.tap(entry->textField()));
+    ASSERT_TRUE(driver.tapId("number"));
     ASSERT_TRUE(driver.type("86001003"));
     ASSERT_TRUE(driver.tap("确定"));
     driver.wait(2);
@@ -257,7 +257,7 @@ TEST_F(LMQBoxViewControllerTest, BackFromNamingTheRowsShowTheNewListAndATapActsO
     answerLast(*screen, { { "id", 86001003 }, { "name", "书房二" }, { "status", 1 } });
     auto naming = std::dynamic_pointer_cast<LMQBoxRNViewController>(screen->presentedViewController());
     ASSERT_TRUE(naming);
-    ASSERT_TRUE(driver.tap(naming->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     driver.wait(1);
     ASSERT_FALSE(screen->presentedViewController());
 

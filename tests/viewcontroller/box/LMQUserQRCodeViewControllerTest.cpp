@@ -4,7 +4,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/PopTipView.h"
 #include "platform/ui/TextField.h"
-#include "view/LMQTitleBar.h"
 #include "viewcontroller/box/LMQZBarViewController.h"
 
 #include "support/ScreenFixture.h"
@@ -52,7 +51,7 @@ protected:
         driver.wait(1);
         entry = std::dynamic_pointer_cast<LMQUserQRCodeViewController>(scanner->presentedViewController());
         ASSERT_TRUE(entry);
-        ASSERT_TRUE(driver.tap(entry->textField()));
+        ASSERT_TRUE(driver.tapId("number"));
     }
 
     std::shared_ptr<CodeReceiver> receiver;
@@ -102,7 +101,7 @@ TEST_F(LMQUserQRCodeViewControllerTest, ABlankNumberShowsTheHintForASecondOnce)
 TEST_F(LMQUserQRCodeViewControllerTest, BackClosesItAndTheScannerAndHandsNothingOver)
 {
     ASSERT_TRUE(driver.type("86001003"));
-    ASSERT_TRUE(driver.tap(entry->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     driver.wait(2);
     EXPECT_FALSE(host->presentedViewController());
     EXPECT_TRUE(receiver->codes.empty());

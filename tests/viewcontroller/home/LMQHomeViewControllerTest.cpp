@@ -91,22 +91,11 @@ protected:
         return LMQDBManager::getData(LMQTypeGetIndexList, boxLink(deviceID), "0");
     }
 
-    // The index requests sent so far, in order (the pictures go through the
-    // same transport, in between).
-    std::vector<std::size_t> indexRequests() const
-    {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < fake->count(); ++i) {
-            if (pathOf(i) == "index/list")
-                found.push_back(i);
-        }
-        return found;
-    }
-
-    // Request `nth` of the index requests (aborts the test when there is none).
+    // Request `nth` of the index requests (aborts the test when there is
+    // none); the pictures go through the same transport, in between.
     std::size_t indexRequest(std::size_t nth) const
     {
-        const auto found = indexRequests();
+        const auto found = apiRequests("index/list");
         EXPECT_GT(found.size(), nth);
         return nth < found.size() ? found[nth] : fake->count();
     }
@@ -117,7 +106,7 @@ protected:
 TEST_F(LMQHomeViewControllerTest, FetchesTheIndexShowsItAndCachesItUnderTheLink)
 {
     auto home = open();
-    ASSERT_EQ(indexRequests().size(), 1u);
+    ASSERT_EQ(apiRequests("index/list").size(), 1u);
     EXPECT_EQ(sent(indexRequest(0))["body"], json::object());
     EXPECT_EQ(sent(indexRequest(0))["head"]["stbId"], 12);
     EXPECT_TRUE(home->refreshHeader()->isRefreshing());
@@ -181,7 +170,7 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
     // The link changes: the next appearance fetches again.
     home->needDataUpdate();
     home->viewWillAppear(false);
-    ASSERT_EQ(indexRequests().size(), 2u);
+    ASSERT_EQ(apiRequests("index/list").size(), 2u);
     answer(indexRequest(1), { { "adList", json::array() } });
     advance(LMQHomeViewController::kFailureSpinnerDelay);
     EXPECT_TRUE(driver.findView("缓存"));
@@ -189,7 +178,7 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
 
     // A reply for a link that is gone by the time it arrives.
     home->viewWillAppear(false);
-    ASSERT_EQ(indexRequests().size(), 3u);
+    ASSERT_EQ(apiRequests("index/list").size(), 3u);
     state->setCurLMQLink(LMQLinkTypeBox, 0, 34, "书房");
     answer(indexRequest(2), homeIndexReply("旧盒子"));
     core::MainLoop::main().runPending();
@@ -203,7 +192,7 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
 
     // The fetch for the new link fills the page and clears the flag.
     home->viewWillAppear(false);
-    ASSERT_EQ(indexRequests().size(), 4u);
+    ASSERT_EQ(apiRequests("index/list").size(), 4u);
     EXPECT_EQ(sent(indexRequest(3))["head"]["stbId"], 34);
     answer(indexRequest(3), homeIndexReply("书房推荐"));
     core::MainLoop::main().runPending();

@@ -44,7 +44,9 @@ protected:
 TEST_F(LMQMyViewControllerTest, SixEntriesTwoToARowInTheirOrder)
 {
     auto screen = open();
-    EXPECT_EQ(screen->numberOfRows(*screen->tableView(), 0), 3);
+    auto entries = driver.find<ui::TableView>("entries");
+    ASSERT_TRUE(entries);
+    EXPECT_EQ(screen->numberOfRows(*entries, 0), 3);
 
     const std::vector<std::pair<std::string, std::string>> rows {
         { "机顶盒", "播放历史" }, { "家庭相册", "遥控器" }, { "设置", "帮助" } };
@@ -60,7 +62,7 @@ TEST_F(LMQMyViewControllerTest, SixEntriesTwoToARowInTheirOrder)
     }
     // Every entry has its icon.
     for (long row = 0; row < 3; ++row) {
-        auto cell = std::dynamic_pointer_cast<LMQMyViewCell>(screen->tableView()->cellForRow({ 0, row }));
+        auto cell = std::dynamic_pointer_cast<LMQMyViewCell>(entries->cellForRow({ 0, row }));
         ASSERT_TRUE(cell);
         EXPECT_TRUE(cell->iconViewOne()->image()) << row;
         EXPECT_TRUE(cell->iconViewTwo()->image()) << row;
@@ -125,8 +127,7 @@ TEST_F(LMQMyViewControllerTest, TheOtherEntriesOpenTheirScreens)
 TEST_F(LMQMyViewControllerTest, TheHeadersLinkButtonOpensABoxListThatClosesOnceLinked)
 {
     auto screen = open();
-    ASSERT_FALSE(screen->headerView()->linkBox()->isHidden());
-    ASSERT_TRUE(driver.tap(screen->headerView()->linkBox()));
+    ASSERT_TRUE(driver.tapId("linkBox"));
     auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
     ASSERT_TRUE(boxes);
     EXPECT_TRUE(boxes->isCallBack());
@@ -152,11 +153,11 @@ TEST_F(LMQMyViewControllerTest, TheHeaderFollowsTheLinkOnlyOnceTheTabHasAppeared
     EXPECT_FALSE(screen->headerView()->linkBox()->isHidden()) << "unlinked layout until the tab appears";
 
     present(screen);
-    EXPECT_TRUE(screen->headerView()->linkBox()->isHidden());
+    EXPECT_TRUE(driver.find("linkBox")->isHidden());
 
     state->setCurLMQLink(0, 0, 0, "");
     screen->viewDidAppear(false);
-    EXPECT_FALSE(screen->headerView()->linkBox()->isHidden());
+    EXPECT_FALSE(driver.find("linkBox")->isHidden());
 }
 
 } // namespace

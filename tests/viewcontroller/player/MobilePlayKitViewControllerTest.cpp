@@ -29,7 +29,7 @@
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
-#include "support/AppStateFixture.h"
+#include "support/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -70,22 +70,18 @@ Json entry(const std::string& name, const std::string& url, int preferred = 0)
     return { { "name", name }, { "url", url }, { "defalut", preferred } };
 }
 
-class MobilePlayKitViewControllerTest : public test::AppStateFixture {
+// The opener is the window's root, as the programme detail and the live
+// channel page are when they open the player.
+class MobilePlayKitViewControllerTest : public test::ScreenFixture {
 protected:
     void SetUp() override
     {
-        AppStateFixture::SetUp();
-        ui::Application::sharedApplication().reset();
+        ScreenFixture::SetUp();
         core::Network::setWiFiOverride(true);
         media = media::FakeMediaPlayer::create();
         media::MediaPlayer::setSharedInstance(media);
-        const auto& config = core::Config::current();
-        window = ui::Window::create({ 0, 0, config.screenWidth, config.screenHeight });
-        window->makeKeyAndVisible();
-        driver = automation::Driver(window);
         opener = LMQPlayDataViewController::create();
-        window->setRootViewController(opener);
-        window->layoutIfNeeded();
+        useRoot(opener);
     }
 
     void TearDown() override
@@ -94,12 +90,13 @@ protected:
         }
         player.reset();
         opener.reset();
+        // The screens go while the fake player is still in place.
+        host.reset();
         window.reset();
         media::MediaPlayer::setSharedInstance(nullptr);
         media.reset();
         core::Network::setWiFiOverride(std::nullopt);
-        ui::Application::sharedApplication().reset();
-        AppStateFixture::TearDown();
+        ScreenFixture::TearDown();
     }
 
     // Presents the player as its openers do.
@@ -164,10 +161,8 @@ protected:
     }
 
     std::shared_ptr<media::FakeMediaPlayer> media;
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<LMQPlayDataViewController> opener;
     std::shared_ptr<MobilePlayKitViewController> player;
-    automation::Driver driver;
 };
 
 // ---- Opening and the requests -------------------------------------------------------

@@ -24,22 +24,7 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        fake->setResponder([](const net::HttpRequest& request) -> std::optional<net::HttpResponse> {
-            if (request.method != "GET")
-                return std::nullopt;
-            return FakeHttpTransport::reply(404, "text/plain", "");
-        });
-    }
-
-    // The indexes of the API requests to `path` ("search"), in order.
-    std::vector<std::size_t> apiRequests(const std::string& path) const
-    {
-        std::vector<std::size_t> found;
-        for (std::size_t i = 0; i < fake->count(); ++i) {
-            if (fake->request(i).method == "POST" && pathOf(i) == path)
-                found.push_back(i);
-        }
-        return found;
+        answerPictures(Pictures::NotFound);
     }
     // The body of the last API request to `path` (null when none was sent).
     nlohmann::json lastBody(const std::string& path) const

@@ -7,7 +7,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TableView.h"
-#include "view/LMQTitleBar.h"
 #include "viewcontroller/settings/LMQSCityItemOneCell.h"
 #include "viewcontroller/settings/LMQSCityItemTwoCell.h"
 #include "viewcontroller/settings/LMQSCityViewControllerDelegate.h"
@@ -65,30 +64,34 @@ protected:
         auto screen = LMQSCityViewController::create();
         screen->setDelegate(recorder);
         present(screen);
-        EXPECT_TRUE(screen->progressHUD()->isShowing());
+        EXPECT_TRUE(progressOverlay()->isShowing());
         EXPECT_EQ(pathOf(0), "city/list");
         EXPECT_EQ(sent(0)["body"], nlohmann::json::object());
         answer(0, reply);
-        EXPECT_TRUE(waitUntilHidden(*screen->progressHUD()));
+        EXPECT_TRUE(waitUntilHidden(progressOverlay()));
         advance(1); // the chosen city scrolls to the middle
         window->layoutIfNeeded();
         return screen;
     }
 
-    static std::shared_ptr<LMQSCityItemOneCell> cityCell(LMQSCityViewController& screen, long row)
+    // The two columns.
+    std::shared_ptr<ui::TableView> cities() const { return driver.find<ui::TableView>("cities"); }
+    std::shared_ptr<ui::TableView> districtColumn() const { return driver.find<ui::TableView>("districts"); }
+
+    std::shared_ptr<LMQSCityItemOneCell> cityCell(long row) const
     {
-        return std::dynamic_pointer_cast<LMQSCityItemOneCell>(screen.tableView()->cellForRow({ 0, row }));
+        return std::dynamic_pointer_cast<LMQSCityItemOneCell>(cities()->cellForRow({ 0, row }));
     }
-    static std::shared_ptr<LMQSCityItemTwoCell> districtCell(LMQSCityViewController& screen, long row)
+    std::shared_ptr<LMQSCityItemTwoCell> districtCell(long row) const
     {
-        return std::dynamic_pointer_cast<LMQSCityItemTwoCell>(screen.subTableView()->cellForRow({ 0, row }));
+        return std::dynamic_pointer_cast<LMQSCityItemTwoCell>(districtColumn()->cellForRow({ 0, row }));
     }
     // The names in the district column, and which of them are blue.
-    static std::vector<std::string> districts(LMQSCityViewController& screen, std::vector<std::string>* blue = nullptr)
+    std::vector<std::string> districts(std::vector<std::string>* blue = nullptr) const
     {
         std::vector<std::string> names;
-        for (long row = 0; row < screen.subTableView()->numberOfRows(0); ++row) {
-            auto cell = districtCell(screen, row);
+        for (long row = 0; row < districtColumn()->numberOfRows(0); ++row) {
+            auto cell = districtCell(row);
             if (!cell)
                 continue;
             names.push_back(cell->labelName()->text());
@@ -104,11 +107,11 @@ protected:
 TEST_F(LMQSCityViewControllerTest, TwoColumnsUnderTheTitle)
 {
     auto screen = openWith(manyCityEntries());
-    EXPECT_EQ(screen->titleLabel()->text(), "选择城市");
-    EXPECT_EQ(screen->tableView()->frame(), (ui::Rect { 0, 45, 160, 503 }));
-    EXPECT_EQ(screen->subTableView()->frame(), (ui::Rect { 160, 45, 160, 503 }));
-    EXPECT_EQ(screen->tableView()->rowHeight(), 50);
-    EXPECT_EQ(screen->subTableView()->rowHeight(), 40);
+    EXPECT_EQ(driver.find<ui::Label>("title")->text(), "选择城市");
+    EXPECT_EQ(cities()->frame(), (ui::Rect { 0, 45, 160, 503 }));
+    EXPECT_EQ(districtColumn()->frame(), (ui::Rect { 160, 45, 160, 503 }));
+    EXPECT_EQ(cities()->rowHeight(), 50);
+    EXPECT_EQ(districtColumn()->rowHeight(), 40);
     EXPECT_EQ(screen->downState(), 2);
     EXPECT_TRUE(driver.findView("澜州市"));
     EXPECT_TRUE(driver.findView("东湖区"));
@@ -134,13 +137,13 @@ TEST_F(LMQSCityViewControllerTest, TheDistrictInUseIsPreselected)
         state->setUserSet(c.areaId, "");
         auto screen = openWith(manyCityEntries());
         EXPECT_EQ(screen->selectCityIndex(), c.city);
-        ASSERT_EQ(screen->tableView()->indexPathForSelectedRow(), (ui::IndexPath { 0, c.city }));
-        auto selected = cityCell(*screen, c.city);
+        ASSERT_EQ(cities()->indexPathForSelectedRow(), (ui::IndexPath { 0, c.city }));
+        auto selected = cityCell(c.city);
         ASSERT_TRUE(selected) << "the chosen city is scrolled into view";
         EXPECT_EQ(selected->labelName()->textColor(), kPickerBlue);
         EXPECT_EQ(selected->backgroundColor(), ui::Color::white());
         std::vector<std::string> blue;
-        EXPECT_EQ(districts(*screen, &blue), c.listed);
+        EXPECT_EQ(districts(&blue), c.listed);
         EXPECT_EQ(blue, c.blue);
         host->dismissViewController(false);
         fake = std::make_shared<test::FakeHttpTransport>();
@@ -158,10 +161,10 @@ TEST_F(LMQSCityViewControllerTest, IdsThatAreNoNumberNeverMatchAndHolesInTheList
     EXPECT_EQ(screen->selectCityIndex(), 1);
     EXPECT_EQ(screen->selectSubCityIndex(), 3);
     std::vector<std::string> blue;
-    districts(*screen, &blue);
+    districts(&blue);
     EXPECT_EQ(blue, std::vector<std::string> { "临江区" });
     // The hole shows as an empty row and opens nothing.
-    auto hole = cityCell(*screen, 0);
+    auto hole = cityCell(0);
     ASSERT_TRUE(hole);
     EXPECT_EQ(hole->labelName()->text(), "");
     ASSERT_TRUE(driver.tap(hole));
@@ -189,11 +192,11 @@ TEST_F(LMQSCityViewControllerTest, AnEmptyListAFailedRequestOrAnUnreadableReplyL
         auto screen = LMQSCityViewController::create();
         present(screen);
         answer(fake->count() - 1, c.body, c.code);
-        ASSERT_TRUE(waitUntilHidden(*screen->progressHUD()));
+        ASSERT_TRUE(waitUntilHidden(progressOverlay()));
         EXPECT_EQ(screen->downState(), c.state);
-        EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
-        EXPECT_EQ(screen->subTableView()->numberOfRows(0), 0);
-        EXPECT_FALSE(screen->tableView()->indexPathForSelectedRow());
+        EXPECT_EQ(cities()->numberOfRows(0), 0);
+        EXPECT_EQ(districtColumn()->numberOfRows(0), 0);
+        EXPECT_FALSE(cities()->indexPathForSelectedRow());
         host->dismissViewController(false);
     }
     EXPECT_TRUE(log.contains("reqVodlistData = ")) << log.text();
@@ -215,17 +218,17 @@ TEST_F(LMQSCityViewControllerTest, AnotherCityListsItsDistrictsWithNoneBlueUnles
     EXPECT_EQ(screen->selectCityIndex(), 2);
     EXPECT_EQ(screen->selectSubCityIndex(), 0) << "the district index stays";
     std::vector<std::string> blue;
-    EXPECT_EQ(districts(*screen, &blue), (std::vector<std::string> { "白沙新区", "望海区", "松林县" }));
+    EXPECT_EQ(districts(&blue), (std::vector<std::string> { "白沙新区", "望海区", "松林县" }));
     EXPECT_TRUE(blue.empty());
-    EXPECT_EQ(cityCell(*screen, 2)->labelName()->textColor(), kPickerBlue);
-    EXPECT_EQ(cityCell(*screen, 0)->labelName()->textColor(), kPickerGrey);
-    EXPECT_EQ(cityCell(*screen, 0)->backgroundColor(), ui::Color::rgb(245, 245, 245));
-    EXPECT_EQ(screen->tableView()->indexPathForSelectedRow(), (ui::IndexPath { 0, 2 }));
+    EXPECT_EQ(cityCell(2)->labelName()->textColor(), kPickerBlue);
+    EXPECT_EQ(cityCell(0)->labelName()->textColor(), kPickerGrey);
+    EXPECT_EQ(cityCell(0)->backgroundColor(), ui::Color::rgb(245, 245, 245));
+    EXPECT_EQ(cities()->indexPathForSelectedRow(), (ui::IndexPath { 0, 2 }));
 
     // Back on the first city its district in use is blue again.
     ASSERT_TRUE(driver.tap("澜州市"));
     blue.clear();
-    districts(*screen, &blue);
+    districts(&blue);
     EXPECT_EQ(blue, std::vector<std::string> { "东湖区" });
     EXPECT_TRUE(recorder->choices.empty());
 }
@@ -243,7 +246,7 @@ TEST_F(LMQSCityViewControllerTest, ADistrictGoesToTheDelegateAndClosesThePicker)
 TEST_F(LMQSCityViewControllerTest, BackClosesWithoutAResult)
 {
     auto screen = openWith(manyCityEntries());
-    ASSERT_TRUE(driver.tap(screen->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     EXPECT_FALSE(host->presentedViewController());
     EXPECT_TRUE(recorder->choices.empty());
 }

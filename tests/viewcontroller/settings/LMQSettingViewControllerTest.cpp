@@ -1,11 +1,9 @@
 #include "viewcontroller/settings/LMQSettingViewController.h"
 
-#include "manager/LMQHttpAdepter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Switch.h"
-#include "view/LMQTitleBar.h"
 #include "viewcontroller/settings/LMQSCityViewController.h"
 
 #include "support/LogCapture.h"
@@ -28,6 +26,8 @@ const nlohmann::json kSettingCities = { { "list",
 
 class LMQSettingViewControllerTest : public test::ScreenFixture {
 protected:
+    std::shared_ptr<ui::Switch> wifiSwitch() const { return driver.find<ui::Switch>("wifi"); }
+
     std::shared_ptr<LMQSettingViewController> open()
     {
         auto screen = LMQSettingViewController::create();
@@ -43,10 +43,10 @@ protected:
         ASSERT_EQ(fake->count(), index + 1);
         EXPECT_EQ(pathOf(index), "version");
         EXPECT_EQ(sent(index)["body"], nlohmann::json::object());
-        EXPECT_TRUE(screen.progressHUD()->isShowing());
+        EXPECT_TRUE(progressOverlay()->isShowing());
         EXPECT_EQ(screen.downState(), 1);
         answer(index, body);
-        ASSERT_TRUE(waitUntilHidden(*screen.progressHUD())) << "the overlay hides on every outcome";
+        ASSERT_TRUE(waitUntilHidden(progressOverlay())) << "the overlay hides on every outcome";
     }
 };
 
@@ -58,32 +58,32 @@ TEST_F(LMQSettingViewControllerTest, ShowsTheThreeRowsWithTheStoredSettings)
 
     for (const char* text : { "设置", "仅WIFI情况下播放视频", "选择我的城市", "东湖区", "当前版本V1.0.0", "点击检查更新" })
         EXPECT_TRUE(driver.findView(text)) << text;
-    EXPECT_TRUE(screen->wifiSwitch()->isOn());
-    EXPECT_EQ(screen->wifiSwitch()->onTintColor(), ui::Color::rgb(75, 177, 255));
+    EXPECT_TRUE(wifiSwitch()->isOn());
+    EXPECT_EQ(wifiSwitch()->onTintColor(), ui::Color::rgb(75, 177, 255));
     EXPECT_EQ(screen->downState(), 0);
-    EXPECT_FALSE(screen->progressHUD()->isShowing());
+    EXPECT_FALSE(progressOverlay()->isShowing());
 }
 
 TEST_F(LMQSettingViewControllerTest, TheCityPlaceStaysEmptyWhileNoCityIsChosen)
 {
     state->setUserSet(0, "东湖区");
     auto screen = open();
-    EXPECT_EQ(screen->selectCNLabel()->text(), "");
+    EXPECT_EQ(driver.find<ui::Label>("cityName")->text(), "");
 }
 
 TEST_F(LMQSettingViewControllerTest, TheSwitchChangesTheSettingAtOnceAndAReopenedScreenShowsIt)
 {
-    auto screen = open();
-    EXPECT_FALSE(screen->wifiSwitch()->isOn());
-    ASSERT_TRUE(driver.tap(screen->wifiSwitch()));
+    open();
+    EXPECT_FALSE(wifiSwitch()->isOn());
+    ASSERT_TRUE(driver.tapId("wifi"));
     EXPECT_TRUE(state->isWifi());
-    ASSERT_TRUE(driver.tap(screen->wifiSwitch()));
+    ASSERT_TRUE(driver.tapId("wifi"));
     EXPECT_FALSE(state->isWifi());
-    ASSERT_TRUE(driver.tap(screen->wifiSwitch()));
+    ASSERT_TRUE(driver.tapId("wifi"));
 
     host->dismissViewController(false);
-    auto again = open();
-    EXPECT_TRUE(again->wifiSwitch()->isOn());
+    open();
+    EXPECT_TRUE(wifiSwitch()->isOn());
 }
 
 TEST_F(LMQSettingViewControllerTest, VersionRepliesGiveTheirAlerts)
@@ -162,7 +162,7 @@ TEST_F(LMQSettingViewControllerTest, NoBodyAFailureOrAnUnreadableReplyShowNothin
         const std::size_t index = fake->count();
         ASSERT_TRUE(driver.tap("点击检查更新"));
         answer(index, c.body, c.code);
-        ASSERT_TRUE(waitUntilHidden(*screen->progressHUD()));
+        ASSERT_TRUE(waitUntilHidden(progressOverlay()));
         EXPECT_EQ(screen->downState(), c.state);
         EXPECT_FALSE(ui::AlertView::visibleAlert());
         host->dismissViewController(false);
@@ -170,15 +170,15 @@ TEST_F(LMQSettingViewControllerTest, NoBodyAFailureOrAnUnreadableReplyShowNothin
     EXPECT_TRUE(log.contains("version reply is not an object: [1,2]")) << log.text();
 }
 
-TEST_F(LMQSettingViewControllerTest, ACheckAfterTheOverlayHidSendsANewRequestWithANewAdapter)
+TEST_F(LMQSettingViewControllerTest, ACheckAfterTheOverlayHidSendsANewRequestAndItsReplyIsHandled)
 {
     auto screen = open();
     check(*screen, nlohmann::json::object());
-    const auto first = screen->httpAdepter();
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     check(*screen, nlohmann::json::object());
-    EXPECT_NE(screen->httpAdepter(), first);
     EXPECT_EQ(fake->count(), 2u);
+    EXPECT_FALSE(fake->isPending(0));
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "现在是最新版本(Build:1.0)", "确定" }));
 }
 
 TEST_F(LMQSettingViewControllerTest, AScreenClosedDuringACheckCancelsItAndReleasesTheOverlaysWorker)
@@ -186,7 +186,7 @@ TEST_F(LMQSettingViewControllerTest, AScreenClosedDuringACheckCancelsItAndReleas
     auto screen = open();
     ASSERT_TRUE(driver.tap("点击检查更新"));
     std::weak_ptr<LMQSettingViewController> weak = screen;
-    auto overlay = screen->progressHUD();
+    auto overlay = progressOverlay();
     host->dismissViewController(false);
     screen.reset();
     EXPECT_TRUE(weak.expired());
@@ -198,26 +198,26 @@ TEST_F(LMQSettingViewControllerTest, AScreenClosedDuringACheckCancelsItAndReleas
 TEST_F(LMQSettingViewControllerTest, APickedCityShowsAtOnceAndBecomesTheUsersCity)
 {
     auto screen = open();
-    ASSERT_TRUE(driver.tap(screen->cityButton()));
+    ASSERT_TRUE(driver.tapId("city"));
     auto picker = std::dynamic_pointer_cast<LMQSCityViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
     EXPECT_EQ(picker->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
     answer(0, kSettingCities);
-    ASSERT_TRUE(waitUntilHidden(*picker->progressHUD()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
 
     ASSERT_TRUE(driver.tap("临江区"));
     EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_EQ(screen->selectCNLabel()->text(), "临江区");
+    EXPECT_EQ(driver.find<ui::Label>("cityName")->text(), "临江区");
     EXPECT_EQ(state->areaId(), 102);
     EXPECT_EQ(state->areaName(), "临江区");
 
     // The arrow opens the picker too, and going back changes nothing.
-    ASSERT_TRUE(driver.tap(screen->arrowButton()));
+    ASSERT_TRUE(driver.tapId("cityArrow"));
     picker = std::dynamic_pointer_cast<LMQSCityViewController>(screen->presentedViewController());
     ASSERT_TRUE(picker);
     answer(1, kSettingCities);
-    ASSERT_TRUE(waitUntilHidden(*picker->progressHUD()));
-    ASSERT_TRUE(driver.tap(picker->titleBar()->backButton()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
+    ASSERT_TRUE(driver.tapId("back"));
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(state->areaId(), 102);
 }

@@ -16,7 +16,7 @@ std::future<void> waiter(const LMQReqStateMonitor& monitor)
 
 TEST(LMQReqStateMonitorTest, AWorkerWaitsWhileTheRequestRunsAndWakesOnEachEnd)
 {
-    for (long end : { LMQReqStateDone, LMQReqStateFailed, LMQReqStateBadReply, LMQReqStateSendFailed }) {
+    for (LMQReqState end : { LMQReqStateDone, LMQReqStateFailed, LMQReqStateBadReply, LMQReqStateSendFailed }) {
         LMQReqStateMonitor monitor;
         monitor.set(LMQReqStateRunning);
         auto worker = waiter(monitor);

@@ -125,6 +125,22 @@ TEST_F(LMQVODItemListViewTest, AFailedPullUpAsksForTheSamePageAgain)
     EXPECT_EQ(list()->pageIndex(), 2);
 }
 
+TEST_F(LMQVODItemListViewTest, APullDownDropsThePageAPullUpIsWaitingFor)
+{
+    openCategory("电影");
+    answerLast(page(titles(1, 21)));
+    ASSERT_TRUE(pullUp());
+    const std::size_t secondPage = last();
+    ASSERT_TRUE(pullDown());
+    const std::size_t reload = last();
+    EXPECT_EQ(lastBody()["pageNo"], 1);
+    answer(secondPage, page(titles(22, 21)));
+    answerLast(page(titles(101, 21)));
+    EXPECT_EQ(list()->cateModel()->list().count(), 21u) << "the page asked for before the reload is not appended";
+    EXPECT_EQ(cachedTitles().front(), "片101");
+    ASSERT_NE(reload, secondPage);
+}
+
 TEST_F(LMQVODItemListViewTest, AReplacingReplyThatDoesNotMapKeepsTheListAndItsCache)
 {
     openCategory("电影");

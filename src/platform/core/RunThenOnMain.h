@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/core/DispatchQueue.h"
+#include "platform/core/MainLoop.h"
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace core {
+
+// Hands work to the main loop for an owner held weakly: `fn(owner)` runs on
+// the main loop only while the owner is still there (held for the call).
+// Any thread.
+template <typename Owner, typename Fn>
+void postToOwner(std::weak_ptr<Owner> owner, Fn fn)
+{
+    MainLoop::main().post([owner = std::move(owner), fn = std::move(fn)]() mutable {
+        if (auto self = owner.lock())
+            fn(*self);
+    });
+}
+
+// The worker-then-main hand-off: runs `work()` on `queue` (a worker), then
+// `done(owner, result)` (or `done(owner)` when the work answers nothing) on
+// the main loop, only while the owner is still there. The work must not
+// touch the owner's views; what it needs it captures by value.
+//
+//     core::runThenOnMain(weakSelf(this), [library] { return library->albums(); },
+//         [](LMQPhotoListViewController& self, Albums albums) { self.showGroups(std::move(albums)); });
+template <typename Owner, typename Work, typename Done>
+void runThenOnMain(std::weak_ptr<Owner> owner, Work work, Done done, DispatchQueue& queue = DispatchQueue::global())
+{
+    queue.async([owner = std::move(owner), work = std::move(work), done = std::move(done)]() mutable {
+        if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
+            work();
+            postToOwner(std::move(owner), std::move(done));
+        } else {
+            postToOwner(std::move(owner), [done = std::move(done), result = work()](Owner& self) mutable {
+                done(self, std::move(result));
+            });
+        }
+    });
+}
+
+} // namespace core

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <utility>
+
+namespace core {
+
+// The one shared object of a kind that tests may replace: the application
+// state, the remote-key sender, the HTTP client, the media player. get()
+// answers what set() put in, else what the default factory makes on first
+// use (kept until the next set()); without a factory it answers none. Any
+// thread: the slot is read by workers and late replies too.
+//
+// A class keeps its slot in a function that never destroys it, since late
+// replies may still read it while the process ends:
+//
+//     core::SharedSlot<LMQRemoteManager>& slot()
+//     {
+//         static auto* shared = new core::SharedSlot<LMQRemoteManager>([] { return LMQRemoteManager::create(); });
+//         return *shared;
+//     }
+//     std::shared_ptr<LMQRemoteManager> LMQRemoteManager::sharedInstance() { return slot().get(); }
+//     void LMQRemoteManager::setSharedInstance(std::shared_ptr<LMQRemoteManager> manager) { slot().set(std::move(manager)); }
+template <typename T>
+class SharedSlot {
+public:
+    using Factory = std::function<std::shared_ptr<T>()>;
+
+    explicit SharedSlot(Factory makeDefault = {})
+        : m_makeDefault(std::move(makeDefault))
+    {
+    }
+    SharedSlot(const SharedSlot&) = delete;
+    SharedSlot& operator=(const SharedSlot&) = delete;
+
+    std::shared_ptr<T> get()
+    {
+        std::lock_guard lock(m_mutex);
+        if (!m_value && m_makeDefault)
+            m_value = m_makeDefault();
+        return m_value;
+    }
+
+    // What get() answers from now on; none lets the default be made again.
+    // The object given up is released outside the lock.
+    void set(std::shared_ptr<T> value)
+    {
+        std::shared_ptr<T> previous;
+        {
+            std::lock_guard lock(m_mutex);
+            previous = std::exchange(m_value, std::move(value));
+        }
+    }
+    void reset() { set(nullptr); }
+
+    // What is in the slot now, without making the default (none while empty).
+    std::shared_ptr<T> current() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_value;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::shared_ptr<T> m_value;
+    Factory m_makeDefault;
+};
+
+} // namespace core

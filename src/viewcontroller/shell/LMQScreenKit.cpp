@@ -1,0 +1,62 @@
+#include "viewcontroller/shell/LMQScreenKit.h"
+
+#include "platform/ui/AlertView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+// `action`, to run later only while `screen` is there.
+std::function<void()> whileThere(ui::ViewController& screen, std::function<void()> action)
+{
+    if (!action)
+        return {};
+    std::weak_ptr<ui::ViewController> weak = screen.sharedController();
+    return [weak, action = std::move(action)] {
+        if (auto alive = weak.lock())
+            action();
+    };
+}
+
+} // namespace
+
+void LMQScreenKit::presentBoxList(ui::ViewController& from, ui::ModalTransitionStyle style,
+                                  std::function<void()> onLinked, bool closesWhenLinked)
+{
+    auto boxes = LMQBoxViewController::create();
+    boxes->setIsCallBack(closesWhenLinked);
+    if (closesWhenLinked)
+        boxes->setOnLinked(whileThere(from, std::move(onLinked)));
+    boxes->setModalTransitionStyle(style);
+    from.presentViewController(boxes, true);
+}
+
+void LMQScreenKit::offerBoxList(ui::ViewController& from, const BoxListOffer& offer, std::function<void()> onLinked,
+                                std::function<void()> onDeclined)
+{
+    std::weak_ptr<ui::ViewController> weak = from.sharedController();
+    const auto style = offer.style;
+    ui::AlertView::create("", offer.message, offer.cancelTitle, { offer.linkTitle },
+        [weak, style, onLinked = std::move(onLinked), onDeclined = std::move(onDeclined)](ui::AlertView&, int index) {
+            auto screen = weak.lock();
+            if (!screen)
+                return;
+            if (index == 1)
+                presentBoxList(*screen, style, onLinked);
+            else if (onDeclined)
+                onDeclined();
+        })->show();
+}
+
+std::shared_ptr<ui::AlertView> LMQScreenKit::showMessage(const std::string& message, std::function<void()> onClosed)
+{
+    auto alert = ui::AlertView::create("", message, std::nullopt, { "确定" },
+        [onClosed = std::move(onClosed)](ui::AlertView&, int) {
+            if (onClosed)
+                onClosed();
+        });
+    alert->show();
+    return alert;
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "platform/ui/ViewController.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace ui {
+class AlertView;
+}
+
+// What many screens do alike, done one way: open the box list when a box is
+// needed, show a message. (The design's scale, colours and labels are in the
+// additions: designScale(), selectedBlueColor(), makeLabel().)
+class LMQScreenKit {
+public:
+    LMQScreenKit() = delete;
+
+    // The alert of a screen that needs a linked box and finds none: the
+    // message, a button that declines and one that opens the box list.
+    struct BoxListOffer {
+        std::string message;
+        std::string cancelTitle { "取消" };
+        std::string linkTitle { "连接" };
+        ui::ModalTransitionStyle style { ui::ModalTransitionStyle::CrossDissolve };
+    };
+
+    // Presents the box list over `from`. It closes itself once a box has
+    // become the link through it, and `onLinked` runs then, only while `from`
+    // is still there (so it may use it). With `closesWhenLinked` false the
+    // list stays until the user closes it, and `onLinked` never runs.
+    static void presentBoxList(ui::ViewController& from,
+                               ui::ModalTransitionStyle style = ui::ModalTransitionStyle::CoverVertical,
+                               std::function<void()> onLinked = {}, bool closesWhenLinked = true);
+    // Shows the offer's alert; its link button presents the box list as
+    // above, its cancel button runs `onDeclined`. Both run only while `from`
+    // is still there.
+    static void offerBoxList(ui::ViewController& from, const BoxListOffer& offer, std::function<void()> onLinked = {},
+                             std::function<void()> onDeclined = {});
+
+    // A message: the alert with an empty title and "确定"; `onClosed` runs
+    // when the button is pressed.
+    static std::shared_ptr<ui::AlertView> showMessage(const std::string& message, std::function<void()> onClosed = {});
+};

@@ -1,0 +1,110 @@
+#include "viewcontroller/shell/LMQScreenKit.h"
+
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
+
+#include "support/ScreenFixture.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+const nlohmann::json kKitBoxes = {
+    { { "id", 86001002 }, { "name", "书房" }, { "status", 0 } },
+    { { "id", 86001001 }, { "name", "客厅" }, { "status", 0 } },
+};
+
+class LMQScreenKitTest : public test::ScreenFixture {
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        state->logInWithBoxes(kKitBoxes);
+        screen = ui::ViewController::create();
+        present(screen);
+    }
+
+    std::shared_ptr<LMQBoxViewController> boxList() const
+    {
+        return std::dynamic_pointer_cast<LMQBoxViewController>(screen->presentedViewController());
+    }
+
+    // Taps 书房's row in the list shown and answers its connect request.
+    void connectTheStudy()
+    {
+        auto list = boxList();
+        ASSERT_TRUE(list);
+        driver.wait(1);
+        ASSERT_TRUE(driver.tap("书房"));
+        answer(fake->count() - 1, { { "id", 86001002 } });
+        ASSERT_TRUE(waitUntilHidden(*list->progressHUD()));
+        driver.wait(1);
+    }
+
+    std::shared_ptr<ui::ViewController> screen;
+    std::vector<std::string> heard;
+};
+
+TEST_F(LMQScreenKitTest, TheBoxListClosesOnceABoxIsLinkedAndWhatFollowsRunsThen)
+{
+    LMQScreenKit::presentBoxList(*screen, ui::ModalTransitionStyle::CrossDissolve, [this] { heard.push_back("linked"); });
+    auto list = boxList();
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->isCallBack());
+    EXPECT_EQ(list->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+    EXPECT_TRUE(heard.empty());
+
+    connectTheStudy();
+    EXPECT_FALSE(screen->presentedViewController());
+    EXPECT_TRUE(state->isLinkBox());
+    EXPECT_EQ(heard, std::vector<std::string> { "linked" });
+}
+
+TEST_F(LMQScreenKitTest, AListTheUserClosesStaysAfterALinkAndTellsNothing)
+{
+    LMQScreenKit::presentBoxList(*screen, ui::ModalTransitionStyle::CoverVertical, [this] { heard.push_back("linked"); }, false);
+    connectTheStudy();
+    EXPECT_TRUE(state->isLinkBox());
+    EXPECT_TRUE(boxList()) << "stays until the user closes it";
+    EXPECT_TRUE(heard.empty());
+}
+
+TEST_F(LMQScreenKitTest, TheOfferOpensTheListOnItsLinkButtonAndDeclinesOnTheOther)
+{
+    const LMQScreenKit::BoxListOffer offer { "请连接机顶盒", "取消", "确定", ui::ModalTransitionStyle::CrossDissolve };
+    LMQScreenKit::offerBoxList(*screen, offer, [this] { heard.push_back("linked"); }, [this] { heard.push_back("declined"); });
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "请连接机顶盒", "取消", "确定" }));
+    ASSERT_TRUE(driver.pressAlertButton("取消"));
+    EXPECT_EQ(heard, std::vector<std::string> { "declined" });
+    EXPECT_FALSE(boxList());
+
+    LMQScreenKit::offerBoxList(*screen, offer, [this] { heard.push_back("linked"); }, [this] { heard.push_back("declined"); });
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    ASSERT_TRUE(boxList());
+    EXPECT_EQ(boxList()->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
+    connectTheStudy();
+    EXPECT_EQ(heard, (std::vector<std::string> { "declined", "linked" }));
+}
+
+TEST_F(LMQScreenKitTest, AMessageHasNoTitleAndOneButton)
+{
+    LMQScreenKit::showMessage("重命名失败", [this] { heard.push_back("closed"); });
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "");
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "重命名失败", "确定" }));
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    EXPECT_EQ(heard, std::vector<std::string> { "closed" });
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+}
+
+} // namespace
