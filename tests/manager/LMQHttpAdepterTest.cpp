@@ -334,6 +334,29 @@ TEST_F(LMQHttpAdepterTest, TheRequestTimesOutAfterTwentySecondsAndHoldsItsClient
     EXPECT_TRUE(watch.expired()) << "the client is released once its callback ran";
 }
 
+TEST_F(LMQHttpAdepterTest, AReplyThatKeepsTricklingFailsAMinuteAfterTheRequestStarted)
+{
+    auto fake = std::make_shared<test::FakeHttpTransport>();
+    net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+    Calls calls;
+    auto client = LMQHttpAdepter::create();
+    client->requesetData(LMQTypeGetBoxList, kRequestText, calls.success(), calls.fail());
+    ASSERT_EQ(fake->count(), 1u);
+    // A byte of the reply every second.
+    for (int second = 1; second < 60; ++second) {
+        advance(1);
+        fake->activity(0);
+    }
+    EXPECT_TRUE(calls.list.empty());
+    advance(1);
+    ASSERT_EQ(calls.list.size(), 1u);
+    EXPECT_FALSE(calls.list[0].success);
+    EXPECT_EQ(calls.list[0].error.domain, core::kHttpClientErrorDomain);
+    EXPECT_EQ(calls.list[0].error.code, core::kErrorTimedOut);
+    EXPECT_FALSE(calls.list[0].error.hasMsg());
+    EXPECT_TRUE(fake->isAborted(0));
+}
+
 TEST_F(LMQHttpAdepterTest, ATransportFailureReachesTheFailureCallbackUnchanged)
 {
     test::LoopbackServer closed;
