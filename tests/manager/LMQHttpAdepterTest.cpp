@@ -7,6 +7,7 @@
 #include "support/FakeHttpTransport.h"
 #include "support/LoopbackServer.h"
 #include "support/RawLoopbackPeer.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -390,14 +391,6 @@ TEST_F(LMQHttpAdepterTest, ARedirectToAnotherHostDoesNotCarryTheRequestThere)
     EXPECT_EQ(elsewhere.requestCount(), 0u) << "the login envelope went to another host";
 }
 
-// CPU time the calling thread has used, in seconds.
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
-}
-
 // A JSON array of `count` copies of `element`.
 std::string arrayOf(const std::string& element, std::size_t count)
 {
@@ -492,7 +485,7 @@ TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
     double mainThreadCpu = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         auto& result = results[i];
-        const double before = threadCpuSeconds();
+        const double before = test::threadCpuSeconds();
         LMQHttpAdepter::create()->requesetData(LMQTypeGetLiveBill, "{}",
             [&](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
                 result = { true, true, body.size(), body.is_array() && !body.empty() ? body.back()["list"].size() : 0, {} };
@@ -503,7 +496,7 @@ TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
                 loop.quit();
             });
         loop.run();
-        mainThreadCpu += threadCpuSeconds() - before;
+        mainThreadCpu += test::threadCpuSeconds() - before;
         if (!result.done) {
             ADD_FAILURE() << "no answer to " << cases[i].name;
             break;

@@ -4,6 +4,7 @@
 #include "platform/ui/Resources.h"
 
 #include "support/CoreFixture.h"
+#include "support/OversizedPicture.h"
 
 #include <cairo.h>
 
@@ -127,6 +128,43 @@ TEST_F(ImageTest, DecodesByContentNotByExtension)
     EXPECT_FALSE(Image::fromData(std::string_view(reinterpret_cast<const char*>(png.data()), png.size() / 2)));
     EXPECT_FALSE(Image::fromData(""));
     EXPECT_FALSE(Image::fromFile((fs::path(home()) / "nothing.png").string()));
+}
+
+TEST_F(ImageTest, APictureIsDecodedNoLargerThanNeededAndOneDeclaringTooManyPixelsIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Size cover;
+        Size decoded; // zero: refused
+    };
+    const std::string bomb = test::declaredPng(50000, 50000);
+    const Case cases[] {
+        { "a small PNG claiming 50,000 x 50,000", bomb, {}, {} },
+        { "a PNG too large to decode whole", test::declaredPng(6000, 6000), { 150, 150 }, {} },
+        { "a JPEG beyond any phone's photo", test::flatGreyJpeg(16384, 16385), { 150, 150 }, {} },
+        { "a 200-megapixel phone photo as a thumbnail", test::flatGreyJpeg(16320, 12240), { 150, 150 }, { 200, 150 } },
+        { "a long PNG as a thumbnail", test::declaredPng(3000, 1000), { 150, 150 }, { 450, 150 } },
+        { "a PNG at its own size", test::declaredPng(3000, 1000), {}, { 3000, 1000 } },
+        { "a picture smaller than the cover", test::declaredPng(100, 50), { 150, 150 }, { 100, 50 } },
+    };
+    for (const auto& c : cases) {
+        std::string failure;
+        auto image = Image::fromData(c.bytes, 1, c.cover, &failure);
+        if (c.decoded.width == 0) {
+            EXPECT_FALSE(image) << c.what;
+            EXPECT_NE(failure.find("pixels, more than"), std::string::npos) << c.what << ": " << failure;
+            continue;
+        }
+        ASSERT_TRUE(image) << c.what << ": " << failure;
+        EXPECT_EQ(image->pixelSize(), c.decoded) << c.what;
+    }
+    // A file is read the same way.
+    const fs::path file = fs::path(home()) / "bomb.png";
+    writeFile(file, std::vector<std::uint8_t>(bomb.begin(), bomb.end()));
+    std::string failure;
+    EXPECT_FALSE(Image::fromFile(file.string(), 1, {}, &failure));
+    EXPECT_NE(failure.find("50000 x 50000"), std::string::npos) << failure;
 }
 
 TEST_F(ImageTest, ScaleCropAndCoverProduceExactPixelSizes)
