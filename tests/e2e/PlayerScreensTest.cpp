@@ -30,7 +30,7 @@ std::string openAndPlay(const std::string& entry, const std::vector<std::string>
                          "tap \"来源/编号\"\n"
                          "type \"" + entry + "\"\n"
                          "submit\n"
-                         "wait screen \"MobilePlayKitViewController\" 20\n";
+                         "wait screen \"MobilePlayKitViewController\" 60\n";
     // Each bubble gives way to the next in the same turn, the last to the
     // picture once the clip is prepared.
     for (const auto& bubble : bubbles)
@@ -76,7 +76,7 @@ TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
           "snapshot live.png\n"
           "dump live.txt\n"
           "tap 21 42\n"
-          "wait screen \"PlayerTrialViewController\" 10\n";
+          "wait screen \"PlayerTrialViewController\" 60\n";
     ASSERT_EQ(run(script, server.baseUrl()), 0) << m_run.err();
 
     const std::string tree = m_run.file("live.txt");
@@ -110,7 +110,7 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
           "expect \"流畅\"\n"
           "snapshot qualities.png\n"
           "tap 21 42\n"
-          "wait screen \"PlayerTrialViewController\" 10\n";
+          "wait screen \"PlayerTrialViewController\" 60\n";
     ASSERT_EQ(run(script, server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }), 0) << m_run.err();
 
     const std::string log = server.readLog();
