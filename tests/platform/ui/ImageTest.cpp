@@ -124,6 +124,25 @@ TEST_F(ImageTest, DecodesByContentNotByExtension)
     EXPECT_EQ(decoded->size(), Size(8, 4));
     expectColor(decoded->pixelAt(8, 4), Color::rgb(200, 100, 50), 0.04);
 
+    // The other kinds a phone shows: a GIF and a BMP (bottom row first, blue, green, red).
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                          "\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                          "\x02\x02\x44\x01\x00\x3b", 43);
+    auto gifImage = Image::fromData(gif);
+    ASSERT_TRUE(gifImage);
+    EXPECT_EQ(gifImage->pixelSize(), Size(1, 1));
+    const std::string bmp = std::string("BM\x3e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14)
+        + std::string("\x28\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00\x01\x00\x18\x00", 16)
+        + std::string(24, '\0') + std::string("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
+    auto bmpImage = Image::fromData(bmp);
+    ASSERT_TRUE(bmpImage);
+    EXPECT_EQ(bmpImage->pixelSize(), Size(2, 1));
+    expectColor(bmpImage->pixelAt(0, 0), Color::red());
+    expectColor(bmpImage->pixelAt(1, 0), Color::blue());
+
+    std::string failure;
+    EXPECT_FALSE(Image::fromData(std::string_view("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), 1, {}, &failure));
+    EXPECT_EQ(failure, "no decoder for WEBP here");
     EXPECT_FALSE(Image::fromData("not an image at all"));
     EXPECT_FALSE(Image::fromData(std::string_view(reinterpret_cast<const char*>(png.data()), png.size() / 2)));
     EXPECT_FALSE(Image::fromData(""));
