@@ -69,8 +69,9 @@ void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
     if (decoding->cover.width > 0 && decoding->cover.height > 0)
         factor = std::min(factor, std::max(decoding->cover.width / width, decoding->cover.height / height));
     if (factor < 1) {
-        gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(std::ceil(width * factor))),
-                                   std::max(1, static_cast<int>(std::ceil(height * factor))));
+        // Rounded up (so that a thumbnail still covers), past rounding errors.
+        auto side = [factor](int length) { return std::max(1, static_cast<int>(std::ceil(length * factor - 1e-6))); };
+        gdk_pixbuf_loader_set_size(loader, side(width), side(height));
     }
     decoding->sized = true;
 }
