@@ -35,7 +35,7 @@ std::shared_ptr<ui::Image> Global::getImageSize(const std::string& path, const s
     const auto target = wholePixelSize(size);
     if (!target)
         return nullptr;
-    auto image = ui::Image::fromFile(path, 1);
+    auto image = ui::Image::fromFile(path, 1, { static_cast<double>(target->width), static_cast<double>(target->height) });
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
         return nullptr;
     // Scale to cover the target keeping the aspect, then cut out the centre.

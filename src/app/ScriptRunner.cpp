@@ -22,8 +22,9 @@ namespace {
 
 // A day of waiting is surely a typo; it would stall an unattended run.
 constexpr double kLongestWait = 24 * 60 * 60;
-// How long `wait "TEXT"` waits when the step names no limit.
-constexpr double kDefaultTextWait = 10;
+// How long `wait "TEXT"` waits when the step names no limit: room for a
+// busy machine, and no cost when the text comes quickly.
+constexpr double kDefaultTextWait = 30;
 // No script is this long; a larger file is no script (or no end: /dev/zero).
 constexpr std::size_t kLargestScript = 1024 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

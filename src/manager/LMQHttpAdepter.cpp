@@ -159,6 +159,7 @@ void LMQHttpAdepter::requesetData(LMQHttpReqType type, std::string reqData, LMQH
     request.method = "POST";
     request.url = std::move(url);
     request.timeout = kTimeout;
+    request.overallTimeout = kOverallTimeout;
     request.ignoreLocalCache = true;
     // The server expects this type for its JSON text, not application/json.
     request.headers.set("Content-Type", "text/html");

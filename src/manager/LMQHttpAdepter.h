@@ -32,6 +32,11 @@ class LMQHttpAdepter : public std::enable_shared_from_this<LMQHttpAdepter> {
 public:
     // Seconds without a byte moving before the request fails.
     static constexpr double kTimeout = 20.0;
+    // Seconds from the start in which the whole exchange must end, so that a
+    // reply trickling in byte by byte cannot keep a screen waiting for ever.
+    // The API's replies take well under a second; this leaves room for a
+    // slow network.
+    static constexpr double kOverallTimeout = 60.0;
     // The largest reply read. The largest the API sends (the city list, a
     // long page of titles, a channel list with its guide days) stay well
     // under 1 MB; eight times that is room enough, and far from what would

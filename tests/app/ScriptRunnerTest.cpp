@@ -191,7 +191,7 @@ TEST_F(ScriptRunnerTest, WaitingForATextGoesOnOnceItShowsAndFailsWithItsLineWhen
     EXPECT_EQ(runner->runText("\nwait \"已连接\" 2.5\n"), 1);
     EXPECT_EQ(reports.back(), "line 2: \"已连接\" did not show within 2.5 seconds");
     EXPECT_EQ(runner->runText("wait \"已连接\"\n"), 1);
-    EXPECT_EQ(reports.back(), "line 1: \"已连接\" did not show within 10 seconds");
+    EXPECT_EQ(reports.back(), "line 1: \"已连接\" did not show within 30 seconds");
 
     // The other way round: until the old text has gone.
     const double tapped = clock().now();

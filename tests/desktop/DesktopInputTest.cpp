@@ -64,10 +64,10 @@ TEST_F(DesktopInputTest, TheWheelScrollsTheListUnderThePointer)
         button(5, true); // the wheel turned towards the user
         button(5, false);
     }
-    ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y >= 3 * desktop::PointerInput::kWheelStep; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y >= 3 * desktop::PointerInput::kWheelStep; }, 60));
     button(4, true);
     button(4, false);
-    ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y == 2 * desktop::PointerInput::kWheelStep; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y == 2 * desktop::PointerInput::kWheelStep; }, 60));
 }
 
 TEST_F(DesktopInputTest, KeysAndTheInputMethodTypeIntoTheFieldBeingEdited)

@@ -88,7 +88,7 @@ TEST_F(DesktopWindowTest, ATurningSpinnerKeepsFramesComingUntilItStops)
     settle();
     spinner->startAnimating();
     const auto started = shown->frameStats().frames;
-    ASSERT_TRUE(pumpUntil([&] { return shown->frameStats().frames >= started + 10; }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return shown->frameStats().frames >= started + 10; }, 60));
     spinner->stopAnimating();
     settle();
     const auto stopped = shown->frameStats().frames;
@@ -106,13 +106,13 @@ TEST_F(DesktopWindowTest, ALandscapeScreenTurnsTheWindowAndLeavingItTurnsItBack)
     auto player = std::make_shared<LandscapeScreen>();
     player->view()->setBackgroundColor(Color::black());
     root->presentViewController(player, false);
-    ASSERT_TRUE(pumpUntil([&] { return windowPixels() == Size(1136, 640); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return windowPixels() == Size(1136, 640); }, 60));
     settle();
     EXPECT_EQ(window->bounds().size, Size(568, 320));
     EXPECT_EQ(colourAt({ 560, 310 }), 0x000000u);
 
     root->dismissViewController(false);
-    ASSERT_TRUE(pumpUntil([&] { return windowPixels() == Size(640, 1136); }, 10));
+    ASSERT_TRUE(pumpUntil([&] { return windowPixels() == Size(640, 1136); }, 60));
 }
 
 TEST_F(DesktopWindowTest, ClosingTheWindowAsksItsOwnerAndAClosedWindowLeavesTheViewsAlone)

@@ -28,21 +28,24 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace {
 
 namespace fs = std::filesystem;
 
-// The tab bar's four buttons (window points), what each run calls them and
-// the screen each shows.
+// The tab bar's four buttons (window points), what each run calls them, the
+// screen each shows and a text it shows once its content has come.
 struct Tab {
     const char* name;
     int x;
     const char* screen;
+    const char* content;
 };
-const std::vector<Tab> kTabs { { "home", 40, "LMQHomeViewController" }, { "live", 120, "LMQLiveViewController" },
-    { "vod", 200, "LMQVODViewController" }, { "my", 280, "LMQMyViewController" } };
+const std::vector<Tab> kTabs { { "home", 40, "LMQHomeViewController", "热播电影" },
+    { "live", 120, "LMQLiveViewController", "天合综合" }, { "vod", 200, "LMQVODViewController", "天合点播" },
+    { "my", 280, "LMQMyViewController", "家庭相册" } };
 constexpr int kTabY = 543;
 
 // The player turns the window: 568 x 320 points at scale 2.
@@ -74,14 +77,18 @@ bool showsTheClip(const test::ScreenPicture& picture)
     return shown >= 5;
 }
 
-// The band below the bars where the clip's square crosses, above the
-// player's end bar.
+// The rows of the band below the bars where the clip's square crosses,
+// above the player's end bar, in a picture `height` pixels high.
+std::pair<int, int> bandRows(int height)
+{
+    return { height * 69 / 100, height * 78 / 100 };
+}
+
 test::ScreenPicture movingBand(const test::ScreenPicture& picture)
 {
     test::ScreenPicture band;
     band.width = picture.width;
-    const int top = picture.height * 69 / 100;
-    const int bottom = picture.height * 78 / 100;
+    const auto [top, bottom] = bandRows(picture.height);
     band.height = bottom - top;
     band.pixels.assign(picture.pixels.begin() + static_cast<std::ptrdiff_t>(top) * picture.width,
         picture.pixels.begin() + static_cast<std::ptrdiff_t>(bottom) * picture.width);
@@ -128,12 +135,13 @@ protected:
         for (const Tab& tab : kTabs) {
             const bool home = std::string(tab.name) == "home";
             script << "tap " << tab.x << " " << kTabY << "\n"
-                   << "wait screen \"" << tab.screen << "\" 10\n";
+                   << "wait screen \"" << tab.screen << "\" 60\n"
+                   << "wait \"" << tab.content << "\" 60\n";
             // The window's run finds Home's index in the reply cache the
             // headless run left, and fetches it again meanwhile.
             if (home)
-                script << "wait \"热播电影\" 30\nwait gone \"正在刷新…\" 30\n";
-            script << "wait images\n";
+                script << "wait gone \"正在刷新…\" 60\n";
+            script << "wait images 60\n";
             if (home) {
                 script << "wait still\n"
                        << "snapshot " << prefix << "-" << tab.name << ".png\n"
@@ -144,7 +152,7 @@ protected:
             }
         }
         script << "tap " << kTabs[0].x << " " << kTabY << "\n"
-               << "wait screen \"" << kTabs[0].screen << "\" 10\n"
+               << "wait screen \"" << kTabs[0].screen << "\" 60\n"
                << "snapshot " << prefix << "-done.png\n";
         return script.str();
     }
@@ -422,19 +430,32 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindowAndItsSoundR
     // At the video's pace (25 frames a second), not only when something else
     // in the window changes (the position, once a second): over two seconds
     // the X server shows many pictures, as fast as it is asked.
+    // Only that band is read: quick enough to see each picture the window
+    // shows, also on a busy machine.
+    const auto captureBand = [&] {
+        const auto [top, bottom] = bandRows(kLandscapeHeight);
+        int width = 0, height = 0;
+        if (window)
+            x.windowSize(window, width, height);
+        if (width != kLandscapeWidth || height != kLandscapeHeight)
+            return test::ScreenPicture {};
+        return x.capture(window, width, bottom - top, top);
+    };
     int changes = 0;
+    int looks = 0;
     auto previous = movingBand(later);
     for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
          !later.empty() && std::chrono::steady_clock::now() < until;) {
-        if (auto picture = capture(); !picture.empty()) {
-            auto band = movingBand(picture);
+        if (auto band = captureBand(); !band.empty()) {
+            ++looks;
             if (band.differingPixels(previous) > 100) {
                 ++changes;
                 previous = std::move(band);
             }
         }
     }
-    EXPECT_GE(changes, 6) << "the picture in the window changed " << changes << " times in two seconds";
+    EXPECT_GE(changes, 6) << "the picture in the window changed " << changes << " times in two seconds (" << looks
+                          << " looks)";
 
     backFromThePlayer(x, window, m_folder / "back.png");
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();

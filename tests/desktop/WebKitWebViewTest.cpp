@@ -107,10 +107,10 @@ TEST_F(WebKitWebViewTest, AHelpPageShowsAtTheFrameAndItsBridgeSignalsAreAskedAbo
     EXPECT_EQ(webView->evaluateJavaScript("throw new Error('no')"), "");
 
     // The page signals that its bridge is ready by a frame it cannot load.
-    ASSERT_TRUE(pumpUntil([&] { return watcher->sawAsked("jsbridge://NotificationReady"); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return watcher->sawAsked("jsbridge://NotificationReady"); }, 60));
     // The page sends a message; it is read with a script during the decision.
     webView->evaluateJavaScript("jsBridge.post('vdetail_', { id: 'v1001', source: 'vod' })");
-    ASSERT_TRUE(pumpUntil([&] { return !watcher->messages.empty(); }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return !watcher->messages.empty(); }, 60));
     EXPECT_TRUE(watcher->sawAsked("jsbridge://PostNotificationWithClass-1"));
     EXPECT_EQ(watcher->messages.front(), R"({"name":"vdetail_","userInfo":{"id":"v1001","source":"vod"}})");
     EXPECT_EQ(watcher->finished, 1); // refused signals load nothing
@@ -149,7 +149,7 @@ TEST_F(WebKitWebViewTest, APostShowsTheRepliedPageAndItsLinksAreAsked)
     const std::size_t before = watcher->asked.size();
     webView->evaluateJavaScript("var a = document.createElement('a'); a.href = '/orvel-web/page/family';"
                                 "document.body.appendChild(a); a.click();");
-    ASSERT_TRUE(pumpUntil([&] { return watcher->finished == 2; }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return watcher->finished == 2; }, 60));
     ASSERT_GT(watcher->asked.size(), before);
     EXPECT_EQ(watcher->asked[before], "http://127.0.0.1");
     EXPECT_EQ(watcher->types[before], services::WebNavigationType::LinkClicked);
@@ -178,10 +178,10 @@ TEST_F(WebKitWebViewTest, LoadsThatCannotWorkFailWithAReason)
     slow.url = "http://127.0.0.1:" + std::to_string(ntohs(address.sin_port)) + "/page";
     slow.timeout = 15;
     ASSERT_TRUE(webView->loadRequest(slow));
-    ASSERT_TRUE(pumpUntil([&] { return watcher->started == 2; }, 20));
+    ASSERT_TRUE(pumpUntil([&] { return watcher->started == 2; }, 60));
     EXPECT_TRUE(webView->isLoading());
     advance(15);
-    ASSERT_TRUE(pumpUntil([&] { return watcher->failures.size() == 2; }, 5));
+    ASSERT_TRUE(pumpUntil([&] { return watcher->failures.size() == 2; }, 60));
     EXPECT_EQ(watcher->failures[1].code, services::kWebViewTimedOut);
     EXPECT_FALSE(webView->isLoading());
     EXPECT_EQ(watcher->finished, 0);

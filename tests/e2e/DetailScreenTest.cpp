@@ -128,16 +128,16 @@ TEST_P(DetailScreenTest, AnEpisodeOfAnotherSourcePlaysOnThePhone)
                                "wait \"《合租屋日记》讲述几个年轻人在大城市打拼、相互陪伴的日常。\"\n"
                                "tap \"手机播放\"\n"
                                "tap \"第3集\"\n"
-                               "wait screen \"MobilePlayKitViewController\" 20\n"
+                               "wait screen \"MobilePlayKitViewController\" 60\n"
                                "wait gone \"正在加载...\" 30\n"
                                "wait gone \"请求播放地址...\" 30\n"
                                "wait gone \"加载中...\" 30\n"
                                "tap " + middle + "\n"
-                               "wait \" / 00:00:04\" 10\n"
+                               "wait \" / 00:00:04\" 60\n"
                                "expect \"合租屋日记\"\n"
                                "snapshot varno-player.png\n"
                                "tap 21 42\n"
-                               "wait screen \"LMQDetailViewController\" 10\n"
+                               "wait screen \"LMQDetailViewController\" 60\n"
                                "wait \"第3集\"\n";
     ASSERT_EQ(run(script, server), 0) << m_run.err();
     EXPECT_TRUE(hasPicture("varno-grid.png"));

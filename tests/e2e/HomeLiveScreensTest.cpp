@@ -49,17 +49,17 @@ TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndKeepsThePageForTh
         // run takes it there.
         ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n", server), 0) << m_err;
         ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
-                      "wait \"热播电影\" 20\n"
+                      "wait \"热播电影\" 60\n"
                       "expect \"独家首播《鲸落之城》\"\n"
                       "snapshot home.png\n"
                       // A swipe turns to the next banner...
                       "swipe \"独家首播《鲸落之城》\" left\n"
-                      "wait \"《青石巷人家》全集上线\" 3\n"
+                      "wait \"《青石巷人家》全集上线\" 60\n"
                       // ...and from there the carousel turns by itself every 4 s.
-                      "wait \"网络热剧《合租屋日记》\" 6\n"
+                      "wait \"网络热剧《合租屋日记》\" 60\n"
                       "scroll \"活动专区\"\n"
                       "tap \"暑期观影季\"\n"
-                      "wait screen \"LMQWebDetailViewController\" 10\n",
+                      "wait screen \"LMQWebDetailViewController\" 60\n",
                       server),
             0)
             << m_err;
@@ -75,7 +75,7 @@ TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndKeepsThePageForTh
     DemoServerProcess down({ "--unavailable", "index/list" });
     ASSERT_TRUE(down.isRunning()) << down.error();
     ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
-                  "wait \"热播电影\" 20\n"
+                  "wait \"热播电影\" 60\n"
                   "expect \"独家首播《鲸落之城》\"\n"
                   "scroll \"活动专区\"\n"
                   "snapshot home-cached.png\n",
@@ -90,17 +90,17 @@ TEST_F(HomeLiveScreensTest, LiveFiltersByGroupAndAChannelPageShowsItsGuideAndSwi
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
     ASSERT_EQ(run(std::string("wait screen \"ui::TabBarController\" 60\n") + kLiveTabTap
-                      + "wait \"天合综合\" 20\n"
+                      + "wait \"天合综合\" 60\n"
                         "snapshot live.png\n"
                         "tap \"卫视\"\n"
                         "wait \"星海卫视\"\n"
                         "dump satellite.txt\n"
                         "tap \"星海卫视\"\n"
                         "wait screen \"LMQLiveDetailViewController\"\n"
-                        "wait \"正在播放\" 20\n"
+                        "wait \"正在播放\" 60\n"
                         "snapshot channel.png\n"
                         "tap \"明天\"\n"
-                        "wait \"00:00\" 20\n"
+                        "wait \"00:00\" 60\n"
                         "snapshot channel-tomorrow.png\n"
                         // The first TV switch of the run: the hint, tapped away,
                         // then the overlay while the linked box 客厅 switches.

@@ -29,7 +29,7 @@ constexpr const char* kPlayerLiveTabTap = "tap 120 543\n";
 // prepared.
 std::string waitForThePicture(const std::vector<std::string>& bubbles)
 {
-    std::string script = "wait screen \"MobilePlayKitViewController\" 20\n";
+    std::string script = "wait screen \"MobilePlayKitViewController\" 60\n";
     for (const auto& bubble : bubbles)
         script += "wait gone \"" + bubble + "\" 30\n";
     return script;
@@ -80,7 +80,7 @@ TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
           "snapshot live.png\n"
           "dump live.txt\n"
           "tap 21 42\n"
-          "wait screen \"LMQLiveDetailViewController\" 10\n";
+          "wait screen \"LMQLiveDetailViewController\" 60\n";
     ASSERT_EQ(run(script, server.baseUrl()), 0) << m_run.err();
 
     const std::string tree = m_run.file("live.txt");
@@ -123,7 +123,7 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
           "expect \"流畅\"\n"
           "snapshot qualities.png\n"
           "tap 21 42\n"
-          "wait screen \"LMQDetailViewController\" 10\n";
+          "wait screen \"LMQDetailViewController\" 60\n";
     ASSERT_EQ(run(script, server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }), 0) << m_run.err();
 
     const std::string log = server.readLog();

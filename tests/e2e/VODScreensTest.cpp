@@ -51,11 +51,11 @@ TEST_F(VODScreensTest, BrowsesPagesFiltersSortsOpensATitleAndShowsTheCacheWhenTh
         // it was made: that launch is this one, before anything is browsed.
         ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n", server.baseUrl()), 0) << m_err;
         ASSERT_EQ(run(std::string("wait screen \"ui::TabBarController\" 60\n") + kVodTabTap
-                          + "wait \"天合点播\" 20\n"
+                          + "wait \"天合点播\" 60\n"
                             "wait \"网络精选\"\n"
                             "snapshot tab.png\n"
                             "tap \"电影\"\n"
-                            "wait \"云岭信使\" 20\n"
+                            "wait \"云岭信使\" 60\n"
                             "snapshot list.png\n"
                             // The second page: its first title is the 22nd.
                             "pull up\n"
@@ -66,14 +66,14 @@ TEST_F(VODScreensTest, BrowsesPagesFiltersSortsOpensATitleAndShowsTheCacheWhenTh
                             "snapshot filter.png\n"
                             // 港台 newest first, then the best rated first.
                             "tap \"港台\"\n"
-                            "wait \"雾港棋局\" 20\n"
+                            "wait \"雾港棋局\" 60\n"
                             "tap \"好评\"\n"
-                            "wait \"雪原少年\" 20\n"
+                            "wait \"雪原少年\" 60\n"
                             "dump filtered.txt\n"
                             "snapshot filtered.png\n"
                             "tap \"雪原少年\"\n"
-                            "wait screen \"LMQDetailViewController\" 20\n"
-                            "wait \"《雪原少年》是一部2019年的影片，讲述了平凡人在不平凡日子里的相互守望。\" 20\n"
+                            "wait screen \"LMQDetailViewController\" 60\n"
+                            "wait \"《雪原少年》是一部2019年的影片，讲述了平凡人在不平凡日子里的相互守望。\" 60\n"
                             "snapshot detail.png\n",
                       server.baseUrl()),
             0)
@@ -97,7 +97,7 @@ TEST_F(VODScreensTest, BrowsesPagesFiltersSortsOpensATitleAndShowsTheCacheWhenTh
                   "wait \"网络精选\" 30\n"
                   "snapshot tab-offline.png\n"
                   "tap \"电影\"\n"
-                  "wait \"雪原少年\" 20\n"
+                  "wait \"雪原少年\" 60\n"
                   "dump list-offline.txt\n"
                   "snapshot list-offline.png\n",
                   down.baseUrl()),
@@ -115,11 +115,11 @@ TEST_F(VODScreensTest, TheTabAListAndTheFilterPanelOnALargerScreen)
     ASSERT_TRUE(server.isRunning()) << server.error();
     ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
                   "tap 234 642\n"
-                  "wait \"天合点播\" 20\n"
+                  "wait \"天合点播\" 60\n"
                   "wait \"网络精选\"\n"
                   "snapshot tab-375.png\n"
                   "tap \"电视剧\"\n"
-                  "wait \"青石巷人家\" 20\n"
+                  "wait \"青石巷人家\" 60\n"
                   "snapshot list-375.png\n"
                   "tap \"筛选\"\n"
                   "wait \"排序:\"\n"

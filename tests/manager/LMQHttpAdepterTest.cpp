@@ -7,6 +7,7 @@
 #include "support/FakeHttpTransport.h"
 #include "support/LoopbackServer.h"
 #include "support/RawLoopbackPeer.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -334,6 +335,29 @@ TEST_F(LMQHttpAdepterTest, TheRequestTimesOutAfterTwentySecondsAndHoldsItsClient
     EXPECT_TRUE(watch.expired()) << "the client is released once its callback ran";
 }
 
+TEST_F(LMQHttpAdepterTest, AReplyThatKeepsTricklingFailsAMinuteAfterTheRequestStarted)
+{
+    auto fake = std::make_shared<test::FakeHttpTransport>();
+    net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+    Calls calls;
+    auto client = LMQHttpAdepter::create();
+    client->requesetData(LMQTypeGetBoxList, kRequestText, calls.success(), calls.fail());
+    ASSERT_EQ(fake->count(), 1u);
+    // A byte of the reply every second.
+    for (int second = 1; second < 60; ++second) {
+        advance(1);
+        fake->activity(0);
+    }
+    EXPECT_TRUE(calls.list.empty());
+    advance(1);
+    ASSERT_EQ(calls.list.size(), 1u);
+    EXPECT_FALSE(calls.list[0].success);
+    EXPECT_EQ(calls.list[0].error.domain, core::kHttpClientErrorDomain);
+    EXPECT_EQ(calls.list[0].error.code, core::kErrorTimedOut);
+    EXPECT_FALSE(calls.list[0].error.hasMsg());
+    EXPECT_TRUE(fake->isAborted(0));
+}
+
 TEST_F(LMQHttpAdepterTest, ATransportFailureReachesTheFailureCallbackUnchanged)
 {
     test::LoopbackServer closed;
@@ -365,14 +389,6 @@ TEST_F(LMQHttpAdepterTest, ARedirectToAnotherHostDoesNotCarryTheRequestThere)
     EXPECT_FALSE(calls.list[0].error.hasMsg());
     EXPECT_EQ(server.requestCount(), 1u);
     EXPECT_EQ(elsewhere.requestCount(), 0u) << "the login envelope went to another host";
-}
-
-// CPU time the calling thread has used, in seconds.
-double threadCpuSeconds()
-{
-    timespec now {};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
 }
 
 // A JSON array of `count` copies of `element`.
@@ -469,7 +485,7 @@ TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
     double mainThreadCpu = 0;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         auto& result = results[i];
-        const double before = threadCpuSeconds();
+        const double before = test::threadCpuSeconds();
         LMQHttpAdepter::create()->requesetData(LMQTypeGetLiveBill, "{}",
             [&](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
                 result = { true, true, body.size(), body.is_array() && !body.empty() ? body.back()["list"].size() : 0, {} };
@@ -480,7 +496,7 @@ TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
                 loop.quit();
             });
         loop.run();
-        mainThreadCpu += threadCpuSeconds() - before;
+        mainThreadCpu += test::threadCpuSeconds() - before;
         if (!result.done) {
             ADD_FAILURE() << "no answer to " << cases[i].name;
             break;

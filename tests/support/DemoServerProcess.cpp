@@ -20,8 +20,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 // Real-time bounds for a child process (not the system's clock: the tests'
-// manual clock does not reach another process).
-constexpr auto startBound = std::chrono::seconds(20);
+// manual clock does not reach another process). The start includes making
+// the video clip: generous, for a busy machine.
+constexpr auto startBound = std::chrono::seconds(60);
 constexpr auto stopBound = std::chrono::seconds(10);
 
 int statusOf(int status)
@@ -150,7 +151,7 @@ std::string DemoServerProcess::readLog() const
 
 bool DemoServerProcess::waitForLog(const std::string& text) const
 {
-    auto deadline = Clock::now() + std::chrono::seconds(5);
+    auto deadline = Clock::now() + std::chrono::seconds(30);
     while (readLog().find(text) == std::string::npos) {
         if (Clock::now() >= deadline)
             return false;

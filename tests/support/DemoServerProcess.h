@@ -22,8 +22,8 @@ public:
     const std::string& error() const { return m_error; }
     const std::string& logPath() const { return m_logPath; }
     std::string readLog() const;
-    // Waits (a few seconds at most) until the log holds text: the server
-    // writes a request's line just after its reply has gone out.
+    // Waits (30 s at most, for a busy machine) until the log holds text: the
+    // server writes a request's line just after its reply has gone out.
     bool waitForLog(const std::string& text) const;
 
     // SIGTERM, then waits for the exit (SIGKILL after a bound). Returns the

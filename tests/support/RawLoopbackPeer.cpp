@@ -133,6 +133,19 @@ bool RawLoopbackPeer::send(std::string_view bytes)
     return true;
 }
 
+bool RawLoopbackPeer::waitClosed(double limitSeconds)
+{
+    auto limit = after(limitSeconds);
+    char buffer[4096];
+    for (;;) {
+        if (!waitReadable(remainingMs(limit)))
+            return false;
+        ssize_t n = ::recv(m_connection, buffer, sizeof buffer, 0);
+        if (n == 0 || (n < 0 && errno != EINTR && errno != EAGAIN))
+            return true;
+    }
+}
+
 void RawLoopbackPeer::close()
 {
     if (m_connection >= 0)

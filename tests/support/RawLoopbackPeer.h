@@ -32,6 +32,9 @@ public:
     std::string read(std::size_t count, double limitSeconds = 10);
     // False once the other side has gone.
     bool send(std::string_view bytes);
+    // True once the other side has closed the connection (what it still sent
+    // is read and dropped); false when it is still open at the limit.
+    bool waitClosed(double limitSeconds = 10);
     void close();
 
 private:

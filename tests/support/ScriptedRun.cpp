@@ -44,7 +44,9 @@ int ScriptedRun::run(const std::string& script, const std::string& baseUrl, cons
         m_err = skarvo.error();
         return -1;
     }
+    skarvo.setMemoryLimit(m_memoryLimitMB);
     const int code = skarvo.wait(limitSeconds);
+    m_peakMemoryMB = skarvo.peakMemoryMB();
     m_err = skarvo.err();
     return code;
 }

@@ -2,6 +2,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <cstddef>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -36,6 +37,11 @@ public:
     int run(const std::string& script, const std::string& baseUrl, const std::vector<std::string>& moreEnv = {},
             double limitSeconds = 120);
     const std::string& err() const { return m_err; }
+    // Runs after this are killed once their resident memory passes this many
+    // megabytes (see SkarvoProcess::setMemoryLimit); peakMemoryMB() tells the
+    // most the last run had.
+    void setMemoryLimit(std::size_t megabytes) { m_memoryLimitMB = megabytes; }
+    std::size_t peakMemoryMB() const { return m_peakMemoryMB; }
 
     // A file below the folder, whole ("" when it cannot be read).
     std::string file(const std::filesystem::path& name) const;
@@ -55,6 +61,8 @@ public:
 private:
     std::filesystem::path m_folder;
     std::string m_err;
+    std::size_t m_memoryLimitMB { 0 };
+    std::size_t m_peakMemoryMB { 0 };
 };
 
 } // namespace test

@@ -9,6 +9,8 @@
 #include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -16,6 +18,18 @@
 extern char** environ;
 
 namespace {
+
+// The resident memory of a running process in megabytes (0 when unknown).
+std::size_t residentMB(pid_t pid)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0)
+            return static_cast<std::size_t>(std::strtoull(line.c_str() + 6, nullptr, 10) / 1024);
+    }
+    return 0;
+}
 
 } // namespace
 
@@ -106,14 +120,19 @@ int SkarvoProcess::wait(double limitSeconds)
         return -1;
     int status = 0;
     pid_t done = 0;
+    rusage usage {};
     auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(limitSeconds);
     // Another process: poll its state with a real-time bound.
-    while ((done = ::waitpid(m_pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < limit)
+    while ((done = ::wait4(m_pid, &status, WNOHANG, &usage)) == 0 && std::chrono::steady_clock::now() < limit) {
+        if (m_memoryLimitMB > 0 && residentMB(m_pid) > m_memoryLimitMB)
+            break;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
     if (done == 0) {
         ::kill(m_pid, SIGKILL);
-        ::waitpid(m_pid, &status, 0);
+        ::wait4(m_pid, &status, 0, &usage);
     }
+    m_peakMemoryMB = static_cast<std::size_t>(usage.ru_maxrss / 1024);
     m_pid = -1;
     if (done < 0)
         return -1;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -25,6 +26,13 @@ public:
     // exit status, 128 + the signal number when a signal ended it, -1 when
     // it was not running.
     int wait(double limitSeconds = 30);
+    // While wait() waits, a process whose resident memory passes this many
+    // megabytes is killed at once (what runs away must not take the
+    // machine's memory); 0: no limit.
+    void setMemoryLimit(std::size_t megabytes) { m_memoryLimitMB = megabytes; }
+    // The most resident memory the process had, in megabytes, once wait()
+    // has reaped it.
+    std::size_t peakMemoryMB() const { return m_peakMemoryMB; }
 
     std::string out() const;
     std::string err() const;
@@ -36,6 +44,8 @@ public:
 
 private:
     pid_t m_pid { -1 };
+    std::size_t m_memoryLimitMB { 0 };
+    std::size_t m_peakMemoryMB { 0 };
     std::string m_outPath;
     std::string m_errPath;
     std::string m_error;

@@ -5,6 +5,8 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <bit>
+#include <cstring>
 #include <functional>
 
 namespace test {
@@ -48,21 +50,34 @@ unsigned long XServer::findWindow(const std::string& title) const
     return search(DefaultRootWindow(m_display));
 }
 
-ScreenPicture XServer::capture(unsigned long window, int width, int height) const
+ScreenPicture XServer::capture(unsigned long window, int width, int height, int top) const
 {
     ScreenPicture picture;
     if (!m_display || width <= 0 || height <= 0)
         return picture;
-    XImage* image = XGetImage(m_display, window, 0, 0, static_cast<unsigned>(width), static_cast<unsigned>(height),
+    XImage* image = XGetImage(m_display, window, 0, top, static_cast<unsigned>(width), static_cast<unsigned>(height),
         AllPlanes, ZPixmap);
     if (!image)
         return picture;
     picture.width = width;
     picture.height = height;
-    picture.pixels.reserve(static_cast<std::size_t>(width) * height);
+    picture.pixels.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    // The usual 24-bit visual is read row by row; anything else pixel by
+    // pixel (quick reads keep up with a video on a busy machine).
+    const bool direct = std::endian::native == std::endian::little && image->bits_per_pixel == 32
+        && image->byte_order == LSBFirst && image->red_mask == 0xFF0000
+        && image->green_mask == 0xFF00 && image->blue_mask == 0xFF;
     for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x)
-            picture.pixels.push_back(static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF));
+        std::uint32_t* row = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        if (direct) {
+            std::memcpy(row, image->data + static_cast<std::ptrdiff_t>(y) * image->bytes_per_line,
+                static_cast<std::size_t>(width) * sizeof(std::uint32_t));
+            for (int x = 0; x < width; ++x)
+                row[x] &= 0xFFFFFF;
+        } else {
+            for (int x = 0; x < width; ++x)
+                row[x] = static_cast<std::uint32_t>(XGetPixel(image, x, y) & 0xFFFFFF);
+        }
     }
     XDestroyImage(image);
     return picture;

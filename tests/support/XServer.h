@@ -25,8 +25,9 @@ public:
 
     // The top-level window titled `title` that is shown, or 0.
     unsigned long findWindow(const std::string& title) const;
-    // What the server shows of the window, from its top left corner.
-    ScreenPicture capture(unsigned long window, int width, int height) const;
+    // What the server shows of the window, from its top left corner, or of
+    // the part of it that starts `top` pixels down.
+    ScreenPicture capture(unsigned long window, int width, int height, int top = 0) const;
     std::uint32_t colourAt(unsigned long window, int x, int y) const;
     // The window's size in pixels (0 x 0 when it is gone).
     void windowSize(unsigned long window, int& width, int& height) const;

@@ -14,6 +14,7 @@ extern "C" {
 #include <cstdio>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace {
 
@@ -71,43 +72,74 @@ struct Rgb {
     int r, g, b;
 };
 
-// The colour of a pixel of frame `index` of `count`: 75% bars over the top
-// two thirds, a white square crossing a dark band below them.
-Rgb colourAt(int x, int y, int width, int height, int index, int count)
-{
-    static constexpr Rgb bars[] = {
-        { 191, 191, 191 }, { 191, 191, 0 }, { 0, 191, 191 }, { 0, 191, 0 },
-        { 191, 0, 191 },   { 191, 0, 0 },   { 0, 0, 191 },
-    };
-    const int barsBottom = height * 2 / 3;
-    if (y < barsBottom)
-        return bars[std::min(6, x * 7 / width)];
-    const int side = height / 6;
-    const int left = (width - side) * index / std::max(1, count - 1);
-    const int top = barsBottom + (height - barsBottom - side) / 2;
-    if (x >= left && x < left + side && y >= top && y < top + side)
-        return { 235, 235, 235 };
-    const int shade = 24 + 40 * x / width;
-    return { shade, shade, shade + 16 };
-}
+// Where things lie in frame `index` of `count`: 75% bars over the top two
+// thirds, a white square crossing a dark band below them.
+struct FrameLayout {
+    FrameLayout(int frameWidth, int frameHeight, int index, int count)
+        : width(frameWidth)
+        , height(frameHeight)
+        , barsBottom(frameHeight * 2 / 3)
+        , side(frameHeight / 6)
+        , left((frameWidth - side) * index / std::max(1, count - 1))
+        , top(barsBottom + (frameHeight - barsBottom - side) / 2)
+    {
+    }
+
+    // Rows of one kind are alike pixel for pixel: the bars, the band beside
+    // the square, and the band through it.
+    int rowKind(int y) const
+    {
+        if (y < barsBottom)
+            return 0;
+        return y >= top && y < top + side ? 2 : 1;
+    }
+
+    Rgb colourAt(int x, int y) const
+    {
+        static constexpr Rgb bars[] = {
+            { 191, 191, 191 }, { 191, 191, 0 }, { 0, 191, 191 }, { 0, 191, 0 },
+            { 191, 0, 191 },   { 191, 0, 0 },   { 0, 0, 191 },
+        };
+        if (y < barsBottom)
+            return bars[std::min(6, x * 7 / width)];
+        if (x >= left && x < left + side && y >= top && y < top + side)
+            return { 235, 235, 235 };
+        const int shade = 24 + 40 * x / width;
+        return { shade, shade, shade + 16 };
+    }
+
+    int width, height, barsBottom, side, left, top;
+};
 
 // BT.601 limited range, chroma from the top-left pixel of each 2 x 2 block.
+// Each kind of row is worked out once and copied to the rows alike.
 void paintFrame(AVFrame& frame, int index, int count)
 {
     const int width = frame.width;
     const int height = frame.height;
+    const FrameLayout layout(width, height, index, count);
+    std::vector<uint8_t> luma(static_cast<size_t>(width));
+    std::vector<uint8_t> u(static_cast<size_t>(width + 1) / 2);
+    std::vector<uint8_t> v(u.size());
+    int kindMade = -1;
     for (int y = 0; y < height; ++y) {
-        uint8_t* luma = frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0];
-        for (int x = 0; x < width; ++x) {
-            Rgb c = colourAt(x, y, width, height, index, count);
-            luma[x] = static_cast<uint8_t>(16 + (66 * c.r + 129 * c.g + 25 * c.b + 128) / 256);
-            if ((x | y) & 1)
-                continue;
-            uint8_t* u = frame.data[1] + static_cast<ptrdiff_t>(y / 2) * frame.linesize[1];
-            uint8_t* v = frame.data[2] + static_cast<ptrdiff_t>(y / 2) * frame.linesize[2];
-            u[x / 2] = static_cast<uint8_t>(128 + (-38 * c.r - 74 * c.g + 112 * c.b + 128) / 256);
-            v[x / 2] = static_cast<uint8_t>(128 + (112 * c.r - 94 * c.g - 18 * c.b + 128) / 256);
+        const int kind = layout.rowKind(y);
+        if (kind != kindMade) {
+            for (int x = 0; x < width; ++x) {
+                Rgb c = layout.colourAt(x, y);
+                luma[static_cast<size_t>(x)] = static_cast<uint8_t>(16 + (66 * c.r + 129 * c.g + 25 * c.b + 128) / 256);
+                if (x & 1)
+                    continue;
+                u[static_cast<size_t>(x / 2)] = static_cast<uint8_t>(128 + (-38 * c.r - 74 * c.g + 112 * c.b + 128) / 256);
+                v[static_cast<size_t>(x / 2)] = static_cast<uint8_t>(128 + (112 * c.r - 94 * c.g - 18 * c.b + 128) / 256);
+            }
+            kindMade = kind;
         }
+        std::memcpy(frame.data[0] + static_cast<ptrdiff_t>(y) * frame.linesize[0], luma.data(), luma.size());
+        if (y & 1)
+            continue;
+        std::memcpy(frame.data[1] + static_cast<ptrdiff_t>(y / 2) * frame.linesize[1], u.data(), u.size());
+        std::memcpy(frame.data[2] + static_cast<ptrdiff_t>(y / 2) * frame.linesize[2], v.data(), v.size());
     }
 }
 

@@ -116,6 +116,11 @@ bool DemoServer::bind(int port, std::string& error)
     return true;
 }
 
+void DemoServer::prepareMedia()
+{
+    m_impl->media.clip();
+}
+
 bool DemoServer::run()
 {
     return m_impl->server.listen_after_bind();

@@ -19,6 +19,9 @@ public:
 
     // Binds 127.0.0.1:port (0 picks a free port) and sets up the routes.
     bool bind(int port, std::string& error);
+    // Makes the media served from memory that takes a while to make (the
+    // video clip); what is not made here is made on first use.
+    void prepareMedia();
     int port() const;
     // Serves until stop(); false when serving failed.
     bool run();

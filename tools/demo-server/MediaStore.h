@@ -21,10 +21,9 @@ public:
     static std::string contentTypeOf(const std::string& bytes);
 
     const std::string& tone() const { return m_tone; }
-    // The Matroska clip, made on first use (half a second, more on a busy
-    // machine: most runs of the server never play, so they do not pay for
-    // it); empty when this machine's codec libraries cannot make it (the
-    // reason is logged once).
+    // The Matroska clip, made on first use (the server asks for it before
+    // it takes requests); empty when this machine's codec libraries cannot
+    // make it (the reason is logged once).
     const std::string& clip();
 
 private:

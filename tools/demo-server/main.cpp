@@ -56,6 +56,9 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "%s\n", error.c_str());
         return 1;
     }
+    // The clip every play address serves is made before the port is told,
+    // so that no player waits for the encoder (seconds on a busy machine).
+    server.prepareMedia();
     std::printf("listening on 127.0.0.1:%d\n", server.port());
     std::fflush(stdout);
     log.write("skarvo-demo-server listening on 127.0.0.1:" + std::to_string(server.port()) + ", data " + options->dataDir);

@@ -37,6 +37,11 @@ struct HttpRequest {
     // either direction (a slow upload that keeps moving never runs out).
     // 0 or less: none.
     double timeout { 60.0 };
+    // Overall limit: seconds of core::Clock time from the start in which the
+    // whole exchange must end, however steadily its bytes move (a reply that
+    // trickles in never runs out the idle time-out). Failing it is reported
+    // as the idle time-out is. 0 or less: none.
+    double overallTimeout { 0 };
     bool ignoreLocalCache { false }; // the client keeps no cache, so every request reloads
     int acceptedStatusMin { 200 };
     int acceptedStatusMax { 299 };

@@ -46,7 +46,7 @@ bool HttpTask::isFinished() const
 
 void HttpTask::armTimeout()
 {
-    if (m_request.timeout <= 0)
+    if (m_request.timeout <= 0 && m_request.overallTimeout <= 0)
         return;
     auto clock = core::Clock::current();
     std::lock_guard lock(m_mutex);
@@ -54,7 +54,15 @@ void HttpTask::armTimeout()
         return;
     m_clock = clock;
     m_lastActivity = clock->now();
-    scheduleIdleCheck(*clock, m_lastActivity + m_request.timeout);
+    if (m_request.timeout > 0)
+        scheduleIdleCheck(*clock, m_lastActivity + m_request.timeout);
+    if (m_request.overallTimeout > 0) {
+        std::weak_ptr<HttpTask> weak = shared_from_this();
+        m_overallTimer = clock->schedule(m_lastActivity + m_request.overallTimeout, [weak] {
+            if (auto self = weak.lock())
+                self->timeOut();
+        });
+    }
 }
 
 void HttpTask::scheduleIdleCheck(core::Clock& clock, double deadline)
@@ -83,6 +91,11 @@ void HttpTask::checkIdle()
             return;
         }
     }
+    timeOut();
+}
+
+void HttpTask::timeOut()
+{
     if (finish({}, clientError(core::kErrorTimedOut, "The request timed out.")))
         abortTransport();
 }
@@ -183,7 +196,7 @@ std::optional<core::Error> HttpTask::validate(const HttpResponse& response) cons
 bool HttpTask::finish(HttpResponse response, std::optional<core::Error> error)
 {
     std::shared_ptr<core::Clock> clock;
-    core::ClockTimerId timer = 0;
+    core::ClockTimerId timers[2] {};
     {
         std::lock_guard lock(m_mutex);
         if (m_finished)
@@ -191,10 +204,15 @@ bool HttpTask::finish(HttpResponse response, std::optional<core::Error> error)
         m_finished = true;
         clock = m_clock.lock();
         m_clock.reset();
-        timer = m_timer;
+        timers[0] = m_timer;
+        timers[1] = m_overallTimer;
     }
-    if (clock)
-        clock->cancel(timer);
+    if (clock) {
+        for (auto timer : timers) {
+            if (timer)
+                clock->cancel(timer);
+        }
+    }
     auto self = shared_from_this();
     core::MainLoop::main().post([self, response = std::move(response), error = std::move(error)] {
         HttpCompletion completion;

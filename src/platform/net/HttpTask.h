@@ -20,7 +20,9 @@ using HttpCompletion = std::function<void(const HttpResponse& response, const st
 // One request in flight. It finishes exactly once - by its reply, its
 // time-out or cancel - and the completion then runs on the main loop. The
 // time-out counts from the last byte that moved, not from the start. The
-// completion (and whatever it holds) is released right after it ran.
+// completion (and whatever it holds) is released right after it ran. A
+// request with an overall limit also ends when that much time has passed
+// since it started, however its bytes move.
 // The transport holds the task while it works on it; an owner whose
 // completion captures itself should keep the task weakly, or the two would
 // hold each other should the transport drop the request unanswered.
@@ -48,6 +50,7 @@ private:
     void abortTransport();
     void scheduleIdleCheck(core::Clock& clock, double deadline); // m_mutex held
     void checkIdle();                                            // on the clock
+    void timeOut();
 
     const HttpTransferId m_id;
     const HttpRequest m_request;
@@ -59,6 +62,7 @@ private:
     bool m_delivered { false };
     std::weak_ptr<core::Clock> m_clock;
     core::ClockTimerId m_timer { 0 };
+    core::ClockTimerId m_overallTimer { 0 };
     double m_lastActivity { 0 }; // clock time of the last byte moved
     std::int64_t m_lastWritten { -1 };
 };

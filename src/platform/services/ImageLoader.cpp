@@ -1,6 +1,8 @@
 #include "platform/services/ImageLoader.h"
 
+#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -202,23 +204,41 @@ void ImageLoader::loadImage(const std::string& url, Completion completion)
         it->second.task = std::move(task);
 }
 
-void ImageLoader::finish(const std::string& url, const std::string& bytes, const std::optional<core::Error>& error)
+void ImageLoader::finish(const std::string& url, std::string bytes, const std::optional<core::Error>& error)
+{
+    if (error) {
+        deliver(url, nullptr, error);
+        return;
+    }
+    // Decoding a large picture takes a while: it runs on a worker while the
+    // fetch still counts as in flight, so a view asking for the URL meanwhile
+    // waits for the same picture.
+    std::weak_ptr<bool> alive = m_alive;
+    core::DispatchQueue::global().async([this, alive, url, bytes = std::move(bytes), cache = m_cache]() mutable {
+        std::string failure;
+        auto image = ui::Image::fromData(bytes, 1, {}, &failure);
+        if (image)
+            cache->store(url, image, bytes);
+        // The cache goes back to the main loop, where its last owner lets it go.
+        core::MainLoop::main().post([this, alive, url, image, failure, cache = std::move(cache)] {
+            if (alive.expired())
+                return;
+            std::optional<core::Error> outcome;
+            if (!image)
+                outcome = loaderError(kImageLoaderCannotDecode, failure);
+            deliver(url, image, outcome);
+        });
+    });
+}
+
+void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Image>& image,
+                          const std::optional<core::Error>& outcome)
 {
     auto it = m_inFlight.find(url);
     if (it == m_inFlight.end())
         return;
     auto waiters = std::move(it->second.waiters);
     m_inFlight.erase(it);
-
-    std::shared_ptr<ui::Image> image;
-    std::optional<core::Error> outcome = error;
-    if (!outcome) {
-        image = ui::Image::fromData(bytes);
-        if (image)
-            m_cache->store(url, image, bytes);
-        else
-            outcome = loaderError(kImageLoaderCannotDecode, "the reply is not a picture");
-    }
     if (outcome)
         SK_LOG_WARN("image %s not loaded: %s", url.c_str(), outcome->description.c_str());
     for (auto& waiter : waiters) {

@@ -35,8 +35,10 @@ inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
 // Puts pictures from the network into image views and buttons: the
 // placeholder at once, an optional spinner while loading, then the picture.
 // Memory cache, then disk cache, then one HTTP GET per URL however many views
-// wait for it. A view that is destroyed, or asked for another URL before the
-// reply, is left alone (and its completion does not run). Main thread only.
+// wait for it; a downloaded picture is decoded on a worker (see ui::Image for
+// the pictures it refuses), and counts as in flight until then. A view that is
+// destroyed, or asked for another URL before the reply, is left alone (and
+// its completion does not run). Main thread only: completions run there.
 class ImageLoader {
 public:
     using Completion = std::function<void(const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error)>;
@@ -60,7 +62,8 @@ public:
 
     // Loads without a view: from the caches when there, else from the network
     // (shared with any view waiting for the same URL). A cached image
-    // completes at once, before this returns.
+    // completes at once, before this returns; a downloaded one once it is
+    // decoded.
     void loadImage(const std::string& url, Completion completion);
 
     std::shared_ptr<ui::Image> cachedImage(const std::string& url);
@@ -82,7 +85,8 @@ private:
 
     void load(const std::shared_ptr<ui::View>& view, long state, const std::string& url,
               std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply);
-    void finish(const std::string& url, const std::string& bytes, const std::optional<core::Error>& error);
+    void finish(const std::string& url, std::string bytes, const std::optional<core::Error>& error);
+    void deliver(const std::string& url, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& outcome);
     void sweep();
 
     std::shared_ptr<net::HttpClient> m_client;

@@ -1,5 +1,6 @@
 #include "platform/services/PhotoAsset.h"
 
+#include "platform/core/Log.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -105,11 +106,15 @@ std::string PhotoAsset::getBytes(std::int64_t offset, std::int64_t length, std::
 
 std::shared_ptr<ui::Image> PhotoAsset::thumbnail() const
 {
-    auto image = ui::Image::fromFile(m_info.path);
-    if (!image)
-        return nullptr;
     const double scale = ui::Screen::mainScale();
     const int side = std::max(1, static_cast<int>(std::lround(kThumbnailPoints * scale)));
+    // Decoded no larger than the square needs: a large photo is never held whole.
+    std::string failure;
+    auto image = ui::Image::fromFile(m_info.path, 1, { static_cast<double>(side), static_cast<double>(side) }, &failure);
+    if (!image) {
+        SK_LOG_WARN("photo %s has no thumbnail: %s", fileName().c_str(), failure.c_str());
+        return nullptr;
+    }
     auto square = image->coverCropped(side, side);
     return square ? square->withScale(scale) : nullptr;
 }

@@ -49,7 +49,8 @@ public:
     std::string data(std::optional<core::Error>& error) const { return getBytes(0, size(), error); }
 
     // A square thumbnail of 75 points at the screen's scale, the picture's
-    // centre cut to cover it; none when the file no longer decodes.
+    // centre cut to cover it; none (with a log line) when the file no longer
+    // decodes or declares more pixels than a picture may have.
     std::shared_ptr<ui::Image> thumbnail() const;
 
     // The URL of a file inside the library.

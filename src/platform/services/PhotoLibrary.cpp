@@ -5,10 +5,10 @@
 #include "platform/core/Paths.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
+#include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <array>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -18,33 +18,15 @@ namespace services {
 
 namespace {
 
-// The picture kinds the image loader decodes, told by their first bytes.
+// The picture kinds the images decode, told by their first bytes.
 std::optional<std::string> pictureKind(const fs::path& path)
 {
-    std::array<unsigned char, 12> head {};
+    std::array<char, 12> head {};
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    in.read(reinterpret_cast<char*>(head.data()), head.size());
-    const auto got = static_cast<std::size_t>(in.gcount());
-    auto starts = [&](std::initializer_list<unsigned char> magic, std::size_t at = 0) {
-        if (got < at + magic.size())
-            return false;
-        return std::equal(magic.begin(), magic.end(), head.begin() + static_cast<std::ptrdiff_t>(at));
-    };
-    if (starts({ 0xFF, 0xD8, 0xFF }))
-        return "JPG";
-    if (starts({ 0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A }))
-        return "PNG";
-    if (starts({ 'G', 'I', 'F', '8' }))
-        return "GIF";
-    if (starts({ 'B', 'M' }) && got >= 6)
-        return "BMP";
-    if (starts({ 'R', 'I', 'F', 'F' }) && starts({ 'W', 'E', 'B', 'P' }, 8))
-        return "WEBP";
-    if (starts({ 'I', 'I', 0x2A, 0x00 }) || starts({ 'M', 'M', 0x00, 0x2A }))
-        return "TIFF";
-    return std::nullopt;
+    in.read(head.data(), head.size());
+    return ui::Image::kindOf(std::string_view(head.data(), static_cast<std::size_t>(in.gcount())));
 }
 
 bool isInside(const fs::path& root, const fs::path& path)

@@ -195,6 +195,10 @@ void PocketSphinxEngine::run(const std::shared_ptr<Control>& control, const Spee
     if (!session.recordPath.empty() && !record.open(session.recordPath, &reason))
         SK_LOG_WARN("speech: the recorded audio cannot be kept: %s", reason.c_str());
 
+    if (control->cancelled)
+        return;
+    sink(SpeechEvent::listening());
+
     SpeechEndpointer endpointer(session.beginSilenceMs, session.speechLimitMs);
     std::vector<std::int16_t> block(kBlockSamples);
     std::uint64_t heardSamples = 0;

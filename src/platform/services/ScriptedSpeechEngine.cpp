@@ -27,6 +27,12 @@ ScriptedSpeechEngine::Dictation ScriptedSpeechEngine::Dictation::failing(std::in
     return dictation;
 }
 
+ScriptedSpeechEngine::Dictation& ScriptedSpeechEngine::Dictation::listening(double at)
+{
+    m_steps.push_back({ at, SpeechEvent::listening() });
+    return *this;
+}
+
 ScriptedSpeechEngine::Dictation& ScriptedSpeechEngine::Dictation::volume(double at, int level)
 {
     m_steps.push_back({ at, SpeechEvent::volumeLevel(level) });

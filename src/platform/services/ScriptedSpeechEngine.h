@@ -34,6 +34,8 @@ public:
         // The dictation ends at once with an error code.
         static Dictation failing(std::int64_t code);
 
+        // The engine is ready to hear only at `at` (as one loading a model).
+        Dictation& listening(double at);
         Dictation& volume(double at, int level);
         Dictation& beginOfSpeech(double at);
         Dictation& endOfSpeech(double at);

@@ -12,7 +12,9 @@ namespace services {
 // What a speech engine reports about the dictation it runs. Engines report
 // from any thread; the recognizer carries each report to the main loop.
 struct SpeechEvent {
-    enum class Kind { Volume, BeginOfSpeech, EndOfSpeech, Results, Completed };
+    // Listening: the engine has what it needs (its model loaded, its audio
+    // open) and hears from now on; the recognizer keeps it to itself.
+    enum class Kind { Listening, Volume, BeginOfSpeech, EndOfSpeech, Results, Completed };
 
     Kind kind { Kind::Completed };
     int volume { 0 };               // Volume: 0 (silence) to 30
@@ -21,6 +23,7 @@ struct SpeechEvent {
     std::int64_t errorCode { 0 };   // Completed: 0 for a normal end
     std::string errorDescription;   // Completed: for the log
 
+    static SpeechEvent listening() { return { Kind::Listening, 0, {}, true, 0, {} }; }
     static SpeechEvent volumeLevel(int level) { return { Kind::Volume, level, {}, true, 0, {} }; }
     static SpeechEvent beginOfSpeech() { return { Kind::BeginOfSpeech, 0, {}, true, 0, {} }; }
     static SpeechEvent endOfSpeech() { return { Kind::EndOfSpeech, 0, {}, true, 0, {} }; }

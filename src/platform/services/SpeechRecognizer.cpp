@@ -170,8 +170,17 @@ bool SpeechRecognizer::startListening()
         return false;
     }
     m_listening = true;
+    armTimeout();
+    return true;
+}
+
+void SpeechRecognizer::armTimeout()
+{
     const int limitMs = numberParameter("timeout", 0);
     const double limit = limitMs > 0 ? limitMs / 1000.0 : m_startupTimeout;
+    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
+    const std::uint64_t dictation = m_dictation;
+    m_timeout.cancel();
     m_timeout = core::MainLoop::main().after(limit, [weak, dictation] {
         auto self = weak.lock();
         if (!self || self->m_dictation != dictation || !self->m_listening)
@@ -179,7 +188,6 @@ bool SpeechRecognizer::startListening()
         self->m_engine->cancel();
         self->finish(kSpeechErrorTimedOut, "the dictation took too long");
     });
-    return true;
 }
 
 void SpeechRecognizer::stopListening()
@@ -226,6 +234,12 @@ void SpeechRecognizer::deliver(std::uint64_t dictation, const SpeechEvent& event
         finish(event.errorCode, event.errorDescription);
         return;
     }
+    // An engine that first had to get ready (load its model) has the whole
+    // time-out again for hearing: its set-up is not the dictation's.
+    if (event.kind == SpeechEvent::Kind::Listening) {
+        armTimeout();
+        return;
+    }
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
@@ -242,6 +256,7 @@ void SpeechRecognizer::deliver(std::uint64_t dictation, const SpeechEvent& event
     case SpeechEvent::Kind::Results:
         delegate->onResults(DictationResult::results(event.words, ++m_resultSerial, event.isLast), event.isLast);
         break;
+    case SpeechEvent::Kind::Listening:
     case SpeechEvent::Kind::Completed:
         break;
     }

@@ -75,6 +75,8 @@ private:
     SpeechSession session() const;
     int numberParameter(const std::string& name, int fallback) const;
     void deliver(std::uint64_t dictation, const SpeechEvent& event);
+    // The dictation's time-out ("timeout", else the start-up one), from now.
+    void armTimeout();
     void finish(std::int64_t code, const std::string& description);
     void reportCancel(std::uint64_t dictation);
 

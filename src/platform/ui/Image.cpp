@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -17,8 +18,6 @@ namespace ui {
 namespace {
 
 constexpr std::size_t kMaxFileBytes = 128u * 1024 * 1024;
-// Larger pictures are decoded scaled down to this many pixels.
-constexpr double kMaxPixels = 40.0 * 1024 * 1024;
 
 std::mutex& cacheMutex()
 {
@@ -32,13 +31,49 @@ std::map<std::string, std::shared_ptr<Image>>& namedCache()
     return cache;
 }
 
-void limitSize(GdkPixbufLoader* loader, int width, int height, gpointer)
+// gdk-pixbuf's loader for a kind that kindOf tells. Each of these reports the
+// declared size before it allocates anything; only JPEG's decodes scaled.
+const char* loaderNameOf(const std::string& kind)
 {
+    static const std::map<std::string, const char*> names {
+        { "JPG", "jpeg" }, { "PNG", "png" }, { "GIF", "gif" }, { "BMP", "bmp" }, { "WEBP", "webp" }, { "TIFF", "tiff" },
+    };
+    auto it = names.find(kind);
+    return it == names.end() ? nullptr : it->second;
+}
+
+struct Decoding {
+    Size cover;
+    bool scaledByDecoder { false };
+    bool sized { false };
+    std::string refusal;
+};
+
+// The declared size, before any pixel is decoded: too large a picture is
+// refused here (a size of zero makes the decoder stop at once), any other is
+// decoded at the size it is needed at.
+void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
+{
+    auto* decoding = static_cast<Decoding*>(data);
     const double pixels = static_cast<double>(width) * height;
-    if (pixels <= kMaxPixels)
+    const double cap = decoding->scaledByDecoder ? Image::kMaxDeclaredPixels : Image::kMaxWholeDecodePixels;
+    if (width <= 0 || height <= 0 || pixels > cap) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the picture declares %d x %d pixels, more than the %.0f it may have", width,
+                      height, cap);
+        decoding->refusal = text;
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
         return;
-    const double f = std::sqrt(kMaxPixels / pixels);
-    gdk_pixbuf_loader_set_size(loader, std::max(1, static_cast<int>(width * f)), std::max(1, static_cast<int>(height * f)));
+    }
+    double factor = std::sqrt(Image::kMaxDecodedPixels / pixels);
+    if (decoding->cover.width > 0 && decoding->cover.height > 0)
+        factor = std::min(factor, std::max(decoding->cover.width / width, decoding->cover.height / height));
+    if (factor < 1) {
+        // Rounded up (so that a thumbnail still covers), past rounding errors.
+        auto side = [factor](int length) { return std::max(1, static_cast<int>(std::ceil(length * factor - 1e-6))); };
+        gdk_pixbuf_loader_set_size(loader, side(width), side(height));
+    }
+    decoding->sized = true;
 }
 
 cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
@@ -136,46 +171,93 @@ std::shared_ptr<Image> Image::adoptSurface(cairo_surface_t* surface, double scal
     return std::shared_ptr<Image>(new Image(surface, scale));
 }
 
-std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale)
+std::optional<std::string> Image::kindOf(std::string_view head)
 {
-    if (bytes.empty())
-        return nullptr;
-    GdkPixbufLoader* loader = gdk_pixbuf_loader_new();
-    g_signal_connect(loader, "size-prepared", G_CALLBACK(limitSize), nullptr);
-    GError* error = nullptr;
-    const bool written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data()), bytes.size(), &error);
-    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    auto starts = [&](std::string_view magic, std::size_t at = 0) { return head.substr(std::min(at, head.size())).starts_with(magic); };
+    if (starts("\xFF\xD8\xFF"))
+        return "JPG";
+    if (starts("\x89PNG\r\n\x1A\n"))
+        return "PNG";
+    if (starts("GIF8"))
+        return "GIF";
+    if (starts("BM") && head.size() >= 6)
+        return "BMP";
+    if (starts("RIFF") && starts("WEBP", 8))
+        return "WEBP";
+    if (starts(std::string_view("II\x2A\x00", 4)) || starts(std::string_view("MM\x00\x2A", 4)))
+        return "TIFF";
+    return std::nullopt;
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
+{
+    std::string why;
     std::shared_ptr<Image> image;
-    GdkPixbuf* pixbuf = (written && closed) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-    if (pixbuf) {
-        // Photos carry their orientation in EXIF; show them upright.
-        GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
-        image = adoptSurface(surfaceFromPixbuf(upright ? upright : pixbuf), scale);
-        if (upright)
-            g_object_unref(upright);
+    const auto kind = kindOf(bytes);
+    const char* loaderName = kind ? loaderNameOf(*kind) : nullptr;
+    GError* error = nullptr;
+    GdkPixbufLoader* loader = loaderName ? gdk_pixbuf_loader_new_with_type(loaderName, &error) : nullptr;
+    if (!loader) {
+        why = bytes.empty() ? "no bytes" : kind ? "no decoder for " + *kind + " here" : "not a picture of a known kind";
     } else {
-        SK_LOG_WARN("image data not decodable: %s", error ? error->message : "unknown format");
+        Decoding decoding;
+        decoding.cover = cover;
+        decoding.scaledByDecoder = *kind == "JPG";
+        g_signal_connect(loader, "size-prepared", G_CALLBACK(sizePrepared), &decoding);
+        // In pieces, so that a refused picture is not read on: its decoder
+        // would go on inflating what it will never keep.
+        constexpr std::size_t kPiece = 16 * 1024;
+        bool written = true;
+        for (std::size_t at = 0; written && at < bytes.size() && decoding.refusal.empty(); at += kPiece) {
+            const std::size_t length = std::min(kPiece, bytes.size() - at);
+            written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), length, &error);
+        }
+        const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+        GdkPixbuf* pixbuf = (written && closed && decoding.sized) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+        if (pixbuf) {
+            // Photos carry their orientation in EXIF; show them upright.
+            GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
+            image = adoptSurface(surfaceFromPixbuf(upright ? upright : pixbuf), scale);
+            if (upright)
+                g_object_unref(upright);
+        }
+        if (!image) {
+            why = !decoding.refusal.empty() ? decoding.refusal
+                : error                    ? std::string(error->message)
+                                           : std::string("the picture could not be decoded");
+        }
+        g_object_unref(loader);
     }
     if (error)
         g_error_free(error);
-    g_object_unref(loader);
+    if (!image) {
+        if (failure)
+            *failure = why;
+        else
+            SK_LOG_WARN("image data not decodable: %s", why.c_str());
+    }
     return image;
 }
 
-std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale)
+std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure)
 {
+    auto fail = [&](const char* why) -> std::shared_ptr<Image> {
+        if (failure)
+            *failure = why;
+        return nullptr;
+    };
     std::ifstream in(path, std::ios::binary);
     if (!in)
-        return nullptr;
+        return fail("the file cannot be opened");
     in.seekg(0, std::ios::end);
     const auto length = in.tellg();
     if (length <= 0 || static_cast<std::size_t>(length) > kMaxFileBytes)
-        return nullptr;
+        return fail("the file is empty or too long");
     std::string bytes(static_cast<std::size_t>(length), '\0');
     in.seekg(0);
     if (!in.read(bytes.data(), length))
-        return nullptr;
-    return fromData(bytes, scale);
+        return fail("the file cannot be read");
+    return fromData(bytes, scale, cover, failure);
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name)

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,13 +16,37 @@ namespace ui {
 
 // An immutable bitmap with a scale factor (pixels per point) and, for
 // stretchable images, cap insets in points. Decoded by content with
-// gdk-pixbuf (PNG, JPEG, GIF, ...), whatever a file's name says.
+// gdk-pixbuf (the kinds kindOf tells), whatever a file's name says.
+//
+// A picture's header is read before any of its pixels: one that declares
+// more pixels than any real poster or phone photo has is refused, so a small
+// file cannot claim gigabytes. The largest phone photos are 200 megapixels
+// (16320 x 12240), so the cap is 16384 x 16384 pixels. JPEG is decoded
+// scaled down by the decoder itself; the other kinds are decoded whole before
+// they are scaled, so for them the cap is what that whole decode may take,
+// 2^25 pixels (128 MB), far above any poster or screenshot. Nothing is kept
+// larger than 4096 x 4096 pixels, which covers any screen.
 class Image {
 public:
+    static constexpr double kMaxDeclaredPixels = 16384.0 * 16384.0;
+    static constexpr double kMaxWholeDecodePixels = 32.0 * 1024 * 1024;
+    static constexpr double kMaxDecodedPixels = 4096.0 * 4096.0;
+
     // A bundled asset (Resources::find); none when missing or unsafe.
     static std::shared_ptr<Image> named(const std::string& name);
-    static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1);
-    static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1);
+    // `cover` (pixels) > 0: decoded no larger than it takes to cover that
+    // size keeping the picture's aspect (a thumbnail needs no more). None
+    // when the bytes are no picture of a known kind, are damaged or declare
+    // too many pixels; `failure`, when given, then says why (and nothing is
+    // logged: the caller logs it with what the picture is).
+    static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1, Size cover = {},
+                                           std::string* failure = nullptr);
+    static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1, Size cover = {},
+                                           std::string* failure = nullptr);
+    // The kind of picture the first bytes announce, as an upper-case file
+    // extension ("JPG", "PNG", "GIF", "BMP", "WEBP", "TIFF"); none for any
+    // other content, which is never decoded.
+    static std::optional<std::string> kindOf(std::string_view head);
     // An opaque grey picture from 8-bit luma, `rowStride` bytes a row (a
     // camera's picture); none for impossible arguments.
     static std::shared_ptr<Image> fromGrey(const std::uint8_t* luma, int pixelWidth, int pixelHeight, int rowStride,

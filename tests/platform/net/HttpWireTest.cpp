@@ -305,6 +305,41 @@ TEST_F(HttpWireTest, ASlowReplyThatKeepsMovingOutlastsItsTimeOutAndAStalledOneDo
     EXPECT_EQ(stalled->error->code, core::kErrorTimedOut);
 }
 
+TEST_F(HttpWireTest, AReplyThatTricklesInEndsAtItsOverallLimit)
+{
+    auto counting = std::make_shared<CountingTransport>();
+    client = std::make_shared<net::HttpClient>(counting);
+    test::RawLoopbackPeer peer;
+    net::HttpRequest request;
+    request.method = "POST";
+    request.url = peer.url("orvel-web/api/box/list");
+    request.body = "{}";
+    request.timeout = 20;
+    request.overallTimeout = 60;
+
+    auto trickled = send(request);
+    ASSERT_TRUE(peer.accept());
+    peer.readHead();
+    peer.read(2);
+    int moves = counting->moves();
+    ASSERT_TRUE(peer.send("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 1000\r\n\r\n"));
+    ASSERT_TRUE(waitForMoreThan(*counting, moves));
+    // A byte every second: never idle for long.
+    for (int second = 1; second < 60; ++second) {
+        advance(1);
+        moves = counting->moves();
+        ASSERT_TRUE(peer.send(" "));
+        ASSERT_TRUE(waitForMoreThan(*counting, moves));
+    }
+    EXPECT_EQ(trickled->calls, 0);
+    advance(1);
+    ASSERT_EQ(trickled->calls, 1);
+    ASSERT_TRUE(trickled->error);
+    EXPECT_EQ(trickled->error->code, core::kErrorTimedOut);
+    EXPECT_EQ(trickled->error->description, "The request timed out.");
+    EXPECT_TRUE(peer.waitClosed()) << "the client lets the connection go";
+}
+
 TEST_F(HttpWireTest, AnUploadThatKeepsMovingOutlastsItsTimeOut)
 {
     auto counting = std::make_shared<CountingTransport>();

@@ -12,12 +12,19 @@
 
 #include "support/CoreFixture.h"
 #include "support/FakeHttpTransport.h"
+#include "support/LogCapture.h"
+#include "support/OversizedPicture.h"
+#include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -46,10 +53,14 @@ protected:
         loader.reset();
         CoreFixture::TearDown();
     }
-    void reply(std::size_t index, const std::string& body, int status = 200)
+    // Answers request `index` and waits until `which` (the test's loader when
+    // none) has decoded it and called back.
+    void reply(std::size_t index, const std::string& body, int status = 200, ImageLoader* which = nullptr)
     {
+        ImageLoader& target = which ? *which : *loader;
+        const auto before = target.fetchesInFlight();
         fake->respond(index, status, "image/png", body);
-        core::MainLoop::main().runPending();
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return target.fetchesInFlight() < before; }, 60));
     }
     bool hasIndicator(const View& view) const
     {
@@ -219,6 +230,57 @@ TEST_F(ImageLoaderTest, FailuresKeepThePlaceholderAndReportAnError)
     }
 }
 
+TEST_F(ImageLoaderTest, APictureDeclaringTooManyPixelsKeepsThePlaceholderAndIsLogged)
+{
+    test::LogCapture log(core::LogLevel::Warn);
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    std::optional<core::Error> seen;
+    loader->setImage(view, url, placeholder, true, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>& error) {
+        EXPECT_FALSE(image);
+        seen = error;
+    });
+    reply(0, test::declaredPng(50000, 50000));
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->domain, services::kImageLoaderErrorDomain);
+    EXPECT_EQ(seen->code, services::kImageLoaderCannotDecode);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_FALSE(hasIndicator(*view));
+    EXPECT_FALSE(loader->cachedImage(url));
+    const auto lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find(url) != std::string::npos && line.find("declares 50000 x 50000 pixels") != std::string::npos;
+    })) << log.text();
+}
+
+TEST_F(ImageLoaderTest, ADownloadedPictureIsDecodedOffTheMainThread)
+{
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    auto& loop = core::MainLoop::main();
+    loader->setImage(view, url, placeholder, false,
+                     [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { loop.quit(); });
+    fake->respond(0, 200, "image/png", test::declaredPng(2000, 2000));
+
+    // The main loop sleeps until a task comes: its CPU time is the handling
+    // of the reply alone.
+    std::atomic<bool> finished { false };
+    std::thread watchdog([&] {
+        // A safety net against a hang, not a delay of the system.
+        for (int i = 0; i < 600 && !finished; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        loop.post([&] { loop.quit(1); });
+    });
+    const double before = test::threadCpuSeconds();
+    const int code = loop.run();
+    const double mainThreadCpu = test::threadCpuSeconds() - before;
+    finished = true;
+    watchdog.join();
+    ASSERT_EQ(code, 0) << "the picture never came";
+    ASSERT_NE(view->image(), placeholder);
+    EXPECT_EQ(view->image()->pixelSize(), Size(2000, 2000));
+    // Decoding it on the main thread took it about half a second.
+    EXPECT_LT(mainThreadCpu, 0.1);
+}
+
 TEST_F(ImageLoaderTest, ButtonsGetTheirPictureForTheStateAsked)
 {
     auto button = Button::create(ButtonType::Custom, { 0, 0, 40, 40 });
@@ -244,7 +306,7 @@ TEST_F(ImageLoaderTest, ALoaderWithoutItsOwnClientFetchesThroughTheSharedOne)
     shared.setImage(view, url);
     net::HttpClient::setShared(nullptr);
     ASSERT_EQ(fake->count(), 1u);
-    reply(0, pngBytes(Color::green()));
+    reply(0, pngBytes(Color::green()), 200, &shared);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelAt(0, 0), Color::green());
 }

@@ -6,6 +6,8 @@
 #include "platform/services/PhotoAsset.h"
 #include "platform/ui/Image.h"
 #include "support/CoreFixture.h"
+#include "support/LogCapture.h"
+#include "support/OversizedPicture.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,28 @@ TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)
     auto again = PhotoLibrary::create()->assetForURL(albums[1]->photos()[0]->url());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->fileName(), "hill.jpg");
+}
+
+TEST_F(PhotoLibraryTest, APhotoDeclaringTooManyPixelsHasNoThumbnailAndTheAlbumShowsTheNextOne)
+{
+    picture(root / "Trip" / "beach.jpg", 80, 20, 500);
+    writeFile(root / "Trip" / "bomb.png", test::declaredPng(50000, 50000));
+    // A phone's largest photo is thumbnailed, decoded no larger than the thumbnail.
+    writeFile(root / "large.jpg", test::flatGreyJpeg(16320, 12240));
+
+    test::LogCapture log(core::LogLevel::Warn);
+    auto albums = PhotoLibrary::create()->albums();
+    ASSERT_EQ(albums.size(), 2u);
+    ASSERT_EQ(names(albums[0]), (std::vector<std::string> { "bomb.png", "beach.jpg" }));
+    EXPECT_EQ(albums[0]->photos()[0]->thumbnail(), nullptr);
+    EXPECT_TRUE(log.contains("bomb.png has no thumbnail: the picture declares 50000 x 50000 pixels")) << log.text();
+    auto poster = albums[0]->posterImage();
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->pixelSize(), ui::Size(150, 150));
+
+    auto large = albums[1]->photos().at(0)->thumbnail();
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->pixelSize(), ui::Size(150, 150));
 }
 
 TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)

@@ -213,6 +213,30 @@ TEST_F(SpeechRecognizerTest, ADictationThatNeverEndsTimesOut)
     EXPECT_EQ(recorder->events, (Events { "completed 20104" }));
 }
 
+TEST_F(SpeechRecognizerTest, AnEngineThatFirstGetsReadyHasTheWholeTimeOutForHearing)
+{
+    // Six seconds to load its model, then four of hearing: more than the
+    // time-out in all, within it for each.
+    recognizer->setParameter("timeout", "8000");
+    ScriptedSpeechEngine::Dictation slow;
+    slow.listening(6).volume(6.5, 14).beginOfSpeech(6.5).endOfSpeech(9.5).result(10, "sports news", true).completed(10);
+    engine->enqueue(slow);
+    ASSERT_TRUE(recognizer->startListening());
+    advance(10);
+    EXPECT_EQ(recorder->events, (Events { "volume 14", "begin", "end", "results sports news last", "completed 0" }));
+
+    // Ready, then nothing: the time-out counts from the readiness.
+    recorder->events.clear();
+    ScriptedSpeechEngine::Dictation stuck;
+    stuck.listening(6);
+    engine->enqueue(stuck);
+    ASSERT_TRUE(recognizer->startListening());
+    advance(13.9);
+    EXPECT_TRUE(recorder->events.empty());
+    advance(0.2);
+    EXPECT_EQ(recorder->events, (Events { "completed 20104" }));
+}
+
 TEST_F(SpeechRecognizerTest, ADelegateOrRecognizerThatIsGoneHearsNothingAndNothingBreaks)
 {
     engine->enqueue(Dictation::saying("sports news"));

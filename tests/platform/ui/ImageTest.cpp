@@ -4,6 +4,7 @@
 #include "platform/ui/Resources.h"
 
 #include "support/CoreFixture.h"
+#include "support/OversizedPicture.h"
 
 #include <cairo.h>
 
@@ -123,10 +124,66 @@ TEST_F(ImageTest, DecodesByContentNotByExtension)
     EXPECT_EQ(decoded->size(), Size(8, 4));
     expectColor(decoded->pixelAt(8, 4), Color::rgb(200, 100, 50), 0.04);
 
+    // The other kinds a phone shows: a GIF and a BMP (bottom row first, blue, green, red).
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00"
+                          "\x21\xf9\x04\x01\x00\x00\x00\x00\x2c\x00\x00\x00\x00\x01\x00\x01\x00\x00"
+                          "\x02\x02\x44\x01\x00\x3b", 43);
+    auto gifImage = Image::fromData(gif);
+    ASSERT_TRUE(gifImage);
+    EXPECT_EQ(gifImage->pixelSize(), Size(1, 1));
+    const std::string bmp = std::string("BM\x3e\x00\x00\x00\x00\x00\x00\x00\x36\x00\x00\x00", 14)
+        + std::string("\x28\x00\x00\x00\x02\x00\x00\x00\x01\x00\x00\x00\x01\x00\x18\x00", 16)
+        + std::string(24, '\0') + std::string("\x00\x00\xff\xff\x00\x00\x00\x00", 8);
+    auto bmpImage = Image::fromData(bmp);
+    ASSERT_TRUE(bmpImage);
+    EXPECT_EQ(bmpImage->pixelSize(), Size(2, 1));
+    expectColor(bmpImage->pixelAt(0, 0), Color::red());
+    expectColor(bmpImage->pixelAt(1, 0), Color::blue());
+
+    std::string failure;
+    EXPECT_FALSE(Image::fromData(std::string_view("RIFF\x10\x00\x00\x00WEBPVP8 ", 16), 1, {}, &failure));
+    EXPECT_EQ(failure, "no decoder for WEBP here");
     EXPECT_FALSE(Image::fromData("not an image at all"));
     EXPECT_FALSE(Image::fromData(std::string_view(reinterpret_cast<const char*>(png.data()), png.size() / 2)));
     EXPECT_FALSE(Image::fromData(""));
     EXPECT_FALSE(Image::fromFile((fs::path(home()) / "nothing.png").string()));
+}
+
+TEST_F(ImageTest, APictureIsDecodedNoLargerThanNeededAndOneDeclaringTooManyPixelsIsRefused)
+{
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Size cover;
+        Size decoded; // zero: refused
+    };
+    const std::string bomb = test::declaredPng(50000, 50000);
+    const Case cases[] {
+        { "a small PNG claiming 50,000 x 50,000", bomb, {}, {} },
+        { "a PNG too large to decode whole", test::declaredPng(6000, 6000), { 150, 150 }, {} },
+        { "a JPEG beyond any phone's photo", test::flatGreyJpeg(16384, 16385), { 150, 150 }, {} },
+        { "a 200-megapixel phone photo as a thumbnail", test::flatGreyJpeg(16320, 12240), { 150, 150 }, { 200, 150 } },
+        { "a long PNG as a thumbnail", test::declaredPng(3000, 1000), { 150, 150 }, { 450, 150 } },
+        { "a PNG at its own size", test::declaredPng(3000, 1000), {}, { 3000, 1000 } },
+        { "a picture smaller than the cover", test::declaredPng(100, 50), { 150, 150 }, { 100, 50 } },
+    };
+    for (const auto& c : cases) {
+        std::string failure;
+        auto image = Image::fromData(c.bytes, 1, c.cover, &failure);
+        if (c.decoded.width == 0) {
+            EXPECT_FALSE(image) << c.what;
+            EXPECT_NE(failure.find("pixels, more than"), std::string::npos) << c.what << ": " << failure;
+            continue;
+        }
+        ASSERT_TRUE(image) << c.what << ": " << failure;
+        EXPECT_EQ(image->pixelSize(), c.decoded) << c.what;
+    }
+    // A file is read the same way.
+    const fs::path file = fs::path(home()) / "bomb.png";
+    writeFile(file, std::vector<std::uint8_t>(bomb.begin(), bomb.end()));
+    std::string failure;
+    EXPECT_FALSE(Image::fromFile(file.string(), 1, {}, &failure));
+    EXPECT_NE(failure.find("50000 x 50000"), std::string::npos) << failure;
 }
 
 TEST_F(ImageTest, ScaleCropAndCoverProduceExactPixelSizes)

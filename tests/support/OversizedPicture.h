@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace test {
+
+// Pictures whose headers declare many pixels in few bytes, made by the test
+// itself, for what a decoder does with the size a picture claims.
+
+// A PNG of black pixels at one bit each, its rows deflated: 50,000 x 50,000
+// pixels take about 300 KB.
+std::string declaredPng(int width, int height);
+
+// A baseline JPEG of one flat grey, coded by hand at two bits for each 8 x 8
+// block: a phone's 200-megapixel photo takes about 800 KB.
+std::string flatGreyJpeg(int width, int height);
+
+} // namespace test
