@@ -415,7 +415,6 @@ TEST_F(SkarvoWindowTest, AProgrammesVideoMovesInThePlayerInTheWindowAndItsSoundR
     ASSERT_TRUE(x.isOpen());
 
     unsigned long window = 0;
-    const auto capture = [&] { return turnedWindow(x, window); };
     const auto pollUntil = [&](const std::function<bool(const test::ScreenPicture&)>& done, int seconds) {
         return pollTurnedWindow(x, window, done, seconds);
     };
