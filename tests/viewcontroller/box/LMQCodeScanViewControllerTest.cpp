@@ -110,9 +110,11 @@ TEST_F(LMQCodeScanViewControllerTest, ARealCodePictureBecomesTheListsAddRequest)
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(pathOf(0), "box/add");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "qrCode", "SKARVO-STB:86001004" } }));
-    EXPECT_TRUE(list->progressHUD()->isShowing());
+    auto overlay = progressOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isShowing());
     answer(0, { { "id", 86001004 }, { "name", "86001004" }, { "status", 1 } });
-    ASSERT_TRUE(waitUntilHidden(*list->progressHUD()));
+    ASSERT_TRUE(waitUntilHidden(overlay));
     EXPECT_FALSE(list->codeVFlag());
     EXPECT_EQ(state->getBoxArray().at(0)->qrcode_id(), "SKARVO-STB:86001004");
 }
