@@ -26,3 +26,12 @@ double designPoints(double length)
 {
     return length * screenWidth() / kDesignWidth;
 }
+
+bool isSmallScreen()
+{
+    const ui::Size pixels = ui::Screen::mainPixelSize();
+    if (pixels.width == 640 && pixels.height == 960)
+        return true;
+    const ui::Rect bounds = ui::Screen::mainBounds();
+    return bounds.size.width == 320 && bounds.size.height == 480;
+}

@@ -15,3 +15,6 @@ double designScale();
 double designScale(double width);
 // A length of the design in points on this screen: length * screenWidth() / 320.
 double designPoints(double length);
+
+// Whether this is the 3.5-inch phone: 640 x 960 pixels, or 320 x 480 points.
+bool isSmallScreen();

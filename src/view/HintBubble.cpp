@@ -1,5 +1,6 @@
 #include "view/HintBubble.h"
 
+#include "additions/UIColorAdditions.h"
 #include "platform/ui/PopTipView.h"
 
 std::shared_ptr<ui::PopTipView> showHintBubble(const std::string& message, const std::shared_ptr<ui::View>& target,
@@ -8,8 +9,8 @@ std::shared_ptr<ui::PopTipView> showHintBubble(const std::string& message, const
 {
     auto bubble = ui::PopTipView::create(message);
     bubble->setDelegate(delegate);
-    bubble->setBubbleColor(ui::Color::rgb(230, 230, 230));
-    bubble->setTextColor(ui::Color::rgb(54, 54, 54));
+    bubble->setBubbleColor(bubbleGreyColor());
+    bubble->setTextColor(bodyTextColor());
     bubble->setDismissTapAnywhere(true);
     if (!bubble->presentPointingAtView(target, container, true))
         return nullptr;

@@ -31,11 +31,7 @@ public:
     // Lays the search bar and the link button out for the link state.
     void resetHeadV(bool linked);
 
-    const std::shared_ptr<ui::ImageView>& headBar() const { return m_headBar; }
-    const std::shared_ptr<ui::ImageView>& line() const { return m_line; }
-    const std::shared_ptr<ui::ImageView>& logo() const { return m_logo; }
     const std::shared_ptr<ui::ImageView>& searchBG() const { return m_searchBG; }
-    const std::shared_ptr<ui::ImageView>& searchIcon() const { return m_searchIcon; }
     const std::shared_ptr<ui::Button>& searchBGBtn() const { return m_searchBGBtn; }
     const std::shared_ptr<ui::Button>& audioBtn() const { return m_audioBtn; }
     const std::shared_ptr<ui::Button>& linkBox() const { return m_linkBox; }

@@ -97,6 +97,7 @@ void PopoverView::show()
     const auto weak = weakSelf(this);
     auto hander = ui::Button::create(ui::ButtonType::Custom, ui::Screen::mainBounds());
     hander->setBackgroundColor(ui::Color::clear());
+    hander->setIdentifier("popoverBackdrop");
     hander->onTouchUpInside([weak](ui::Control&) {
         if (auto popover = weak.lock())
             popover->dismiss();

@@ -21,7 +21,8 @@ class TableView;
 // A dark pop-up list hung below a point of the screen: one 28-point row per
 // title, optionally with a small image, one highlighted row, a callback for
 // the row tapped and one once the list has closed. While shown it sits in a
-// clear full-screen button on the key window that closes it on a tap outside.
+// clear full-screen button ("popoverBackdrop") on the key window that closes
+// it on a tap outside.
 class PopoverView : public ui::View, public ui::TableViewDataSource, public ui::TableViewDelegate {
 public:
     // The row and its data value, of whatever kind the caller handed in (a
@@ -55,8 +56,6 @@ public:
     bool hasImages() const { return !m_titleArray.empty() && m_imageArray.size() == m_titleArray.size(); }
 
     const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
-    std::shared_ptr<ui::Button> handerView() const { return m_handerView.lock(); }
-    ui::Point showPoint() const { return m_showPoint; }
 
     long numberOfRows(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;

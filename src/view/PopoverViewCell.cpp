@@ -1,5 +1,6 @@
 #include "view/PopoverViewCell.h"
 
+#include "additions/UILabelAdditions.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 
@@ -26,10 +27,8 @@ void PopoverViewCell::didCreate()
     m_imgView->setContentMode(ui::ContentMode::Center);
     contentView()->addSubview(m_imgView);
 
-    m_labelText = ui::Label::create(ui::Rect { 10, 0, width - 10, kRowHeight });
-    m_labelText->setBackgroundColor(ui::Color::clear());
-    m_labelText->setTextAlignment(ui::TextAlignment::Left);
-    m_labelText->setFont(ui::Font::systemFont(15));
+    // Its colour is the row's: PopoverView sets it.
+    m_labelText = makeLabel({ 10, 0, width - 10, kRowHeight }, "", { .fontSize = 15, .color = ui::Color::black() });
     contentView()->addSubview(m_labelText);
 
     m_lineV = ui::View::create(ui::Rect { 5, 27.5, width - 10, 0.5 });

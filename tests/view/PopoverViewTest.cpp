@@ -1,6 +1,7 @@
 #include "view/PopoverView.h"
 #include "view/PopoverViewCell.h"
 
+#include "platform/automation/Driver.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -28,6 +29,7 @@ protected:
         CoreFixture::SetUp();
         window = ui::Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
+        driver = automation::Driver(window);
     }
     void tap(ui::Point point)
     {
@@ -39,7 +41,11 @@ protected:
         return std::dynamic_pointer_cast<PopoverViewCell>(list.tableView()->cellForRow({ 0, row }));
     }
 
+    // The clear button the list sits in while shown.
+    std::shared_ptr<ui::View> backdrop() const { return driver.find("popoverBackdrop"); }
+
     std::shared_ptr<ui::Window> window;
+    automation::Driver driver;
 };
 
 TEST_F(PopoverViewTest, GeometryHangsTheListBelowThePointInsideTheMargins)
@@ -112,8 +118,8 @@ TEST_F(PopoverViewTest, RowTapHandsBackRowAndDataThenCloses)
     });
     list->setFinish([&] { ++finished; });
     list->show();
-    ASSERT_TRUE(list->handerView());
-    EXPECT_EQ(list->handerView()->superview(), window);
+    ASSERT_TRUE(backdrop());
+    EXPECT_EQ(backdrop()->superview(), window);
     advance(1);
     EXPECT_EQ(list->alpha(), 1);
     EXPECT_EQ(list->transform(), ui::AffineTransform::identity());
@@ -126,7 +132,7 @@ TEST_F(PopoverViewTest, RowTapHandsBackRowAndDataThenCloses)
     EXPECT_EQ(picks[0].first, 2);
     EXPECT_FALSE(picks[0].second);
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(list->handerView());
+    EXPECT_FALSE(backdrop());
     EXPECT_FALSE(list->superview());
 
     list->show();
@@ -153,12 +159,12 @@ TEST_F(PopoverViewTest, TapOutsideClosesWithoutPickingAndQuietDismissSkipsFinish
     advance(1);
     EXPECT_EQ(picked, 0);
     EXPECT_EQ(finished, 1);
-    EXPECT_FALSE(list->handerView());
+    EXPECT_FALSE(backdrop());
 
     list->show();
     advance(1);
     list->dismiss(false);
-    EXPECT_FALSE(list->handerView());
+    EXPECT_FALSE(backdrop());
     EXPECT_FALSE(list->superview());
     advance(1);
     EXPECT_EQ(finished, 1);

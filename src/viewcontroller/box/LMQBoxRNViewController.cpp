@@ -6,7 +6,6 @@
 #include "manager/LMQAppState.h"
 #include "model/LMQBoxModel.h"
 #include "platform/core/Error.h"
-#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,6 +16,7 @@
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
 #include "viewcontroller/box/LMQBoxRNViewControllerDelegate.h"
+#include "viewcontroller/box/LMQBoxRequests.h"
 #include "viewcontroller/box/LMQModifyBoxView.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
@@ -24,7 +24,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include <stdexcept>
+#include <exception>
 
 namespace {
 
@@ -138,16 +138,7 @@ void LMQBoxRNViewController::sendName(const std::string& name)
         return;
     m_downState->set(LMQReqStateRunning);
     m_downState->showOverlayUntilEnded(*m_progressHUD);
-    reqBoxInfo(0, 1, name, m_boxModel->id());
-}
-
-void LMQBoxRNViewController::reqBoxInfo(std::int64_t kind, std::int64_t FunF, const std::string& ReqData,
-                                        std::int64_t BoxID)
-{
-    (void)kind;
-    (void)FunF;
-    m_downState->set(LMQReqStateRunning);
-    const Json body = { { "id", BoxID }, { "name", ReqData } };
+    const Json body = { { "id", m_boxModel->id() }, { "name", name } };
     requester().send(LMQTypeRenameBox, body,
         [this](const Json& reply) {
             try {
@@ -159,35 +150,21 @@ void LMQBoxRNViewController::reqBoxInfo(std::int64_t kind, std::int64_t FunF, co
             }
         },
         [this](const core::Error& error) {
-            LMQScreenKit::showMessage(error.msg && !error.msg->empty() ? *error.msg : "数据异常");
+            LMQScreenKit::showMessage(LMQBoxRequests::failureText(error));
             m_downState->set(LMQReqStateFailed);
         });
 }
 
-std::shared_ptr<LMQBoxModel> LMQBoxRNViewController::nameListedBox(const Json& body)
-{
-    const auto id = body.is_object() && body.contains("id") ? core::numbers::int64Of(body["id"]) : std::nullopt;
-    if (!id || !body.contains("name") || !body["name"].is_string())
-        throw std::runtime_error("a rename answer needs an id and a name");
-    for (const auto& box : LMQAppState::sharedInstance()->getBoxArray()) {
-        if (box->id() == *id) {
-            box->setName(body["name"].get<std::string>());
-            return box;
-        }
-    }
-    return nullptr;
-}
-
 void LMQBoxRNViewController::renameAnswer(const Json& body)
 {
-    if (!nameListedBox(body)) {
+    if (!LMQBoxRequests::nameListedBox(body)) {
         LMQScreenKit::showMessage("重命名失败");
         m_downState->set(LMQReqStateDone);
         return;
     }
     m_downState->set(LMQReqStateDone);
-    auto self = std::static_pointer_cast<LMQBoxRNViewController>(sharedController());
     // The delegate hears of it once this screen has gone.
+    auto self = weakSelf(this).lock();
     dismissViewController(true, [self] {
         if (auto receiver = self->boxRNDelegate())
             receiver->selectBoxName(*self);

@@ -45,15 +45,6 @@ public:
 
     void viewDidLoad() override;
 
-    // Gives the listed box a rename answer ({"id", "name"}) names the name
-    // the server accepted; none when no box has that id. Throws for an
-    // answer without them.
-    static std::shared_ptr<LMQBoxModel> nameListedBox(const Json& body);
-
-    // Sends the rename of the box (box/rename, whatever the kind and
-    // function code say).
-    void reqBoxInfo(std::int64_t kind, std::int64_t FunF, const std::string& ReqData, std::int64_t BoxID);
-
     void BackAction(ui::Button& sender);
     // The room buttons (tags 0 to 2) and "其它" (tag 3).
     void BtnAction(ui::Button& sender);

@@ -1,27 +1,13 @@
 #include "viewcontroller/box/LMQBoxViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQBoxModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-
-namespace {
-
-const ui::Color kConnectedColor = ui::Color::rgb(255, 129, 72);
-const ui::Color kDisconnectedColor = ui::Color::rgb(75, 177, 255);
-
-std::shared_ptr<ui::Label> rowLabel(const ui::Rect& frame)
-{
-    auto label = ui::Label::create(frame);
-    label->setBackgroundColor(ui::Color::clear());
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setFont(ui::Font::systemFont(15));
-    return label;
-}
-
-} // namespace
 
 std::shared_ptr<LMQBoxViewCell> LMQBoxViewCell::create(const std::string& reuseIdentifier)
 {
@@ -54,9 +40,9 @@ void LMQBoxViewCell::didCreate()
     m_imgView->setContentMode(ui::ContentMode::Center);
     content->addSubview(m_imgView);
 
-    m_nameLabel = rowLabel({ 78, 25, 120, 20 });
+    m_nameLabel = makeLabel({ 78, 25, 120, 20 });
     content->addSubview(m_nameLabel);
-    m_statusLabel = rowLabel({ width - 100, 25, 50, 20 });
+    m_statusLabel = makeLabel({ width - 100, 25, 50, 20 });
     content->addSubview(m_statusLabel);
 
     m_selectImgV = ui::ImageView::create(ui::Rect { width - 50, 20, 30, 30 });
@@ -72,7 +58,7 @@ void LMQBoxViewCell::didCreate()
 void LMQBoxViewCell::setBox(const LMQBoxModel& box)
 {
     const bool connected = box.status() == 1;
-    const ui::Color& colour = connected ? kConnectedColor : kDisconnectedColor;
+    const ui::Color colour = connected ? onAirOrangeColor() : selectedBlueColor();
     m_nameLabel->setText(box.name());
     m_nameLabel->setTextColor(colour);
     m_statusLabel->setText(connected ? "已连接" : "已断开");

@@ -1,5 +1,7 @@
 #include "viewcontroller/box/LMQCodeScanViewController.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
@@ -17,21 +19,14 @@
 #include "view/TouchView.h"
 #include "viewcontroller/box/LMQBoxHelp.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
-#include "viewcontroller/shell/LMQMViewController.h"
 
 #include <algorithm>
-
-namespace {
-
-const ui::Color kHintColor = ui::Color::rgb(131, 131, 131);
-
-} // namespace
 
 const LMQCodeScanViewController::Geometry& LMQCodeScanViewController::geometry()
 {
     static const Geometry measured = [] {
         Geometry g;
-        if (LMQMViewController::isSmallScreen()) {
+        if (isSmallScreen()) {
             g.y = 10;
             g.gap = 40;
         }
@@ -52,11 +47,6 @@ LMQCodeScanViewController::~LMQCodeScanViewController()
     stopTimer();
 }
 
-const std::shared_ptr<ui::Label>& LMQCodeScanViewController::titleLabel() const
-{
-    return m_titleBar->titleLabel();
-}
-
 bool LMQCodeScanViewController::isReading() const
 {
     return m_reader && m_reader->isRunning();
@@ -67,35 +57,38 @@ bool LMQCodeScanViewController::isReading() const
 void LMQCodeScanViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     const Geometry& g = geometry();
     auto weak = weakSelf(this);
 
-    m_titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
-    LMQBoxHelp::addButton(*m_titleBar, m_titleBar->bounds().size.width - 44.5, [weak](ui::Button& sender) {
+    auto titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
+    LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5, [weak](ui::Button&) {
         if (auto self = weak.lock())
-            self->helpAction(sender);
+            LMQBoxHelp::present(*self);
     });
 
-    m_contextView = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + 44.5, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
-    m_contextView->setBorderWidth(g.b * s);
-    m_contextView->setBorderColor(kHintColor);
-    m_contextView->setShadowColor(kHintColor);
-    m_contextView->setShadowOffset({ 0, 0 });
-    m_contextView->setShadowOpacity(0.3);
-    m_contextView->setShadowRadius(10);
-    rootView()->addSubview(m_contextView);
+    auto scanWindow = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + 44.5, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
+    scanWindow->setIdentifier("scanWindow");
+    scanWindow->setBorderWidth(g.b * s);
+    scanWindow->setBorderColor(secondaryTextColor());
+    scanWindow->setShadowColor(secondaryTextColor());
+    scanWindow->setShadowOffset({ 0, 0 });
+    scanWindow->setShadowOpacity(0.3);
+    scanWindow->setShadowRadius(10);
+    rootView()->addSubview(scanWindow);
 
     if (m_deviceFlag) {
         // The picture fills the window inside its border.
         m_preview = ui::ImageView::create(ui::Rect { g.b * s, g.b * s, g.w * s, g.h * s });
+        m_preview->setIdentifier("preview");
         m_preview->setContentMode(ui::ContentMode::ScaleAspectFill);
         m_preview->setClipsToBounds(true);
-        m_contextView->addSubview(m_preview);
+        scanWindow->addSubview(m_preview);
 
         m_line = ui::ImageView::create(ui::Image::named("line.png"));
+        m_line->setIdentifier("scanLine");
         placeLine();
         rootView()->addSubview(m_line);
         m_timer = core::Timer::scheduled(kLineStepSeconds, true, [weak](core::Timer& timer) {
@@ -105,38 +98,28 @@ void LMQCodeScanViewController::viewDidLoad()
                 timer.invalidate();
         });
     } else {
-        auto simulated = ui::Label::create({ g.b * s, (g.b + (g.h - 20) / 2) * s, g.w * s, 20 * s });
-        simulated->setBackgroundColor(ui::Color::clear());
-        simulated->setText("模拟器不支持");
-        simulated->setTextColor(kHintColor);
-        simulated->setFont(ui::Font::systemFont(18 * s));
-        simulated->setTextAlignment(ui::TextAlignment::Center);
-        m_contextView->addSubview(simulated);
+        scanWindow->addSubview(makeLabel({ g.b * s, (g.b + (g.h - 20) / 2) * s, g.w * s, 20 * s }, "模拟器不支持",
+            { .fontSize = 18 * s, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center }));
     }
 
     const double top = 2 * g.y + g.h + 2 * g.b;
     const char* const lines[] = { "1.请打开Skarvo互动电视", "2.进入首页右上角“多屏互动”", "3.扫描多屏互动页面右下角的连接二维码" };
     for (int i = 0; i < 3; ++i) {
         // The first line's x is not scaled.
-        auto label = ui::Label::create({ i == 0 ? g.x : g.x * s, (top + 20 * i) * s + 44.5, g.w * s, 20 * s });
-        label->setBackgroundColor(ui::Color::clear());
-        label->setTextColor(kHintColor);
-        label->setFont(ui::Font::systemFont(15 * s));
-        label->setTextAlignment(ui::TextAlignment::Left);
-        label->setText(lines[i]);
-        rootView()->addSubview(label);
+        rootView()->addSubview(makeLabel({ i == 0 ? g.x : g.x * s, (top + 20 * i) * s + 44.5, g.w * s, 20 * s }, lines[i],
+            { .fontSize = 15 * s, .color = secondaryTextColor() }));
     }
 
-    m_linkButton = ui::Button::create(ui::ButtonType::Custom,
+    auto typeNumber = ui::Button::create(ui::ButtonType::Custom,
         { (g.x + (g.w - 200) / 2) * s, (g.gap + top + 40) * s + 44.5, 200 * s, 20 * s });
-    m_linkButton->setTitle("若扫描不出来？");
-    m_linkButton->setTitleColor(ui::Color::rgb(75, 177, 255));
-    m_linkButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
-    m_linkButton->onTouchUpInside([weak](ui::Control& sender) {
+    typeNumber->setTitle("若扫描不出来？");
+    typeNumber->setTitleColor(selectedBlueColor());
+    typeNumber->titleLabel()->setFont(ui::Font::systemFont(15 * s));
+    typeNumber->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->clickAction(static_cast<ui::Button&>(sender));
     });
-    rootView()->addSubview(m_linkButton);
+    rootView()->addSubview(typeNumber);
 }
 
 void LMQCodeScanViewController::animation1()
@@ -160,7 +143,7 @@ void LMQCodeScanViewController::placeLine()
         return;
     // The line sweeps the window's picture, from its top edge down and back,
     // scaled with the window.
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     const Geometry& g = geometry();
     const double windowTop = (g.y - g.b) * s + 44.5;
     m_line->setFrame({ g.lineX * s, windowTop + (g.b / 2 + 2 * m_num) * s, g.lineW * s, g.lineH * s });
@@ -262,12 +245,6 @@ void LMQCodeScanViewController::BackAction(ui::Button& sender)
         m_reader->stop();
     stopTimer();
     dismissViewController(true);
-}
-
-void LMQCodeScanViewController::helpAction(ui::Button& sender)
-{
-    (void)sender;
-    LMQBoxHelp::present(*this);
 }
 
 void LMQCodeScanViewController::clickAction(ui::Button& sender)

@@ -18,9 +18,7 @@ struct QRSymbol;
 namespace ui {
 class Button;
 class ImageView;
-class Label;
 }
-class LMQTitleBar;
 
 // What the two scanner screens share, "连接机顶盒": a scan window showing the
 // camera's picture with a line sweeping over it, three lines of help, the
@@ -32,7 +30,8 @@ class LMQTitleBar;
 // The camera is opened at the first appearance and kept: it reads while the
 // screen shows, stops while another screen lies over it, and closes with the
 // screen. Without a camera the window stays empty; on a simulated device it
-// says "模拟器不支持".
+// says "模拟器不支持". The window is "scanWindow", the camera's picture in it
+// "preview", the sweeping line "scanLine", the help button "help".
 class LMQCodeScanViewController : public SPViewController {
 public:
     // The scan window and line in points of the 320-point design.
@@ -79,7 +78,6 @@ public:
     void symbolsRead(const std::vector<services::QRSymbol>& symbols);
 
     void BackAction(ui::Button& sender);
-    void helpAction(ui::Button& sender);
     // Opens the screen for typing the box's number.
     void clickAction(ui::Button& sender);
 
@@ -91,13 +89,6 @@ public:
     bool isHandleQRCodeFlag() const { return m_isHandleQRCodeFlag; }
     bool isReading() const;
     const std::shared_ptr<core::Timer>& timer() const { return m_timer; }
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
-    const std::shared_ptr<ui::Label>& titleLabel() const;
-    const std::shared_ptr<ui::View>& contextView() const { return m_contextView; }
-    // The camera's picture, inside the window.
-    const std::shared_ptr<ui::ImageView>& preview() const { return m_preview; }
-    const std::shared_ptr<ui::ImageView>& line() const { return m_line; }
-    const std::shared_ptr<ui::Button>& linkButton() const { return m_linkButton; }
 
 protected:
     LMQCodeScanViewController() = default;
@@ -120,9 +111,7 @@ private:
     std::shared_ptr<services::QRCodeReader> m_reader;
     std::shared_ptr<core::Timer> m_timer;
 
-    std::shared_ptr<LMQTitleBar> m_titleBar;
-    std::shared_ptr<ui::View> m_contextView;
+    // The camera's picture, inside the window, and the line sweeping it.
     std::shared_ptr<ui::ImageView> m_preview;
     std::shared_ptr<ui::ImageView> m_line;
-    std::shared_ptr<ui::Button> m_linkButton;
 };

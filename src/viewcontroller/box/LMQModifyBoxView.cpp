@@ -1,6 +1,7 @@
 #include "viewcontroller/box/LMQModifyBoxView.h"
 
 #include "additions/NSStringAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -26,14 +27,11 @@ void LMQModifyBoxView::didCreate()
     setBackgroundColor(ui::Color::white());
     setCornerRadius(6);
 
-    auto title = ui::Label::create({ 10, 0, 240, 40 });
-    title->setText("机顶盒命名");
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setFont(ui::Font::systemFont(15));
-    title->setBackgroundColor(ui::Color::clear());
-    addSubview(title);
+    addSubview(makeLabel({ 10, 0, 240, 40 }, "机顶盒命名",
+        { .fontSize = 15, .color = ui::Color::black(), .alignment = ui::TextAlignment::Center }));
 
     m_nameTF = ui::TextField::create({ 5, 45, 250, 30 });
+    m_nameTF->setIdentifier("name");
     m_nameTF->setBorderStyle(ui::TextBorderStyle::RoundedRect);
     m_nameTF->setTextAlignment(ui::TextAlignment::Left);
     m_nameTF->setTextColor(ui::Color::black());

@@ -16,7 +16,8 @@ class LMQModifyBoxViewDelegate;
 // The popup in which a box is given a name of the user's own: a title, a
 // text field, "确定" and "取消", 260 x 160 points whatever frame it is made
 // with. OK hands the trimmed name to the delegate; a name that is empty once
-// trimmed is refused with a hint bubble at the field instead.
+// trimmed is refused with a hint bubble at the field instead. The field is
+// "name".
 class LMQModifyBoxView : public ui::View, public ui::TextFieldDelegate, public ui::PopTipViewDelegate {
 public:
     static constexpr double kWidth = 260;
@@ -37,7 +38,7 @@ public:
     bool shouldReturn(ui::TextField& field) override;
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
-    const std::shared_ptr<ui::TextField>& nameTF() const { return m_nameTF; }
+    // The hint bubble while it shows.
     const std::shared_ptr<ui::PopTipView>& popTipView() const { return m_popTipView; }
 
 protected:

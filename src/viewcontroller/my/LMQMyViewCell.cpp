@@ -1,5 +1,7 @@
 #include "viewcontroller/my/LMQMyViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -12,8 +14,6 @@
 #include <string>
 
 namespace {
-
-const ui::Color kEntryTitleColour = ui::Color::rgb(131, 131, 131);
 
 // The text of `key` in `entry`, or "" when it is missing or no text.
 std::string textOf(const Json& entry, const char* key)
@@ -39,7 +39,7 @@ LMQMyViewCell::LMQMyViewCell()
 void LMQMyViewCell::didCreate()
 {
     ui::TableViewCell::didCreate();
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
     m_buttonOne = makeEntry(24.5, 0, m_iconViewOne, m_titleLabelOne);
@@ -56,7 +56,7 @@ void LMQMyViewCell::didCreate()
 std::shared_ptr<ui::Button> LMQMyViewCell::makeEntry(double x, long tag, std::shared_ptr<ui::ImageView>& icon,
                                                      std::shared_ptr<ui::Label>& title)
 {
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     auto button = ui::Button::create(ui::ButtonType::Custom, { x * s, 0, 111 * s, 111 * s });
     button->setTag(tag);
     const auto weak = weakSelf(this);
@@ -69,11 +69,8 @@ std::shared_ptr<ui::Button> LMQMyViewCell::makeEntry(double x, long tag, std::sh
     icon = ui::ImageView::create(ui::Rect { 36.5 * s, 30 * s, 38 * s, 33 * s });
     button->addSubview(icon);
 
-    title = ui::Label::create({ 0, 68 * s, 111 * s, 20 * s });
-    title->setTextAlignment(ui::TextAlignment::Center);
-    title->setBackgroundColor(ui::Color::clear());
-    title->setFont(ui::Font::systemFont(15 * s));
-    title->setTextColor(kEntryTitleColour);
+    title = makeLabel({ 0, 68 * s, 111 * s, 20 * s }, "",
+        { .fontSize = 15 * s, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
     button->addSubview(title);
     return button;
 }

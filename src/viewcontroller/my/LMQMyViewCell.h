@@ -31,10 +31,7 @@ public:
     void clickBtnAction(ui::Button& sender);
 
     const std::shared_ptr<ui::ImageView>& iconViewOne() const { return m_iconViewOne; }
-    const std::shared_ptr<ui::Label>& titleLabelOne() const { return m_titleLabelOne; }
     const std::shared_ptr<ui::ImageView>& iconViewTwo() const { return m_iconViewTwo; }
-    const std::shared_ptr<ui::Label>& titleLabelTwo() const { return m_titleLabelTwo; }
-    const std::shared_ptr<ui::Button>& buttonTwo() const { return m_buttonTwo; }
 
 protected:
     LMQMyViewCell();

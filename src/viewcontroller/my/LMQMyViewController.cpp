@@ -65,9 +65,9 @@ void LMQMyViewController::viewDidLoad()
     m_tableView->setRowHeight(112 * designScale(width));
     m_tableView->setBounces(false);
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    auto self = std::dynamic_pointer_cast<LMQMyViewController>(sharedController());
-    m_tableView->setDataSource(self);
-    m_tableView->setDelegate(self);
+    const auto self = weakSelf(this);
+    m_tableView->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    m_tableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     sheet->addSubview(m_tableView);
 }
 
@@ -91,7 +91,7 @@ std::shared_ptr<ui::TableViewCell> LMQMyViewController::cellForRow(ui::TableView
     auto cell = std::dynamic_pointer_cast<LMQMyViewCell>(tableView.dequeueReusableCell(LMQMyViewCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQMyViewCell::create();
-        cell->setDelegate(std::dynamic_pointer_cast<LMQMyViewCellDelegate>(sharedController()));
+        cell->setDelegate(std::weak_ptr<LMQMyViewCellDelegate>(weakSelf(this)));
     }
     const long row = indexPath.row;
     cell->setTag(row);

@@ -48,8 +48,6 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void clickItemAction(long row, long subIndex) override;
 
-    const Json& dataArray() const { return *m_dataArray; }
-
 protected:
     LMQMyViewController();
     bool opensBoxListAsCallBack() const override { return true; }

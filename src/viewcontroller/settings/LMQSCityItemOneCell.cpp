@@ -1,19 +1,13 @@
 #include "viewcontroller/settings/LMQSCityItemOneCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "viewcontroller/settings/LMQSCityItemOneCellDelegate.h"
-
-namespace {
-
-const ui::Color kCityRowGrey = ui::Color::rgb(245, 245, 245);
-const ui::Color kCityRowText = ui::Color::rgb(54, 54, 54);
-const ui::Color kCityRowSelected = ui::Color::rgb(75, 177, 255);
-
-} // namespace
 
 std::shared_ptr<LMQSCityItemOneCell> LMQSCityItemOneCell::create()
 {
@@ -30,7 +24,7 @@ void LMQSCityItemOneCell::didCreate()
     ui::TableViewCell::didCreate();
     const double sw = screenWidth();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-    setBackgroundColor(kCityRowGrey);
+    setBackgroundColor(backgroundGreyColor());
 
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, sw / 2, kHeight });
     const auto weak = weakSelf(this);
@@ -40,11 +34,7 @@ void LMQSCityItemOneCell::didCreate()
     });
     contentView()->addSubview(m_button);
 
-    m_labelName = ui::Label::create({ 20, 15, 120, 20 });
-    m_labelName->setFont(ui::Font::systemFont(18));
-    m_labelName->setTextAlignment(ui::TextAlignment::Left);
-    m_labelName->setTextColor(kCityRowText);
-    m_labelName->setBackgroundColor(ui::Color::clear());
+    m_labelName = makeLabel({ 20, 15, 120, 20 }, "", { .fontSize = 18 });
     m_button->addSubview(m_labelName);
 
     m_divider = ui::ImageView::create(ui::Image::named("search/image_longline.png"));
@@ -64,6 +54,6 @@ void LMQSCityItemOneCell::setSelected(bool selected, bool animated)
     ui::TableViewCell::setSelected(selected, animated);
     if (!m_labelName)
         return;
-    m_labelName->setTextColor(selected ? kCityRowSelected : kCityRowText);
-    setBackgroundColor(selected ? ui::Color::white() : kCityRowGrey);
+    m_labelName->setTextColor(selected ? selectedBlueColor() : bodyTextColor());
+    setBackgroundColor(selected ? ui::Color::white() : backgroundGreyColor());
 }

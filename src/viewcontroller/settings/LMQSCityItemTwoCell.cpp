@@ -1,5 +1,6 @@
 #include "viewcontroller/settings/LMQSCityItemTwoCell.h"
 
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
@@ -28,11 +29,7 @@ void LMQSCityItemTwoCell::didCreate()
     });
     contentView()->addSubview(m_button);
 
-    m_labelName = ui::Label::create({ 20, 20, 120, 20 });
-    m_labelName->setFont(ui::Font::systemFont(15));
-    m_labelName->setTextAlignment(ui::TextAlignment::Center);
-    m_labelName->setTextColor(ui::Color::rgb(54, 54, 54));
-    m_labelName->setBackgroundColor(ui::Color::clear());
+    m_labelName = makeLabel({ 20, 20, 120, 20 }, "", { .fontSize = 15, .alignment = ui::TextAlignment::Center });
     m_button->addSubview(m_labelName);
 }
 

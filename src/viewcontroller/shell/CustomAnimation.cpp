@@ -1,6 +1,7 @@
 #include "viewcontroller/shell/CustomAnimation.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Transition.h"
@@ -22,6 +23,7 @@ struct Stored {
 // dropped on the next access, so a new controller at a reused address starts empty.
 std::map<const ui::ViewController*, Stored>& table()
 {
+    SK_ASSERT_MAIN_THREAD();
     static std::map<const ui::ViewController*, Stored> values;
     for (auto it = values.begin(); it != values.end();)
         it = it->second.owner.expired() ? values.erase(it) : std::next(it);

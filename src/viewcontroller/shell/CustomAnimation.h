@@ -13,7 +13,6 @@ class ViewController;
 // Push, pop, present and dismiss with a chosen layer transition. The type,
 // subtype and timing given to the storing operations are kept for the
 // controller (until it is gone) and used by the operations that take none.
-// Main thread only.
 
 std::string typeAnimation(const ui::ViewController& controller);
 void setTypeAnimation(const ui::ViewController& controller, const std::string& type);

@@ -1,6 +1,7 @@
 #include "viewcontroller/shell/LMQMViewController.h"
 
 #include "additions/Global.h"
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/core/Device.h"
@@ -105,14 +106,6 @@ const Json& LMQMViewController::dataArray() const
     return *m_dataArray;
 }
 
-bool LMQMViewController::isSmallScreen()
-{
-    if (pixelSizeIs(640, 960))
-        return true;
-    const ui::Rect bounds = ui::Screen::mainBounds();
-    return bounds.size.width == 320 && bounds.size.height == 480;
-}
-
 std::string LMQMViewController::launchImageName()
 {
     if (pixelSizeIs(640, 1136))
@@ -143,6 +136,7 @@ void LMQMViewController::viewDidLoad()
     root->setFrame({ { 0, 0 }, { screenWidth(), screenHeight() } });
 
     m_imageView = ui::ImageView::create(ui::Image::named(launchImageName()));
+    m_imageView->setIdentifier("launchImage");
     if (!m_imageView->image())
         SK_LOG_WARN("launch image %s is missing", launchImageName().c_str());
     m_imageView->setContentMode(ui::ContentMode::ScaleToFill);
@@ -150,6 +144,7 @@ void LMQMViewController::viewDidLoad()
     root->addSubview(m_imageView);
 
     m_animationImgV = makeSpinner();
+    m_animationImgV->setIdentifier("spinner");
     m_imageView->addSubview(m_animationImgV);
     autoLayoutImage();
     autoLayoutLoadImage();
@@ -227,6 +222,7 @@ void LMQMViewController::showGuide()
     const auto weak = weakSelf(this);
 
     m_scrollView = ui::ScrollView::create({ { 0, 0 }, { width, height } });
+    m_scrollView->setIdentifier("guide");
     m_scrollView->setPagingEnabled(true);
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(false);
@@ -249,6 +245,7 @@ void LMQMViewController::showGuide()
 
         const bool small = isSmallScreen();
         m_enterBtn = ui::Button::create(ui::ButtonType::System);
+        m_enterBtn->setIdentifier("enter");
         m_enterBtn->setBackgroundImage(ui::Image::named("lead_button.png"));
         // While the login runs the spinner turns on the button: its text gives way.
         m_enterBtn->setBackgroundImage(ui::Image::named("lead_button_disabled.png"), ui::ControlState::Disabled);
@@ -263,6 +260,7 @@ void LMQMViewController::showGuide()
         page->addSubview(m_enterBtn);
 
         m_otherAnimationImgV = makeSpinner();
+        m_otherAnimationImgV->setIdentifier("guideSpinner");
         page->addSubview(m_otherAnimationImgV);
         autoOtherLayoutLoadImage(*page, *m_otherAnimationImgV);
     }
@@ -271,6 +269,7 @@ void LMQMViewController::showGuide()
     m_pageNumberC = static_cast<long>(count);
     m_pageIndex = 0;
     m_pageControl = ui::PageControl::create({ { 0, height - 70 }, { width, 72 } });
+    m_pageControl->setIdentifier("pageDots");
     m_pageControl->setContentMode(ui::ContentMode::Center);
     m_pageControl->setAutoresizesSubviews(true);
     m_pageControl->setAutoresizingMask(ui::Autoresizing::FlexibleMargins);
@@ -385,7 +384,8 @@ void LMQMViewController::showNetView()
         // wider or narrower than the screen (its own shape, centred).
         const ui::Rect screen { 0, 0, screenWidth(), screenHeight() };
         m_netView = LMQTNetView::create(m_imageView->convertRectFromView(screen, view().get()));
-        m_netView->setDelegate(std::static_pointer_cast<LMQMViewController>(sharedController()));
+        m_netView->setIdentifier("retryPage");
+        m_netView->setDelegate(weakSelf(this));
         m_imageView->addSubview(m_netView);
     } else {
         m_imageView->bringSubviewToFront(m_netView.get());
@@ -448,7 +448,7 @@ void LMQMViewController::enterHome()
     auto tabBar = ui::TabBarController::create(kTabBarHeight);
     tabBar->setTopEdgeColor(ui::Color::black().withAlpha(0.5));
     tabBar->setShowsTitles(false);
-    tabBar->setTabBarColor(ui::Color::rgb(245, 245, 245));
+    tabBar->setTabBarColor(backgroundGreyColor());
 
     auto home = ui::NavigationController::create(LMQHomeViewController::create());
     home->setNavigationBarHidden(true);

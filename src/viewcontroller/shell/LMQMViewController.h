@@ -27,6 +27,10 @@ class LMQTNetView;
 // second), a three-page guide on the first run, the retry page when there is
 // no network or the login failed, and then pushes the four-tab bar - once.
 // It also offers the update that arrives with the login reply.
+//
+// The launch image is "launchImage" with its spinner "spinner", the retry
+// page "retryPage"; the guide's pager is "guide", its dots "pageDots", its
+// enter button "enter" with the spinner "guideSpinner".
 class LMQMViewController : public ui::ViewController, public ui::ScrollViewDelegate, public LMQTNetViewDelegate {
 public:
     static constexpr double kPollInterval = 1.0;
@@ -65,24 +69,17 @@ public:
 
     // The guide pages: [{"id": "1", "image": "lead_2-568h.png"}, ...].
     const Json& dataArray() const;
-    const std::shared_ptr<ui::ImageView>& imageView() const { return m_imageView; }
-    const std::shared_ptr<ui::ImageView>& animationImgV() const { return m_animationImgV; }
-    const std::shared_ptr<ui::ScrollView>& scrollView() const { return m_scrollView; }
-    const std::shared_ptr<ui::PageControl>& pageControl() const { return m_pageControl; }
-    const std::shared_ptr<ui::Button>& enterBtn() const { return m_enterBtn; }
-    const std::shared_ptr<ui::ImageView>& otherAnimationImgV() const { return m_otherAnimationImgV; }
-    const std::shared_ptr<LMQTNetView>& netView() const { return m_netView; }
+    // The login poll while it runs.
     const std::shared_ptr<core::Timer>& timer() const { return m_timer; }
+    // 1 once the guide shows.
     long fristFlag() const { return m_fristFlag; }
+    // The guide page shown.
     long pageIndex() const { return m_pageIndex; }
-    long pageNumberC() const { return m_pageNumberC; }
     // The pushed tab bar (none before enterHome).
     std::shared_ptr<ui::TabBarController> tabBarController() const { return m_tabBar; }
 
     // The launch image for the screen at hand.
     static std::string launchImageName();
-    // A 640 x 960 pixel screen or 320 x 480 points.
-    static bool isSmallScreen();
 
 protected:
     LMQMViewController();

@@ -15,7 +15,7 @@ void LMQTabViewController::addTabHeader()
     root->setFrame(frame);
 
     m_headerView = LMQTabHeaderView::create(root->bounds().size.width);
-    m_headerView->setDelegate(std::dynamic_pointer_cast<LMQTabHeaderViewDelegate>(sharedController()));
+    m_headerView->setDelegate(std::weak_ptr<LMQTabHeaderViewDelegate>(weakSelf(this)));
     root->addSubview(m_headerView);
 }
 
@@ -34,7 +34,7 @@ void LMQTabViewController::SearchBtnAction(ui::Button& sender)
 void LMQTabViewController::AudioBtnAction(ui::Button& sender)
 {
     (void)sender;
-    LMQSearchOpener::openVoice(*this, std::dynamic_pointer_cast<LMQVoiceViewControllerDelegate>(sharedController()));
+    LMQSearchOpener::openVoice(*this, std::shared_ptr<LMQVoiceViewControllerDelegate>(weakSelf(this).lock()));
 }
 
 void LMQTabViewController::LinkBoxAction(ui::Button& sender)

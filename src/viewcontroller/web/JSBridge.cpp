@@ -2,6 +2,7 @@
 
 #include "additions/StringtoJSONObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/services/WebView.h"
 #include "viewcontroller/web/JSBridgeDelegate.h"
 
@@ -67,6 +68,7 @@ bool JSBridge::isReadyForWebView(services::WebView& webView)
 
 Json& JSBridge::notificationQueueForWebView(services::WebView& webView)
 {
+    SK_ASSERT_MAIN_THREAD();
     std::erase_if(m_queues, [](const auto& entry) { return entry.first.expired(); });
     auto [it, added] = m_queues.try_emplace(webView.sharedView(), Json::array());
     (void)added;
@@ -131,6 +133,7 @@ Json JSBridge::fetchNotificationWithId(const std::string& messageId, services::W
 
 void JSBridge::dispatchPendingSignals()
 {
+    SK_ASSERT_MAIN_THREAD();
     if (m_dispatching)
         return; // the signal being handled is still waiting for its page
     m_dispatching = true;

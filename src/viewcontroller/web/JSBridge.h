@@ -35,7 +35,6 @@ class JSBridgeDelegate;
 //
 // Everything the bridge puts into a script is a number it has read back or
 // a JSON literal, so nothing from the page or a caller is spliced in raw.
-// Main thread only.
 class JSBridge : public services::WebViewDelegate {
 public:
     static constexpr const char* kScheme = "jsbridge";

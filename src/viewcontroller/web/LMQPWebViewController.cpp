@@ -1,5 +1,6 @@
 #include "viewcontroller/web/LMQPWebViewController.h"
 
+#include "additions/UIColorAdditions.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/ServerAddress.h"
 #include "platform/core/Log.h"
@@ -27,12 +28,12 @@ std::shared_ptr<LMQPWebViewController> LMQPWebViewController::helpPage()
 void LMQPWebViewController::viewDidLoad()
 {
     LMQWebPageViewController::viewDidLoad();
-    const ui::Color grey = ui::Color::rgb(245, 245, 245);
-    setBGColor(grey);
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
-    buildPage(title(), grey);
+    buildPage(title(), backgroundGreyColor());
 
     m_activityView = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    m_activityView->setIdentifier("activity");
     webView()->addSubview(m_activityView);
     const ui::Rect bounds = webView()->bounds();
     m_activityView->setCenter({ bounds.size.width / 2, bounds.size.height / 2 });

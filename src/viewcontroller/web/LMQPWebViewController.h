@@ -12,7 +12,8 @@ class ActivityIndicator;
 // The help page: an operator page loaded once with a plain GET behind a
 // title bar, presented modally (by the My tab, the box screens, the
 // scanners and the album). A "vdetail_" message from the page presents the
-// programme's detail over it.
+// programme's detail over it. Its spinner, turning while the page loads, is
+// "activity".
 class LMQPWebViewController : public LMQWebPageViewController {
 public:
     static std::shared_ptr<LMQPWebViewController> create();
@@ -35,8 +36,6 @@ public:
     void webViewDidStartLoad(services::WebView& webView) override;
     void webViewDidFinishLoad(services::WebView& webView) override;
     void webViewDidFailLoad(services::WebView& webView, const core::Error& error) override;
-
-    const std::shared_ptr<ui::ActivityIndicator>& activityView() const { return m_activityView; }
 
 protected:
     LMQPWebViewController() = default;

@@ -1,5 +1,7 @@
 #include "viewcontroller/web/LMQWebDetailViewController.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQHttpAdepter.h"
 #include "model/LMQShowDetailModel.h"
@@ -15,12 +17,6 @@
 
 #include <nlohmann/json.hpp>
 
-namespace {
-
-const ui::Color kWebDetailBackground = ui::Color::rgb(233, 233, 233);
-
-} // namespace
-
 std::shared_ptr<LMQWebDetailViewController> LMQWebDetailViewController::create()
 {
     return adopt(new LMQWebDetailViewController());
@@ -34,11 +30,11 @@ LMQWebDetailViewController::LMQWebDetailViewController()
 void LMQWebDetailViewController::viewDidLoad()
 {
     LMQWebPageViewController::viewDidLoad();
-    setBGColor(kWebDetailBackground);
-    buildPage("详情", kWebDetailBackground);
-    titleBar()->setBackgroundColor(kWebDetailBackground);
+    setBGColor(shadedBackgroundColor());
+    buildPage("详情", shadedBackgroundColor());
+    titleBar()->setBackgroundColor(shadedBackgroundColor());
     const double w = rootView()->bounds().size.width;
-    titleLabel()->setFrame({ 50, 7, w - 100, 30 });
+    titleBar()->titleLabel()->setFrame({ 50, 7, w - 100, 30 });
 
     const auto weak = weakSelf(this);
     attachRefreshHeader(webView()->scrollView(), [weak] {
@@ -46,11 +42,8 @@ void LMQWebDetailViewController::viewDidLoad()
             self->headerRereshing();
     });
 
-    m_noPageLabel = ui::Label::create({ 20, 80, w - 40, 30 });
-    m_noPageLabel->setFont(ui::Font::systemFont(15));
-    m_noPageLabel->setTextColor(ui::Color::rgb(131, 131, 131));
-    m_noPageLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_noPageLabel->setText(kNoPageText);
+    m_noPageLabel = makeLabel({ 20, 80, w - 40, 30 }, kNoPageText,
+        { .fontSize = 15, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
     m_noPageLabel->setHidden(true);
     webView()->addSubview(m_noPageLabel);
 }

@@ -41,8 +41,6 @@ public:
     void webViewDidFinishLoad(services::WebView& webView) override;
     void webViewDidFailLoad(services::WebView& webView, const core::Error& error) override;
 
-    // Shown in place of the page while there is no address to load.
-    const std::shared_ptr<ui::Label>& noPageLabel() const { return m_noPageLabel; }
     bool isRefreshing() const;
 
 protected:
@@ -55,6 +53,7 @@ private:
 
     std::string m_source;
     std::shared_ptr<LMQShowDetailModel> m_reqDetailModel;
+    // Shown in place of the page while there is no address to load.
     std::shared_ptr<ui::Label> m_noPageLabel;
     bool m_loadFlag { false };
 };

@@ -16,16 +16,12 @@ LMQWebPageViewController::~LMQWebPageViewController()
         m_webView->setDelegate({});
 }
 
-const std::shared_ptr<ui::Label>& LMQWebPageViewController::titleLabel() const
-{
-    return m_titleBar->titleLabel();
-}
-
 void LMQWebPageViewController::buildPage(const std::string& title, const ui::Color& background)
 {
     m_titleBar = LMQTitleBar::addTo(*this, title);
     const ui::Rect bounds = rootView()->bounds();
     m_webView = services::WebView::create({ 0, 45, bounds.size.width, bounds.size.height - 45 }, m_webBackend);
+    m_webView->setIdentifier("page");
     m_webView->setBackgroundColor(background);
     m_webView->setOpaque(false);
     m_jsBridge = JSBridge::jsBridgeWithDelegate(std::weak_ptr<JSBridgeDelegate>(weakSelf(this)));

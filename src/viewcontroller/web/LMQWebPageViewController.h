@@ -13,7 +13,6 @@ class WebView;
 }
 namespace ui {
 class Button;
-class Label;
 }
 class JSBridge;
 class LMQDetailViewController;
@@ -22,7 +21,8 @@ class LMQTitleBar;
 // What the two screens that show an operator page share: the title bar, the
 // web view below it with the page bridge as its delegate and this screen as
 // the bridge's, and the programme detail that a "vdetail_" message from the
-// page asks for (LMQPageMessage), which each screen opens its own way.
+// page asks for (LMQPageMessage), which each screen opens its own way. The
+// web view is "page".
 //
 // A page cannot flood the user with screens: a detail opens only while the
 // page is what the user sees (nothing opened over it) and at most once per
@@ -41,13 +41,11 @@ public:
     void jsBridge(JSBridge& bridge, const std::string& didReceivedNotificationName, const Json& userInfo,
                   services::WebView& fromWebView) override;
 
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
-    const std::shared_ptr<ui::Label>& titleLabel() const;
-    const std::shared_ptr<services::WebView>& webView() const { return m_webView; }
-    const std::shared_ptr<JSBridge>& jsBridge() const { return m_jsBridge; }
-
 protected:
     LMQWebPageViewController() = default;
+
+    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
+    const std::shared_ptr<services::WebView>& webView() const { return m_webView; }
 
     // The title bar, and the web view at (0, 45) to the bottom of the
     // rootView, on `background` and not opaque.

@@ -65,7 +65,7 @@ protected:
         if (!popup)
             return nullptr;
         auto view = std::dynamic_pointer_cast<LMQModifyBoxView>(popup->contentView());
-        EXPECT_TRUE(driver.tap(view->nameTF()));
+        EXPECT_TRUE(driver.tapId("name"));
         EXPECT_TRUE(driver.type(name));
         return view;
     }
@@ -132,7 +132,7 @@ TEST_F(LMQBoxRNViewControllerTest, AnOwnNameIsSentTrimmedAndABlankOneIsRefused)
     driver.wait(LMQModifyBoxView::kHintSeconds + 0.1);
     EXPECT_FALSE(popup->popTipView()) << "the hint goes by itself";
 
-    popup->nameTF()->setText("\n 阁楼 \t");
+    driver.find<ui::TextField>("name")->setText("\n 阁楼 \t");
     ASSERT_TRUE(driver.tap("确定"));
     driver.wait(1);
     EXPECT_FALSE(screen->popup());

@@ -66,18 +66,46 @@ protected:
         return open(callBack);
     }
 
-    std::shared_ptr<LMQBoxViewCell> rowOf(LMQBoxViewController& screen, long row)
+    std::shared_ptr<ui::TableView> boxTable() const { return driver.find<ui::TableView>("boxes"); }
+    std::shared_ptr<ui::Button> editButton() const { return driver.find<ui::Button>("edit"); }
+
+    std::shared_ptr<LMQBoxViewCell> rowOf(long row) const
     {
-        return std::dynamic_pointer_cast<LMQBoxViewCell>(screen.tableView()->cellForRow({ 0, row }));
+        return std::dynamic_pointer_cast<LMQBoxViewCell>(boxTable()->cellForRow({ 0, row }));
     }
 
     // Answers the last request and lets its overlay, the next turns of the
     // loop and any closing run out.
-    void answerLast(LMQBoxViewController& screen, const nlohmann::json& body, int code = 1)
+    void answerLast(const nlohmann::json& body, int code = 1)
     {
+        auto overlay = progressOverlay();
+        ASSERT_TRUE(overlay);
         answer(fake->count() - 1, body, code);
-        ASSERT_TRUE(waitUntilHidden(*screen.progressHUD()));
+        ASSERT_TRUE(waitUntilHidden(*overlay));
         driver.wait(1);
+    }
+
+    // Swipes the row showing `name` and taps its button `button`.
+    void tapRowButton(const std::string& name, const std::string& button)
+    {
+        ASSERT_TRUE(driver.swipe(name, -200, 0));
+        driver.wait(1);
+        ASSERT_TRUE(driver.tap(button));
+    }
+    // "重命名" on the row showing `name`, the new name typed and taken.
+    void renameRow(const std::string& name, const std::string& newName)
+    {
+        tapRowButton(name, "重命名");
+        auto prompt = ui::AlertView::visibleAlert();
+        ASSERT_TRUE(prompt && prompt->textField());
+        prompt->textField()->setText(newName);
+        ASSERT_TRUE(driver.pressAlertButton("确定"));
+    }
+    // "删除" on the row showing `name`, confirmed.
+    void deleteRow(const std::string& name)
+    {
+        tapRowButton(name, "删除");
+        ASSERT_TRUE(driver.pressAlertButton("确定"));
     }
 
     std::vector<std::string> statuses()
@@ -96,15 +124,15 @@ protected:
 TEST_F(LMQBoxViewControllerTest, RowsShowTheLinkedBoxAsConnectedAndTheRestDisconnected)
 {
     auto screen = openWithBoxes();
-    EXPECT_EQ(screen->titleLabel()->text(), "机顶盒");
-    EXPECT_FALSE(screen->tableView()->isHidden());
-    EXPECT_FALSE(screen->editButton()->isHidden());
-    EXPECT_TRUE(screen->helpButton()->isHidden());
-    EXPECT_FALSE(screen->progressHUD()->isShowing());
+    EXPECT_EQ(driver.find<ui::Label>("title")->text(), "机顶盒");
+    EXPECT_FALSE(boxTable()->isHidden());
+    EXPECT_FALSE(editButton()->isHidden());
+    EXPECT_TRUE(driver.find("help")->isHidden());
+    EXPECT_FALSE(progressOverlay()->isShowing());
     EXPECT_FALSE(driver.isShowingScreen("LMQQRCodeViewController")) << "a listed box keeps the scanner closed";
 
-    auto first = rowOf(*screen, 0);
-    auto second = rowOf(*screen, 1);
+    auto first = rowOf(0);
+    auto second = rowOf(1);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->nameLabel()->text(), "客厅");
     EXPECT_EQ(first->statusLabel()->text(), "已连接");
@@ -131,20 +159,20 @@ TEST_F(LMQBoxViewControllerTest, TappingARowConnectsOrDisconnectsItsBox)
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(pathOf(0), "box/connect");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "id", 86001002 } }));
-    EXPECT_TRUE(screen->progressHUD()->isShowing());
+    EXPECT_TRUE(progressOverlay()->isShowing());
     EXPECT_EQ(screen->downState(), 1);
-    answerLast(*screen, { { "id", 86001002 } });
+    answerLast({ { "id", 86001002 } });
     EXPECT_EQ(screen->downState(), 2);
     EXPECT_EQ(statuses(), (std::vector<std::string> { "客厅 已断开", "书房 已连接" }));
     EXPECT_EQ(state->getCurLMQLink()->deviceID(), 86001002);
-    EXPECT_EQ(rowOf(*screen, 1)->statusLabel()->text(), "已连接");
+    EXPECT_EQ(rowOf(1)->statusLabel()->text(), "已连接");
     EXPECT_EQ(needUpdates, 1);
     EXPECT_TRUE(isShown(screen)) << "without isCallBack the list stays";
 
     ASSERT_TRUE(driver.tap("书房"));
     EXPECT_EQ(pathOf(1), "box/disconnect");
     EXPECT_EQ(sent(1)["body"], (nlohmann::json { { "id", 86001002 } }));
-    answerLast(*screen, { { "id", 86001002 } });
+    answerLast({ { "id", 86001002 } });
     EXPECT_EQ(statuses(), (std::vector<std::string> { "客厅 已断开", "书房 已断开" }));
     EXPECT_FALSE(state->isLinkBox());
     EXPECT_EQ(needUpdates, 2);
@@ -160,34 +188,34 @@ TEST_F(LMQBoxViewControllerTest, AListOpenedToLinkABoxClosesOnlyOnceABoxIsLinked
         bool closes;
     };
     const std::vector<Case> cases = {
-        { "connect", [this](LMQBoxViewController& s) {
+        { "connect", [this](LMQBoxViewController&) {
              driver.tap("书房");
-             answerLast(s, { { "id", 86001002 } });
+             answerLast({ { "id", 86001002 } });
          }, true },
         { "add of a listed box", [this](LMQBoxViewController& s) {
              s.codeViewResult(LMQCodeKindScanned, "SKARVO-STB:86001002");
-             answerLast(s, { { "id", 86001002 }, { "name", "86001002" }, { "status", 1 } });
+             answerLast({ { "id", 86001002 }, { "name", "86001002" }, { "status", 1 } });
          }, true },
-        { "disconnect", [this](LMQBoxViewController& s) {
+        { "disconnect", [this](LMQBoxViewController&) {
              driver.tap("客厅");
-             answerLast(s, { { "id", 86001001 } });
+             answerLast({ { "id", 86001001 } });
          }, false },
-        { "rename", [this](LMQBoxViewController& s) {
-             s.reqBoxInfo(LMQCodeKindScanned, LMQBoxFunRename, std::string("卧室"), 86001002);
-             answerLast(s, { { "id", 86001002 }, { "name", "卧室" } });
+        { "rename", [this](LMQBoxViewController&) {
+             renameRow("书房", "卧室");
+             answerLast({ { "id", 86001002 }, { "name", "卧室" } });
          }, false },
-        { "delete", [this](LMQBoxViewController& s) {
-             s.reqBoxInfo(LMQCodeKindScanned, LMQBoxFunDelete, std::nullopt, 86001002);
-             answerLast(s, { { "id", 86001002 } });
+        { "delete", [this](LMQBoxViewController&) {
+             deleteRow("书房");
+             answerLast({ { "id", 86001002 } });
          }, false },
-        { "failed connect", [this](LMQBoxViewController& s) {
+        { "failed connect", [this](LMQBoxViewController&) {
              driver.tap("书房");
-             answerLast(s, nullptr, 1202);
+             answerLast(nullptr, 1202);
              ui::AlertView::dismissVisibleAlert();
          }, false },
         { "add of a new box, naming abandoned", [this](LMQBoxViewController& s) {
              s.codeViewResult(LMQCodeKindTyped, "86001003");
-             answerLast(s, { { "id", 86001003 }, { "name", "86001003" }, { "status", 1 } });
+             answerLast({ { "id", 86001003 }, { "name", "86001003" }, { "status", 1 } });
              auto naming = std::dynamic_pointer_cast<LMQBoxRNViewController>(s.presentedViewController());
              ASSERT_TRUE(naming);
              naming->dismissViewController(false);
@@ -209,7 +237,7 @@ TEST_F(LMQBoxViewControllerTest, AddingANewBoxLinksItAndAsksForItsName)
     screen->codeViewResult(LMQCodeKindTyped, "86001003");
     EXPECT_EQ(pathOf(0), "box/add");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "code", "86001003" } }));
-    answerLast(*screen, { { "id", 86001003 }, { "name", "86001003" }, { "qrcode_id", "" }, { "status", 1 } });
+    answerLast({ { "id", 86001003 }, { "name", "86001003" }, { "qrcode_id", "" }, { "status", 1 } });
 
     ASSERT_EQ(state->getBoxArray().size(), 3u);
     auto added = state->getBoxArray().front();
@@ -254,7 +282,7 @@ TEST_F(LMQBoxViewControllerTest, BackFromNamingTheRowsShowTheNewListAndATapActsO
     ASSERT_TRUE(driver.tap("确定"));
     driver.wait(2);
     ASSERT_EQ(pathOf(0), "box/add");
-    answerLast(*screen, { { "id", 86001003 }, { "name", "书房二" }, { "status", 1 } });
+    answerLast({ { "id", 86001003 }, { "name", "书房二" }, { "status", 1 } });
     auto naming = std::dynamic_pointer_cast<LMQBoxRNViewController>(screen->presentedViewController());
     ASSERT_TRUE(naming);
     ASSERT_TRUE(driver.tapId("back"));
@@ -262,8 +290,8 @@ TEST_F(LMQBoxViewControllerTest, BackFromNamingTheRowsShowTheNewListAndATapActsO
     ASSERT_FALSE(screen->presentedViewController());
 
     std::vector<std::string> rows;
-    for (long row = 0; row < screen->tableView()->numberOfRows(0); ++row)
-        rows.push_back(rowOf(*screen, row)->nameLabel()->text() + " " + rowOf(*screen, row)->statusLabel()->text());
+    for (long row = 0; row < boxTable()->numberOfRows(0); ++row)
+        rows.push_back(rowOf(row)->nameLabel()->text() + " " + rowOf(row)->statusLabel()->text());
     EXPECT_EQ(rows, (std::vector<std::string> { "书房二 已连接", "客厅 已断开", "书房 已断开" }));
 
     ASSERT_TRUE(driver.tap("客厅"));
@@ -277,48 +305,50 @@ TEST_F(LMQBoxViewControllerTest, AddingAListedBoxKeepsItsNameAndOpensNoNaming)
     auto screen = openWithBoxes();
     screen->codeViewResult(LMQCodeKindScanned, "SKARVO-STB:86001002");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "qrCode", "SKARVO-STB:86001002" } }));
-    answerLast(*screen, { { "id", 86001002 }, { "name", "Box 2" }, { "status", 1 } });
+    answerLast({ { "id", 86001002 }, { "name", "Box 2" }, { "status", 1 } });
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(statuses(), (std::vector<std::string> { "客厅 已断开", "书房 已连接" }));
     EXPECT_EQ(state->getCurLMQLink()->deviceID(), 86001002);
     EXPECT_EQ(state->getCurLMQLink()->strData(), "书房");
-    EXPECT_EQ(rowOf(*screen, 1)->statusLabel()->text(), "已连接");
+    EXPECT_EQ(rowOf(1)->statusLabel()->text(), "已连接");
     EXPECT_EQ(needUpdates, 1);
 }
 
 TEST_F(LMQBoxViewControllerTest, DeletingABoxDropsTheLinkOnlyWhenItWasTheLinkedOne)
 {
     auto screen = openWithBoxes();
-    screen->reqBoxInfo(LMQCodeKindScanned, LMQBoxFunDelete, std::nullopt, 86001002);
+    deleteRow("书房");
     EXPECT_EQ(pathOf(0), "box/delete");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "id", 86001002 } }));
-    answerLast(*screen, { { "id", 86001002 } });
+    answerLast({ { "id", 86001002 } });
     EXPECT_EQ(statuses(), (std::vector<std::string> { "客厅 已连接" }));
     EXPECT_EQ(state->getCurLMQLink()->deviceID(), 86001001);
     EXPECT_EQ(needUpdates, 0);
-    EXPECT_EQ(screen->tableView()->numberOfRows(0), 1);
+    EXPECT_EQ(boxTable()->numberOfRows(0), 1);
 
-    screen->reqBoxInfo(LMQCodeKindScanned, LMQBoxFunDelete, std::nullopt, 86001001);
-    answerLast(*screen, { { "id", 86001001 } });
+    deleteRow("客厅");
+    answerLast({ { "id", 86001001 } });
     EXPECT_TRUE(state->getBoxArray().empty());
     EXPECT_FALSE(state->isLinkBox());
     EXPECT_EQ(needUpdates, 1);
-    EXPECT_EQ(screen->tableView()->numberOfRows(0), 0);
-    EXPECT_FALSE(screen->editButton()->isHidden()) << "the last delete leaves the edit button";
+    EXPECT_EQ(boxTable()->numberOfRows(0), 0);
+    EXPECT_FALSE(editButton()->isHidden()) << "the last delete leaves the edit button";
 }
 
 TEST_F(LMQBoxViewControllerTest, RenameAnswersNameTheListedBoxOrSayTheyFailed)
 {
     auto screen = openWithBoxes();
-    screen->reqBoxInfo(LMQCodeKindScanned, LMQBoxFunRename, std::string(" 卧室 "), 86001002);
+    renameRow("书房", " 卧室 ");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "id", 86001002 }, { "name", " 卧室 " } }));
-    answerLast(*screen, { { "id", "86001002" }, { "name", "卧室" } });
+    answerLast({ { "id", "86001002" }, { "name", "卧室" } });
     EXPECT_EQ(statuses(), (std::vector<std::string> { "客厅 已连接", "卧室 已断开" }));
-    EXPECT_EQ(rowOf(*screen, 1)->nameLabel()->text(), "卧室");
+    EXPECT_EQ(rowOf(1)->nameLabel()->text(), "卧室");
     EXPECT_EQ(needUpdates, 0);
 
-    screen->reqBoxInfo(LMQCodeKindScanned, LMQBoxFunRename, std::string("x"), 99);
-    answerLast(*screen, { { "id", 99 }, { "name", "x" } });
+    // The server answers for a box the list does not have.
+    renameRow("卧室", "x");
+    EXPECT_EQ(sent(1)["body"], (nlohmann::json { { "id", 86001002 }, { "name", "x" } }));
+    answerLast({ { "id", 99 }, { "name", "x" } });
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "重命名失败", "确定" }));
     EXPECT_EQ(screen->downState(), 2);
 }
@@ -333,7 +363,7 @@ TEST_F(LMQBoxViewControllerTest, FailuresShowTheServersMessageOrTheirOwnAndChang
         fake->respond(index, 200, "application/json",
             nlohmann::json({ { "result", { { "code", 1202 }, { "msg", msg } } }, { "body", nullptr } }).dump());
         core::MainLoop::main().runPending();
-        ASSERT_TRUE(waitUntilHidden(*screen->progressHUD()));
+        ASSERT_TRUE(waitUntilHidden(progressOverlay()));
         EXPECT_EQ(visibleAlert(), (std::vector<std::string> { shown, "确定" }));
         EXPECT_EQ(screen->downState(), 3);
         ui::AlertView::dismissVisibleAlert();
@@ -349,7 +379,7 @@ TEST_F(LMQBoxViewControllerTest, AnAddAnswerThatIsNoBoxIsLoggedAndAddsNothing)
     screen->codeViewStart();
     test::LogCapture log;
     screen->codeViewResult(LMQCodeKindScanned, "SKARVO-STB:86001003");
-    answerLast(*screen, { { "name", "no id" } });
+    answerLast({ { "name", "no id" } });
     EXPECT_EQ(screen->downState(), 4);
     EXPECT_TRUE(log.contains("error  reqBoxInfo")) << log.text();
     EXPECT_TRUE(visibleAlert().empty());
@@ -361,9 +391,9 @@ TEST_F(LMQBoxViewControllerTest, EditModeBlocksRowTapsAndItsDeleteButtonShowsThe
 {
     auto screen = openWithBoxes();
     ASSERT_TRUE(driver.tap("管理"));
-    EXPECT_EQ(screen->editFlag(), 1);
-    EXPECT_EQ(screen->editButton()->tag(), 1);
-    auto row = rowOf(*screen, 1);
+    EXPECT_EQ(editButton()->titleLabel()->text(), "完成");
+    EXPECT_EQ(editButton()->tag(), 1);
+    auto row = rowOf(1);
     EXPECT_FALSE(row->delButton()->isHidden());
     EXPECT_EQ(row->imgView()->frame().origin.x, 50);
     ASSERT_TRUE(driver.tap("书房"));
@@ -375,9 +405,9 @@ TEST_F(LMQBoxViewControllerTest, EditModeBlocksRowTapsAndItsDeleteButtonShowsThe
     EXPECT_TRUE(driver.findView("重命名"));
 
     ASSERT_TRUE(driver.tap("完成"));
-    EXPECT_EQ(screen->editFlag(), 0);
-    EXPECT_EQ(screen->editButton()->titleLabel()->text(), "管理");
-    EXPECT_TRUE(rowOf(*screen, 1)->delButton()->isHidden());
+    EXPECT_EQ(editButton()->tag(), 0);
+    EXPECT_EQ(editButton()->titleLabel()->text(), "管理");
+    EXPECT_TRUE(rowOf(1)->delButton()->isHidden());
 }
 
 TEST_F(LMQBoxViewControllerTest, TheRowButtonsRenameAndDeleteTheSwipedRowsBox)
@@ -399,7 +429,7 @@ TEST_F(LMQBoxViewControllerTest, TheRowButtonsRenameAndDeleteTheSwipedRowsBox)
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "id", 86001002 }, { "name", "  " } })) << "sent as typed";
-    answerLast(*screen, nullptr, 1002);
+    answerLast(nullptr, 1002);
     ui::AlertView::dismissVisibleAlert();
 
     ASSERT_TRUE(driver.swipe("书房", -200, 0));
@@ -415,17 +445,17 @@ TEST_F(LMQBoxViewControllerTest, AnEmptyListOpensTheScannerOnceByItself)
 {
     state->logInWithBoxes(nlohmann::json::array());
     auto screen = open();
-    EXPECT_TRUE(screen->tableView()->isHidden());
-    EXPECT_FALSE(screen->helpButton()->isHidden());
     EXPECT_EQ(screen->startFlag(), 1);
     auto scanner = std::dynamic_pointer_cast<LMQQRCodeViewController>(screen->presentedViewController());
     ASSERT_TRUE(scanner);
     EXPECT_EQ(scanner->modalTransitionStyle(), ui::ModalTransitionStyle::FlipHorizontal);
-    EXPECT_FALSE(screen->progressHUD()->isShowing()) << "the first appearance ended the load-time wait";
 
-    ASSERT_TRUE(driver.tap(scanner->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     driver.wait(1);
     EXPECT_FALSE(screen->presentedViewController()) << "closed without a code, the scanner stays closed";
+    EXPECT_TRUE(boxTable()->isHidden());
+    EXPECT_FALSE(driver.find("help")->isHidden());
+    EXPECT_FALSE(progressOverlay()->isShowing()) << "the first appearance ended the load-time wait";
     ASSERT_TRUE(driver.tap("添加机顶盒"));
     driver.wait(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<LMQQRCodeViewController>(screen->presentedViewController()));
@@ -438,12 +468,13 @@ TEST_F(LMQBoxViewControllerTest, AListStillOnItsWayIsAwaitedAndOpensTheScannerWh
         state->logInWithBoxes(nlohmann::json::array());
         state->setLinkBoxFlag(LMQBoxListLoading);
         auto screen = open();
-        ASSERT_TRUE(screen->listHUD());
-        EXPECT_TRUE(screen->listHUD()->isShowing());
+        auto listOverlay = driver.find<ui::ProgressOverlay>("listProgress");
+        ASSERT_TRUE(listOverlay);
+        EXPECT_TRUE(listOverlay->isShowing());
         EXPECT_FALSE(screen->presentedViewController());
         state->setLinkBoxFlag(arrived);
         driver.wait(1);
-        EXPECT_FALSE(screen->listHUD()->isShowing());
+        EXPECT_FALSE(listOverlay->isShowing());
         EXPECT_EQ(screen->presentedViewController() != nullptr, scanner);
         host->dismissViewController(false);
     }
@@ -454,7 +485,7 @@ TEST_F(LMQBoxViewControllerTest, AListStillOnItsWayIsAwaitedAndOpensTheScannerWh
     state->logInWithBoxes(kListedBoxes);
     driver.wait(1);
     EXPECT_FALSE(screen->presentedViewController());
-    EXPECT_FALSE(screen->tableView()->isHidden());
+    EXPECT_FALSE(boxTable()->isHidden());
     EXPECT_TRUE(driver.findView("书房"));
 }
 
@@ -477,8 +508,8 @@ TEST_F(LMQBoxViewControllerTest, TheHelpButtonOpensTheHelpPage)
     auto screen = LMQBoxViewController::create();
     screen->codeViewStart(); // keeps the scanner away
     present(screen);
-    ASSERT_TRUE(waitUntilHidden(*screen->progressHUD()));
-    ASSERT_TRUE(driver.tap(screen->helpButton()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
+    ASSERT_TRUE(driver.tapId("help"));
     driver.wait(1);
     EXPECT_TRUE(driver.isShowingScreen("LMQPWebViewController"));
     EXPECT_EQ(screen->presentedViewController()->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);

@@ -12,7 +12,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "view/LMQTitleBar.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/box/LMQZBarViewController.h"
 
@@ -110,9 +109,11 @@ TEST_F(LMQCodeScanViewControllerTest, ARealCodePictureBecomesTheListsAddRequest)
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(pathOf(0), "box/add");
     EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "qrCode", "SKARVO-STB:86001004" } }));
-    EXPECT_TRUE(list->progressHUD()->isShowing());
+    auto overlay = progressOverlay();
+    ASSERT_TRUE(overlay);
+    EXPECT_TRUE(overlay->isShowing());
     answer(0, { { "id", 86001004 }, { "name", "86001004" }, { "status", 1 } });
-    ASSERT_TRUE(waitUntilHidden(*list->progressHUD()));
+    ASSERT_TRUE(waitUntilHidden(overlay));
     EXPECT_FALSE(list->codeVFlag());
     EXPECT_EQ(state->getBoxArray().at(0)->qrcode_id(), "SKARVO-STB:86001004");
 }
@@ -120,9 +121,11 @@ TEST_F(LMQCodeScanViewControllerTest, ARealCodePictureBecomesTheListsAddRequest)
 TEST_F(LMQCodeScanViewControllerTest, TheCamerasPictureShowsInTheWindow)
 {
     camera->push(codeFrame("not a box"));
-    auto scanner = openScanner<LMQZBarViewController>();
-    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return scanner->preview()->image() != nullptr; }));
-    EXPECT_EQ(scanner->preview()->image()->pixelWidth(), 320);
+    openScanner<LMQZBarViewController>();
+    auto preview = driver.find<ui::ImageView>("preview");
+    ASSERT_TRUE(preview);
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return preview->image() != nullptr; }));
+    EXPECT_EQ(preview->image()->pixelWidth(), 320);
 }
 
 TEST_F(LMQCodeScanViewControllerTest, OnlyTheFirstCodeIsTakenAndACodeWithoutTextIsAnError)
@@ -157,15 +160,17 @@ TEST_F(LMQCodeScanViewControllerTest, TheReaderOfOlderSystemsReportsTheCodeWitho
 TEST_F(LMQCodeScanViewControllerTest, TheScanLineSweepsTheWindowDownAndUpOnTheClock)
 {
     auto scanner = openScanner<LMQQRCodeViewController>();
-    const double top = scanner->line()->frame().origin.y;
+    auto line = driver.find<ui::ImageView>("scanLine");
+    ASSERT_TRUE(line);
+    const double top = line->frame().origin.y;
     driver.wait(140 * LMQCodeScanViewController::kLineStepSeconds + 0.001);
     EXPECT_EQ(scanner->num(), 140);
     EXPECT_TRUE(scanner->upOrdown());
-    EXPECT_DOUBLE_EQ(scanner->line()->frame().origin.y, top + 280) << "the window's bottom edge";
+    EXPECT_DOUBLE_EQ(line->frame().origin.y, top + 280) << "the window's bottom edge";
     driver.wait(140 * LMQCodeScanViewController::kLineStepSeconds);
     EXPECT_EQ(scanner->num(), 0);
     EXPECT_FALSE(scanner->upOrdown());
-    EXPECT_DOUBLE_EQ(scanner->line()->frame().origin.y, top);
+    EXPECT_DOUBLE_EQ(line->frame().origin.y, top);
 }
 
 // The camera runs while the scanner shows: stopped under the code entry,
@@ -182,7 +187,7 @@ TEST_F(LMQCodeScanViewControllerTest, TheCameraStopsWheneverTheScannerIsOutOfSig
     EXPECT_TRUE(camera->isStarted());
     EXPECT_EQ(camera->startCount(), 2);
 
-    ASSERT_TRUE(driver.tap(scanner->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     driver.wait(1);
     EXPECT_FALSE(host->presentedViewController());
     EXPECT_FALSE(camera->isStarted());
@@ -197,7 +202,7 @@ TEST_F(LMQCodeScanViewControllerTest, ARefusedCameraSaysSoAndCloses)
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "提示");
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "程序不应许访问相册?", "确定" }));
-    EXPECT_TRUE(scanner->line()->isHidden());
+    EXPECT_TRUE(driver.find("scanLine")->isHidden());
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     driver.wait(1);
     EXPECT_FALSE(host->presentedViewController());
@@ -219,7 +224,7 @@ TEST_F(LMQCodeScanViewControllerTest, WithoutACameraTheWindowStaysEmptyAndASimul
     auto simulated = openScanner<LMQZBarViewController>();
     EXPECT_FALSE(simulated->deviceFlag());
     EXPECT_TRUE(driver.findView("模拟器不支持"));
-    EXPECT_FALSE(simulated->line());
+    EXPECT_FALSE(driver.find("scanLine"));
     EXPECT_FALSE(simulated->timer());
     ASSERT_TRUE(driver.tap("若扫描不出来？"));
     driver.wait(1);

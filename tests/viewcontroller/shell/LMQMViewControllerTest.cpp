@@ -1,5 +1,7 @@
 #include "viewcontroller/shell/LMQMViewController.h"
 
+#include "additions/UIScreenAdditions.h"
+
 #include "platform/automation/Driver.h"
 #include "platform/core/Config.h"
 #include "platform/core/Network.h"
@@ -84,6 +86,14 @@ protected:
 
     std::size_t stackSize() const { return navigation->viewControllers().size(); }
 
+    std::shared_ptr<ui::ImageView> launchImage() const { return driver.find<ui::ImageView>("launchImage"); }
+    std::shared_ptr<ui::ImageView> spinner() const { return driver.find<ui::ImageView>("spinner"); }
+    std::shared_ptr<LMQTNetView> retryPage() const { return driver.find<LMQTNetView>("retryPage"); }
+    std::shared_ptr<ui::ScrollView> guide() const { return driver.find<ui::ScrollView>("guide"); }
+    std::shared_ptr<ui::PageControl> pageDots() const { return driver.find<ui::PageControl>("pageDots"); }
+    std::shared_ptr<ui::Button> enterButton() const { return driver.find<ui::Button>("enter"); }
+    std::shared_ptr<ui::ImageView> guideSpinner() const { return driver.find<ui::ImageView>("guideSpinner"); }
+
     // A finger's swipe across the guide, from right to left, as a user pages on.
     void swipeToNextPage()
     {
@@ -107,12 +117,12 @@ TEST_F(LMQMViewControllerTest, GuidePagesAndLaunchImageFollowTheScreen)
     EXPECT_EQ(root->dataArray()[0]["image"], "lead_2-568h.png");
     EXPECT_EQ(root->dataArray()[2]["image"], "lead_4-568h.png");
     EXPECT_EQ(LMQMViewController::launchImageName(), "LaunchImage-700-568h.png");
-    EXPECT_FALSE(LMQMViewController::isSmallScreen());
-    ASSERT_TRUE(root->imageView()->image()) << "the generated launch image is missing";
+    EXPECT_FALSE(isSmallScreen());
+    ASSERT_TRUE(launchImage()->image()) << "the generated launch image is missing";
     // As high as the view, centred, and the spinner 80 points above the bottom.
-    EXPECT_EQ(root->imageView()->frame().size.height, 568);
-    EXPECT_NEAR(root->imageView()->frame().origin.x + root->imageView()->frame().size.width / 2, 160, 0.5);
-    EXPECT_EQ(root->animationImgV()->frame().origin.y + root->animationImgV()->frame().size.height, 568 - 80);
+    EXPECT_EQ(launchImage()->frame().size.height, 568);
+    EXPECT_NEAR(launchImage()->frame().origin.x + launchImage()->frame().size.width / 2, 160, 0.5);
+    EXPECT_EQ(spinner()->frame().origin.y + spinner()->frame().size.height, 568 - 80);
     EXPECT_EQ(root->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Portrait);
 }
 
@@ -121,8 +131,8 @@ TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
     launch(false);
     EXPECT_EQ(state->loginCalls(), 1);
     ASSERT_TRUE(root->timer());
-    EXPECT_FALSE(root->animationImgV()->isHidden());
-    EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.0);
+    EXPECT_FALSE(spinner()->isHidden());
+    EXPECT_EQ(ui::Animation::rotationPeriod(spinner().get()), 1.0);
 
     state->setLoginState(LMQLoginStateRequesting);
     advance(3);
@@ -130,8 +140,8 @@ TEST_F(LMQMViewControllerTest, WaitsWithATurningSpinnerThenFadesIntoTheFourTabs)
 
     state->setLoginState(LMQLoginStateDone);
     advance(1);
-    EXPECT_TRUE(root->animationImgV()->isHidden());
-    EXPECT_FALSE(ui::Animation::isRotating(root->animationImgV().get()));
+    EXPECT_TRUE(spinner()->isHidden());
+    EXPECT_FALSE(ui::Animation::isRotating(spinner().get()));
     EXPECT_EQ(stackSize(), 1u) << "the tab bar comes after the fade";
     advance(0.3);
     advance(0);
@@ -186,37 +196,37 @@ TEST_F(LMQMViewControllerTest, NoNetworkShowsTheRetryPageWhoseButtonPollsAgainUn
 {
     core::Network::setReachableOverride(false);
     launch(false);
-    ASSERT_TRUE(root->netView());
-    EXPECT_FALSE(root->netView()->isHidden());
-    EXPECT_EQ(root->netView()->superview(), root->imageView());
+    const auto first = retryPage();
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->isHidden());
+    EXPECT_EQ(retryPage()->superview(), launchImage());
     EXPECT_FALSE(root->timer());
     EXPECT_EQ(state->loginCalls(), 0);
     advance(5);
-    EXPECT_FALSE(root->netView()->isHidden());
+    EXPECT_FALSE(retryPage()->isHidden());
 
     // "重新加载": the page fades out, then the wait starts with a slower spinner.
     ASSERT_TRUE(driver.tap("重新加载"));
-    EXPECT_TRUE(root->netView()->isHidden());
+    EXPECT_TRUE(retryPage()->isHidden());
     EXPECT_EQ(state->loginCalls(), 0);
     advance(0.3);
     EXPECT_EQ(state->loginCalls(), 1);
     ASSERT_TRUE(root->timer());
-    EXPECT_EQ(ui::Animation::rotationPeriod(root->animationImgV().get()), 1.5);
+    EXPECT_EQ(ui::Animation::rotationPeriod(spinner().get()), 1.5);
 
     state->setLoginState(LMQLoginStateFailed);
     advance(1);
-    auto page = root->netView();
-    EXPECT_FALSE(page->isHidden());
+    EXPECT_EQ(retryPage(), first) << "the same page is reused";
+    EXPECT_FALSE(first->isHidden());
     EXPECT_FALSE(root->timer());
-    EXPECT_TRUE(root->animationImgV()->isHidden());
+    EXPECT_TRUE(spinner()->isHidden());
 
-    // The same page is reused; the server is back and the next try gets through.
+    // The server is back and the next try gets through.
     ASSERT_TRUE(driver.tap("重新加载"));
     advance(0.3);
     state->setLoginState(LMQLoginStateDone);
     advance(1.3);
     advance(0);
-    EXPECT_EQ(root->netView(), page);
     EXPECT_EQ(stackSize(), 2u);
 }
 
@@ -225,8 +235,8 @@ TEST_F(LMQMViewControllerTest, FailedLoginWithoutTheGuideShowsTheRetryPage)
     launch(false);
     state->setLoginState(LMQLoginStateBadReply);
     advance(1);
-    ASSERT_TRUE(root->netView());
-    EXPECT_FALSE(root->netView()->isHidden());
+    ASSERT_TRUE(retryPage());
+    EXPECT_FALSE(retryPage()->isHidden());
     EXPECT_FALSE(root->timer());
     EXPECT_EQ(stackSize(), 1u);
 }
@@ -235,20 +245,20 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
 {
     launch(true);
     EXPECT_EQ(root->fristFlag(), 1);
-    EXPECT_TRUE(root->imageView()->isHidden());
+    EXPECT_TRUE(launchImage()->isHidden());
     EXPECT_FALSE(root->timer()) << "the guide asks for no login by itself";
     EXPECT_EQ(state->loginCalls(), 0);
-    auto pager = root->scrollView();
+    auto pager = guide();
     ASSERT_TRUE(pager);
     EXPECT_EQ(pager->subviews().size() >= 3, true);
     EXPECT_EQ(pager->contentSize().width, 320 * 3);
     EXPECT_TRUE(pager->isPagingEnabled());
-    ASSERT_TRUE(root->pageControl());
-    EXPECT_EQ(root->pageControl()->numberOfPages(), 3);
-    EXPECT_EQ(root->pageControl()->frame().origin.y, 568 - 70);
-    ASSERT_TRUE(root->enterBtn());
-    EXPECT_EQ(root->enterBtn()->frame().origin.x, 94);
-    EXPECT_EQ(root->enterBtn()->frame().size.width, 320 - 188);
+    ASSERT_TRUE(pageDots());
+    EXPECT_EQ(pageDots()->numberOfPages(), 3);
+    EXPECT_EQ(pageDots()->frame().origin.y, 568 - 70);
+    ASSERT_TRUE(enterButton());
+    EXPECT_EQ(enterButton()->frame().origin.x, 94);
+    EXPECT_EQ(enterButton()->frame().size.width, 320 - 188);
 
     // A finger pages on and back; the page is taken once the pager stops.
     struct Step {
@@ -265,15 +275,17 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
         advance(1);
         EXPECT_EQ(pager->contentOffset().x, 320 * step.page);
         EXPECT_EQ(root->pageIndex(), step.page) << step.dx;
-        EXPECT_EQ(root->pageControl()->currentPage(), step.page);
-        EXPECT_EQ(root->pageControl()->isHidden(), step.dotsHidden) << step.dx;
+        EXPECT_EQ(pageDots()->currentPage(), step.page);
+        EXPECT_EQ(pageDots()->isHidden(), step.dotsHidden) << step.dx;
     }
 }
 
 TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnceWhenLoggedIn)
 {
     launch(true);
-    auto button = root->enterBtn();
+    auto button = enterButton();
+    const auto pager = guide();
+    ASSERT_TRUE(pager);
     EXPECT_FALSE(driver.tap(button)) << "the button is on the last page";
     swipeToNextPage();
     swipeToNextPage();
@@ -282,7 +294,7 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     ASSERT_TRUE(driver.tap(button));
     EXPECT_FALSE(button->isEnabled());
     EXPECT_EQ(state->loginCalls(), 1);
-    EXPECT_TRUE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
+    EXPECT_TRUE(ui::Animation::isRotating(guideSpinner().get()));
     const auto waiting = button->currentBackgroundImage();
     EXPECT_TRUE(waiting && waiting != withText) << "the button's text gives way to the spinner turning on it";
 
@@ -290,9 +302,9 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     advance(1);
     EXPECT_TRUE(button->isEnabled());
     EXPECT_EQ(button->currentBackgroundImage(), withText);
-    EXPECT_TRUE(root->otherAnimationImgV()->isHidden());
-    EXPECT_FALSE(ui::Animation::isRotating(root->otherAnimationImgV().get()));
-    EXPECT_FALSE(root->netView()) << "the guide never shows the retry page";
+    EXPECT_TRUE(guideSpinner()->isHidden());
+    EXPECT_FALSE(ui::Animation::isRotating(guideSpinner().get()));
+    EXPECT_FALSE(retryPage()) << "the guide never shows the retry page";
     EXPECT_FALSE(root->timer());
 
     ASSERT_TRUE(driver.tap(button));
@@ -307,7 +319,7 @@ TEST_F(LMQMViewControllerTest, GuideEnterRetriesAfterAFailedLoginAndEntersAtOnce
     ASSERT_TRUE(driver.tap(button));
     EXPECT_EQ(state->loginCalls(), 2);
     EXPECT_EQ(stackSize(), 2u);
-    EXPECT_FALSE(root->scrollView()) << "the guide pages go with the guide";
+    EXPECT_TRUE(pager->subviews().empty()) << "the guide pages go with the guide";
     advance(3);
     EXPECT_EQ(stackSize(), 2u);
 }
@@ -317,12 +329,12 @@ TEST_F(LMQMViewControllerTest, EnterPressedDuringTheFadeStillPushesTheTabBarOnce
     launch(true);
     swipeToNextPage();
     swipeToNextPage();
-    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    ASSERT_TRUE(driver.tap(enterButton()));
     state->setLoginState(LMQLoginStateDone);
     advance(1);
     // The fade enabled the button again; the user presses it before the fade ends.
-    ASSERT_TRUE(root->enterBtn()->isEnabled());
-    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    ASSERT_TRUE(enterButton()->isEnabled());
+    ASSERT_TRUE(driver.tap(enterButton()));
     EXPECT_EQ(stackSize(), 2u);
     advance(0.3);
     advance(0);
@@ -338,7 +350,7 @@ TEST_F(LMQMViewControllerTest, EnterTappedJustAfterTheLastSwipeIsTaken)
     driver.wait(0.6);
     driver.drag({ 300, 300 }, { 20, 300 });
     driver.wait(0.6);
-    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    ASSERT_TRUE(driver.tap(enterButton()));
     EXPECT_EQ(stackSize(), 2u);
 }
 
@@ -384,14 +396,14 @@ TEST_P(LMQMViewControllerScreenTest, LaunchImageAndRetryPageCoverTheScreen)
     core::Network::setReachableOverride(false);
     launch(false);
     EXPECT_EQ(LMQMViewController::launchImageName(), screen.launchImage);
-    EXPECT_EQ(LMQMViewController::isSmallScreen(), screen.small);
-    ASSERT_TRUE(root->imageView()->image()) << screen.launchImage << " is missing";
-    EXPECT_EQ(root->imageView()->frame().size.height, screen.height);
-    EXPECT_NEAR(root->imageView()->frame().midX(), screen.width / 2, 0.5);
+    EXPECT_EQ(isSmallScreen(), screen.small);
+    ASSERT_TRUE(launchImage()->image()) << screen.launchImage << " is missing";
+    EXPECT_EQ(launchImage()->frame().size.height, screen.height);
+    EXPECT_NEAR(launchImage()->frame().midX(), screen.width / 2, 0.5);
 
     // The page lies over the screen whatever shape the launch image has.
-    ASSERT_TRUE(root->netView());
-    const ui::Rect page = root->netView()->convertRectToView(root->netView()->bounds(), nullptr);
+    ASSERT_TRUE(retryPage());
+    const ui::Rect page = retryPage()->convertRectToView(retryPage()->bounds(), nullptr);
     EXPECT_NEAR(page.x(), 0, 1e-9);
     EXPECT_NEAR(page.y(), 0, 1e-9);
     EXPECT_NEAR(page.width(), screen.width, 1e-9);
@@ -412,14 +424,14 @@ TEST_P(LMQMViewControllerScreenTest, GuideFitsTheScreenAndItsButtonIsReached)
     const ScreenCase& screen = GetParam();
     launch(true);
     EXPECT_EQ(root->dataArray()[0]["image"], screen.firstGuideImage);
-    EXPECT_EQ(root->scrollView()->contentSize().width, screen.width * 3);
-    const ui::Rect button = root->enterBtn()->frame();
+    EXPECT_EQ(guide()->contentSize().width, screen.width * 3);
+    const ui::Rect button = enterButton()->frame();
     EXPECT_EQ(button.maxY(), screen.height - (screen.small ? 60 : 80));
     EXPECT_EQ(button.x(), 94);
     swipeToNextPage();
     swipeToNextPage();
     EXPECT_EQ(root->pageIndex(), 2);
-    ASSERT_TRUE(driver.tap(root->enterBtn()));
+    ASSERT_TRUE(driver.tap(enterButton()));
     EXPECT_EQ(state->loginCalls(), 1);
 }
 

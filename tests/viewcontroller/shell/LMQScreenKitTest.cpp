@@ -42,8 +42,10 @@ protected:
         ASSERT_TRUE(list);
         driver.wait(1);
         ASSERT_TRUE(driver.tap("书房"));
+        auto overlay = progressOverlay();
+        ASSERT_TRUE(overlay);
         answer(fake->count() - 1, { { "id", 86001002 } });
-        ASSERT_TRUE(waitUntilHidden(*list->progressHUD()));
+        ASSERT_TRUE(waitUntilHidden(overlay));
         driver.wait(1);
     }
 

@@ -7,7 +7,6 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "view/LMQTitleBar.h"
 #include "platform/ui/RichTextView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/web/LMQPageMessage.h"
@@ -36,6 +35,8 @@ protected:
         return screen;
     }
 
+    std::shared_ptr<ui::ActivityIndicator> activity() const { return driver.find<ui::ActivityIndicator>("activity"); }
+
     std::shared_ptr<services::FakeWebBackend> backend { std::make_shared<services::FakeWebBackend>() };
 };
 
@@ -55,15 +56,15 @@ TEST_F(LMQPWebViewControllerTest, LoadsThePageOnceWithAPlainGetAndShowsActivityM
 {
     backend->setFinishesLoads(false);
     auto screen = open("http://api.test/orvel-web/api/help");
-    EXPECT_EQ(screen->titleLabel()->text(), "帮助");
-    EXPECT_EQ(screen->webView()->frame(), (ui::Rect { 0, 45, 320, 503 }));
+    EXPECT_EQ(driver.find<ui::Label>("title")->text(), "帮助");
+    EXPECT_EQ(driver.find("page")->frame(), (ui::Rect { 0, 45, 320, 503 }));
     ASSERT_EQ(backend->loads().size(), 1u);
     EXPECT_EQ(backend->loads()[0].url, "http://api.test/orvel-web/api/help");
     EXPECT_EQ(backend->loads()[0].method, "GET");
     EXPECT_EQ(backend->loads()[0].cachePolicy, services::WebCachePolicy::UseProtocolCachePolicy);
-    EXPECT_TRUE(screen->activityView()->isAnimating());
+    EXPECT_TRUE(activity()->isAnimating());
     backend->finishLoad();
-    EXPECT_FALSE(screen->activityView()->isAnimating());
+    EXPECT_FALSE(activity()->isAnimating());
 
     // Coming back from a screen presented over it loads nothing again.
     auto over = ui::ViewController::create();
@@ -81,7 +82,7 @@ TEST_F(LMQPWebViewControllerTest, AFailedLoadStopsTheActivity)
     offline.domain = "net";
     offline.code = -1009;
     backend->failLoad(offline);
-    EXPECT_FALSE(screen->activityView()->isAnimating());
+    EXPECT_FALSE(activity()->isAnimating());
 }
 
 TEST_F(LMQPWebViewControllerTest, WithoutAnAddressNothingLoads)
@@ -173,7 +174,7 @@ TEST_F(LMQPWebViewControllerTest, ANumericIdAndALongerDetailNameStillOpenTheProg
 TEST_F(LMQPWebViewControllerTest, TheBackButtonClosesThePage)
 {
     auto screen = open("http://api.test/orvel-web/api/help");
-    ASSERT_TRUE(driver.tap(screen->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     EXPECT_FALSE(host->presentedViewController());
 }
 

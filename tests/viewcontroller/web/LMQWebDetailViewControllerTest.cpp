@@ -7,7 +7,6 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "view/LMQTitleBar.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 
 #include "support/LogCapture.h"
@@ -51,7 +50,7 @@ TEST_F(LMQWebDetailViewControllerTest, PostsTheRequestEnvelopeToTheItemsAddress)
 {
     state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
     auto page = open("http://pages.test/orvel-web/page/summer?from=home");
-    EXPECT_EQ(page->titleLabel()->text(), "详情");
+    EXPECT_EQ(driver.find<ui::Label>("title")->text(), "详情");
     EXPECT_TRUE(page->loadFlag());
     EXPECT_TRUE(page->isRefreshing());
 
@@ -81,7 +80,7 @@ TEST_F(LMQWebDetailViewControllerTest, APullPostsAgainWithTheHeadOfNow)
     core::MainLoop::main().runPending();
 
     state->disconnectLMQLink(0);
-    ASSERT_TRUE(driver.pullToRefresh(page->webView()->scrollView()));
+    ASSERT_TRUE(driver.pullToRefresh(driver.find<services::WebView>("page")->scrollView()));
     ASSERT_EQ(fake->count(), 2u);
     EXPECT_EQ(fake->request(1).body, state->envelopeText(nlohmann::json::object()));
     EXPECT_FALSE(nlohmann::json::parse(fake->request(1).body)["head"].contains("stbId"));
@@ -135,7 +134,7 @@ TEST_F(LMQWebDetailViewControllerTest, ADetailMessagePushesTheProgrammeAndHidesT
     backend->setScriptResult("jsBridge.popNotificationObject(2)", R"({"name": "vplay_", "userInfo": {"id": "v1"}})");
     backend->simulateNavigation("jsbridge://PostNotificationWithClass-2");
     EXPECT_EQ(navigation->topViewController(), page);
-    ASSERT_TRUE(driver.tap(page->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     EXPECT_NE(navigation->topViewController(), page);
 }
 

@@ -1,0 +1,248 @@
+#include "viewcontroller/box/LMQBoxRequests.h"
+
+#include "manager/LMQAppState.h"
+#include "model/LMQBoxModel.h"
+#include "model/LMQLink.h"
+#include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "viewcontroller/box/LMQBoxRequestsDelegate.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <optional>
+#include <stdexcept>
+
+namespace {
+
+// The box requests replace each other: they share the one state and overlay.
+const LMQRequester::Kind kBoxRequestKind = "box";
+
+std::string logText(const Json& body)
+{
+    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
+}
+
+// The position of the first listed box with that id.
+std::optional<std::size_t> positionOfBox(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes, std::int64_t boxId)
+{
+    for (std::size_t position = 0; position < boxes.size(); ++position) {
+        if (boxes[position]->id() == boxId)
+            return position;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+LMQBoxRequests::LMQBoxRequests(LMQRequester& requester, LMQBoxRequestsDelegate& delegate)
+    : m_requester(requester)
+    , m_delegate(delegate)
+    , m_state(LMQReqStateMonitor::create())
+{
+}
+
+LMQBoxRequests::~LMQBoxRequests()
+{
+    if (m_boxListTimer)
+        m_boxListTimer->invalidate();
+    // A worker still waiting lets go.
+    m_state->close();
+}
+
+// ---- Requests ------------------------------------------------------------------------
+
+void LMQBoxRequests::add(LMQCodeKind kind, const std::string& code)
+{
+    send(LMQTypeAddBox, { { kind == LMQCodeKindTyped ? "code" : "qrCode", code } },
+        [this, kind, code](const Json& body) { addAnswer(kind, code, body); });
+}
+
+void LMQBoxRequests::rename(std::int64_t boxId, const std::string& name)
+{
+    send(LMQTypeRenameBox, { { "id", boxId }, { "name", name } }, [this](const Json& body) {
+        if (!nameListedBox(body)) {
+            LMQScreenKit::showMessage("重命名失败");
+            return;
+        }
+        m_delegate.boxRenamed();
+    });
+}
+
+void LMQBoxRequests::connect(std::int64_t boxId)
+{
+    send(LMQTypeConnectBox, { { "id", boxId } }, [this, boxId](const Json&) { connectAnswer(boxId); });
+}
+
+void LMQBoxRequests::disconnect(std::int64_t boxId)
+{
+    send(LMQTypeDisconnectBox, { { "id", boxId } }, [this, boxId](const Json&) { disconnectAnswer(boxId); });
+}
+
+void LMQBoxRequests::remove(std::int64_t boxId)
+{
+    send(LMQTypeDeleteBox, { { "id", boxId } }, [this, boxId](const Json&) { deleteAnswer(boxId); });
+}
+
+void LMQBoxRequests::send(LMQHttpReqType type, const Json& body, Answer answer)
+{
+    m_state->set(LMQReqStateRunning);
+    m_requester.send(type, body,
+        [this, answer = std::move(answer)](const Json& reply) {
+            LMQReqState end = LMQReqStateDone;
+            try {
+                answer(reply);
+            } catch (const std::exception& e) {
+                SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s (%s)", __FILE__, __LINE__, logText(reply).c_str(), e.what());
+                end = LMQReqStateBadReply;
+            }
+            m_codeVFlag = false;
+            m_state->set(end);
+        },
+        [this](const core::Error& error) { failed(error); }, kBoxRequestKind);
+}
+
+void LMQBoxRequests::failed(const core::Error& error)
+{
+    LMQScreenKit::showMessage(failureText(error));
+    m_codeVFlag = false;
+    m_state->set(LMQReqStateFailed);
+}
+
+std::string LMQBoxRequests::failureText(const core::Error& error)
+{
+    return error.msg && !error.msg->empty() ? *error.msg : "数据异常";
+}
+
+void LMQBoxRequests::postNeedUpdate()
+{
+    core::MainLoop::main().post([] {
+        core::NotificationCenter::defaultCenter().post(LMQAppState::kNeedUpdateDataNotification);
+    });
+}
+
+// ---- Answers ---------------------------------------------------------------------------
+
+std::shared_ptr<LMQBoxModel> LMQBoxRequests::nameListedBox(const Json& body)
+{
+    const auto id = body.is_object() && body.contains("id") ? core::numbers::int64Of(body["id"]) : std::nullopt;
+    if (!id || !body.contains("name") || !body["name"].is_string())
+        throw std::runtime_error("a rename answer needs an id and a name");
+    for (const auto& box : LMQAppState::sharedInstance()->getBoxArray()) {
+        if (box->id() == *id) {
+            box->setName(body["name"].get<std::string>());
+            return box;
+        }
+    }
+    return nullptr;
+}
+
+void LMQBoxRequests::addAnswer(LMQCodeKind kind, const std::string& code, const Json& body)
+{
+    core::Error error;
+    auto added = LMQBoxModel::fromJSON(body, &error);
+    if (!added)
+        throw std::runtime_error("the added box does not read as a box: " + error.description);
+    added->setType(kind == LMQCodeKindTyped ? 1 : 0);
+    added->setQrcode_id(code);
+    added->setStatus(1);
+
+    auto state = LMQAppState::sharedInstance();
+    bool known = false;
+    for (const auto& box : state->getBoxArray()) {
+        if (box->id() == added->id()) {
+            box->setStatus(1);
+            added->setName(box->name());
+            known = true;
+        } else {
+            box->setStatus(0);
+        }
+    }
+    if (!known)
+        state->addBoxM(added);
+    state->setCurLMQLink(LMQLinkTypeBox, 0, added->id(), added->name());
+    postNeedUpdate();
+    m_delegate.boxAdded(added, !known);
+}
+
+void LMQBoxRequests::connectAnswer(std::int64_t boxId)
+{
+    auto state = LMQAppState::sharedInstance();
+    const auto boxes = state->getBoxArray();
+    std::shared_ptr<LMQBoxModel> connected;
+    std::vector<std::size_t> changed;
+    for (std::size_t position = 0; position < boxes.size(); ++position) {
+        const auto& box = boxes[position];
+        const std::int64_t status = box->id() == boxId ? 1 : 0;
+        if (box->id() == boxId && !connected)
+            connected = box;
+        if (box->status() == status)
+            continue;
+        box->setStatus(status);
+        changed.push_back(position);
+    }
+    m_delegate.boxesConnected(changed);
+    if (!connected) {
+        // Gone from the list while the request was in flight: nothing to link.
+        SK_LOG_WARN("connected box %lld is not listed any more", static_cast<long long>(boxId));
+        return;
+    }
+    state->setCurLMQLink(LMQLinkTypeBox, 0, boxId, connected->name());
+    postNeedUpdate();
+    m_delegate.boxLinked();
+}
+
+void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
+{
+    auto state = LMQAppState::sharedInstance();
+    const auto boxes = state->getBoxArray();
+    if (const auto position = positionOfBox(boxes, boxId)) {
+        boxes[*position]->setStatus(0);
+        m_delegate.boxDisconnected(*position);
+    }
+    state->disconnectLMQLink(1);
+    postNeedUpdate();
+}
+
+void LMQBoxRequests::deleteAnswer(std::int64_t boxId)
+{
+    auto state = LMQAppState::sharedInstance();
+    const auto boxes = state->getBoxArray();
+    if (const auto position = positionOfBox(boxes, boxId)) {
+        boxes[*position]->setStatus(0);
+        state->removeBoxM(boxes[*position]);
+        m_delegate.boxRemoved(*position);
+    }
+    // Only the linked box takes the link with it.
+    auto link = state->getCurLMQLink();
+    if (link && link->linkType() == LMQLinkTypeBox && link->deviceID() == boxId) {
+        state->disconnectLMQLink(1);
+        postNeedUpdate();
+    }
+}
+
+// ---- Waiting for the box list ---------------------------------------------------------
+
+void LMQBoxRequests::awaitBoxList()
+{
+    if (m_boxListTimer && m_boxListTimer->isValid())
+        return;
+    // The list is fetched on the manager's queue: look at its state now and
+    // then every kBoxListPollInterval until it has arrived or failed. The
+    // timer goes with this object, so it may use `this`.
+    m_boxListTimer = core::Timer::scheduled(kBoxListPollInterval, true, [this](core::Timer& timer) {
+        if (LMQAppState::sharedInstance()->linkBoxFlag() < LMQBoxListLoaded)
+            return;
+        timer.invalidate();
+        m_delegate.boxListArrived();
+    });
+    if (LMQAppState::sharedInstance()->linkBoxFlag() >= LMQBoxListLoaded)
+        m_boxListTimer->fire();
+}

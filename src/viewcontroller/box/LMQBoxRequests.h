@@ -1,0 +1,85 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "manager/LMQHttpReqType.h"
+#include "viewcontroller/box/LMQCodeKind.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace core {
+struct Error;
+class Timer;
+}
+class LMQBoxModel;
+class LMQBoxRequestsDelegate;
+class LMQReqStateMonitor;
+class LMQRequester;
+
+// The box list's requests, without its views: box/add, rename, connect,
+// disconnect and delete go through the screen's requester as one kind (the
+// newest is the one answered), and each answer is taken into the
+// application state's box list and link before the delegate hears of it. A
+// failure shows the server's message (or "数据异常"). The state of the
+// request in flight is what the screen's progress overlay waits on.
+//
+// It also waits for the application state's box list while the manager
+// fetches it, looking every kBoxListPollInterval.
+//
+// Owned by its screen, whose requester and delegate outlive it.
+class LMQBoxRequests {
+public:
+    // Seconds between two looks at the application state's box list.
+    static constexpr double kBoxListPollInterval = 0.2;
+
+    LMQBoxRequests(LMQRequester& requester, LMQBoxRequestsDelegate& delegate);
+    ~LMQBoxRequests();
+    LMQBoxRequests(const LMQBoxRequests&) = delete;
+    LMQBoxRequests& operator=(const LMQBoxRequests&) = delete;
+
+    // A scanned code goes as "qrCode", a typed one as "code".
+    void add(LMQCodeKind kind, const std::string& code);
+    void rename(std::int64_t boxId, const std::string& name);
+    void connect(std::int64_t boxId);
+    void disconnect(std::int64_t boxId);
+    void remove(std::int64_t boxId);
+
+    // Gives the listed box a rename answer ({"id", "name"}) names the name
+    // the server accepted; none when no box has that id. Throws for an
+    // answer without them.
+    static std::shared_ptr<LMQBoxModel> nameListedBox(const Json& body);
+    // What a failed box request shows: the server's message, else "数据异常".
+    static std::string failureText(const core::Error& error);
+    // Tells the screens, on the next turn of the main loop, that the link
+    // changed ("needu_data_pdate").
+    static void postNeedUpdate();
+
+    // Shared with the overlay's worker, which may outlive the screen.
+    const std::shared_ptr<LMQReqStateMonitor>& state() const { return m_state; }
+    // A scanner has a code for the list and is closing; the next answer
+    // ends it.
+    bool codeVFlag() const { return m_codeVFlag; }
+    void setCodeVFlag(bool flag) { m_codeVFlag = flag; }
+
+    // Tells the delegate once the application state's box list has arrived
+    // or failed (at once when it has); a wait already going on goes on.
+    void awaitBoxList();
+
+private:
+    using Answer = std::function<void(const Json& body)>;
+
+    void send(LMQHttpReqType type, const Json& body, Answer answer);
+    void failed(const core::Error& error);
+    void addAnswer(LMQCodeKind kind, const std::string& code, const Json& body);
+    void connectAnswer(std::int64_t boxId);
+    void disconnectAnswer(std::int64_t boxId);
+    void deleteAnswer(std::int64_t boxId);
+
+    LMQRequester& m_requester;
+    LMQBoxRequestsDelegate& m_delegate;
+    std::shared_ptr<LMQReqStateMonitor> m_state;
+    bool m_codeVFlag { false };
+    std::shared_ptr<core::Timer> m_boxListTimer;
+};

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/ui/SwipeableTableViewCellDelegate.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace ui {
+class AlertView;
+}
+class LMQBoxModel;
+class LMQBoxRowsDelegate;
+
+// The rows of the box list's table: each row shows a box of the application
+// state's list as the list was when the rows were last reloaded, and a tap
+// or a row's button acts on the box its row shows, so rows and taps always
+// agree. Out of edit mode a tap asks for the box to be connected or
+// disconnected; a row swiped left shows "重命名" (which asks for a name,
+// "机顶盒命名") and "删除" (which asks "你确认删除吗？"). In edit mode each
+// row shows its delete button, which shows the row's buttons, and taps do
+// nothing.
+//
+// The rows are the table's data source and delegate; the screen keeps them.
+class LMQBoxRows : public ui::TableViewDataSource,
+                   public ui::TableViewDelegate,
+                   public ui::SwipeableTableViewCellDelegate,
+                   public std::enable_shared_from_this<LMQBoxRows> {
+public:
+    static std::shared_ptr<LMQBoxRows> create(std::shared_ptr<ui::TableView> table,
+                                              std::weak_ptr<LMQBoxRowsDelegate> delegate);
+
+    // The rows show the application state's list as it is now.
+    void reload();
+    // The rows of these positions of the list changed: reloaded with the
+    // animation, or every row when the rows no longer show the list.
+    void reloadChanged(const std::vector<std::size_t>& positions, ui::TableViewRowAnimation animation);
+    // The box at `position` has left the application state's list: its row
+    // slides away, or every row is reloaded when the rows showed another list.
+    void removeRow(std::size_t position);
+
+    bool isEditMode() const { return m_editMode; }
+    void setEditMode(bool editing) { m_editMode = editing; }
+
+    long numberOfRows(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void didTriggerRightUtilityButton(ui::SwipeableTableViewCell& cell, long index) override;
+    std::optional<bool> shouldHideUtilityButtonsOnSwipe(ui::SwipeableTableViewCell& cell) override;
+
+private:
+    LMQBoxRows(std::shared_ptr<ui::TableView> table, std::weak_ptr<LMQBoxRowsDelegate> delegate);
+
+    // The box a row shows; none outside the rows.
+    std::shared_ptr<LMQBoxModel> boxAt(long row) const;
+    std::shared_ptr<LMQBoxModel> boxOf(ui::SwipeableTableViewCell& cell) const;
+    bool showTheList() const;
+    void askForName(ui::SwipeableTableViewCell& cell);
+    void askToDelete(ui::SwipeableTableViewCell& cell);
+
+    std::shared_ptr<ui::TableView> m_table;
+    std::weak_ptr<LMQBoxRowsDelegate> m_delegate;
+    // The boxes the rows show, in row order.
+    std::vector<std::shared_ptr<LMQBoxModel>> m_boxes;
+    bool m_editMode { false };
+    std::shared_ptr<ui::AlertView> m_renameAlert;
+};
