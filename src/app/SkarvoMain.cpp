@@ -6,6 +6,7 @@
 #include "app/LMQAppDelegate.h"
 #include "app/ScriptRunner.h"
 #include "app/WindowRunner.h"
+#include "manager/LMQHttpAdepter.h"
 #include "manager/LMQManager.h"
 #include "platform/core/Config.h"
 #include "platform/core/Device.h"
@@ -26,6 +27,10 @@
 #include <vector>
 
 namespace {
+
+// How long a scripted run that has ended waits for the API requests still on
+// their way: well above a reply's time over loopback, even on a busy machine.
+constexpr double kLastRequestsSeconds = 20.0;
 
 // The application's icon at the sizes the resources hold (icons/skarvo-N.png).
 std::vector<std::string> applicationIconFiles()
@@ -101,6 +106,9 @@ int skarvoMain(int argc, char** argv)
     if (options->script) {
         // A script acts on the window the same way with or without a desktop.
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
+        // What the last steps sent (the play-history record of a player just
+        // left) reaches the server before the process ends.
+        core::MainLoop::main().runUntil([] { return LMQHttpAdepter::requestsInFlight() == 0; }, kLastRequestsSeconds);
         if (activity)
             activity->windowClosed();
         // The application state ticks on a queue of its own: stopped here, it

@@ -10,10 +10,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <exception>
 #include <stdexcept>
 
 namespace {
+
+// Requests sent and not yet handled, for a run that ends to let them finish.
+std::atomic<int> s_inFlight { 0 };
 
 ServerAddress& apiAddress()
 {
@@ -178,10 +182,16 @@ void LMQHttpAdepter::requesetData(LMQHttpReqType type, std::string reqData, LMQH
 
     // The completion holds this client until the reply has been handled.
     auto self = shared_from_this();
+    s_inFlight.fetch_add(1);
     auto operation = net::HttpClient::shared()->send(std::move(request),
         [self, reply](const net::HttpResponse&, const std::optional<core::Error>& error) { self->handleReply(error, *reply); });
     std::lock_guard lock(m_mutex);
     m_operation = std::move(operation);
+}
+
+int LMQHttpAdepter::requestsInFlight()
+{
+    return s_inFlight.load();
 }
 
 void LMQHttpAdepter::cancel()
@@ -223,6 +233,7 @@ void LMQHttpAdepter::readReply(net::HttpResponse& response, Reply& reply)
 void LMQHttpAdepter::handleReply(const std::optional<core::Error>& error, const Reply& reply)
 {
     SK_ASSERT_MAIN_THREAD();
+    s_inFlight.fetch_sub(1);
     if (!error) {
         deliverReply(reply);
         return;

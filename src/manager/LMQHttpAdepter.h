@@ -63,6 +63,9 @@ public:
     // The API server's base URL (any thread; set at start-up from the settings).
     static void setApiHost(std::string baseURL);
     static std::string apiHost();
+    // How many requests were sent and have not yet been answered, failed or
+    // cancelled (any thread).
+    static int requestsInFlight();
 
 private:
     struct Reply;
