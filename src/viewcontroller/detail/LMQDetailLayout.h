@@ -103,7 +103,7 @@ private:
     // A new tile `index` of `count` in the strip under the tags (quality
     // variants or play modes), added to it.
     std::shared_ptr<LMQCustomAngleView> makeStripTile(long index, long count, long tag);
-    // A tab of the tab row ending in a separator, or the last ("详情").
+    // The separator at the right end of the tab at `x`, `width` wide.
     void addSeparator(double x, double width);
 
     Actions m_actions;

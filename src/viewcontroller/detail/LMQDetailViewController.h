@@ -10,6 +10,7 @@
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
