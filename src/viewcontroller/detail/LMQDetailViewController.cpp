@@ -111,7 +111,7 @@ LMQDetailViewController::LMQDetailViewController()
 {
     setSelectCellRow(0);
     setSelectCellI(0);
-    setSeriesV(0);
+    setSeriesV(LMQReqStateIdle);
     setHidesBottomBarWhenPushed(true);
 }
 
@@ -450,7 +450,7 @@ void LMQDetailViewController::detailReplied(const Json& body)
         model->setId(m_reqDetailModel->id());
         setVodDetailModel(model);
         LMQDBManager::updateData(LMQTypeGetVODDetail, linkObject(), kTitleCacheCategory, toString(body));
-        setSeriesV(0);
+        setSeriesV(LMQReqStateIdle);
         initView();
         if (!isVod())
             reqGetServies();
@@ -518,7 +518,7 @@ void LMQDetailViewController::reqGetServies()
 
     m_seriesTSLabel->setHidden(true);
     m_ativityIndicatorView->startAnimating();
-    setSeriesV(1);
+    setSeriesV(LMQReqStateRunning);
     auto weak = weakScreen();
     // The answer belongs to the source it was asked for, whatever is chosen by then.
     std::weak_ptr<LMQShowRatesModel> asked = rate;
@@ -548,7 +548,7 @@ void LMQDetailViewController::reqGetServies()
                 if (target)
                     target->setSeries({});
                 self->m_seriesTableView->reloadData();
-                self->setSeriesV(4);
+                self->setSeriesV(LMQReqStateBadReply);
                 self->m_ativityIndicatorView->stopAnimating();
             }
         },
@@ -567,14 +567,14 @@ void LMQDetailViewController::seriesReplied(const Json& body)
 {
     (void)body;
     m_seriesTableView->reloadData();
-    setSeriesV(2);
+    setSeriesV(LMQReqStateDone);
     m_ativityIndicatorView->stopAnimating();
 }
 
 void LMQDetailViewController::seriesFailed()
 {
     m_seriesTableView->reloadData();
-    setSeriesV(3);
+    setSeriesV(LMQReqStateFailed);
     m_ativityIndicatorView->stopAnimating();
     m_seriesTSLabel->setText("网络异常");
     m_seriesTSLabel->setHidden(false);
@@ -1134,7 +1134,7 @@ void LMQDetailViewController::arrowClickAction()
 void LMQDetailViewController::sourcePicked(long index)
 {
     auto model = vodDetailModel();
-    if (seriesV() == 1) {
+    if (seriesV() == LMQReqStateRunning) {
         SK_LOG_INFO("source %ld picked while an episode list loads: ignored", index);
         return;
     }

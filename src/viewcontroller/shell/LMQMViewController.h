@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 #include "view/LMQTNetViewDelegate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -71,10 +72,6 @@ public:
     const Json& dataArray() const;
     // The login poll while it runs.
     const std::shared_ptr<core::Timer>& timer() const { return m_timer; }
-    // 1 once the guide shows.
-    long fristFlag() const { return m_fristFlag; }
-    // The guide page shown.
-    long pageIndex() const { return m_pageIndex; }
     // The pushed tab bar (none before enterHome).
     std::shared_ptr<ui::TabBarController> tabBarController() const { return m_tabBar; }
 
@@ -101,9 +98,9 @@ private:
     std::shared_ptr<ui::ImageView> m_otherAnimationImgV;
     std::shared_ptr<LMQTNetView> m_netView;
     std::shared_ptr<core::Timer> m_timer;
-    long m_fristFlag { 0 };
-    long m_pageIndex { 0 };
-    long m_pageNumberC { 0 };
+    bool m_guideShown { false };
+    std::size_t m_pageIndex { 0 };
+    std::size_t m_pageNumberC { 0 };
     bool m_enteredHome { false };
     std::shared_ptr<ui::TabBarController> m_tabBar;
 };

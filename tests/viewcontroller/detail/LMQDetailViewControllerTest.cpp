@@ -27,6 +27,7 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
 #include "viewcontroller/player/MobilePlayKitViewController.h"
+#include "viewcontroller/player/PlayerSession.h"
 
 #include "support/ScopedEnv.h"
 #include "support/ScreenFixture.h"
@@ -668,8 +669,8 @@ TEST_F(LMQDetailViewControllerTest, ThePhonePlaysInThePlayerAtTheChosenEpisode)
             tapTile(0);
         auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(screen->presentedViewController());
         ASSERT_TRUE(player);
-        EXPECT_EQ(player->currentSeries(), c.episode);
-        EXPECT_EQ(player->playDataVC(), screen) << "the player reads and writes this screen's choices";
+        EXPECT_EQ(player->session().currentSeries(), c.episode);
+        EXPECT_EQ(player->session().opener(), screen) << "the player reads and writes this screen's choices";
         EXPECT_FALSE(driver.isVisible(*screen->remoteBtn()));
         screen->dismissViewController(false);
         host->dismissViewController(false);

@@ -244,7 +244,8 @@ TEST_F(LMQMViewControllerTest, FailedLoginWithoutTheGuideShowsTheRetryPage)
 TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
 {
     launch(true);
-    EXPECT_EQ(root->fristFlag(), 1);
+    ASSERT_TRUE(guide());
+    EXPECT_TRUE(driver.isVisible(*guide())) << "the guide shows";
     EXPECT_TRUE(launchImage()->isHidden());
     EXPECT_FALSE(root->timer()) << "the guide asks for no login by itself";
     EXPECT_EQ(state->loginCalls(), 0);
@@ -268,14 +269,13 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
     };
     for (const Step& step : { Step { -280, 1, false }, Step { -280, 2, true }, Step { -280, 2, true }, Step { 280, 1, false },
              Step { 280, 0, false } }) {
-        const long before = root->pageIndex();
+        const long before = pageDots()->currentPage();
         const ui::Point from { step.dx < 0 ? 300.0 : 20.0, 300 };
         driver.drag(from, { from.x + step.dx, from.y });
-        EXPECT_EQ(root->pageIndex(), before) << "still moving";
+        EXPECT_EQ(pageDots()->currentPage(), before) << "still moving";
         advance(1);
         EXPECT_EQ(pager->contentOffset().x, 320 * step.page);
-        EXPECT_EQ(root->pageIndex(), step.page) << step.dx;
-        EXPECT_EQ(pageDots()->currentPage(), step.page);
+        EXPECT_EQ(pageDots()->currentPage(), step.page) << step.dx;
         EXPECT_EQ(pageDots()->isHidden(), step.dotsHidden) << step.dx;
     }
 }
@@ -430,7 +430,7 @@ TEST_P(LMQMViewControllerScreenTest, GuideFitsTheScreenAndItsButtonIsReached)
     EXPECT_EQ(button.x(), 94);
     swipeToNextPage();
     swipeToNextPage();
-    EXPECT_EQ(root->pageIndex(), 2);
+    EXPECT_EQ(pageDots()->currentPage(), 2);
     ASSERT_TRUE(driver.tap(enterButton()));
     EXPECT_EQ(state->loginCalls(), 1);
 }
