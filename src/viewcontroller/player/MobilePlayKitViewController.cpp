@@ -41,27 +41,16 @@ constexpr const char* kNoUrlText = "播放URL不存在";
 constexpr const char* kNoEpisodeText = "集数不存在";
 constexpr const char* kPlaybackErrorText = "视频播放错误";
 constexpr const char* kWifiOnlyText = "请修改网络设置，当前设置非wifi网络无法播放视频";
-constexpr const char* kDisplaySingle = "1";
-constexpr const char* kDisplayList = "3";
 // How much one move of a sideways pan shifts the slider.
 constexpr double kPanStep = 0.01;
 
 } // namespace
 
-std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(long episode, long total)
+std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(long episode, long)
 {
-    return adopt(new MobilePlayKitViewController(episode, total));
-}
-
-MobilePlayKitViewController::MobilePlayKitViewController(long episode, long)
-    : m_episode(episode)
-{
-}
-
-void MobilePlayKitViewController::didCreate()
-{
-    ui::ViewController::didCreate();
-    m_session = PlayerSession::create(m_episode, weakSelf(this));
+    auto player = adopt(new MobilePlayKitViewController());
+    player->m_session = PlayerSession::create(episode, weakSelf(player.get()));
+    return player;
 }
 
 MobilePlayKitViewController::~MobilePlayKitViewController()
@@ -118,7 +107,7 @@ void MobilePlayKitViewController::buildBars(double width, double height)
     auto model = m_session->detail();
     m_headView = PlayerHeadBar::create({ 0, modern ? 20.0 : 0.0, width, 50 },
         { .live = m_session->isLive(),
-            .single = m_session->display() == kDisplaySingle,
+            .single = m_session->isSingleEpisode(),
             .title = model ? model->title() : std::string(),
             .episodeName = m_session->episodeName(m_session->currentSeries()),
             .sourceName = source ? source->name() : std::string() });
@@ -136,7 +125,7 @@ void MobilePlayKitViewController::buildBars(double width, double height)
 
 void MobilePlayKitViewController::buildPanels(double width)
 {
-    m_panels = std::make_unique<PlayerPanels>(*view(), m_headView, width, m_session->display() == kDisplaySingle,
+    m_panels = std::make_unique<PlayerPanels>(*view(), m_headView, width, m_session->isSingleEpisode(),
         PlayerPanels::Delegates { weakSelf(this), weakSelf(this), weakSelf(this) });
     auto opener = m_session->opener();
     m_panels->showSourcesOf(m_session->detail(), opener ? opener->selectSourceIndex() : 0);
@@ -425,7 +414,7 @@ void MobilePlayKitViewController::SRAction(Choice choice)
             m_panels->quality()->rateAray(m_session->rates());
         } else if (choice == Choice::Episodes) {
             m_panels->episodes()->setShowRatesModel(m_session->chosenSource());
-            m_panels->episodes()->setType(m_session->display() == kDisplayList ? LMQSeriesLayout::List : LMQSeriesLayout::Grid);
+            m_panels->episodes()->setType(m_session->listsEpisodes() ? LMQSeriesLayout::List : LMQSeriesLayout::Grid);
             m_panels->episodes()->setSelectSeriesIndex(m_session->currentSeries());
         }
     });
@@ -481,7 +470,8 @@ void MobilePlayKitViewController::selectRates(long index)
     stopActivity();
     HandlePlayBtns(false);
     quicklyStopMovie();
-    m_panels->quality()->setSelectIndex(index);
+    if (m_panels)
+        m_panels->quality()->setSelectIndex(index);
     if (media::StreamAddress::isNetwork(entry->url())) {
         quicklyPlayMovie(entry->url());
         return;

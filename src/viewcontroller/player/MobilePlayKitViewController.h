@@ -116,8 +116,7 @@ public:
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
 protected:
-    MobilePlayKitViewController(long episode, long total);
-    void didCreate() override;
+    MobilePlayKitViewController() = default;
 
 private:
     using Choice = PlayerHeadBar::Choice;
@@ -148,7 +147,6 @@ private:
     void showAlert(const std::string& message, bool leaves);
     void dismissAlert();
 
-    long m_episode;
     std::shared_ptr<PlayerSession> m_session;
     bool m_isFullScreen { true };
     std::weak_ptr<ui::AlertView> m_alert;

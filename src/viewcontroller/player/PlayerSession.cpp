@@ -21,11 +21,11 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
 constexpr const char* kCannotPlayText = "无法播放";
-constexpr const char* kDisplayList = "3";
 
 // Every entry of the reply's "list" (when it is a list) is an object.
 bool readableAddresses(const Json& body)
@@ -47,7 +47,7 @@ std::shared_ptr<PlayerSession> PlayerSession::create(long episode, std::weak_ptr
 
 PlayerSession::PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
     : m_delegate(std::move(delegate))
-    , m_currentSeries(episode)
+    , m_currentSeries(episodeIndex(episode))
 {
 }
 
@@ -130,17 +130,24 @@ void PlayerSession::writeBackEpisode(long index) const
     auto playData = opener();
     if (!playData || index < 0)
         return;
-    playData->setSelectCellRow(display() == kDisplayList ? index : index / kPerRow);
+    playData->setSelectCellRow(listsEpisodes() ? index : index / kPerRow);
     playData->setSelectCellI(index % kPerRow);
 }
 
 // ---- The choice -----------------------------------------------------------------------
 
+int PlayerSession::episodeIndex(long index)
+{
+    if (index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(index);
+}
+
 bool PlayerSession::chooseEpisode(long index)
 {
     if (index < 0 || index >= episodeCount())
         return false;
-    m_currentSeries = index;
+    m_currentSeries = episodeIndex(index);
     writeBackEpisode(index);
     return true;
 }
@@ -151,7 +158,7 @@ void PlayerSession::chooseSource(long index)
         playData->setSelectSourceIndex(index);
     const long count = episodeCount();
     if (count > 0 && (m_currentSeries < 0 || m_currentSeries >= count))
-        m_currentSeries = count - 1;
+        m_currentSeries = episodeIndex(count - 1);
 }
 
 std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::chooseRate(long index)
@@ -219,7 +226,7 @@ void PlayerSession::episodesReply(const Json& body)
     setOpenerSeries(LMQReqStateDone);
     const long count = episodeCount();
     if (m_currentSeries < 0 || m_currentSeries >= count)
-        m_currentSeries = count - 1;
+        m_currentSeries = episodeIndex(count - 1);
     m_playRequest = LMQReqStateIdle;
     if (auto delegate = m_delegate.lock())
         delegate->sessionEpisodesArrived();
@@ -247,7 +254,7 @@ void PlayerSession::requestAddresses()
         body["rateCode"] = source->rateCode();
         const long count = episodeCount();
         if (count > 0) {
-            m_currentSeries = std::clamp(m_currentSeries, 0L, count - 1);
+            m_currentSeries = episodeIndex(std::clamp<long>(m_currentSeries, 0, count - 1));
             if (auto episode = source->series().at(static_cast<std::size_t>(m_currentSeries)))
                 body["seriesCode"] = episode->code();
         }

@@ -58,6 +58,8 @@ public:
     std::string episodeName(long index) const;
     // The programme's "display": "1" one episode, "3" a list, else a grid.
     std::string display() const;
+    bool isSingleEpisode() const { return display() == "1"; }
+    bool listsEpisodes() const { return display() == "3"; }
     bool hasSources() const;
 
     // ---- The choice ---------------------------------------------------------------
@@ -131,6 +133,8 @@ protected:
 
 private:
     LMQRequester& requester();
+    // An episode index kept as an int: beyond its range it is -1 (none).
+    static int episodeIndex(long index);
     void setOpenerSeries(LMQReqState state) const;
     void writeBackEpisode(long index) const;
     void episodesReply(const Json& body);
@@ -147,7 +151,7 @@ private:
     std::unique_ptr<LMQRequester> m_requester;
     std::weak_ptr<LMQPlayDataViewController> m_opener;
     bool m_live { false };
-    long m_currentSeries { 0 };
+    int m_currentSeries { 0 };
     std::size_t m_currentRate { 0 };
     std::vector<std::shared_ptr<LMQPlayUrlItemModel>> m_rates;
     LMQReqState m_playRequest { LMQReqStateIdle };
