@@ -46,23 +46,13 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
-    // One poll of the login state.
-    void timerAction(core::Timer& timer);
-    // The guide's enter button.
-    void EnterAction(ui::Button& sender);
     // The retry page's button.
     void clickNetV(long tag) override;
     // Builds the tab bar and pushes it; later calls do nothing.
     void enterHome();
-    // The update offer: the notification's user info (null: nothing happens).
-    void updataAction(const Json* userInfo);
 
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-
-    void autoLayoutImage();
-    void autoLayoutLoadImage();
-    void autoOtherLayoutLoadImage(ui::View& page, ui::View& spinner);
 
     unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return false; }
@@ -83,6 +73,15 @@ protected:
     void didCreate() override;
 
 private:
+    // One poll of the login state.
+    void timerAction(core::Timer& timer);
+    // The guide's enter button.
+    void EnterAction(ui::Button& sender);
+    // The update offer: the notification's user info (null: nothing happens).
+    void updataAction(const Json* userInfo);
+    void autoLayoutImage();
+    void autoLayoutLoadImage();
+    void autoOtherLayoutLoadImage(ui::View& page, ui::View& spinner);
     void startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn);
     void stopTimer();
     void showGuide();

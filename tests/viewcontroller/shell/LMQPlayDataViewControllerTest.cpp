@@ -52,7 +52,7 @@ TEST_F(LMQPlayDataViewControllerTest, AnIndexBeyondTheIntRangeIsKeptAsNone)
     auto screen = LMQPlayDataViewController::create();
     const long beyond = static_cast<long>(std::numeric_limits<int>::max()) + 1;
     screen->setSelectSourceIndex(beyond);
-    screen->setSelectCellRow(-beyond);
+    screen->setSelectCellRow(-beyond - 1);
     screen->setSelectCellI(beyond);
     EXPECT_EQ(screen->selectSourceIndex(), -1);
     EXPECT_EQ(screen->selectCellRow(), -1);
