@@ -6,15 +6,15 @@
 
 namespace {
 
-constexpr double kWidth = 100;
-constexpr double kTextGap = 22;
-constexpr double kTextHeight = 20;
+constexpr double kBubbleWidth = 100;
+constexpr double kBubbleTextGap = 22;
+constexpr double kBubbleTextHeight = 20;
 
 } // namespace
 
 std::shared_ptr<PlayerBubble> PlayerBubble::create(ui::Point centre)
 {
-    return adopt(new PlayerBubble(ui::Rect { centre.x - kWidth / 2, centre.y, kWidth, 0 }));
+    return adopt(new PlayerBubble(ui::Rect { centre.x - kBubbleWidth / 2, centre.y, kBubbleWidth, 0 }));
 }
 
 void PlayerBubble::didCreate()
@@ -27,11 +27,11 @@ void PlayerBubble::didCreate()
     const double half = m_activityView->frame().height() / 2;
     // The spinner's centre is the bubble's.
     const ui::Rect at = frame();
-    setFrame({ at.origin.x, at.origin.y - half, kWidth, half + kTextGap + kTextHeight });
-    m_activityView->setCenter({ kWidth / 2, half });
+    setFrame({ at.origin.x, at.origin.y - half, kBubbleWidth, half + kBubbleTextGap + kBubbleTextHeight });
+    m_activityView->setCenter({ kBubbleWidth / 2, half });
     addSubview(m_activityView);
 
-    m_bubbleMsgLbl = makeLabel({ 0, half + kTextGap, kWidth, kTextHeight }, {},
+    m_bubbleMsgLbl = makeLabel({ 0, half + kBubbleTextGap, kBubbleWidth, kBubbleTextHeight }, {},
         { .fontSize = 12, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center });
     m_bubbleMsgLbl->setIdentifier("bubble");
     m_bubbleMsgLbl->setBackgroundColor(ui::Color(0, 0, 0, 0.6));
