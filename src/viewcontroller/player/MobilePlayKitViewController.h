@@ -127,7 +127,6 @@ private:
     void buildGestures();
     void attachPlayer();
 
-
     // Playback.
     void quicklyPlayMovie(const std::string& url);
     void quicklyStopMovie();
