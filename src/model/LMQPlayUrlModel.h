@@ -6,7 +6,7 @@
 
 #include <string>
 
-// The play addresses of vod/url. Declared for that reply; the player reads the body itself.
+// The play addresses of vod/url. The player reads the entries one by one.
 class LMQPlayUrlModel : public JSONRecord<LMQPlayUrlModel> {
 public:
     const JSONFieldTable& jsonFields() const override;

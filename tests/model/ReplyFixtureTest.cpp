@@ -212,14 +212,12 @@ TEST(ReplyFixtureTest, VodSeries)
 
 TEST(ReplyFixtureTest, VodUrl)
 {
-    // "defalut" is read by the player from the body; the record has no such field.
-    auto urls = mapReply<LMQPlayUrlModel>("20-vod-url.json", [](Json& body) {
-        for (auto& entry : body["list"])
-            entry.erase("defalut");
-    });
+    auto urls = mapReply<LMQPlayUrlModel>("20-vod-url.json");
     ASSERT_TRUE(urls);
     ASSERT_EQ(urls->list().count(), 2u);
     EXPECT_EQ(urls->list().at(1)->url(), "http://stream.skarvo-tv.example/vod/v20931/s001/hd.m3u8");
+    EXPECT_FALSE(urls->list().at(0)->isDefault());
+    EXPECT_TRUE(urls->list().at(1)->isDefault());
 }
 
 } // namespace

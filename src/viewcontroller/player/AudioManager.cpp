@@ -1,6 +1,7 @@
 #include "viewcontroller/player/AudioManager.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/media/AudioSession.h"
@@ -54,6 +55,7 @@ void AudioManager::postProgress(double fraction) const
 
 void AudioManager::playWithURL(const std::string& url)
 {
+    SK_ASSERT_MAIN_THREAD();
     postProgress(0);
     auto& session = media::AudioSession::sharedInstance();
     session.setCategory(media::AudioSessionCategory::Playback);
@@ -82,6 +84,7 @@ void AudioManager::stopTick()
 
 void AudioManager::tick()
 {
+    SK_ASSERT_MAIN_THREAD();
     postProgress(progress());
 }
 
@@ -143,21 +146,22 @@ void AudioManager::pause()
 
 void AudioManager::next()
 {
+    SK_ASSERT_MAIN_THREAD();
     if (m_playList.empty())
         return;
-    const long count = static_cast<long>(m_playList.size());
-    m_currentIndex = m_currentIndex + 1 >= count || m_currentIndex < 0 ? 0 : m_currentIndex + 1;
-    playWithURL(m_playList[static_cast<std::size_t>(m_currentIndex)]);
+    m_currentIndex = !m_currentIndex || *m_currentIndex + 1 >= m_playList.size() ? 0 : *m_currentIndex + 1;
+    playWithURL(m_playList[*m_currentIndex]);
     core::NotificationCenter::defaultCenter().post(kNextNotification, this);
 }
 
 void AudioManager::pre()
 {
+    SK_ASSERT_MAIN_THREAD();
     if (m_playList.empty())
         return;
-    const long count = static_cast<long>(m_playList.size());
-    m_currentIndex = m_currentIndex - 1 < 0 || m_currentIndex > count ? count - 1 : m_currentIndex - 1;
-    playWithURL(m_playList[static_cast<std::size_t>(m_currentIndex)]);
+    const std::size_t count = m_playList.size();
+    m_currentIndex = !m_currentIndex || *m_currentIndex == 0 || *m_currentIndex > count ? count - 1 : *m_currentIndex - 1;
+    playWithURL(m_playList[*m_currentIndex]);
     core::NotificationCenter::defaultCenter().post(kPreNotification, this);
 }
 
@@ -174,7 +178,7 @@ void AudioManager::playIndex(long index)
         SK_LOG_WARN("no entry %ld in a playlist of %zu", index, m_playList.size());
         return;
     }
-    m_currentIndex = index;
+    m_currentIndex = static_cast<std::size_t>(index);
     playWithURL(m_playList[static_cast<std::size_t>(index)]);
 }
 
@@ -200,8 +204,9 @@ void AudioManager::insertAudioListToList(const std::vector<std::string>& urls)
 
 void AudioManager::clearAudioList()
 {
+    SK_ASSERT_MAIN_THREAD();
     m_player->stop();
-    m_currentIndex = -1;
+    m_currentIndex.reset();
     m_tempURL.clear();
     stopTick();
     m_playList.clear();
@@ -229,11 +234,12 @@ double AudioManager::currentPlaybackTime() const
 
 bool AudioManager::hasNext() const
 {
-    return m_currentIndex >= 0 && m_currentIndex < static_cast<long>(m_playList.size());
+    return m_currentIndex && *m_currentIndex < m_playList.size();
 }
 
 void AudioManager::audiofinished(std::optional<media::MovieFinishReason> reason)
 {
+    SK_ASSERT_MAIN_THREAD();
     if (reason && *reason != media::MovieFinishReason::PlaybackEnded)
         return;
     postProgress(1);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ class Image;
 //   "audioNext"      next() started a track
 //   "audioPre"       pre() started a track
 //
-// Main thread only.
+// Used on the main thread (checked in debug and test builds).
 class AudioManager {
 public:
     static constexpr const char* kPlayNotification = "audioPaly";
@@ -89,8 +90,9 @@ public:
     double duration() const;
     double currentPlaybackTime() const;
     bool hasNext() const;
-    bool hasPre() const { return m_currentIndex > 0; }
-    long currentIndex() const { return m_currentIndex; }
+    bool hasPre() const { return m_currentIndex && *m_currentIndex > 0; }
+    // The entry played last; -1 before any.
+    long currentIndex() const { return m_currentIndex ? static_cast<long>(*m_currentIndex) : -1; }
 
     // The finish of a track: its end (or no reason: the caller ends it)
     // moves on; a failure or a stop changes nothing.
@@ -101,7 +103,7 @@ private:
 
     std::shared_ptr<media::MoviePlayer> m_player;
     std::vector<std::string> m_playList;
-    long m_currentIndex { -1 };
+    std::optional<std::size_t> m_currentIndex;
     std::shared_ptr<core::Timer> m_ticker;
     std::string m_tempURL;
 };

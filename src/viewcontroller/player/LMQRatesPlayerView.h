@@ -1,16 +1,16 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "viewcontroller/player/LMQRatesPlayerViewCellDelegate.h"
 #include "viewcontroller/player/PlayerChoicePanel.h"
 
 #include <memory>
+#include <vector>
 
+class LMQPlayUrlItemModel;
 class LMQRatesPlayerViewDelegate;
 
 // The player's drop-down list of the quality entries of the play-address
-// reply ({"name", "url", "defalut"} each), the playing one highlighted. A
-// tap reports the row to the delegate.
+// reply, the playing one highlighted. A tap reports the row to the delegate.
 class LMQRatesPlayerView : public PlayerChoicePanel, public LMQRatesPlayerViewCellDelegate {
 public:
     static std::shared_ptr<LMQRatesPlayerView> create(const ui::Rect& frame);
@@ -18,14 +18,14 @@ public:
 
     std::shared_ptr<LMQRatesPlayerViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<LMQRatesPlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
-    // The entries as handed over (a JSON array).
-    const Json& ratesArray() const { return *m_ratesArray; }
-    long selectIndex() const { return m_selectIndex; }
-    void setSelectIndex(long index) { m_selectIndex = index; }
+    // The entries as handed over.
+    const std::vector<std::shared_ptr<LMQPlayUrlItemModel>>& ratesArray() const { return m_ratesArray; }
+    int selectIndex() const { return m_selectIndex; }
+    void setSelectIndex(long index) { m_selectIndex = rowOf(index); }
 
     // Keeps the entries (fitting the panel to 1 to 3 of them); the rows
     // change at the next showPV(true).
-    void rateAray(const Json& entries);
+    void rateAray(std::vector<std::shared_ptr<LMQPlayUrlItemModel>> entries);
 
     // From a row's button: that row becomes the selected one, then the
     // delegate hears of it.
@@ -40,6 +40,6 @@ protected:
 
 private:
     std::weak_ptr<LMQRatesPlayerViewDelegate> m_delegate;
-    std::unique_ptr<Json> m_ratesArray;
-    long m_selectIndex { 0 };
+    std::vector<std::shared_ptr<LMQPlayUrlItemModel>> m_ratesArray;
+    int m_selectIndex { 0 };
 };

@@ -37,7 +37,7 @@ long LMQSeriesPlayerView::episodeCount() const
 long LMQSeriesPlayerView::numberOfRows(ui::TableView&, long)
 {
     const long n = episodeCount();
-    if (m_type != 0)
+    if (m_type == LMQSeriesLayout::List)
         return n;
     const long perRow = LMQSeriesPlayerViewCell::kPerRow;
     return (n + perRow - 1) / perRow;
@@ -49,15 +49,15 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
         table.dequeueReusableCell(LMQSeriesPlayerViewCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQSeriesPlayerViewCell::create();
-        cell->setDelegate(std::static_pointer_cast<LMQSeriesPlayerView>(sharedView()));
+        cell->setDelegate(weakSelf(this));
     }
     const long row = indexPath.row;
     const long n = episodeCount();
     cell->setTag(row);
     cell->setSelectIndex(-1);
 
-    if (m_type != 0) {
-        cell->setType(1);
+    if (m_type == LMQSeriesLayout::List) {
+        cell->setType(LMQSeriesLayout::List);
         if (row >= 0 && row < n) {
             if (m_selectSeriesIndex == row)
                 cell->setSelectIndex(row);
@@ -73,7 +73,7 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
             cell->setSelectIndex(index - row * perRow);
         episodes.push_back(m_showRatesModel->series().at(static_cast<std::size_t>(index)));
     }
-    cell->setType(0);
+    cell->setType(LMQSeriesLayout::Grid);
     cell->setSeriesDataArray(episodes);
     return cell;
 }

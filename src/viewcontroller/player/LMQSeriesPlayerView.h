@@ -1,5 +1,6 @@
 #pragma once
 
+#include "viewcontroller/player/LMQSeriesLayout.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
 #include "viewcontroller/player/PlayerChoicePanel.h"
 
@@ -9,7 +10,7 @@ class LMQSeriesPlayerViewDelegate;
 class LMQShowRatesModel;
 
 // The player's drop-down list of the chosen source's episodes, 200 x 160:
-// five a row (type 0) or one a row (any other type), the playing episode
+// five a row (the grid) or one a row (the list), the playing episode
 // highlighted. A tap reports the episode's index to the delegate; the
 // highlight only moves when the host sets it before the next opening.
 class LMQSeriesPlayerView : public PlayerChoicePanel, public LMQSeriesPlayerViewCellDelegate {
@@ -25,10 +26,10 @@ public:
     // These take effect at the next reload.
     const std::shared_ptr<LMQShowRatesModel>& showRatesModel() const { return m_showRatesModel; }
     void setShowRatesModel(std::shared_ptr<LMQShowRatesModel> model) { m_showRatesModel = std::move(model); }
-    long type() const { return m_type; }
-    void setType(long type) { m_type = type; }
-    long selectSeriesIndex() const { return m_selectSeriesIndex; }
-    void setSelectSeriesIndex(long index) { m_selectSeriesIndex = index; }
+    LMQSeriesLayout type() const { return m_type; }
+    void setType(LMQSeriesLayout type) { m_type = type; }
+    int selectSeriesIndex() const { return m_selectSeriesIndex; }
+    void setSelectSeriesIndex(long index) { m_selectSeriesIndex = rowOf(index); }
 
     // From a cell's button.
     void selectSIndex(long index) override;
@@ -45,6 +46,6 @@ private:
 
     std::weak_ptr<LMQSeriesPlayerViewDelegate> m_delegate;
     std::shared_ptr<LMQShowRatesModel> m_showRatesModel;
-    long m_type { 0 };
-    long m_selectSeriesIndex { 0 };
+    LMQSeriesLayout m_type { LMQSeriesLayout::Grid };
+    int m_selectSeriesIndex { 0 };
 };

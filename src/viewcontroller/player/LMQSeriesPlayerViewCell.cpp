@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
 #include "platform/ui/TextMeasure.h"
+#include "viewcontroller/player/PlayerChoicePanel.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
 namespace {
@@ -66,6 +67,11 @@ std::shared_ptr<ui::Button> LMQSeriesPlayerViewCell::makeButton(const ui::Rect& 
     return button;
 }
 
+void LMQSeriesPlayerViewCell::setSelectIndex(long index)
+{
+    m_selectIndex = PlayerChoicePanel::rowOf(index);
+}
+
 void LMQSeriesPlayerViewCell::setSeriesDataArray(const std::vector<std::shared_ptr<LMQSeriesModel>>& episodes)
 {
     m_cView->removeAllSubviews();
@@ -86,5 +92,5 @@ void LMQSeriesPlayerViewCell::SeriesBtnAction(long buttonTag)
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    delegate->selectSIndex(m_type == 0 ? tag() * kPerRow + buttonTag : tag());
+    delegate->selectSIndex(m_type == LMQSeriesLayout::Grid ? tag() * kPerRow + buttonTag : tag());
 }

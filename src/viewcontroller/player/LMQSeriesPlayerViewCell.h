@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableViewCell.h"
+#include "viewcontroller/player/LMQSeriesLayout.h"
 
 #include <memory>
 #include <string>
@@ -14,7 +15,7 @@ class LMQSeriesModel;
 class LMQSeriesPlayerViewCellDelegate;
 
 // One 40-point row of the episode panel: up to five 40-point episode
-// buttons (type 0, the grid) or one wide button (type 1, the list) in
+// buttons (the grid) or one wide button (the list) in
 // `cView`. The highlighted episode's title is blue. The row number travels
 // as the cell's tag, the column as the button's.
 class LMQSeriesPlayerViewCell : public ui::TableViewCell {
@@ -28,10 +29,11 @@ public:
     void setDelegate(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::shared_ptr<ui::View>& cView() const { return m_cView; }
     // Grid: the column to highlight; list: the row; -1: none.
-    long selectIndex() const { return m_selectIndex; }
-    void setSelectIndex(long index) { m_selectIndex = index; }
-    long type() const { return m_type; }
-    void setType(long type) { m_type = type; }
+    int selectIndex() const { return m_selectIndex; }
+    // Below 0 or beyond the int range: none.
+    void setSelectIndex(long index);
+    LMQSeriesLayout type() const { return m_type; }
+    void setType(LMQSeriesLayout type) { m_type = type; }
 
     // A grid row: one button per episode at x = 40 * column.
     void setSeriesDataArray(const std::vector<std::shared_ptr<LMQSeriesModel>>& episodes);
@@ -49,6 +51,6 @@ private:
 
     std::weak_ptr<LMQSeriesPlayerViewCellDelegate> m_delegate;
     std::shared_ptr<ui::View> m_cView;
-    long m_selectIndex { -1 };
-    long m_type { 0 };
+    int m_selectIndex { -1 };
+    LMQSeriesLayout m_type { LMQSeriesLayout::Grid };
 };

@@ -21,7 +21,7 @@ void LMQSourcePlayerView::sourceDataArray(std::vector<Entry> entries)
 
 void LMQSourcePlayerView::selectCell(long row)
 {
-    m_selectIndex = row;
+    m_selectIndex = rowOf(row);
     if (auto delegate = m_delegate.lock())
         delegate->selectSPV(row);
 }
@@ -37,7 +37,7 @@ std::shared_ptr<ui::TableViewCell> LMQSourcePlayerView::cellForRow(ui::TableView
         table.dequeueReusableCell(LMQSourcePlayerViewCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQSourcePlayerViewCell::create();
-        cell->setDelegate(std::static_pointer_cast<LMQSourcePlayerView>(sharedView()));
+        cell->setDelegate(weakSelf(this));
     }
     const long row = indexPath.row;
     cell->setTag(row);

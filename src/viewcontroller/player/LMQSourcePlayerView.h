@@ -30,9 +30,9 @@ public:
     std::shared_ptr<LMQSourcePlayerViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(std::weak_ptr<LMQSourcePlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::vector<Entry>& sourceArray() const { return m_sourceArray; }
-    long selectIndex() const { return m_selectIndex; }
+    int selectIndex() const { return m_selectIndex; }
     // The row highlighted at the next reload.
-    void setSelectIndex(long index) { m_selectIndex = index; }
+    void setSelectIndex(long index) { m_selectIndex = rowOf(index); }
 
     // Keeps the entries (fitting the panel to 1 to 3 of them) and reloads.
     void sourceDataArray(std::vector<Entry> entries);
@@ -51,5 +51,5 @@ protected:
 private:
     std::weak_ptr<LMQSourcePlayerViewDelegate> m_delegate;
     std::vector<Entry> m_sourceArray;
-    long m_selectIndex { 0 };
+    int m_selectIndex { 0 };
 };

@@ -4,6 +4,8 @@
 #include "platform/ui/TableView.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
+#include <limits>
+
 PlayerChoicePanel::PlayerChoicePanel(const ui::Rect& frame)
     : ui::View(frame)
 {
@@ -19,10 +21,16 @@ void PlayerChoicePanel::didCreate()
     m_tableView->setBackgroundColor(ui::Color::clear());
     m_tableView->setRowHeight(PlayerPanelStyle::kRowHeight);
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    auto self = std::static_pointer_cast<PlayerChoicePanel>(sharedView());
-    m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(self));
-    m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(self));
+    m_tableView->setDataSource(weakSelf(this));
+    m_tableView->setDelegate(weakSelf(this));
     addSubview(m_tableView);
+}
+
+int PlayerChoicePanel::rowOf(long index)
+{
+    if (index < 0 || index > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(index);
 }
 
 void PlayerChoicePanel::fitRows(std::size_t rows)
@@ -50,6 +58,9 @@ void PlayerChoicePanel::showPV(bool show)
 {
     if (show)
         reload();
-    auto self = sharedView();
-    ui::Animation::animate(ui::Animation::kDefaultDuration, [self, show] { self->setHidden(!show); });
+    auto weak = weakSelf(this);
+    ui::Animation::animate(ui::Animation::kDefaultDuration, [weak, show] {
+        if (auto self = weak.lock())
+            self->setHidden(!show);
+    });
 }

@@ -18,6 +18,9 @@ class PlayerChoicePanel : public ui::View, public ui::TableViewDataSource, publi
 public:
     const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
 
+    // `index` as a row of the panels: -1 (none) below 0 or beyond the int range.
+    static int rowOf(long index);
+
     // Reloads the table and shows the panel (true), or hides it (false).
     void showPV(bool show);
 

@@ -214,7 +214,7 @@ void LMQMViewController::autoOtherLayoutLoadImage(ui::View& page, ui::View& spin
 void LMQMViewController::showGuide()
 {
     m_imageView->setHidden(true);
-    m_fristFlag = 1;
+    m_guideShown = true;
 
     auto root = view();
     const double width = root->bounds().size.width;
@@ -266,15 +266,15 @@ void LMQMViewController::showGuide()
     }
     m_scrollView->setContentSize({ width * static_cast<double>(count), height });
 
-    m_pageNumberC = static_cast<long>(count);
+    m_pageNumberC = count;
     m_pageIndex = 0;
     m_pageControl = ui::PageControl::create({ { 0, height - 70 }, { width, 72 } });
     m_pageControl->setIdentifier("pageDots");
     m_pageControl->setContentMode(ui::ContentMode::Center);
     m_pageControl->setAutoresizesSubviews(true);
     m_pageControl->setAutoresizingMask(ui::Autoresizing::FlexibleMargins);
-    m_pageControl->setNumberOfPages(m_pageNumberC);
-    m_pageControl->setCurrentPage(m_pageIndex);
+    m_pageControl->setNumberOfPages(static_cast<long>(m_pageNumberC));
+    m_pageControl->setCurrentPage(static_cast<long>(m_pageIndex));
     m_pageControl->setDotSpacing(8);
     m_pageControl->setDotSize(8);
     root->addSubview(m_pageControl);
@@ -296,9 +296,11 @@ void LMQMViewController::trackPage(ui::ScrollView& scrollView)
     const double width = scrollView.bounds().size.width;
     if (width <= 0 || !m_pageControl)
         return;
-    m_pageIndex = static_cast<long>(std::trunc(scrollView.contentOffset().x / width));
-    m_pageControl->setCurrentPage(m_pageIndex);
-    m_pageControl->setHidden(m_pageIndex >= m_pageNumberC - 1);
+    // A pull past either end counts as the page at that end.
+    const double page = std::clamp(std::trunc(scrollView.contentOffset().x / width), 0.0, static_cast<double>(m_pageNumberC));
+    m_pageIndex = static_cast<std::size_t>(page);
+    m_pageControl->setCurrentPage(static_cast<long>(m_pageIndex));
+    m_pageControl->setHidden(m_pageIndex + 1 >= m_pageNumberC);
 }
 
 void LMQMViewController::stopTimer()
@@ -362,7 +364,7 @@ void LMQMViewController::timerAction(core::Timer& timer)
 
     timer.invalidate();
     stopTimer();
-    if (m_fristFlag) {
+    if (m_guideShown) {
         if (m_otherAnimationImgV) {
             ui::Animation::stopRotation(m_otherAnimationImgV.get());
             m_otherAnimationImgV->setHidden(true);

@@ -5,6 +5,7 @@
 #include "platform/ui/ViewController.h"
 #include "view/LMQTNetViewDelegate.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -45,23 +46,13 @@ public:
     void viewDidLoad() override;
     void viewDidLayoutSubviews() override;
 
-    // One poll of the login state.
-    void timerAction(core::Timer& timer);
-    // The guide's enter button.
-    void EnterAction(ui::Button& sender);
     // The retry page's button.
     void clickNetV(long tag) override;
     // Builds the tab bar and pushes it; later calls do nothing.
     void enterHome();
-    // The update offer: the notification's user info (null: nothing happens).
-    void updataAction(const Json* userInfo);
 
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
-
-    void autoLayoutImage();
-    void autoLayoutLoadImage();
-    void autoOtherLayoutLoadImage(ui::View& page, ui::View& spinner);
 
     unsigned supportedInterfaceOrientations() const override;
     bool shouldAutorotate() const override { return false; }
@@ -71,10 +62,6 @@ public:
     const Json& dataArray() const;
     // The login poll while it runs.
     const std::shared_ptr<core::Timer>& timer() const { return m_timer; }
-    // 1 once the guide shows.
-    long fristFlag() const { return m_fristFlag; }
-    // The guide page shown.
-    long pageIndex() const { return m_pageIndex; }
     // The pushed tab bar (none before enterHome).
     std::shared_ptr<ui::TabBarController> tabBarController() const { return m_tabBar; }
 
@@ -86,6 +73,15 @@ protected:
     void didCreate() override;
 
 private:
+    // One poll of the login state.
+    void timerAction(core::Timer& timer);
+    // The guide's enter button.
+    void EnterAction(ui::Button& sender);
+    // The update offer: the notification's user info (null: nothing happens).
+    void updataAction(const Json* userInfo);
+    void autoLayoutImage();
+    void autoLayoutLoadImage();
+    void autoOtherLayoutLoadImage(ui::View& page, ui::View& spinner);
     void startWaiting(const std::shared_ptr<ui::ImageView>& spinner, double secondsPerTurn);
     void stopTimer();
     void showGuide();
@@ -101,9 +97,9 @@ private:
     std::shared_ptr<ui::ImageView> m_otherAnimationImgV;
     std::shared_ptr<LMQTNetView> m_netView;
     std::shared_ptr<core::Timer> m_timer;
-    long m_fristFlag { 0 };
-    long m_pageIndex { 0 };
-    long m_pageNumberC { 0 };
+    bool m_guideShown { false };
+    std::size_t m_pageIndex { 0 };
+    std::size_t m_pageNumberC { 0 };
     bool m_enteredHome { false };
     std::shared_ptr<ui::TabBarController> m_tabBar;
 };

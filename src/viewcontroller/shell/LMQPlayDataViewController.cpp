@@ -2,9 +2,18 @@
 
 #include "model/LMQShowDetailModel.h"
 
+#include <limits>
+
 std::shared_ptr<LMQPlayDataViewController> LMQPlayDataViewController::create()
 {
     return adopt(new LMQPlayDataViewController());
+}
+
+int LMQPlayDataViewController::checkedIndex(long index)
+{
+    if (index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(index);
 }
 
 void LMQPlayDataViewController::selectEpisode(long index, long perRow)
@@ -12,9 +21,9 @@ void LMQPlayDataViewController::selectEpisode(long index, long perRow)
     if (index < 0 || perRow < 1)
         return;
     if (perRow == 1) {
-        m_selectCellRow = index;
+        setSelectCellRow(index);
         return;
     }
-    m_selectCellRow = index / perRow;
-    m_selectCellI = index % perRow;
+    setSelectCellRow(index / perRow);
+    setSelectCellI(index % perRow);
 }

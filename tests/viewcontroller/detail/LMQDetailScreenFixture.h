@@ -34,6 +34,7 @@
 #include "viewcontroller/detail/LMQDetailLayout.h"
 #include "viewcontroller/detail/LMQDetailShare.h"
 #include "viewcontroller/player/MobilePlayKitViewController.h"
+#include "viewcontroller/player/PlayerSession.h"
 
 #include "support/ScopedEnv.h"
 #include "support/ScreenFixture.h"

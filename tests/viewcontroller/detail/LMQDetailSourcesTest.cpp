@@ -144,8 +144,8 @@ TEST_F(LMQDetailSourcesTest, ThePhonePlaysInThePlayerAtTheChosenEpisode)
             tapTile(0);
         auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(screen->presentedViewController());
         ASSERT_TRUE(player);
-        EXPECT_EQ(player->currentSeries(), c.episode);
-        EXPECT_EQ(player->playDataVC(), screen) << "the player reads and writes this screen's choices";
+        EXPECT_EQ(player->session().currentSeries(), c.episode);
+        EXPECT_EQ(player->session().opener(), screen) << "the player reads and writes this screen's choices";
         EXPECT_FALSE(driver.isVisible(*remote));
         screen->dismissViewController(false);
         host->dismissViewController(false);

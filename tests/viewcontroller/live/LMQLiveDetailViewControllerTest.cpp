@@ -4,6 +4,7 @@
 #include "viewcontroller/box/LMQBoxViewController.h"
 #include "view/LMQTitleBar.h"
 #include "viewcontroller/player/MobilePlayKitViewController.h"
+#include "viewcontroller/player/PlayerSession.h"
 
 #include "model/LMQLinkType.h"
 #include "model/LMQLiveItemModel.h"
@@ -221,8 +222,8 @@ TEST_F(LMQLiveDetailViewControllerTest, PhoneButtonPlaysTheChannel)
     EXPECT_EQ(page->vodDetailModel()->title(), "一台");
     auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(page->presentedViewController());
     ASSERT_TRUE(player);
-    EXPECT_TRUE(player->isLivePlay());
-    EXPECT_EQ(player->playDataVC(), page) << "the player plays the page's channel";
+    EXPECT_TRUE(player->session().isLive());
+    EXPECT_EQ(player->session().opener(), page) << "the player plays the page's channel";
     page->dismissViewController(false);
     core::MainLoop::main().runPending();
     media::MediaPlayer::setSharedInstance(nullptr);

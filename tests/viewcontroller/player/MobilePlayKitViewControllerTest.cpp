@@ -25,6 +25,7 @@
 #include "viewcontroller/player/LMQSeriesPlayerView.h"
 #include "viewcontroller/player/LMQSourcePlayerView.h"
 #include "viewcontroller/player/NotRespondView.h"
+#include "viewcontroller/player/PlayerSession.h"
 #include "viewcontroller/player/PlayerSlider.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
@@ -150,6 +151,26 @@ protected:
         return { alert->title(), alert->message() };
     }
 
+    // The player's view of that identifier (reported when missing).
+    template <class T>
+    std::shared_ptr<T> viewOf(const std::string& identifier) const
+    {
+        auto found = driver.find<T>(identifier);
+        EXPECT_TRUE(found) << identifier;
+        return found;
+    }
+
+    // Taps a button of the bars, bringing the bars back first with a tap on
+    // the video when they are hidden.
+    bool tapBar(const std::string& identifier)
+    {
+        if (!player->isFullScreen()) {
+            driver.tap(ui::Point { 200, 150 });
+            advance(1);
+        }
+        return driver.tapId(identifier);
+    }
+
     // A finger dragged across the video from `from` by the given steps.
     void panBy(ui::Point from, const std::vector<ui::Point>& to)
     {
@@ -176,15 +197,15 @@ TEST_F(MobilePlayKitViewControllerTest, OpensLandscapeOverTheWholeRotatedScreenW
     EXPECT_TRUE(ui::isLandscape(ui::Application::sharedApplication().statusBarOrientation()));
     EXPECT_EQ(window->bounds().width(), width);
     EXPECT_EQ(player->view()->frame().size, ui::Size(width, height));
-    EXPECT_EQ(player->headView()->frame(), ui::Rect(0, 20, width, 50));
-    EXPECT_EQ(player->endView()->frame(), ui::Rect(0, height - 70, width, 70));
-    EXPECT_EQ(player->sourceBtn()->frame().origin.x, width - 201);
-    EXPECT_EQ(player->seriesBtn()->frame().origin.x, width - 67);
-    EXPECT_EQ(player->titleLabel()->text(), "合租屋日记");
-    EXPECT_EQ(player->seriesNumberLabel()->text(), " 第4集");
-    EXPECT_EQ(player->sourceLabel()->text(), "源1");
-    EXPECT_TRUE(driver.isVisible(*player->bubbleMsgLbl()));
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "正在加载...");
+    EXPECT_EQ(viewOf<ui::View>("headBar")->frame(), ui::Rect(0, 20, width, 50));
+    EXPECT_EQ(viewOf<ui::View>("endBar")->frame(), ui::Rect(0, height - 70, width, 70));
+    EXPECT_EQ(viewOf<ui::Button>("sourceButton")->frame().origin.x, width - 201);
+    EXPECT_EQ(viewOf<ui::Button>("episodesButton")->frame().origin.x, width - 67);
+    EXPECT_EQ(viewOf<ui::Label>("title")->text(), "合租屋日记");
+    EXPECT_EQ(viewOf<ui::Label>("episodeName")->text(), " 第4集");
+    EXPECT_EQ(viewOf<ui::Label>("sourceName")->text(), "源1");
+    EXPECT_TRUE(driver.isVisible(*viewOf<ui::Label>("bubble")));
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "正在加载...");
     EXPECT_EQ(media->host(), player->view()) << "the video lies in the screen's own view";
     EXPECT_EQ(player->supportedInterfaceOrientations(), ui::InterfaceOrientationMask::Landscape);
 
@@ -200,17 +221,17 @@ TEST_F(MobilePlayKitViewControllerTest, StartDecisionAsksForEpisodesOnlyWhenTheC
     struct Case {
         const char* name;
         int episodes;
-        long seriesV;
+        LMQReqState seriesV;
         const char* firstPath;
-        long seriesVAfter;
+        LMQReqState seriesVAfter;
     };
     const Case cases[] = {
-        { "episodes at hand, list not asked", 12, 0, "vod/url", 0 },
-        { "episodes at hand after a failed list", 12, 3, "vod/url", 3 },
-        { "list received, even empty", 0, 2, "vod/url", 2 },
-        { "no episodes yet", 0, 0, "vod/series", 1 },
-        { "no episodes after a failure", 0, 3, "vod/series", 1 },
-        { "the opener's own request still runs", 0, 1, "vod/series", 1 },
+        { "episodes at hand, list not asked", 12, LMQReqStateIdle, "vod/url", LMQReqStateIdle },
+        { "episodes at hand after a failed list", 12, LMQReqStateFailed, "vod/url", LMQReqStateFailed },
+        { "list received, even empty", 0, LMQReqStateDone, "vod/url", LMQReqStateDone },
+        { "no episodes yet", 0, LMQReqStateIdle, "vod/series", LMQReqStateRunning },
+        { "no episodes after a failure", 0, LMQReqStateFailed, "vod/series", LMQReqStateRunning },
+        { "the opener's own request still runs", 0, LMQReqStateRunning, "vod/series", LMQReqStateRunning },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -222,7 +243,7 @@ TEST_F(MobilePlayKitViewControllerTest, StartDecisionAsksForEpisodesOnlyWhenTheC
         EXPECT_EQ(opener->seriesV(), c.seriesVAfter);
         player->goBackButtonAction();
         advance(1);
-        opener->setSeriesV(0);
+        opener->setSeriesV(LMQReqStateIdle);
     }
 }
 
@@ -231,17 +252,17 @@ TEST_F(MobilePlayKitViewControllerTest, EpisodeListRepliesReplaceTheSourcesEpiso
     opener->setSelectSourceIndex(1);
     open(programme("2", 2, 0), 9);
     EXPECT_EQ(sent(0)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S2" } }));
-    EXPECT_EQ(opener->seriesV(), 1);
+    EXPECT_EQ(opener->seriesV(), LMQReqStateRunning);
 
     // Fewer episodes than the index asked for: the last one plays.
     answer(0, { { "series", { { { "name", "一" }, { "code", "a" } }, { { "name", "二" }, { "code", "b" } } } } });
-    EXPECT_EQ(opener->seriesV(), 2);
+    EXPECT_EQ(opener->seriesV(), LMQReqStateDone);
     EXPECT_EQ(opener->vodDetailModel()->rates().at(1)->series().count(), 2u);
-    EXPECT_EQ(player->currentSeries(), 1);
-    EXPECT_EQ(player->seriesNumberLabel()->text(), " 二") << "the label names the episode once it is known";
+    EXPECT_EQ(player->session().currentSeries(), 1);
+    EXPECT_EQ(viewOf<ui::Label>("episodeName")->text(), " 二") << "the label names the episode once it is known";
     ASSERT_EQ(pathOf(1), "vod/url");
     EXPECT_EQ(sent(1)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S2" }, { "seriesCode", "b" } }));
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "请求播放地址...");
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "请求播放地址...");
 }
 
 TEST_F(MobilePlayKitViewControllerTest, AnEmptyEpisodeListSendsTheAddressRequestWithoutAnEpisode)
@@ -257,8 +278,8 @@ TEST_F(MobilePlayKitViewControllerTest, AFailedEpisodeListHidesTheBubbleQuietlyA
     open(programme("2", 1, 0));
     fake->fail(0, core::Error { "net", 7, std::nullopt, std::nullopt, "refused" });
     advance(1);
-    EXPECT_EQ(opener->seriesV(), 3);
-    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
+    EXPECT_EQ(opener->seriesV(), LMQReqStateFailed);
+    EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
     EXPECT_FALSE(ui::AlertView::visibleAlert());
     EXPECT_EQ(fake->count(), 1u);
     EXPECT_FALSE(media->called("setDataSource"));
@@ -270,13 +291,13 @@ TEST_F(MobilePlayKitViewControllerTest, ALiveChannelAsksForItsAddressAtOnceWithT
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(pathOf(0), "vod/url");
     EXPECT_EQ(sent(0)["body"], Json({ { "source", "live" }, { "id", "c101" }, { "rateCode", "0" }, { "seriesCode", "1" } }));
-    EXPECT_EQ(opener->seriesV(), 2);
-    EXPECT_FALSE(player->sourceBtn());
-    EXPECT_FALSE(player->seriesBtn());
-    EXPECT_FALSE(player->nextSPause());
-    EXPECT_FALSE(player->sourcePlayerView());
-    EXPECT_FALSE(player->progressSld()->isEnabled());
-    EXPECT_EQ(player->titleLabel()->text(), "天合综合");
+    EXPECT_EQ(opener->seriesV(), LMQReqStateDone);
+    EXPECT_FALSE(driver.find<ui::Button>("sourceButton"));
+    EXPECT_FALSE(driver.find<ui::Button>("episodesButton"));
+    EXPECT_FALSE(driver.find<ui::Button>("next"));
+    EXPECT_FALSE(driver.find<LMQSourcePlayerView>("sourcePanel"));
+    EXPECT_FALSE(viewOf<PlayerSlider>("progress")->isEnabled());
+    EXPECT_EQ(viewOf<ui::Label>("title")->text(), "天合综合");
 
     media->sendSetupPlayerPreference();
     EXPECT_EQ(media->bufferSize(), 1024 * 1024);
@@ -293,7 +314,7 @@ TEST_F(MobilePlayKitViewControllerTest, TheLastDefaultEntryPlaysAndTheQualityLab
     struct Case {
         const char* name;
         std::vector<Json> entries;
-        long chosen;
+        std::size_t chosen;
         const char* label;
     };
     const Case cases[] = {
@@ -308,11 +329,11 @@ TEST_F(MobilePlayKitViewControllerTest, TheLastDefaultEntryPlaysAndTheQualityLab
         const std::size_t index = fake->count();
         open(programme("2", 1, 3));
         answerUrls(index, c.entries);
-        EXPECT_EQ(player->currentRate(), c.chosen);
+        EXPECT_EQ(player->session().currentRate(), c.chosen);
         EXPECT_EQ(media->dataSource(), "http://m.test/" + std::to_string(c.chosen));
-        EXPECT_EQ(player->ratesLabel()->text(), c.label);
-        EXPECT_EQ(player->ratesPlayerView()->selectIndex(), c.chosen);
-        EXPECT_EQ(player->reqPlayFlag(), 2);
+        EXPECT_EQ(viewOf<ui::Label>("qualityName")->text(), c.label);
+        EXPECT_EQ(viewOf<LMQRatesPlayerView>("qualityPanel")->selectIndex(), static_cast<int>(c.chosen));
+        EXPECT_EQ(player->session().playRequestState(), LMQReqStateDone);
         // Left without a pick, the history names the default entry played.
         player->goBackButtonAction();
         ASSERT_TRUE(lastRecord());
@@ -342,11 +363,11 @@ TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAdd
         open(programme("2", 1, 3));
         answer(index, c.body);
         EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "播放URL不存在" }));
-        EXPECT_EQ(player->reqPlayFlag(), 2);
+        EXPECT_EQ(player->session().playRequestState(), LMQReqStateDone);
         EXPECT_FALSE(media->called("setDataSource"));
         ASSERT_TRUE(driver.pressAlertButton("确定"));
         advance(1);
-        EXPECT_TRUE(player->isExitFlag());
+        EXPECT_TRUE(player->session().isLeaving());
         EXPECT_FALSE(opener->presentedViewController());
         media->clearCalls();
     }
@@ -356,10 +377,10 @@ TEST_F(MobilePlayKitViewControllerTest, UnreadableAddressRepliesAndFailuresEndTh
 {
     open(programme("2", 1, 3));
     answer(0, urlList({ entry("高清", "http://m.test/a"), Json("not an entry") }));
-    EXPECT_EQ(player->reqPlayFlag(), 4);
+    EXPECT_EQ(player->session().playRequestState(), LMQReqStateBadReply);
     EXPECT_FALSE(ui::AlertView::visibleAlert());
-    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
-    EXPECT_TRUE(player->nextSPause()->isEnabled());
+    EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
+    EXPECT_TRUE(viewOf<ui::Button>("next")->isEnabled());
 
     struct Case {
         const char* msg;
@@ -367,15 +388,15 @@ TEST_F(MobilePlayKitViewControllerTest, UnreadableAddressRepliesAndFailuresEndTh
     };
     for (const Case& c : { Case { "片源已下线", "片源已下线" }, Case { "", "无法播放" } }) {
         SCOPED_TRACE(c.shown);
-        player->nextSAction();
+        ASSERT_TRUE(tapBar("next"));
         const std::size_t index = fake->count() - 1;
         Json reply = { { "result", { { "code", 1404 }, { "msg", c.msg } } }, { "body", Json::object() } };
         fake->respond(index, 200, "application/json", reply.dump());
         advance(0.1);
-        EXPECT_EQ(player->reqPlayFlag(), 3);
+        EXPECT_EQ(player->session().playRequestState(), LMQReqStateFailed);
         EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", c.shown }));
         ASSERT_TRUE(driver.pressAlertButton("确定"));
-        EXPECT_FALSE(player->isExitFlag()) << "the player stays";
+        EXPECT_FALSE(player->session().isLeaving()) << "the player stays";
     }
 }
 
@@ -386,32 +407,32 @@ TEST_F(MobilePlayKitViewControllerTest, PlaysThroughTheComponentInItsOrderAndHid
     open(programme("2", 1, 3));
     answer(0, urlList({ entry("高清", "http://m.test/a.mkv", 1) }));
     EXPECT_EQ(media->calls(), std::vector<std::string>({ "attach", "reset", "setDataSource http://m.test/a.mkv", "prepareAsync" }));
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "加载中...");
-    EXPECT_FALSE(player->startPause()->isEnabled());
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "加载中...");
+    EXPECT_FALSE(viewOf<ui::Button>("playPause")->isEnabled());
     EXPECT_TRUE(core::Device::isIdleTimerDisabled());
 
     media->setDuration(61000);
     media->sendPrepared();
     EXPECT_TRUE(media->called("start"));
     EXPECT_EQ(media->fillMode(), media::VideoFillMode::Fit);
-    EXPECT_EQ(player->mDuration(), 61000);
-    EXPECT_EQ(player->startPause()->tag(), 1);
-    EXPECT_TRUE(player->startPause()->isEnabled());
+    EXPECT_EQ(player->session().duration(), 61000);
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 1);
+    EXPECT_TRUE(viewOf<ui::Button>("playPause")->isEnabled());
     EXPECT_FALSE(player->isFullScreen());
-    EXPECT_TRUE(player->headView()->isHidden());
+    EXPECT_TRUE(viewOf<ui::View>("headBar")->isHidden());
 
     media->setCurrentPosition(30500);
     advance(1.0);
-    EXPECT_EQ(player->curPosLbl()->text(), "00:00:30");
-    EXPECT_EQ(player->durationLbl()->text(), " / 00:01:01");
-    EXPECT_NEAR(player->progressSld()->value(), 0.5, 0.001);
+    EXPECT_EQ(viewOf<ui::Label>("position")->text(), "00:00:30");
+    EXPECT_EQ(viewOf<ui::Label>("duration")->text(), " / 00:01:01");
+    EXPECT_NEAR(viewOf<PlayerSlider>("progress")->value(), 0.5, 0.001);
 
     // The first tap on the play button pauses.
     media->clearCalls();
-    player->startPauseAction();
+    ASSERT_TRUE(tapBar("playPause"));
     EXPECT_EQ(media->calls(), std::vector<std::string>({ "pause" }));
-    EXPECT_EQ(player->startPause()->tag(), 0);
-    player->startPauseAction();
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 0);
+    ASSERT_TRUE(tapBar("playPause"));
 
     // At the end of the episode nothing follows and the timer keeps running.
     const std::size_t requests = fake->count();
@@ -419,7 +440,7 @@ TEST_F(MobilePlayKitViewControllerTest, PlaysThroughTheComponentInItsOrderAndHid
     media->sendPlaybackComplete();
     advance(2);
     EXPECT_EQ(fake->count(), requests);
-    EXPECT_TRUE(player->isPositionTimerRunning());
+    EXPECT_TRUE(player->session().isPositionTimerRunning());
 }
 
 // The player holds at the end of a clip: the button shows it paused there,
@@ -431,27 +452,27 @@ TEST_F(MobilePlayKitViewControllerTest, AfterTheEndAndASeekThePlayButtonShowsWha
     advance(1);
     media->setPlaying(false); // as the player does at the end
     media->sendPlaybackComplete();
-    EXPECT_EQ(player->startPause()->tag(), 0);
-    EXPECT_EQ(player->startPause()->imageForState(ui::ControlState::Normal), ui::Image::named("tv_player/button_play"));
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 0);
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->imageForState(ui::ControlState::Normal), ui::Image::named("tv_player/button_play"));
 
     // The bars come back with a tap; the thumb is dragged from the end to the middle.
     driver.tap(ui::Point { 200, 150 });
     advance(1);
     ASSERT_TRUE(player->isFullScreen());
-    const auto thumb = player->progressSld()->convertRectToView(player->progressSld()->thumbRect(), nullptr);
-    const auto track = player->progressSld()->convertRectToView(player->progressSld()->bounds(), nullptr);
+    const auto thumb = viewOf<PlayerSlider>("progress")->convertRectToView(viewOf<PlayerSlider>("progress")->thumbRect(), nullptr);
+    const auto track = viewOf<PlayerSlider>("progress")->convertRectToView(viewOf<PlayerSlider>("progress")->bounds(), nullptr);
     media->clearCalls();
     driver.drag({ thumb.origin.x + thumb.size.width / 2, thumb.origin.y + thumb.size.height / 2 },
         { track.origin.x + track.size.width / 2, thumb.origin.y + thumb.size.height / 2 });
     ASSERT_TRUE(media->called("seekTo"));
     EXPECT_FALSE(media->isPlaying());
-    EXPECT_EQ(player->startPause()->tag(), 0) << "the player waits where the slider was let go";
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 0) << "the player waits where the slider was let go";
 
-    ASSERT_TRUE(driver.tap(player->startPause()));
+    ASSERT_TRUE(driver.tapId("playPause"));
     EXPECT_EQ(media->calls().back(), "start");
     EXPECT_TRUE(media->isPlaying());
-    EXPECT_EQ(player->startPause()->tag(), 1);
-    EXPECT_EQ(player->startPause()->imageForState(ui::ControlState::Normal), ui::Image::named("tv_player/button_stop"));
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 1);
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->imageForState(ui::ControlState::Normal), ui::Image::named("tv_player/button_stop"));
 }
 
 TEST_F(MobilePlayKitViewControllerTest, OnlyHttpAddressesPlayWithoutTheLiveStreamOption)
@@ -511,13 +532,13 @@ TEST_F(MobilePlayKitViewControllerTest, TheWifiOnlySettingRefusesToPlayOffWifiAt
         settings->dismissViewController(true);
         advance(1);
         EXPECT_FALSE(player->presentedViewController());
-        EXPECT_FALSE(player->isExitFlag());
+        EXPECT_FALSE(player->session().isLeaving());
         EXPECT_FALSE(media->called("prepareAsync")) << "back from the settings the player waits";
         player->selectRates(0);
         EXPECT_FALSE(media->called("prepareAsync"));
         ASSERT_TRUE(driver.pressAlertButton("取消"));
         advance(1);
-        EXPECT_TRUE(player->isExitFlag());
+        EXPECT_TRUE(player->session().isLeaving());
         ASSERT_TRUE(lastRecord());
         EXPECT_EQ(lastRecord()->rateCode(), "流畅") << "the entry that was about to play";
     }
@@ -527,47 +548,47 @@ TEST_F(MobilePlayKitViewControllerTest, BufferingPausesWithAProgressBubbleAndAnE
 {
     playFirstEpisode();
     media->sendDownloadRate(512);
-    EXPECT_EQ(player->downloadRate()->text(), "512KB/s");
+    EXPECT_EQ(viewOf<ui::Label>("downloadRate")->text(), "512KB/s");
     media->clearCalls();
     media->sendBufferingStart();
     EXPECT_EQ(media->calls(), std::vector<std::string>({ "pause" }));
-    EXPECT_EQ(player->startPause()->tag(), 0);
-    EXPECT_FALSE(player->startPause()->isEnabled());
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "缓冲... 0%");
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 0);
+    EXPECT_FALSE(viewOf<ui::Button>("playPause")->isEnabled());
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "缓冲... 0%");
     media->sendBufferingUpdate(42);
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "缓冲... 42%");
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "缓冲... 42%");
     media->sendBufferingEnd();
-    EXPECT_EQ(player->startPause()->tag(), 1);
-    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 1);
+    EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
     media->sendBufferingUpdate(70);
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "") << "progress while the bubble is hidden changes nothing";
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "") << "progress while the bubble is hidden changes nothing";
 
     media->sendBufferingStart();
     media->setCurrentPosition(5000);
     advance(1);
     media->sendError();
-    EXPECT_FALSE(driver.isVisible(*player->bubbleMsgLbl()));
-    EXPECT_EQ(player->curPosLbl()->text(), "00:00:00");
-    EXPECT_EQ(player->durationLbl()->text(), " / 00:00:00");
-    ASSERT_TRUE(player->popTipView());
-    EXPECT_EQ(player->popTipView()->message(), "视频播放错误");
+    EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
+    EXPECT_EQ(viewOf<ui::Label>("position")->text(), "00:00:00");
+    EXPECT_EQ(viewOf<ui::Label>("duration")->text(), " / 00:00:00");
+    ASSERT_TRUE(driver.find<ui::PopTipView>("tip"));
+    EXPECT_EQ(driver.find<ui::PopTipView>("tip")->message(), "视频播放错误");
     EXPECT_FALSE(ui::AlertView::visibleAlert());
     advance(3.5);
-    EXPECT_FALSE(player->popTipView()) << "the tip goes by itself";
+    EXPECT_FALSE(driver.find<ui::PopTipView>("tip")) << "the tip goes by itself";
 }
 
 TEST_F(MobilePlayKitViewControllerTest, ActivityChangesHideThePictureAndBecomingActiveLeavesThePlayButtonInStep)
 {
     playFirstEpisode();
-    player->startPauseAction();
-    EXPECT_EQ(player->startPause()->tag(), 0);
+    ASSERT_TRUE(tapBar("playPause"));
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 0);
     ASSERT_FALSE(media->isPlaying());
 
     core::Application::shared().setState(core::Application::State::Inactive);
     EXPECT_TRUE(media->isVideoShown()) << "a paused picture stays";
     core::Application::shared().setState(core::Application::State::Active);
     EXPECT_TRUE(media->isPlaying()) << "becoming active plays again";
-    EXPECT_EQ(player->startPause()->tag(), 1) << "and the button says so";
+    EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 1) << "and the button says so";
 
     core::Application::shared().setState(core::Application::State::Inactive);
     EXPECT_FALSE(media->isVideoShown());
@@ -591,25 +612,25 @@ TEST_F(MobilePlayKitViewControllerTest, OneHeadPanelOpensAtATimeAndASingleTapClo
     advance(1);
     ASSERT_TRUE(player->isFullScreen());
 
-    ASSERT_TRUE(driver.tap(player->ratesBtn()));
-    EXPECT_TRUE(driver.isVisible(*player->ratesPlayerView()));
-    EXPECT_EQ(player->ratesArrowImgV()->tag(), 1);
-    EXPECT_EQ(player->ratesPlayerView()->tableView()->numberOfRows(0), 2);
-    EXPECT_EQ(player->ratesPlayerView()->frame().height(), 80);
+    ASSERT_TRUE(driver.tapId("qualityButton"));
+    EXPECT_TRUE(driver.isVisible(*viewOf<LMQRatesPlayerView>("qualityPanel")));
+    EXPECT_EQ(viewOf<ui::ImageView>("qualityArrow")->tag(), 1);
+    EXPECT_EQ(viewOf<LMQRatesPlayerView>("qualityPanel")->tableView()->numberOfRows(0), 2);
+    EXPECT_EQ(viewOf<LMQRatesPlayerView>("qualityPanel")->frame().height(), 80);
 
-    ASSERT_TRUE(driver.tap(player->sourceBtn()));
-    EXPECT_TRUE(player->ratesPlayerView()->isHidden());
-    EXPECT_EQ(player->ratesArrowImgV()->tag(), 0);
-    EXPECT_TRUE(driver.isVisible(*player->sourcePlayerView()));
+    ASSERT_TRUE(driver.tapId("sourceButton"));
+    EXPECT_TRUE(viewOf<LMQRatesPlayerView>("qualityPanel")->isHidden());
+    EXPECT_EQ(viewOf<ui::ImageView>("qualityArrow")->tag(), 0);
+    EXPECT_TRUE(driver.isVisible(*viewOf<LMQSourcePlayerView>("sourcePanel")));
     EXPECT_TRUE(driver.findView("源2"));
-    ASSERT_TRUE(driver.tap(player->ratesBtn()));
-    EXPECT_TRUE(driver.isVisible(*player->ratesPlayerView()));
+    ASSERT_TRUE(driver.tapId("qualityButton"));
+    EXPECT_TRUE(driver.isVisible(*viewOf<LMQRatesPlayerView>("qualityPanel")));
 
     driver.tap(ui::Point { 200, 150 });
     advance(1);
-    EXPECT_TRUE(player->ratesPlayerView()->isHidden());
-    EXPECT_TRUE(player->sourcePlayerView()->isHidden());
-    EXPECT_EQ(player->ratesArrowImgV()->tag(), 0);
+    EXPECT_TRUE(viewOf<LMQRatesPlayerView>("qualityPanel")->isHidden());
+    EXPECT_TRUE(viewOf<LMQSourcePlayerView>("sourcePanel")->isHidden());
+    EXPECT_EQ(viewOf<ui::ImageView>("qualityArrow")->tag(), 0);
     EXPECT_FALSE(player->isFullScreen()) << "the tap also hid the bars";
 }
 
@@ -627,16 +648,17 @@ TEST_F(MobilePlayKitViewControllerTest, PickingAnEpisodeCancelsTheRunningRequest
         open(programme(c.display, 1, 12));
         // The address of the first episode is still on its way.
         ASSERT_TRUE(fake->isPending(first));
-        player->SRAction(2);
-        ASSERT_TRUE(driver.isVisible(*player->seriesPlayerView()));
-        EXPECT_EQ(player->seriesPlayerView()->type(), std::string(c.display) == "3" ? 1 : 0);
-        player->selectSeriesI(c.pick);
+        ASSERT_TRUE(tapBar("episodesButton"));
+        ASSERT_TRUE(driver.isVisible(*viewOf<LMQSeriesPlayerView>("episodesPanel")));
+        EXPECT_EQ(viewOf<LMQSeriesPlayerView>("episodesPanel")->type(), std::string(c.display) == "3" ? LMQSeriesLayout::List : LMQSeriesLayout::Grid);
+        ASSERT_TRUE(driver.scrollToText("第8集"));
+        ASSERT_TRUE(driver.tap("第8集"));
         EXPECT_TRUE(fake->isAborted(first));
-        EXPECT_EQ(player->currentSeries(), c.pick);
+        EXPECT_EQ(player->session().currentSeries(), c.pick);
         EXPECT_EQ(opener->selectCellRow(), c.row);
         EXPECT_EQ(opener->selectCellI(), c.column);
-        EXPECT_EQ(player->seriesNumberLabel()->text(), "第8集");
-        EXPECT_TRUE(player->seriesPlayerView()->isHidden());
+        EXPECT_EQ(viewOf<ui::Label>("episodeName")->text(), "第8集");
+        EXPECT_TRUE(viewOf<LMQSeriesPlayerView>("episodesPanel")->isHidden());
         ASSERT_EQ(fake->count(), first + 2);
         EXPECT_EQ(sent(first + 1)["body"]["seriesCode"], "8");
 
@@ -657,20 +679,20 @@ TEST_F(MobilePlayKitViewControllerTest, NextEpisodeCancelsTheRunningRequestAndSt
 {
     open(programme("2", 1, 3), 1);
     ASSERT_TRUE(fake->isPending(0));
-    player->nextSAction();
+    ASSERT_TRUE(tapBar("next"));
     EXPECT_TRUE(fake->isAborted(0));
-    EXPECT_EQ(player->currentSeries(), 2);
-    EXPECT_FALSE(player->nextSPause()->isEnabled()) << "until the address is known";
+    EXPECT_EQ(player->session().currentSeries(), 2);
+    EXPECT_FALSE(viewOf<ui::Button>("next")->isEnabled()) << "until the address is known";
     EXPECT_EQ(sent(1)["body"]["seriesCode"], "3");
     EXPECT_EQ(opener->selectCellI(), 2);
 
     answerUrls(1, { entry("高清", "http://m.test/3", 1) });
-    EXPECT_TRUE(player->nextSPause()->isEnabled());
-    player->nextSAction();
+    EXPECT_TRUE(viewOf<ui::Button>("next")->isEnabled());
+    ASSERT_TRUE(tapBar("next"));
     EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "集数不存在" }));
-    EXPECT_EQ(player->currentSeries(), 2);
+    EXPECT_EQ(player->session().currentSeries(), 2);
     ASSERT_TRUE(driver.pressAlertButton("确定"));
-    EXPECT_FALSE(player->isExitFlag());
+    EXPECT_FALSE(player->session().isLeaving());
 }
 
 TEST_F(MobilePlayKitViewControllerTest, PickingASourceStopsAndAsksAgainEvenForTheSameSource)
@@ -686,20 +708,20 @@ TEST_F(MobilePlayKitViewControllerTest, PickingASourceStopsAndAsksAgainEvenForTh
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(fake->count(), 2u);
     EXPECT_EQ(pathOf(1), "vod/url");
-    EXPECT_TRUE(player->rateArray().empty());
+    EXPECT_TRUE(player->session().rates().empty());
 
     // A source without episodes asks for them first.
     player->selectSPV(1);
     EXPECT_TRUE(fake->isAborted(1));
     EXPECT_EQ(opener->selectSourceIndex(), 1);
-    EXPECT_EQ(player->sourceLabel()->text(), "源2");
+    EXPECT_EQ(viewOf<ui::Label>("sourceName")->text(), "源2");
     ASSERT_EQ(pathOf(2), "vod/series");
-    EXPECT_EQ(player->bubbleMsgLbl()->text(), "请求视频集数...");
+    EXPECT_EQ(viewOf<ui::Label>("bubble")->text(), "请求视频集数...");
 
     // An index from nowhere stops playback and changes nothing else.
     player->selectSPV(9);
     EXPECT_EQ(fake->count(), 3u);
-    EXPECT_EQ(player->sourceLabel()->text(), "源2");
+    EXPECT_EQ(viewOf<ui::Label>("sourceName")->text(), "源2");
 }
 
 TEST_F(MobilePlayKitViewControllerTest, PickingAQualityPlaysItsAddressWithoutARequest)
@@ -707,20 +729,20 @@ TEST_F(MobilePlayKitViewControllerTest, PickingAQualityPlaysItsAddressWithoutARe
     playFirstEpisode();
     const std::size_t requests = fake->count();
     media->clearCalls();
-    player->SRAction(1);
+    ASSERT_TRUE(tapBar("qualityButton"));
     ASSERT_TRUE(driver.tap("流畅"));
-    EXPECT_EQ(player->currentRate(), 0);
-    EXPECT_EQ(player->ratesLabel()->text(), "流畅");
-    EXPECT_EQ(player->ratesPlayerView()->selectIndex(), 0);
+    EXPECT_EQ(player->session().currentRate(), 0u);
+    EXPECT_EQ(viewOf<ui::Label>("qualityName")->text(), "流畅");
+    EXPECT_EQ(viewOf<LMQRatesPlayerView>("qualityPanel")->selectIndex(), 0);
     EXPECT_EQ(media->dataSource(), "http://media.test/1-ld.mkv");
     EXPECT_EQ(fake->count(), requests);
-    EXPECT_TRUE(player->ratesPlayerView()->isHidden());
+    EXPECT_TRUE(viewOf<LMQRatesPlayerView>("qualityPanel")->isHidden());
 
     // An index beyond the entries does nothing.
     media->clearCalls();
     player->selectRates(5);
     EXPECT_TRUE(media->calls().empty());
-    EXPECT_EQ(player->currentRate(), 0);
+    EXPECT_EQ(player->session().currentRate(), 0u);
 }
 
 TEST_F(MobilePlayKitViewControllerTest, TouchesOnTheBarsNeitherToggleThemNorSeek)
@@ -729,11 +751,11 @@ TEST_F(MobilePlayKitViewControllerTest, TouchesOnTheBarsNeitherToggleThemNorSeek
     driver.tap(ui::Point { 200, 150 });
     advance(1);
     ASSERT_TRUE(player->isFullScreen());
-    const auto bar = player->endView()->convertRectToView(player->endView()->bounds(), nullptr);
+    const auto bar = viewOf<ui::View>("endBar")->convertRectToView(viewOf<ui::View>("endBar")->bounds(), nullptr);
     driver.tap(ui::Point { bar.origin.x + 300, bar.origin.y + 45 });
     advance(1);
     EXPECT_TRUE(player->isFullScreen());
-    const auto head = player->headView()->convertRectToView(player->headView()->bounds(), nullptr);
+    const auto head = viewOf<ui::View>("headBar")->convertRectToView(viewOf<ui::View>("headBar")->bounds(), nullptr);
     driver.tap(ui::Point { head.origin.x + 300, head.origin.y + 25 });
     advance(1);
     EXPECT_TRUE(player->isFullScreen());
@@ -748,10 +770,10 @@ TEST_F(MobilePlayKitViewControllerTest, ASingleTapWhereTheBackButtonLiesLeavesWh
 {
     playFirstEpisode();
     ASSERT_FALSE(player->isFullScreen());
-    const auto back = player->backBtn()->convertRectToView(player->backBtn()->bounds(), nullptr);
+    const auto back = viewOf<ui::Button>("back")->convertRectToView(viewOf<ui::Button>("back")->bounds(), nullptr);
     driver.tap(ui::Point { back.origin.x + 21, back.origin.y + 21 });
     advance(1);
-    EXPECT_TRUE(player->isExitFlag());
+    EXPECT_TRUE(player->session().isLeaving());
     EXPECT_FALSE(opener->presentedViewController());
 }
 
@@ -761,22 +783,22 @@ TEST_F(MobilePlayKitViewControllerTest, PanDirectionFollowsTheTranslation)
         const char* name;
         ui::Point t;
         double previousX;
-        int previous;
-        int direction;
+        PlayerGestures::Direction previous;
+        PlayerGestures::Direction direction;
     };
     const Case cases[] = {
-        { "too short to tell", { 15, 18 }, 0, 0, 0 },
-        { "too short keeps the last", { 15, 18 }, 30, 3, 3 },
-        { "right", { 25, 3 }, 0, 0, 3 },
-        { "right, turning back", { 40, 0 }, 60, 3, 4 },
-        { "left", { -25, 0 }, 0, 0, 4 },
-        { "down, steep", { 3, 30 }, 0, 0, 2 },
-        { "up, straight", { 0, -30 }, 0, 0, 1 },
-        { "diagonal keeps the last", { 10, 30 }, 0, 0, 0 },
+        { "too short to tell", { 15, 18 }, 0, PlayerGestures::kNone, PlayerGestures::kNone },
+        { "too short keeps the last", { 15, 18 }, 30, PlayerGestures::kRight, PlayerGestures::kRight },
+        { "right", { 25, 3 }, 0, PlayerGestures::kNone, PlayerGestures::kRight },
+        { "right, turning back", { 40, 0 }, 60, PlayerGestures::kRight, PlayerGestures::kLeft },
+        { "left", { -25, 0 }, 0, PlayerGestures::kNone, PlayerGestures::kLeft },
+        { "down, steep", { 3, 30 }, 0, PlayerGestures::kNone, PlayerGestures::kDown },
+        { "up, straight", { 0, -30 }, 0, PlayerGestures::kNone, PlayerGestures::kUp },
+        { "diagonal keeps the last", { 10, 30 }, 0, PlayerGestures::kNone, PlayerGestures::kNone },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(MobilePlayKitViewController::determineCameraDirectionIfNeeded(c.t, c.previousX, c.previous), c.direction);
+        EXPECT_EQ(PlayerGestures::determineCameraDirectionIfNeeded(c.t, c.previousX, c.previous), c.direction);
     }
 }
 
@@ -784,22 +806,22 @@ TEST_F(MobilePlayKitViewControllerTest, ASidewaysPanMovesTheSliderAndSeeksWhenIt
 {
     playFirstEpisode();
     media->clearCalls();
-    const double before = player->progressSld()->value();
+    const double before = viewOf<PlayerSlider>("progress")->value();
     driver.drag({ 100, 150 }, { 300, 150 });
     advance(0.1);
-    EXPECT_EQ(player->direction(), 3);
-    EXPECT_GT(player->progressSld()->value(), before);
+    EXPECT_EQ(player->direction(), PlayerGestures::kRight);
+    EXPECT_GT(viewOf<PlayerSlider>("progress")->value(), before);
     ASSERT_TRUE(media->called("seekTo"));
-    EXPECT_TRUE(player->isPositionTimerRunning());
+    EXPECT_TRUE(player->session().isPositionTimerRunning());
 
     // Ended while paused: no seek, and the timer waits.
-    player->startPauseAction();
+    ASSERT_TRUE(tapBar("playPause"));
     media->clearCalls();
     driver.drag({ 300, 150 }, { 100, 150 });
     advance(0.1);
-    EXPECT_EQ(player->direction(), 4);
+    EXPECT_EQ(player->direction(), PlayerGestures::kLeft);
     EXPECT_FALSE(media->called("seekTo"));
-    EXPECT_FALSE(player->isPositionTimerRunning());
+    EXPECT_FALSE(player->session().isPositionTimerRunning());
 }
 
 TEST_F(MobilePlayKitViewControllerTest, APanOnALiveChannelMovesNothingButTheTimerRunsAgain)
@@ -809,9 +831,9 @@ TEST_F(MobilePlayKitViewControllerTest, APanOnALiveChannelMovesNothingButTheTime
     media->clearCalls();
     driver.drag({ 100, 150 }, { 300, 150 });
     advance(0.1);
-    EXPECT_EQ(player->progressSld()->value(), 0);
+    EXPECT_EQ(viewOf<PlayerSlider>("progress")->value(), 0);
     EXPECT_FALSE(media->called("seekTo"));
-    EXPECT_TRUE(player->isPositionTimerRunning());
+    EXPECT_TRUE(player->session().isPositionTimerRunning());
 }
 
 TEST_F(MobilePlayKitViewControllerTest, AStreamWithoutDurationNeverDividesByIt)
@@ -822,9 +844,12 @@ TEST_F(MobilePlayKitViewControllerTest, AStreamWithoutDurationNeverDividesByIt)
     media->sendPrepared();
     media->setCurrentPosition(7000);
     advance(1);
-    EXPECT_EQ(player->progressSld()->value(), 0);
-    EXPECT_EQ(player->curPosLbl()->text(), "00:00:07");
-    player->sliderValueChanged();
+    EXPECT_EQ(viewOf<PlayerSlider>("progress")->value(), 0);
+    EXPECT_EQ(viewOf<ui::Label>("position")->text(), "00:00:07");
+    auto slider = viewOf<PlayerSlider>("progress");
+    const auto track = slider->convertRectToView(slider->bounds(), nullptr);
+    driver.drag({ track.origin.x + 10, track.origin.y + track.size.height / 2 },
+        { track.origin.x + track.size.width / 2, track.origin.y + track.size.height / 2 });
     EXPECT_FALSE(media->called("seekTo"));
 }
 
@@ -840,7 +865,7 @@ TEST_F(MobilePlayKitViewControllerTest, LeavingReadsThePositionFirstThenStopsEve
     player->goBackButtonAction();
     EXPECT_EQ(media->calls(), std::vector<std::string>({ "detach", "reset" }));
     EXPECT_FALSE(core::Device::isIdleTimerDisabled());
-    EXPECT_TRUE(player->isExitFlag());
+    EXPECT_TRUE(player->session().isLeaving());
 
     auto record = lastRecord();
     ASSERT_TRUE(record);

@@ -13,6 +13,7 @@
 #include "viewcontroller/player/LMQSourcePlayerViewDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
+#include "model/LMQPlayUrlItemModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
 #include "platform/ui/Button.h"
@@ -70,11 +71,15 @@ std::vector<LMQSourcePlayerView::Entry> sourceEntries(int count)
     return entries;
 }
 
-Json qualityEntries(std::vector<std::string> names)
+std::vector<std::shared_ptr<LMQPlayUrlItemModel>> qualityEntries(std::vector<std::string> names)
 {
-    Json list = Json::array();
-    for (const auto& name : names)
-        list.push_back({ { "name", name }, { "url", "http://m.test/" + name }, { "defalut", 0 } });
+    std::vector<std::shared_ptr<LMQPlayUrlItemModel>> list;
+    for (const auto& name : names) {
+        auto entry = LMQPlayUrlItemModel::create();
+        entry->setName(name);
+        entry->setUrl("http://m.test/" + name);
+        list.push_back(entry);
+    }
     return list;
 }
 
@@ -204,8 +209,8 @@ TEST_F(PlayerChoicePanelTest, TheQualityPanelShowsNewEntriesOnlyWhenOpenedAndRep
     EXPECT_EQ(panel->selectIndex(), 2);
     EXPECT_EQ(picks->qualities, std::vector<long>({ 2 }));
 
-    // Not a list at all: no rows, nothing to pick.
-    panel->rateAray(Json::object());
+    // No entries: no rows, nothing to pick.
+    panel->rateAray({});
     panel->showPV(true);
     advance(1);
     EXPECT_EQ(panel->tableView()->numberOfRows(0), 0);
@@ -216,7 +221,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeGridHasFiveARowHighlightsOneAndReportsRo
     auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 216, 300 }));
     EXPECT_EQ(panel->frame(), ui::Rect(80, 70, 200, 160)) << "always 200 x 160";
     panel->setShowRatesModel(sourceWithEpisodes(12, true));
-    panel->setType(0);
+    panel->setType(LMQSeriesLayout::Grid);
     panel->setSelectSeriesIndex(6);
     panel->showPV(true);
     advance(1);
@@ -244,7 +249,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeListHasOneARowAndLongNamesFitTheGrid)
 {
     auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 200, 160 }));
     panel->setShowRatesModel(sourceWithEpisodes(12));
-    panel->setType(1);
+    panel->setType(LMQSeriesLayout::List);
     panel->setSelectSeriesIndex(7);
     panel->showPV(true);
     advance(1);
@@ -258,7 +263,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeListHasOneARowAndLongNamesFitTheGrid)
     EXPECT_EQ(picks->episodes, std::vector<long>({ 7 }));
 
     // In the grid a name wider than its 40-point button is set smaller.
-    panel->setType(0);
+    panel->setType(LMQSeriesLayout::Grid);
     panel->showPV(true);
     advance(1);
     auto rows = episodeButtons(*panel);

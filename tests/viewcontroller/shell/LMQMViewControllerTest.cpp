@@ -25,8 +25,8 @@
 #include "viewcontroller/my/LMQMyViewController.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
-#include "support/AppStateFixture.h"
 #include "support/ScopedEnv.h"
+#include "support/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -41,36 +41,19 @@
 
 namespace {
 
-class LMQMViewControllerTest : public test::AppStateFixture {
+class LMQMViewControllerTest : public test::ScreenFixture {
 protected:
     void SetUp() override
     {
-        AppStateFixture::SetUp();
-        ui::Application::sharedApplication().reset();
+        ScreenFixture::SetUp();
         core::Network::setReachableOverride(true);
-        makeWindow();
-        services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
     }
     void TearDown() override
     {
-        while (ui::AlertView::dismissVisibleAlert()) {
-        }
-        services::ExternalURLOpener::setHandler({});
         core::Network::setReachableOverride(std::nullopt);
         root.reset();
         navigation.reset();
-        window.reset();
-        ui::Application::sharedApplication().reset();
-        AppStateFixture::TearDown();
-    }
-
-    // A key window of the configured screen's size.
-    void makeWindow()
-    {
-        const auto& config = core::Config::current();
-        window = ui::Window::create({ 0, 0, config.screenWidth, config.screenHeight });
-        window->makeKeyAndVisible();
-        driver = automation::Driver(window);
+        ScreenFixture::TearDown();
     }
 
     // The window's navigation container around the root screen, as at launch.
@@ -80,8 +63,7 @@ protected:
         root = LMQMViewController::create();
         navigation = ui::NavigationController::create(root);
         navigation->setNavigationBarHidden(true);
-        window->setRootViewController(navigation);
-        window->layoutIfNeeded();
+        useRoot(navigation);
     }
 
     std::size_t stackSize() const { return navigation->viewControllers().size(); }
@@ -102,11 +84,8 @@ protected:
         advance(1);
     }
 
-    std::vector<std::string> opened;
-    std::shared_ptr<ui::Window> window;
     std::shared_ptr<LMQMViewController> root;
     std::shared_ptr<ui::NavigationController> navigation;
-    automation::Driver driver;
 };
 
 TEST_F(LMQMViewControllerTest, GuidePagesAndLaunchImageFollowTheScreen)
@@ -244,7 +223,8 @@ TEST_F(LMQMViewControllerTest, FailedLoginWithoutTheGuideShowsTheRetryPage)
 TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
 {
     launch(true);
-    EXPECT_EQ(root->fristFlag(), 1);
+    ASSERT_TRUE(guide());
+    EXPECT_TRUE(driver.isVisible(*guide())) << "the guide shows";
     EXPECT_TRUE(launchImage()->isHidden());
     EXPECT_FALSE(root->timer()) << "the guide asks for no login by itself";
     EXPECT_EQ(state->loginCalls(), 0);
@@ -268,14 +248,13 @@ TEST_F(LMQMViewControllerTest, GuidePagerTracksItsPageAndHidesTheDotsOnTheLast)
     };
     for (const Step& step : { Step { -280, 1, false }, Step { -280, 2, true }, Step { -280, 2, true }, Step { 280, 1, false },
              Step { 280, 0, false } }) {
-        const long before = root->pageIndex();
+        const long before = pageDots()->currentPage();
         const ui::Point from { step.dx < 0 ? 300.0 : 20.0, 300 };
         driver.drag(from, { from.x + step.dx, from.y });
-        EXPECT_EQ(root->pageIndex(), before) << "still moving";
+        EXPECT_EQ(pageDots()->currentPage(), before) << "still moving";
         advance(1);
         EXPECT_EQ(pager->contentOffset().x, 320 * step.page);
-        EXPECT_EQ(root->pageIndex(), step.page) << step.dx;
-        EXPECT_EQ(pageDots()->currentPage(), step.page);
+        EXPECT_EQ(pageDots()->currentPage(), step.page) << step.dx;
         EXPECT_EQ(pageDots()->isHidden(), step.dotsHidden) << step.dx;
     }
 }
@@ -378,7 +357,7 @@ protected:
         m_env.emplace_back("SKARVO_SCREEN_HEIGHT", std::to_string(screen.height));
         m_env.emplace_back("SKARVO_SCREEN_SCALE", std::to_string(screen.scale));
         core::Config::reload();
-        makeWindow();
+        useScreenSize(screen.width, screen.height);
     }
     void TearDown() override
     {
@@ -430,7 +409,7 @@ TEST_P(LMQMViewControllerScreenTest, GuideFitsTheScreenAndItsButtonIsReached)
     EXPECT_EQ(button.x(), 94);
     swipeToNextPage();
     swipeToNextPage();
-    EXPECT_EQ(root->pageIndex(), 2);
+    EXPECT_EQ(pageDots()->currentPage(), 2);
     ASSERT_TRUE(driver.tap(enterButton()));
     EXPECT_EQ(state->loginCalls(), 1);
 }
@@ -478,20 +457,20 @@ TEST_F(LMQMViewControllerTest, UpdateOffersPickTheirAlertByVersionAndOpenOnlyWeb
 
     // "前往" opens the offered address; "取消" only closes.
     opened.clear();
-    root->updataAction(nullptr);
+    core::NotificationCenter::defaultCenter().post("LMQAPPUpdateVersion");
     EXPECT_FALSE(ui::AlertView::visibleAlert());
     Json offer = Json::parse(R"({"forceUpdate": 0, "url": "https://example.test/new", "version": "1.1"})");
-    root->updataAction(&offer);
+    core::NotificationCenter::defaultCenter().post("LMQAPPUpdateVersion", nullptr, offer);
     ASSERT_TRUE(driver.pressAlertButton("取消"));
     EXPECT_TRUE(opened.empty());
-    root->updataAction(&offer);
+    core::NotificationCenter::defaultCenter().post("LMQAPPUpdateVersion", nullptr, offer);
     ASSERT_TRUE(driver.pressAlertButton("前往"));
     EXPECT_EQ(opened, std::vector<std::string> { "https://example.test/new" });
     EXPECT_FALSE(ui::AlertView::visibleAlert());
 
     // A forced offer to something that is not a web address opens nothing.
     Json unsafe = Json::parse(R"({"forceUpdate": 1, "url": "file:///etc/passwd", "version": "9"})");
-    root->updataAction(&unsafe);
+    core::NotificationCenter::defaultCenter().post("LMQAPPUpdateVersion", nullptr, unsafe);
     ASSERT_TRUE(driver.pressAlertButton("前往"));
     EXPECT_EQ(opened.size(), 1u);
     EXPECT_FALSE(ui::AlertView::visibleAlert());

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class LMQPlayDataViewControllerTest : public test::CoreFixture {};
@@ -21,7 +23,7 @@ TEST_F(LMQPlayDataViewControllerTest, StartsEmptyAndKeepsWhatTheScreensSet)
 
     auto model = LMQShowDetailModel::create();
     screen->setVodDetailModel(model);
-    screen->setSeriesV(2);
+    screen->setSeriesV(LMQReqStateDone);
     // Loading the view (the base set-up) leaves the state alone.
     screen->view();
     EXPECT_EQ(screen->vodDetailModel(), model);
@@ -43,6 +45,20 @@ TEST_F(LMQPlayDataViewControllerTest, EpisodePositionInGridAndList)
     screen->selectEpisode(3, 0);
     EXPECT_EQ(screen->selectCellRow(), 7);
     EXPECT_EQ(screen->selectCellI(), 1);
+}
+
+TEST_F(LMQPlayDataViewControllerTest, AnIndexBeyondTheIntRangeIsKeptAsNone)
+{
+    auto screen = LMQPlayDataViewController::create();
+    const long beyond = static_cast<long>(std::numeric_limits<int>::max()) + 1;
+    screen->setSelectSourceIndex(beyond);
+    screen->setSelectCellRow(-beyond - 1);
+    screen->setSelectCellI(beyond);
+    EXPECT_EQ(screen->selectSourceIndex(), -1);
+    EXPECT_EQ(screen->selectCellRow(), -1);
+    EXPECT_EQ(screen->selectCellI(), -1);
+    screen->setSelectSourceIndex(3);
+    EXPECT_EQ(screen->selectSourceIndex(), 3);
 }
 
 } // namespace

@@ -1,0 +1,551 @@
+#include "viewcontroller/player/PlayerSession.h"
+
+#include "manager/LMQAppState.h"
+#include "model/LMQPlayHistoryItemModel.h"
+#include "model/LMQPlayUrlItemModel.h"
+#include "model/LMQSeriesModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "model/LMQShowRatesModel.h"
+#include "platform/core/Device.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/core/Timer.h"
+#include "platform/media/MediaPlayer.h"
+#include "platform/media/StreamAddress.h"
+#include "viewcontroller/player/PlayerSessionDelegate.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
+#include "viewcontroller/shell/LMQRequester.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+constexpr const char* kCannotPlayText = "无法播放";
+
+// Every entry of the reply's "list" (when it is a list) is an object.
+bool readableAddresses(const Json& body)
+{
+    if (!body.is_object())
+        return false;
+    auto list = body.find("list");
+    if (list == body.end() || !list->is_array())
+        return true;
+    return std::all_of(list->begin(), list->end(), [](const Json& entry) { return entry.is_object(); });
+}
+
+} // namespace
+
+std::shared_ptr<PlayerSession> PlayerSession::create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
+{
+    return std::shared_ptr<PlayerSession>(new PlayerSession(episode, std::move(delegate)));
+}
+
+PlayerSession::PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
+    : m_delegate(std::move(delegate))
+    , m_currentSeries(episodeIndex(episode))
+{
+}
+
+PlayerSession::~PlayerSession()
+{
+    unobserve();
+    if (m_timer)
+        m_timer->invalidate();
+    if (m_player)
+        m_player->releasePlayer();
+}
+
+LMQRequester& PlayerSession::requester()
+{
+    if (!m_requester)
+        m_requester = std::make_unique<LMQRequester>(weak_from_this());
+    return *m_requester;
+}
+
+// ---- The opener's programme ---------------------------------------------------------
+
+void PlayerSession::setOpener(const std::shared_ptr<LMQPlayDataViewController>& opener)
+{
+    m_opener = opener;
+}
+
+std::shared_ptr<LMQShowDetailModel> PlayerSession::detail() const
+{
+    auto playData = opener();
+    return playData ? playData->vodDetailModel() : nullptr;
+}
+
+std::shared_ptr<LMQShowRatesModel> PlayerSession::chosenSource() const
+{
+    auto playData = opener();
+    auto model = detail();
+    if (!playData || !model)
+        return nullptr;
+    const long index = playData->selectSourceIndex();
+    if (index < 0 || index >= static_cast<long>(model->rates().count()))
+        return nullptr;
+    return model->rates().at(static_cast<std::size_t>(index));
+}
+
+long PlayerSession::episodeCount() const
+{
+    auto source = chosenSource();
+    return source ? static_cast<long>(source->series().count()) : 0;
+}
+
+std::string PlayerSession::episodeName(long index) const
+{
+    auto source = chosenSource();
+    if (!source || index < 0 || index >= static_cast<long>(source->series().count()))
+        return {};
+    auto episode = source->series().at(static_cast<std::size_t>(index));
+    return episode ? episode->name() : std::string();
+}
+
+std::string PlayerSession::display() const
+{
+    auto model = detail();
+    return model ? model->display() : std::string();
+}
+
+bool PlayerSession::hasSources() const
+{
+    auto model = detail();
+    return model && !model->rates().isEmpty();
+}
+
+void PlayerSession::setOpenerSeries(LMQReqState state) const
+{
+    if (auto playData = opener())
+        playData->setSeriesV(state);
+}
+
+void PlayerSession::writeBackEpisode(long index) const
+{
+    auto playData = opener();
+    if (!playData || index < 0)
+        return;
+    playData->setSelectCellRow(listsEpisodes() ? index : index / kPerRow);
+    playData->setSelectCellI(index % kPerRow);
+}
+
+// ---- The choice -----------------------------------------------------------------------
+
+int PlayerSession::episodeIndex(long index)
+{
+    if (index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max())
+        return -1;
+    return static_cast<int>(index);
+}
+
+bool PlayerSession::chooseEpisode(long index)
+{
+    if (index < 0 || index >= episodeCount())
+        return false;
+    m_currentSeries = episodeIndex(index);
+    writeBackEpisode(index);
+    return true;
+}
+
+void PlayerSession::chooseSource(long index)
+{
+    if (auto playData = opener())
+        playData->setSelectSourceIndex(index);
+    const long count = episodeCount();
+    if (count > 0 && (m_currentSeries < 0 || m_currentSeries >= count))
+        m_currentSeries = episodeIndex(count - 1);
+}
+
+std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::chooseRate(long index)
+{
+    if (index < 0 || static_cast<std::size_t>(index) >= m_rates.size())
+        return nullptr;
+    m_currentRate = static_cast<std::size_t>(index);
+    return m_rates[m_currentRate];
+}
+
+std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::currentEntry() const
+{
+    return m_currentRate < m_rates.size() ? m_rates[m_currentRate] : nullptr;
+}
+
+// ---- Requests ---------------------------------------------------------------------------
+
+void PlayerSession::start()
+{
+    if (m_live) {
+        setOpenerSeries(LMQReqStateDone);
+        m_playRequest = LMQReqStateIdle;
+        requestAddresses();
+        return;
+    }
+    auto playData = opener();
+    const LMQReqState seriesV = playData ? playData->seriesV() : LMQReqStateIdle;
+    auto source = chosenSource();
+    if (seriesV == LMQReqStateDone || (source && !source->series().isEmpty())) {
+        m_playRequest = LMQReqStateIdle;
+        requestAddresses();
+        return;
+    }
+    // The episodes are not here yet (also while the opener's own request
+    // runs: asking again costs one request and the player does not wait on
+    // a request it cannot see end).
+    setOpenerSeries(LMQReqStateIdle);
+    requestEpisodes();
+}
+
+void PlayerSession::requestEpisodes()
+{
+    cancelRequests();
+    m_playRequest = LMQReqStateIdle;
+    setOpenerSeries(LMQReqStateRunning);
+    auto model = detail();
+    Json body = { { "source", model ? model->source() : std::string() }, { "id", model ? model->id() : std::string() } };
+    if (auto source = chosenSource(); source && !source->rateCode().empty())
+        body["rateCode"] = source->rateCode();
+    requester().send(LMQTypeGetVODSeries, body, [this](const Json& reply) { episodesReply(reply); },
+        [this](const core::Error&) { episodesFailed(); }, "play");
+}
+
+void PlayerSession::episodesReply(const Json& body)
+{
+    SK_ASSERT_MAIN_THREAD();
+    auto reply = body.is_object() ? LMQShowDetailModel::fromJSON(body) : nullptr;
+    if (!reply) {
+        SK_LOG_WARN("episode list reply unreadable");
+        episodesFailed();
+        return;
+    }
+    if (auto source = chosenSource())
+        source->setSeries(reply->series());
+    setOpenerSeries(LMQReqStateDone);
+    const long count = episodeCount();
+    if (m_currentSeries < 0 || m_currentSeries >= count)
+        m_currentSeries = episodeIndex(count - 1);
+    m_playRequest = LMQReqStateIdle;
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionEpisodesArrived();
+    requestAddresses();
+}
+
+void PlayerSession::episodesFailed()
+{
+    setOpenerSeries(LMQReqStateFailed);
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionEpisodesFailed();
+}
+
+void PlayerSession::requestAddresses()
+{
+    cancelRequests();
+    m_playRequest = LMQReqStateRunning;
+    auto model = detail();
+    Json body = { { "source", model ? model->source() : std::string() }, { "id", model ? model->id() : std::string() } };
+    auto source = m_live ? nullptr : chosenSource();
+    if (!source) {
+        body["rateCode"] = "0";
+        body["seriesCode"] = "1";
+    } else if (!source->rateCode().empty()) {
+        body["rateCode"] = source->rateCode();
+        const long count = episodeCount();
+        if (count > 0) {
+            m_currentSeries = episodeIndex(std::clamp<long>(m_currentSeries, 0, count - 1));
+            if (auto episode = source->series().at(static_cast<std::size_t>(m_currentSeries)))
+                body["seriesCode"] = episode->code();
+        }
+    }
+    requester().send(LMQTypeGetVODUrl, body, [this](const Json& reply) { addressesReply(reply); },
+        [this](const core::Error& error) { addressesFailed(error); }, "play");
+}
+
+void PlayerSession::addressesReply(const Json& body)
+{
+    SK_ASSERT_MAIN_THREAD();
+    m_rates.clear();
+    const bool readable = readableAddresses(body);
+    if (!readable) {
+        SK_LOG_WARN("play address reply unreadable");
+        m_playRequest = LMQReqStateBadReply;
+    } else {
+        std::size_t chosen = 0;
+        if (auto list = body.find("list"); list != body.end() && list->is_array()) {
+            for (const Json& entry : *list) {
+                auto item = LMQPlayUrlItemModel::fromJSON(entry);
+                if (!item)
+                    item = LMQPlayUrlItemModel::create();
+                if (item->isDefault())
+                    chosen = m_rates.size();
+                m_rates.push_back(std::move(item));
+            }
+        }
+        m_playRequest = LMQReqStateDone;
+        if (!m_rates.empty())
+            m_currentRate = chosen;
+    }
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionAddressesArrived(readable);
+}
+
+void PlayerSession::addressesFailed(const core::Error& error)
+{
+    m_playRequest = LMQReqStateFailed;
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionAddressesFailed(error.msg && !error.msg->empty() ? *error.msg : std::string(kCannotPlayText));
+}
+
+void PlayerSession::cancelRequests()
+{
+    if (m_requester)
+        m_requester->cancelAll();
+}
+
+// ---- Playback -----------------------------------------------------------------------------
+
+bool PlayerSession::attach(const std::shared_ptr<ui::View>& host)
+{
+    m_player = media::MediaPlayer::sharedInstance();
+    if (!m_player)
+        return false;
+    m_player->attach(host, weak_from_this());
+    observe();
+    return true;
+}
+
+bool PlayerSession::play(const std::string& url)
+{
+    if (!m_player)
+        return false;
+    m_player->setDataSource(url, {});
+    if (media::StreamAddress::scheme(url) != "http")
+        m_player->setOptions({ "-rtmp_live" }, { "-1" });
+    m_player->prepareAsync();
+    return true;
+}
+
+void PlayerSession::stop()
+{
+    if (m_player)
+        m_player->reset();
+    stopPositionTimer();
+    m_duration = 0;
+    core::Device::setIdleTimerDisabled(false);
+}
+
+bool PlayerSession::isPlaying() const
+{
+    return m_player && m_player->isPlaying();
+}
+
+bool PlayerSession::togglePlaying(bool pause)
+{
+    if (pause)
+        m_player->pause();
+    else
+        m_player->start();
+    return m_player->isPlaying();
+}
+
+void PlayerSession::seekToFraction(double fraction)
+{
+    if (m_live || !m_player)
+        return;
+    m_player->seekTo(static_cast<std::int64_t>(fraction * static_cast<double>(m_duration)));
+}
+
+std::int64_t PlayerSession::positionSeconds() const
+{
+    return m_player ? std::max<std::int64_t>(0, m_player->currentPosition()) / 1000 : 0;
+}
+
+void PlayerSession::startPositionTimer()
+{
+    stopPositionTimer();
+    std::weak_ptr<PlayerSession> weak = weak_from_this();
+    m_timer = core::Timer::scheduled(kPositionInterval, true, [weak](core::Timer& timer) {
+        auto self = weak.lock();
+        if (!self) {
+            timer.invalidate();
+            return;
+        }
+        self->tick();
+    });
+}
+
+void PlayerSession::stopPositionTimer()
+{
+    if (m_timer)
+        m_timer->invalidate();
+    m_timer.reset();
+}
+
+bool PlayerSession::isPositionTimerRunning() const
+{
+    return m_timer && m_timer->isValid();
+}
+
+void PlayerSession::tick()
+{
+    SK_ASSERT_MAIN_THREAD();
+    if (!m_player)
+        return;
+    const std::int64_t position = m_player->currentPosition();
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionPosition(position, m_duration);
+}
+
+// ---- Activity changes ---------------------------------------------------------------------
+
+void PlayerSession::observe()
+{
+    if (m_observing)
+        return;
+    m_observing = true;
+    std::weak_ptr<PlayerSession> weak = weak_from_this();
+    auto& center = core::NotificationCenter::defaultCenter();
+    center.addObserver(this, core::kAppDidBecomeActive, [weak](const core::Notification&) {
+        if (auto self = weak.lock())
+            self->becameActive();
+    });
+    center.addObserver(this, core::kAppWillResignActive, [weak](const core::Notification&) {
+        if (auto self = weak.lock())
+            self->resignedActive();
+    });
+}
+
+void PlayerSession::unobserve()
+{
+    core::NotificationCenter::defaultCenter().removeObserver(this);
+    m_observing = false;
+}
+
+void PlayerSession::becameActive()
+{
+    SK_ASSERT_MAIN_THREAD();
+    if (!m_player || m_leaving)
+        return;
+    if (!m_player->isPlaying()) {
+        m_player->start();
+        if (auto delegate = m_delegate.lock())
+            delegate->sessionResumed(m_player->isPlaying());
+    }
+    if (m_videoHidden) {
+        m_player->setVideoShown(true);
+        m_videoHidden = false;
+    }
+}
+
+void PlayerSession::resignedActive()
+{
+    if (m_player && m_player->isPlaying()) {
+        m_player->setVideoShown(false);
+        m_videoHidden = true;
+    }
+}
+
+// ---- Leaving --------------------------------------------------------------------------------
+
+void PlayerSession::leave()
+{
+    m_leaving = true;
+    cancelRequests();
+    unobserve();
+    if (m_player)
+        m_player->attach(nullptr, {});
+}
+
+void PlayerSession::recordPlayHistory(std::int64_t seconds) const
+{
+    auto model = detail();
+    auto item = LMQPlayHistoryItemModel::create();
+    if (model) {
+        item->setId(model->id());
+        item->setSource(model->source());
+        item->setTitle(model->title());
+        item->setCateId(model->cateId().longLongValue());
+    }
+    if (auto entry = currentEntry())
+        item->setRateCode(entry->name());
+    if (m_currentSeries >= 0 && m_currentSeries < episodeCount())
+        item->setSeriesCode(episodeName(m_currentSeries));
+    item->setPlayTime(seconds);
+    LMQAppState::sharedInstance()->addLocalPH(item);
+}
+
+// ---- Media player reports ---------------------------------------------------------------------
+
+void PlayerSession::mediaPlayerDidPrepare(media::MediaPlayer& player)
+{
+    SK_ASSERT_MAIN_THREAD();
+    if (m_leaving)
+        return;
+    player.setVideoFillMode(media::VideoFillMode::Fit);
+    m_duration = player.duration();
+    player.start();
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionPrepared();
+    startPositionTimer();
+}
+
+// Nothing follows the end of an episode; the player holds at its end.
+void PlayerSession::mediaPlayerPlaybackComplete(media::MediaPlayer& player)
+{
+    if (m_leaving)
+        return;
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionPlaybackComplete(player.isPlaying());
+}
+
+void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& error)
+{
+    SK_ASSERT_MAIN_THREAD();
+    SK_LOG_WARN("playback error %lld: %s", static_cast<long long>(error.code), error.description.c_str());
+    if (m_leaving)
+        return;
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionPlaybackFailed();
+}
+
+void PlayerSession::mediaPlayerSetupManagerPreference(media::MediaPlayer&)
+{
+    SK_LOG_DEBUG("media player attached");
+}
+
+void PlayerSession::mediaPlayerSetupPlayerPreference(media::MediaPlayer& player)
+{
+    player.setBufferSize(m_live ? kLiveBufferBytes : kProgrammeBufferBytes);
+}
+
+void PlayerSession::mediaPlayerBufferingStart(media::MediaPlayer& player)
+{
+    if (m_leaving)
+        return;
+    player.pause();
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionBufferingStarted();
+}
+
+void PlayerSession::mediaPlayerBufferingUpdate(media::MediaPlayer&, int percent)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionBufferingProgress(percent);
+}
+
+void PlayerSession::mediaPlayerBufferingEnd(media::MediaPlayer& player)
+{
+    if (m_leaving)
+        return;
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionBufferingEnded();
+    player.start();
+}
+
+void PlayerSession::mediaPlayerDownloadRate(media::MediaPlayer&, int kilobytesPerSecond)
+{
+    if (auto delegate = m_delegate.lock())
+        delegate->sessionDownloadRate(kilobytesPerSecond);
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "platform/media/MediaPlayerDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace core {
+class Timer;
+}
+namespace ui {
+class View;
+}
+class LMQPlayDataViewController;
+class LMQPlayUrlItemModel;
+class LMQRequester;
+class LMQShowDetailModel;
+class LMQShowRatesModel;
+class PlayerSessionDelegate;
+
+// The player's playback, without its views: the programme and choice read
+// from and written back to the opener, the episode-list (vod/series) and
+// play-address (vod/url) requests through a requester of its own (one
+// request at a time: a new one or a cancel drops the answer of the one
+// before), the shared media player it reports to, the position timer and the
+// application's activity changes. Its delegate (the screen) shows what
+// happens.
+//
+// Used on the main thread (its replies and reports check it). Made by create(); the screen holds it, the media player
+// and the requests hold it weakly.
+class PlayerSession : public media::MediaPlayerDelegate, public std::enable_shared_from_this<PlayerSession> {
+public:
+    static constexpr double kPositionInterval = 1.0;
+    static constexpr std::int64_t kLiveBufferBytes = 1024 * 1024;
+    static constexpr std::int64_t kProgrammeBufferBytes = 2 * 1024 * 1024;
+    // Episodes a row in the opener's grid.
+    static constexpr long kPerRow = 5;
+
+    static std::shared_ptr<PlayerSession> create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
+    ~PlayerSession() override;
+    PlayerSession(const PlayerSession&) = delete;
+    PlayerSession& operator=(const PlayerSession&) = delete;
+
+    // ---- The opener's programme and choice, checked ----------------------------
+    std::shared_ptr<LMQPlayDataViewController> opener() const { return m_opener.lock(); }
+    void setOpener(const std::shared_ptr<LMQPlayDataViewController>& opener);
+    bool isLive() const { return m_live; }
+    void setLive(bool live) { m_live = live; }
+    std::shared_ptr<LMQShowDetailModel> detail() const;
+    std::shared_ptr<LMQShowRatesModel> chosenSource() const;
+    long episodeCount() const;
+    // "" outside the chosen source's episodes.
+    std::string episodeName(long index) const;
+    // The programme's "display": "1" one episode, "3" a list, else a grid.
+    std::string display() const;
+    bool isSingleEpisode() const { return display() == "1"; }
+    bool listsEpisodes() const { return display() == "3"; }
+    bool hasSources() const;
+
+    // ---- The choice ---------------------------------------------------------------
+    long currentSeries() const { return m_currentSeries; }
+    // Picks the episode at `index` (false outside the episodes) and writes it
+    // back to the opener.
+    bool chooseEpisode(long index);
+    // Picks the opener's source `index`; the current episode stays within
+    // the source's episodes when it has any.
+    void chooseSource(long index);
+    std::size_t currentRate() const { return m_currentRate; }
+    // The entries of the last address reply.
+    const std::vector<std::shared_ptr<LMQPlayUrlItemModel>>& rates() const { return m_rates; }
+    void clearRates() { m_rates.clear(); }
+    // Picks entry `index` (none outside the entries).
+    std::shared_ptr<LMQPlayUrlItemModel> chooseRate(long index);
+    // The current entry (none before an address reply or when it had none).
+    std::shared_ptr<LMQPlayUrlItemModel> currentEntry() const;
+    LMQReqState playRequestState() const { return m_playRequest; }
+
+    // ---- Requests --------------------------------------------------------------------
+    // The first request: the address when the episodes are at hand (or for a
+    // live channel), the episodes first otherwise.
+    void start();
+    void requestEpisodes();
+    void requestAddresses();
+    void cancelRequests();
+
+    // ---- Playback ----------------------------------------------------------------------
+    bool hasPlayer() const { return m_player != nullptr; }
+    // Shows the shared media player's picture in `host` and hears its
+    // reports and the application's activity changes. False without a player.
+    bool attach(const std::shared_ptr<ui::View>& host);
+    // Prepares `url` (false without a player); sessionPrepared() follows.
+    bool play(const std::string& url);
+    // Resets the player and the timer.
+    void stop();
+    bool isPlaying() const;
+    // Starts a paused player or pauses a playing one; answers whether it now plays.
+    bool togglePlaying(bool pause);
+    // Seeks to `fraction` of the duration (nothing for a live channel).
+    void seekToFraction(double fraction);
+    std::int64_t duration() const { return m_duration; }
+    // Whole seconds played.
+    std::int64_t positionSeconds() const;
+    void startPositionTimer();
+    void stopPositionTimer();
+    bool isPositionTimerRunning() const;
+
+    // ---- Leaving -------------------------------------------------------------------------
+    // From now on nothing is answered or reported: the request is cancelled,
+    // the activity changes are no longer heard and the picture is let go.
+    void leave();
+    bool isLeaving() const { return m_leaving; }
+    // Hands the application state one play-history record of the programme.
+    void recordPlayHistory(std::int64_t seconds) const;
+
+    // ---- Media player reports ------------------------------------------------------------
+    void mediaPlayerDidPrepare(media::MediaPlayer& player) override;
+    void mediaPlayerPlaybackComplete(media::MediaPlayer& player) override;
+    void mediaPlayerError(media::MediaPlayer& player, const core::Error& error) override;
+    void mediaPlayerSetupManagerPreference(media::MediaPlayer& player) override;
+    void mediaPlayerSetupPlayerPreference(media::MediaPlayer& player) override;
+    void mediaPlayerBufferingStart(media::MediaPlayer& player) override;
+    void mediaPlayerBufferingUpdate(media::MediaPlayer& player, int percent) override;
+    void mediaPlayerBufferingEnd(media::MediaPlayer& player) override;
+    void mediaPlayerDownloadRate(media::MediaPlayer& player, int kilobytesPerSecond) override;
+
+protected:
+    PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
+
+private:
+    LMQRequester& requester();
+    // An episode index kept as an int: beyond its range it is -1 (none).
+    static int episodeIndex(long index);
+    void setOpenerSeries(LMQReqState state) const;
+    void writeBackEpisode(long index) const;
+    void episodesReply(const Json& body);
+    void episodesFailed();
+    void addressesReply(const Json& body);
+    void addressesFailed(const core::Error& error);
+    void tick();
+    void observe();
+    void unobserve();
+    void becameActive();
+    void resignedActive();
+
+    std::weak_ptr<PlayerSessionDelegate> m_delegate;
+    std::unique_ptr<LMQRequester> m_requester;
+    std::weak_ptr<LMQPlayDataViewController> m_opener;
+    bool m_live { false };
+    int m_currentSeries { 0 };
+    std::size_t m_currentRate { 0 };
+    std::vector<std::shared_ptr<LMQPlayUrlItemModel>> m_rates;
+    LMQReqState m_playRequest { LMQReqStateIdle };
+    bool m_leaving { false };
+
+    std::shared_ptr<media::MediaPlayer> m_player;
+    std::int64_t m_duration { 0 };
+    std::shared_ptr<core::Timer> m_timer;
+    bool m_videoHidden { false };
+    bool m_observing { false };
+};
