@@ -56,16 +56,6 @@ TEST_P(DetailScreenTest, AVodSeriesPlaysOnTheTvAndTakesKeys)
 {
     DemoServerProcess server;
     ASSERT_TRUE(server.isRunning()) << server.error();
-    const ScreenSize size = GetParam();
-    // Points of the key panel (below the 20-point status bar): its exit key
-    // and its play key (the pause key while the TV plays).
-    const double scale = size.width / 320.0;
-    const double panelX = 6.5 * scale;
-    const double panelY = 20 + 44 * scale;
-    const double panelWidth = size.width - 13 * scale;
-    auto tapAt = [](double x, double y) { return "tap " + std::to_string(x) + " " + std::to_string(y) + "\n"; };
-    const std::string exitKey = tapAt(panelX + panelWidth - 33 * scale, panelY + 214 * scale - 51 + 23 * scale);
-    const std::string playKey = tapAt(panelX + panelWidth / 2, panelY + 66 * scale);
     const std::string script = std::string("wait screen \"ui::TabBarController\" 60\n"
                                            "open \"LMQDetailViewController\" \"vod\" \"v2001\"\n"
                                            "wait \"青石巷人家\"\n"
@@ -76,15 +66,15 @@ TEST_P(DetailScreenTest, AVodSeriesPlaysOnTheTvAndTakesKeys)
                                            "wait \"正在客厅上播放青石巷人家\"\n"
                                            "snapshot vod-keys.png\n")
         // The exit key asks first; once the box has it the panel closes.
-        + exitKey
-        + "wait \"你需要退出？\"\n"
+        + "tap id \"keyExit\"\n"
+          "wait \"你需要退出？\"\n"
           "press \"退出\"\n"
           "wait gone \"正在客厅上播放青石巷人家\"\n"
           // Another episode opens the panel again, with its pause key.
           "tap \"第2集\"\n"
           "wait \"正在客厅上播放青石巷人家\"\n"
-        + playKey
-        + "tap \"详情\"\n"
+          "tap id \"keyPlay\"\n"
+          "tap \"详情\"\n"
           "wait \"《青石巷人家》以一座小城的几户人家为线索，描绘了他们二十年间的悲欢离合与邻里温情。\"\n";
     ASSERT_EQ(run(script, server), 0) << m_run.err();
     EXPECT_TRUE(hasPicture("vod-grid.png"));

@@ -10,6 +10,8 @@
 #include "support/RawDb.h"
 #include "support/ScriptedRun.h"
 
+#include <nlohmann/json.hpp>
+
 #include <gtest/gtest.h>
 #include <httplib.h>
 #include <nlohmann/json.hpp>

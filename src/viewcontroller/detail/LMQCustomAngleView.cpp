@@ -34,8 +34,8 @@ std::shared_ptr<LMQCustomAngleView> LMQCustomAngleView::create(const ui::Rect& f
 }
 
 LMQCustomAngleView::LMQCustomAngleView(const ui::Rect& frame)
-    : View({ frame.x(), frame.y(), frame.width(), kDesignHeight * screenWidth() / 320.0 })
-    , m_scale(screenWidth() / 320.0)
+    : View({ frame.x(), frame.y(), frame.width(), designPoints(kDesignHeight) })
+    , m_scale(designScale())
 {
     setClipsToBounds(true);
     setOpaque(false);

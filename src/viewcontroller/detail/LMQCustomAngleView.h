@@ -21,7 +21,7 @@ class LMQShowRatesModel;
 // across the top-left corner carries one short text or two lines (a name
 // over a price). The tile is always 36 design points high and clips the
 // ribbon to its inner triangle. Lengths are design points scaled by
-// screenWidth / 320.
+// designScale().
 class LMQCustomAngleView : public ui::View {
 public:
     static constexpr double kDesignHeight = 36;

@@ -1,5 +1,6 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQSeriesModel.h"
 #include "platform/ui/Button.h"
@@ -8,7 +9,7 @@
 namespace {
 
 constexpr double kButtonX[LMQDetailJiOneCell::kColumns] = { 10, 72, 134, 196, 258 };
-constexpr ui::Color kMarkedBackground = ui::Color::rgb(75, 177, 255);
+constexpr ui::Color kMarkedBackground = selectedBlueColor();
 
 } // namespace
 
@@ -25,7 +26,7 @@ LMQDetailJiOneCell::LMQDetailJiOneCell(const std::string& reuseIdentifier)
 void LMQDetailJiOneCell::didCreate()
 {
     TableViewCell::didCreate();
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     std::weak_ptr<LMQDetailJiOneCell> weak = weakSelf(this);
     for (long column = 0; column < kColumns; ++column) {
         auto button = ui::Button::create(ui::ButtonType::Custom, { kButtonX[column] * s, 8 * s, 52 * s, 35 * s });

@@ -1,5 +1,6 @@
 #include "viewcontroller/detail/LMQDetailJiTwoCell.h"
 
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -20,10 +21,10 @@ LMQDetailJiTwoCell::LMQDetailJiTwoCell(const std::string& reuseIdentifier)
 void LMQDetailJiTwoCell::didCreate()
 {
     TableViewCell::didCreate();
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     m_rowButton = ui::Button::create(ui::ButtonType::Custom, { 30 * s, 7.5 * s, 260 * s, 30 * s });
-    m_rowButton->setTitleColor(ui::Color::rgb(54, 54, 54), ui::ControlState::Normal);
-    m_rowButton->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected);
+    m_rowButton->setTitleColor(bodyTextColor(), ui::ControlState::Normal);
+    m_rowButton->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
     m_rowButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
     std::weak_ptr<LMQDetailJiTwoCell> weak = weakSelf(this);
     m_rowButton->onTouchUpInside([weak](ui::Control&) {

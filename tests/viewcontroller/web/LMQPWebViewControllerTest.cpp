@@ -110,15 +110,16 @@ TEST_F(LMQPWebViewControllerTest, ADetailMessagePresentsTheProgrammeWhichFetches
 
     answer(0, { { "id", "v1002" }, { "title", "鲸落之城" }, { "display", "1" },
                   { "detail", "一支深海科考队在鲸落旁发现了一座失落的城市，他们必须在补给耗尽之前找到回到水面的路。" } });
-    ASSERT_TRUE(waitUntilHidden(*detail->progressHUD()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
     EXPECT_TRUE(driver.findView("鲸落之城"));
-    const auto& description = detail->detailTextView();
+    const auto description = driver.find<ui::RichTextView>("descriptionText");
+    ASSERT_TRUE(description);
     EXPECT_GE(description->frame().height(), description->heightForWidth(description->frame().width()))
         << "the description wraps over as many lines as it needs";
     EXPECT_EQ(detail->vodDetailModel()->title(), "鲸落之城");
 
     // Its back button dismisses it, back to the page (which is not reloaded).
-    ASSERT_TRUE(driver.tap(detail->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     EXPECT_FALSE(screen->presentedViewController());
     EXPECT_EQ(backend->loads().size(), 1u);
 }

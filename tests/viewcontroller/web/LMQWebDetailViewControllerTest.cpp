@@ -128,8 +128,8 @@ TEST_F(LMQWebDetailViewControllerTest, ADetailMessagePushesTheProgrammeAndHidesT
 
     // Back from the detail once it has its programme, then back from the page.
     answer(0, { { "id", "v2003" }, { "title", "晴天食堂" } });
-    ASSERT_TRUE(waitUntilHidden(*detail->progressHUD()));
-    ASSERT_TRUE(driver.tap(detail->backButton()));
+    ASSERT_TRUE(waitUntilHidden(progressOverlay()));
+    ASSERT_TRUE(driver.tapId("back"));
     EXPECT_EQ(navigation->topViewController(), page);
     backend->setScriptResult("jsBridge.popNotificationObject(2)", R"({"name": "vplay_", "userInfo": {"id": "v1"}})");
     backend->simulateNavigation("jsbridge://PostNotificationWithClass-2");

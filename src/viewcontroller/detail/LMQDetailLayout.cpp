@@ -1,0 +1,567 @@
+#include "viewcontroller/detail/LMQDetailLayout.h"
+
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
+#include "model/JSONMapper.h"
+#include "model/LMQShowDetailModel.h"
+#include "model/LMQShowPlayModel.h"
+#include "model/LMQShowRatesModel.h"
+#include "platform/core/Log.h"
+#include "platform/services/ImageLoader.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TextMeasure.h"
+#include "view/PopoverView.h"
+#include "viewcontroller/detail/LMQCustomAngleView.h"
+#include "viewcontroller/detail/LMQDetailJiOneCell.h"
+#include "viewcontroller/detail/LMQDetailTagList.h"
+#include "viewcontroller/player/LMQSourceIcons.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// "高清" and "超清" tiles stand out.
+bool isHighQuality(const std::string& name)
+{
+    return name == "高清" || name == "超清";
+}
+
+// A whole number of hundredths of a yuan, or none.
+std::optional<long long> priceValue(const std::string& text)
+{
+    if (text.empty())
+        return std::nullopt;
+    std::size_t used = 0;
+    try {
+        const long long value = std::stoll(text, &used);
+        if (used != text.size())
+            return std::nullopt;
+        return value;
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+}
+
+// One part of a tip's line: a text, or the "连接" button.
+struct TipPart {
+    std::string text;
+    double designWidth;
+    bool isButton;
+};
+
+// One line of text with a "连接" button in it, centred in `tip`: the texts
+// take the width they need (at least their design width), so nothing is cut.
+void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, double fontSize, double buttonFontSize,
+                   const ui::Color& textColor, const std::function<void()>& onLink)
+{
+    std::vector<double> widths;
+    double total = 0;
+    for (const auto& part : parts) {
+        const ui::Font font = ui::Font::systemFont(designPoints(part.isButton ? buttonFontSize : fontSize));
+        const double width = std::max(designPoints(part.designWidth), ui::TextMeasure::singleLineWidth(part.text, font) + 2);
+        widths.push_back(width);
+        total += width;
+    }
+    double x = (tip.bounds().width() - total) / 2;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        const auto& part = parts[i];
+        if (part.isButton) {
+            auto button = ui::Button::create(ui::ButtonType::Custom, { x, y - designPoints(2.5), widths[i], designPoints(20) });
+            button->setTitle(part.text);
+            button->setTitleColor(selectedBlueColor());
+            button->titleLabel()->setFont(ui::Font::systemFont(designPoints(buttonFontSize)));
+            button->onTouchUpInside([onLink](ui::Control&) { onLink(); });
+            tip.addSubview(button);
+        } else {
+            tip.addSubview(makeLabel({ x, y, widths[i], designPoints(15) }, part.text,
+                                     { .fontSize = designPoints(fontSize), .color = textColor,
+                                       .alignment = ui::TextAlignment::Center }));
+        }
+        x += widths[i];
+    }
+}
+
+} // namespace
+
+LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Actions actions)
+    : m_actions(std::move(actions))
+{
+    buildPosterArea(root, top);
+    buildLowerArea();
+    buildTips();
+}
+
+LMQDetailLayout::~LMQDetailLayout()
+{
+    if (m_sourceList) {
+        m_sourceList->setFinish({});
+        m_sourceList->dismiss(false);
+    }
+}
+
+// ---- The views -------------------------------------------------------------------------
+
+void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
+{
+    const double w = root.bounds().width();
+    const double h = root.bounds().height();
+    m_area = ui::View::create({ 0, top, w, h - top });
+    m_area->setBackgroundColor(ui::Color::clear());
+    root.addSubview(m_area);
+
+    auto background = ui::ImageView::create({ 0, 0, w, designPoints(219) });
+    background->setImage(ui::Image::named("on_demand/image_M"));
+    background->setUserInteractionEnabled(true);
+    m_area->addSubview(background);
+
+    m_poster = ui::ImageView::create({ designPoints(10), designPoints(20), designPoints(114), designPoints(152) });
+    m_poster->setImage(ui::Image::named("on_demand/image_ondemand-logo2"));
+    m_poster->setContentMode(ui::ContentMode::ScaleAspectFill);
+    m_poster->setClipsToBounds(true);
+    m_poster->setIdentifier("poster");
+    background->addSubview(m_poster);
+
+    m_name = makeLabel({ designPoints(134), designPoints(15), designPoints(140), designPoints(30) }, "",
+                       { .fontSize = designPoints(20), .color = ui::Color::white() });
+    m_name->setIdentifier("titleName");
+    background->addSubview(m_name);
+
+    auto share = ui::Button::create(ui::ButtonType::Custom, { designPoints(274), designPoints(15), designPoints(30), designPoints(30) });
+    share->setImage(ui::Image::named("details/icon_share"));
+    share->setIdentifier("share");
+    share->onTouchUpInside([action = m_actions.share](ui::Control&) { action(); });
+    background->addSubview(share);
+
+    m_tags = LMQDetailTagList::create({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
+    m_area->addSubview(m_tags);
+
+    m_strip = ui::ScrollView::create({ designPoints(134), designPoints(150), designPoints(175), designPoints(36) });
+    m_strip->setBackgroundColor(ui::Color::clear());
+    m_strip->setBounces(false);
+    m_strip->setShowsHorizontalScrollIndicator(false);
+    m_strip->setShowsVerticalScrollIndicator(false);
+    m_strip->setIdentifier("strip");
+    m_area->addSubview(m_strip);
+
+    m_headTip = ui::View::create({ (w - designPoints(300)) / 2, designPoints(195), designPoints(300), designPoints(18) });
+    m_headTip->setBackgroundColor(ui::Color::clear());
+    m_headTip->setHidden(true);
+    m_headTip->setIdentifier("headTip");
+    background->addSubview(m_headTip);
+}
+
+void LMQDetailLayout::buildLowerArea()
+{
+    const double w = m_area->bounds().width();
+    m_lower = ui::View::create({ 0, designPoints(219), w, m_area->bounds().height() - designPoints(219) });
+    m_lower->setBackgroundColor(ui::Color::white());
+    m_area->addSubview(m_lower);
+    const double rest = m_lower->bounds().height() - designPoints(36.5);
+
+    m_tabs = ui::View::create({ 0, 0, w, designPoints(36.5) });
+    m_tabs->setBackgroundColor(ui::Color::clear());
+    m_tabs->setIdentifier("tabs");
+    m_lower->addSubview(m_tabs);
+    auto line = ui::ImageView::create({ 0, designPoints(36), w, designPoints(0.5) });
+    line->setImage(ui::Image::named("live/image_ondemand_line2"));
+    m_lower->addSubview(line);
+
+    m_description = ui::ScrollView::create({ designPoints(10), designPoints(36.5), w - designPoints(20), rest });
+    m_description->setShowsHorizontalScrollIndicator(false);
+    m_description->setHidden(true);
+    m_description->setIdentifier("description");
+    m_lower->addSubview(m_description);
+    m_descriptionText = ui::RichTextView::create({ 0, designPoints(8), m_description->bounds().width(), rest });
+    m_descriptionText->setFont(ui::Font::systemFont(designPoints(13)));
+    m_descriptionText->setJustified(true);
+    m_descriptionText->setTextColor(bodyTextColor());
+    m_descriptionText->setIdentifier("descriptionText");
+    m_description->addSubview(m_descriptionText);
+
+    m_episodes = ui::TableView::create({ 0, designPoints(36.5), w, rest });
+    m_episodes->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_episodes->setRowHeight(LMQDetailJiOneCell::kRowHeight);
+    m_episodes->setDataSource(m_actions.episodeSource);
+    m_episodes->setDelegate(m_actions.episodeDelegate);
+    m_episodes->setHidden(true);
+    m_episodes->setIdentifier("episodes");
+    m_lower->addSubview(m_episodes);
+
+    m_episodesSpinner = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
+    const ui::Rect table = m_episodes->frame();
+    m_episodesSpinner->setFrame({ table.midX() - 25, table.midY() - 25, 50, 50 });
+    m_episodesSpinner->setHidesWhenStopped(true);
+    m_episodesSpinner->setIdentifier("episodesSpinner");
+    m_lower->addSubview(m_episodesSpinner);
+
+    m_episodeNote = makeLabel({ designPoints(60), designPoints(150), designPoints(200), designPoints(20) }, "",
+                              { .fontSize = designPoints(15), .alignment = ui::TextAlignment::Center });
+    m_episodeNote->setHidden(true);
+    m_episodeNote->setIdentifier("episodeNote");
+    m_lower->addSubview(m_episodeNote);
+
+    m_tip = ui::View::create({ designPoints(20), designPoints(120), w - designPoints(36.5), designPoints(32) });
+    m_tip->setBackgroundColor(ui::Color::clear());
+    m_tip->setHidden(true);
+    m_tip->setIdentifier("tip");
+    m_lower->addSubview(m_tip);
+}
+
+void LMQDetailLayout::buildTips()
+{
+    layOutTipLine(*m_headTip, { { "Skarvo点播仅支持电视观看，请先", 210, false }, { "连接", 40, true }, { "机顶盒", 45, false } },
+                  designPoints(1.5), 15, 20, ui::Color::white(), m_actions.linkBox);
+    layOutTipLine(*m_tip, { { "请先", 30, false }, { "连接", 36.5, true }, { "机顶盒", 45, false } }, 0, 15, 18, bodyTextColor(),
+                  m_actions.linkBox);
+    m_tip->addSubview(makeLabel({ 0, designPoints(17), m_tip->bounds().width(), designPoints(15) }, "Skarvo点播仅支持电视观看",
+                                { .fontSize = designPoints(15), .alignment = ui::TextAlignment::Center }));
+}
+
+// ---- A title's layout ------------------------------------------------------------------
+
+void LMQDetailLayout::show(const LMQShowDetailModel& title, bool isVod, bool linked)
+{
+    m_tabs->removeAllSubviews();
+    m_strip->removeAllSubviews();
+    m_strip->setContentOffset({});
+    m_strip->setContentSize(m_strip->bounds().size);
+    m_episodes->setHidden(true);
+    m_headTip->setHidden(true);
+    if (m_sourceRow)
+        m_sourceRow->setHidden(true);
+    m_description->setHidden(true);
+    m_tip->setHidden(true);
+    m_tiles.clear();
+
+    if (!title.title().empty())
+        m_name->setText(title.title());
+    if (!title.image().empty()) {
+        const std::string address = title.image();
+        services::ImageLoader::sharedInstance().setImage(m_poster, address, ui::Image::named("on_demand/image_ondemand-logo2"),
+            true, [address](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
+                if (error)
+                    SK_LOG_WARN("%s=%s error=%s", "poster", address.c_str(), error->description.c_str());
+            });
+    }
+    m_tags->setTags(title.tags());
+    m_descriptionText->setText(title.detail());
+
+    if (isVod)
+        buildVodLayout(title, linked);
+    else
+        buildSourceLayout(title);
+}
+
+std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& frame, long tag)
+{
+    auto tab = LMQCustomAngleView::create(frame);
+    tab->setTag(tag);
+    tab->setDelegate(m_actions.tiles);
+    tab->setIdentifier("tile" + std::to_string(m_tiles.size()));
+    m_tiles.push_back(tab);
+    return tab;
+}
+
+std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, long count, long tag)
+{
+    // Two tiles of full width fill the strip; more share it, down to the
+    // narrowest tile that still shows its text, and past that the strip
+    // scrolls, so that every tile can be seen and tapped.
+    constexpr double kGap = 5;
+    const double strip = 175;
+    const double fitted = (strip - kGap * static_cast<double>(count - 1)) / static_cast<double>(count);
+    const double width = std::clamp(fitted, LMQCustomAngleView::kNarrowestWidth, LMQCustomAngleView::kDesignWidth);
+    const double x = (width + kGap) * static_cast<double>(index);
+    auto tile = makeTab({ designPoints(x), 0, designPoints(width), 0 }, tag);
+    m_strip->addSubview(tile);
+    m_strip->setContentSize({ std::max(designPoints(strip), tile->frame().maxX()), tile->frame().height() });
+    return tile;
+}
+
+void LMQDetailLayout::addSeparator(double x, double width)
+{
+    auto separator = ui::ImageView::create({ x + width - designPoints(2), designPoints(10), designPoints(1), designPoints(20) });
+    separator->setImage(ui::Image::named("live/image_ondemand_line1"));
+    m_tabs->addSubview(separator);
+}
+
+void LMQDetailLayout::fitDescription()
+{
+    m_descriptionText->fitHeightToText();
+    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + designPoints(8) });
+}
+
+void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linked)
+{
+    const std::string& shown = title.display();
+    const bool hasDetail = !title.detail().empty();
+    const long rateCount = static_cast<long>(title.rates().count());
+    bool describe = false;
+    if (shown == kDisplaySingle) {
+        m_headTip->setHidden(linked);
+        m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(100) });
+        m_strip->setHidden(false);
+        m_strip->setBackgroundColor(ui::Color::clear());
+        for (long i = 0; i < rateCount; ++i) {
+            auto rate = title.rates().at(static_cast<std::size_t>(i));
+            if (!rate)
+                continue;
+            auto tile = makeStripTile(i, rateCount, i);
+            tile->setShowRatesM(rate);
+            tile->setBtnBgImg(ui::Image::named(isHighQuality(rate->name()) ? "live/button_paly1" : "live/button_paly2"));
+            tile->setData(rate->name());
+            tile->setBtnText(rate->name());
+        }
+        m_tabs->addSubview(makeLabel({ designPoints(15), 0, designPoints(100), designPoints(36.5) }, "详情",
+                                     { .fontSize = designPoints(15) }));
+        if (hasDetail) {
+            m_description->setHidden(false);
+            describe = true;
+        }
+    } else if (shown == kDisplayGrid || shown == kDisplayList) {
+        m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
+        m_strip->setHidden(true);
+        if (rateCount > 0 || hasDetail) {
+            const double strip = m_tabs->bounds().width();
+            const double n = static_cast<double>(rateCount);
+            const double width = hasDetail ? (strip - designPoints(n)) / (n + 1) : (strip - designPoints(n - 1)) / n;
+            double x = 0;
+            for (long i = 0; i < rateCount; ++i) {
+                auto rate = title.rates().at(static_cast<std::size_t>(i));
+                auto tab = makeTab({ x, 0, width, 0 }, i);
+                tab->setShowRatesM(rate);
+                tab->setData(rate ? rate->name() : std::string());
+                tab->setBtnText(rate ? rate->name() : std::string(), true);
+                tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());
+                m_tabs->addSubview(tab);
+                addSeparator(x, width);
+                x += width + designPoints(1);
+            }
+            if (rateCount > 0) {
+                m_description->setHidden(true);
+                showEpisodesOrTip(true, linked);
+            }
+            if (hasDetail) {
+                auto tab = makeTab({ x, 0, width, 0 }, rateCount);
+                tab->setBtnText("详情", true);
+                tab->hideAngleV();
+                const bool opened = rateCount == 0;
+                tab->setBtnTextColor(opened ? selectedBlueColor() : bodyTextColor());
+                m_tabs->addSubview(tab);
+                if (opened) {
+                    m_description->setHidden(false);
+                    m_episodes->setHidden(true);
+                }
+                describe = true;
+            }
+        }
+    }
+    if (describe)
+        fitDescription();
+}
+
+void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
+{
+    const std::string& shown = title.display();
+    m_strip->setHidden(false);
+    m_strip->setBackgroundColor(ui::Color::clear());
+    m_strip->removeAllSubviews();
+    m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
+    if (!title.rates().isEmpty())
+        buildSourceRow(title);
+
+    const long modes = static_cast<long>(title.playMode().count());
+    bool describe = false;
+    if (shown == kDisplaySingle) {
+        m_strip->setFrame({ designPoints(134), designPoints(180), designPoints(175), designPoints(36) });
+        for (long i = 0; i < modes; ++i) {
+            auto mode = title.playMode().at(static_cast<std::size_t>(i));
+            auto tile = makeStripTile(i, modes, 100 + i);
+            const std::string code = mode ? mode->code() : std::string();
+            tile->setBtnBgImg(ui::Image::named(code == "2" ? "live/button_paly2" : "live/button_paly1"));
+            tile->hideAngleV();
+            tile->setBtnText(mode ? mode->name() : std::string());
+            tile->resetCenter();
+        }
+        auto tab = makeTab({ 0, 0, m_tabs->bounds().width(), 0 }, modes);
+        tab->setBtnTextColor(bodyTextColor());
+        tab->setBtnText("详情", true);
+        tab->hideAngleV();
+        m_tabs->addSubview(tab);
+        m_description->setHidden(false);
+        m_episodes->setHidden(true);
+        describe = true;
+    } else if (shown == kDisplayGrid || shown == kDisplayList) {
+        const double width = m_tabs->bounds().width() / static_cast<double>(modes + 1);
+        double x = 0;
+        for (long i = 0; i < modes; ++i) {
+            auto mode = title.playMode().at(static_cast<std::size_t>(i));
+            auto tab = makeTab({ x, 0, width - designPoints(1), 0 }, i);
+            tab->setBtnText(mode ? mode->name() : std::string(), true);
+            tab->hideAngleV();
+            tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());
+            m_tabs->addSubview(tab);
+            addSeparator(x, width);
+            x += width;
+        }
+        auto tab = makeTab({ x, 0, width, 0 }, modes);
+        tab->setBtnTextColor(bodyTextColor());
+        tab->setBtnText("详情", true);
+        tab->hideAngleV();
+        m_tabs->addSubview(tab);
+        m_description->setHidden(true);
+        m_episodes->setHidden(false);
+        m_episodes->reloadData();
+        describe = true;
+    } else {
+        SK_LOG_WARN("%s,,%d == %s", __func__, __LINE__, JSONMapper::writeText(title).c_str());
+    }
+    if (describe)
+        fitDescription();
+}
+
+void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
+{
+    const bool single = title.display() == kDisplaySingle;
+    if (!m_sourceRow) {
+        m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(single ? 90 : 110) });
+        m_sourceRow = ui::View::create({ designPoints(134), designPoints(single ? 150 : 170), designPoints(175), designPoints(20) });
+        m_sourceRow->setBackgroundColor(ui::Color::clear());
+        m_sourceRow->setIdentifier("sourceRow");
+        m_area->addSubview(m_sourceRow);
+    }
+    m_sourceRow->removeAllSubviews();
+    m_sourceRow->setHidden(false);
+    m_sourceRow->addSubview(makeLabel({ 0, 0, designPoints(60), designPoints(20) }, "播放源:",
+                                      { .fontSize = designPoints(15), .color = ui::Color::white() }));
+    auto tapped = [action = m_actions.sourceTapped](ui::Control&) { action(); };
+    m_sourceButton = ui::Button::create(ui::ButtonType::Custom, { designPoints(60), 0, designPoints(120), designPoints(20) });
+    m_sourceButton->setBackgroundColor(ui::Color::clear());
+    m_sourceButton->onTouchUpInside(tapped);
+    m_sourceRow->addSubview(m_sourceButton);
+
+    m_sourceIcon = ui::ImageView::create({ 0, 0, designPoints(31), designPoints(20) });
+    m_sourceIcon->setContentMode(ui::ContentMode::Center);
+    m_sourceIcon->setIdentifier("sourceIcon");
+    m_sourceButton->addSubview(m_sourceIcon);
+    m_sourceName = makeLabel({ 0, 0, designPoints(80), designPoints(20) }, "", { .fontSize = 15, .color = ui::Color::white() });
+    m_sourceName->setIdentifier("sourceName");
+    m_sourceButton->addSubview(m_sourceName);
+    m_sourceArrow = ui::Button::create(ui::ButtonType::Custom, { designPoints(80), 0, designPoints(40), designPoints(20) });
+    m_sourceArrow->setBackgroundColor(ui::Color::clear());
+    m_sourceArrow->setImage(ui::Image::named("on_demand/arrow_down"));
+    m_sourceArrow->setIdentifier("sourceArrow");
+    m_sourceArrow->onTouchUpInside(tapped);
+    m_sourceButton->addSubview(m_sourceArrow);
+    m_sourceListOpen = false;
+    if (auto first = title.rates().first())
+        showSource(*first);
+}
+
+void LMQDetailLayout::showSource(const LMQShowRatesModel& rate)
+{
+    auto icon = LMQSourceIcons::imageForIcon(rate.icon());
+    m_sourceIcon->setImage(icon);
+    m_sourceIcon->setHidden(!icon);
+    m_sourceName->setText(rate.name());
+    m_sourceName->setFrame(icon ? ui::Rect { designPoints(31), 0, designPoints(49), designPoints(20) }
+                                : ui::Rect { 0, 0, designPoints(80), designPoints(20) });
+}
+
+void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long selected)
+{
+    if (!m_sourceArrow)
+        return;
+    if (m_sourceListOpen) {
+        m_sourceArrow->setImage(ui::Image::named("on_demand/arrow_down"));
+        m_sourceListOpen = false;
+        if (m_sourceList)
+            m_sourceList->dismiss();
+        return;
+    }
+    m_sourceArrow->setImage(ui::Image::named("on_demand/arrow_up"));
+    m_sourceListOpen = true;
+    std::vector<std::string> titles;
+    std::vector<std::string> images;
+    for (std::size_t i = 0; i < title.rates().count(); ++i) {
+        auto rate = title.rates().at(i);
+        titles.push_back(rate ? rate->name() : std::string());
+        images.push_back(rate ? LMQSourceIcons::fileForIcon(rate->icon()).value_or("") : std::string());
+    }
+    const ui::Rect row = m_sourceRow->frame();
+    const ui::Rect button = m_sourceButton->frame();
+    const ui::Point anchor = m_sourceRow->convertPointToView({ (button.x() + button.maxX()) / 2, row.height() }, nullptr);
+    m_sourceList = PopoverView::create(anchor, titles, images);
+    m_sourceList->setIdentifier("sourceList");
+    m_sourceList->setSelectColor(ui::Color::rgb(47, 112, 225));
+    m_sourceList->setSelectIndex(selected);
+    m_sourceList->setSelectRowAtIndex([pick = m_actions.pickSource](std::int64_t index, const std::any&) {
+        pick(static_cast<long>(index));
+    });
+    // The layout lives as long as its views: the list's end finds it there.
+    m_sourceList->setFinish([this] {
+        m_sourceArrow->setImage(ui::Image::named("on_demand/arrow_down"));
+        m_sourceListOpen = false;
+        m_sourceList.reset();
+    });
+    m_sourceList->show();
+}
+
+// ---- Changes on taps ---------------------------------------------------------------------
+
+void LMQDetailLayout::showPrices(const std::string& display)
+{
+    for (const auto& tile : m_tiles) {
+        const auto& rate = tile->showRatesM();
+        if (!rate)
+            continue;
+        // A price that is not known is not shown (and is no reason to call the title free).
+        if (const auto text = priceText(rate->price(), display))
+            tile->setData(rate->name(), *text);
+    }
+}
+
+void LMQDetailLayout::colourTabs(long selected)
+{
+    for (std::size_t i = 0; i < m_tiles.size(); ++i)
+        m_tiles[i]->setBtnTextColor(static_cast<long>(i) == selected ? selectedBlueColor() : bodyTextColor());
+}
+
+void LMQDetailLayout::showEpisodesOrTip(bool shown, bool linked)
+{
+    if (!shown) {
+        m_episodes->setHidden(true);
+        m_tip->setHidden(true);
+        return;
+    }
+    m_tip->setHidden(linked);
+    m_episodes->setHidden(!linked);
+    if (linked)
+        m_episodes->reloadData();
+}
+
+void LMQDetailLayout::showDescription(bool shown)
+{
+    m_description->setHidden(!shown);
+}
+
+std::optional<std::string> LMQDetailLayout::priceText(const std::string& price, const std::string& display)
+{
+    const auto value = priceValue(price);
+    if (!value)
+        return std::nullopt;
+    if (*value < 1)
+        return std::string("免费");
+    char text[64];
+    std::snprintf(text, sizeof text, display == kDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(*value) / 100.0);
+    return std::string(text);
+}

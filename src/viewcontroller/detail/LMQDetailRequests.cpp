@@ -1,0 +1,201 @@
+#include "viewcontroller/detail/LMQDetailRequests.h"
+
+#include "additions/DictionaryToString.h"
+#include "manager/LMQDBManager.h"
+#include "manager/LMQHttpReqType.h"
+#include "model/JSONMapper.h"
+#include "model/LMQSeriesModel.h"
+#include "model/LMQShowDetailModel.h"
+#include "model/LMQShowRatesModel.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "viewcontroller/detail/LMQDetailRequestsDelegate.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
+
+#include <nlohmann/json.hpp>
+
+#include <exception>
+#include <stdexcept>
+#include <vector>
+
+namespace {
+
+// The reply cache's category of the title.
+constexpr const char* kTitleCacheCategory = "0";
+
+} // namespace
+
+LMQDetailRequests::LMQDetailRequests(LMQRequester& requester, LMQDetailRequestsDelegate& delegate)
+    : m_requester(requester)
+    , m_delegate(delegate)
+    , m_titleState(LMQReqStateMonitor::create())
+{
+}
+
+LMQDetailRequests::~LMQDetailRequests()
+{
+    // Lets the overlay's worker go even while the title is still asked.
+    m_titleState->close();
+}
+
+// ---- The title -------------------------------------------------------------------------
+
+void LMQDetailRequests::askTitle(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link)
+{
+    m_titleState->set(LMQReqStateRunning);
+    m_requester.send(LMQTypeGetVODDetail, { { "source", source }, { "id", id } },
+        [this, source, id, link](const Json& body) { titleAnswer(source, id, link, body); },
+        [this](const core::Error& error) {
+            SK_LOG_WARN("reqDetailView = %s", error.description.c_str());
+            m_titleState->set(LMQReqStateFailed);
+            m_delegate.titleMissing(LMQReqStateFailed);
+        });
+}
+
+void LMQDetailRequests::titleAnswer(const std::string& source, const std::string& id,
+                                    const std::shared_ptr<LMQLink>& link, const Json& body)
+{
+    if (!body.is_object() || body.empty()) {
+        m_delegate.titleMissing(LMQReqStateDone);
+        m_titleState->set(LMQReqStateDone);
+        return;
+    }
+    try {
+        auto title = LMQShowDetailModel::fromJSON(body);
+        if (!title)
+            throw std::runtime_error("the title is no record");
+        title->setSource(source);
+        title->setId(id);
+        LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, toString(body));
+        m_delegate.titleArrived(title);
+        m_titleState->set(LMQReqStateDone);
+    } catch (const std::exception& e) {
+        SK_LOG_ERROR("reqDetailView: the title could not be handled: %s", e.what());
+        m_titleState->set(LMQReqStateBadReply);
+        m_delegate.titleMissing(LMQReqStateBadReply);
+    }
+}
+
+// ---- Episodes --------------------------------------------------------------------------
+
+void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& title,
+                                    const std::shared_ptr<LMQShowRatesModel>& rate, const std::shared_ptr<LMQLink>& link)
+{
+    Json body = { { "source", title->source() }, { "id", title->id() } };
+    if (!rate->rateCode().empty())
+        body["rateCode"] = rate->rateCode();
+    std::weak_ptr<LMQShowRatesModel> asked = rate;
+    m_requester.send(LMQTypeGetVODSeries, body,
+        [this, title, asked, link](const Json& reply) {
+            auto target = asked.lock();
+            try {
+                auto answer = LMQShowDetailModel::fromJSON(reply);
+                if (!answer)
+                    throw std::runtime_error("the episode list is no record");
+                if (target)
+                    target->setSeries(answer->series());
+                LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(*title));
+            } catch (const std::exception& e) {
+                SK_LOG_ERROR("reqGetServies: the episode list could not be stored: %s", e.what());
+                if (target)
+                    target->setSeries({});
+                m_delegate.episodesMissing(LMQReqStateBadReply);
+                return;
+            }
+            m_delegate.episodesArrived();
+        },
+        [this, asked](const core::Error& error) {
+            SK_LOG_WARN("reqGetServies = %s", error.description.c_str());
+            if (auto target = asked.lock())
+                target->setSeries({});
+            m_delegate.episodesMissing(LMQReqStateFailed);
+        });
+}
+
+// ---- Prices ----------------------------------------------------------------------------
+
+void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& title, const std::string& id)
+{
+    if (m_priceState == LMQReqStateRunning || m_priceState == LMQReqStateDone)
+        return;
+    m_priceState = LMQReqStateRunning;
+    if (!title) {
+        m_priceState = LMQReqStateFailed;
+        return;
+    }
+    // One code per rate, in rate order; a rate without one is asked as "".
+    Json codes = Json::array();
+    for (std::size_t i = 0; i < title->rates().count(); ++i) {
+        auto rate = title->rates().at(i);
+        codes.push_back(rate ? rate->rateCode() : std::string());
+    }
+    m_requester.send(LMQTypeGetVODPrice, { { "id", id }, { "rateCode", codes } },
+        [this, title](const Json& body) {
+            try {
+                if (applyPrices(*title, body))
+                    m_delegate.pricesArrived();
+                m_priceState = LMQReqStateDone;
+            } catch (const std::exception& e) {
+                SK_LOG_ERROR("reqGetPrice: the prices could not be handled: %s", e.what());
+                m_priceState = LMQReqStateBadReply;
+            }
+        },
+        [this](const core::Error& error) {
+            SK_LOG_WARN("reqGetPrice = %s", error.description.c_str());
+            m_priceState = LMQReqStateFailed;
+        });
+}
+
+bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
+{
+    const auto prices = body.is_object() ? body.find("prices") : body.end();
+    if (!body.is_object() || prices == body.end() || !prices->is_array())
+        return false;
+    for (const Json& entry : *prices) {
+        if (!entry.is_object() || !entry.contains("rateCode") || !entry["rateCode"].is_string())
+            continue;
+        const auto code = entry["rateCode"].get<std::string>();
+        std::string price;
+        if (const auto it = entry.find("price"); it != entry.end()) {
+            if (it->is_string())
+                price = it->get<std::string>();
+            else if (it->is_number_integer())
+                price = std::to_string(it->get<long long>());
+        }
+        for (const auto& rate : title.rates()) {
+            if (rate->rateCode() == code) {
+                rate->setPrice(price);
+                break;
+            }
+        }
+    }
+    return true;
+}
+
+// ---- The TV ----------------------------------------------------------------------------
+
+void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& title, const std::string& source,
+                                 const std::string& id, long rateIndex, long episodeIndex)
+{
+    Json body = { { "source", source }, { "id", id } };
+    std::shared_ptr<LMQShowRatesModel> rate;
+    if (title && rateIndex >= 0 && rateIndex < static_cast<long>(title->rates().count()))
+        rate = title->rates().at(static_cast<std::size_t>(rateIndex));
+    if (rate && !rate->rateCode().empty())
+        body["rateCode"] = rate->rateCode();
+    std::vector<std::shared_ptr<LMQSeriesModel>> episodes;
+    if (source == "vod" && title)
+        episodes = title->series().records();
+    else if (source != "vod" && rate)
+        episodes = rate->series().records();
+    if (!episodes.empty()) {
+        const long n = episodeIndex >= 0 && episodeIndex < static_cast<long>(episodes.size()) ? episodeIndex : 0;
+        if (const auto& episode = episodes[static_cast<std::size_t>(n)])
+            body["seriesCode"] = episode->code();
+    }
+    m_requester.send(LMQTypeRemoteSwitching, body, [this](const Json&) { m_delegate.switched(); },
+        [this](const core::Error& error) {
+            m_delegate.switchFailed(error.msg && !error.msg->empty() ? *error.msg : "切屏失败");
+        });
+}

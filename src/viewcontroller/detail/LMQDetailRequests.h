@@ -1,0 +1,67 @@
+#pragma once
+
+#include "additions/Json.h"
+#include "viewcontroller/shell/LMQReqState.h"
+
+#include <memory>
+#include <string>
+
+class LMQDetailRequestsDelegate;
+class LMQLink;
+class LMQReqStateMonitor;
+class LMQRequester;
+class LMQShowDetailModel;
+class LMQShowRatesModel;
+
+// The programme detail's requests, without its views: the title, the
+// episodes of a source, the prices of the quality variants and the switch of
+// the TV to a title. Each goes through the screen's requester as a kind of
+// its own; answers are taken into the title (and the reply cache) before the
+// delegate hears of them.
+//
+// The title's state is what the screen's progress overlay waits on; the
+// prices' state says whether a variant may play.
+//
+// Owned by its screen, whose requester and delegate outlive it.
+class LMQDetailRequests {
+public:
+    LMQDetailRequests(LMQRequester& requester, LMQDetailRequestsDelegate& delegate);
+    ~LMQDetailRequests();
+    LMQDetailRequests(const LMQDetailRequests&) = delete;
+    LMQDetailRequests& operator=(const LMQDetailRequests&) = delete;
+
+    // The title `id` of `source`; its answer is cached under `link`.
+    void askTitle(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link);
+    // The episodes of `rate`, a source of `title`: the answer belongs to that
+    // source, whatever is chosen by the time it arrives.
+    void askEpisodes(const std::shared_ptr<LMQShowDetailModel>& title, const std::shared_ptr<LMQShowRatesModel>& rate,
+                     const std::shared_ptr<LMQLink>& link);
+    // The prices of the title's rates, unless asked already or known.
+    void askPrices(const std::shared_ptr<LMQShowDetailModel>& title, const std::string& id);
+    // Switches the TV to the title `id` of `source`: the rate at
+    // `rateIndex` of `title` (a variant for "vod", else a source) and the
+    // episode at `episodeIndex` (of the title's for "vod", else of the
+    // source's; the first when past the list's end), each sent as its code
+    // when there is one.
+    void switchTV(const std::shared_ptr<LMQShowDetailModel>& title, const std::string& source, const std::string& id,
+                  long rateIndex, long episodeIndex);
+
+    // Shared with the overlay's worker, which may outlive the screen.
+    const std::shared_ptr<LMQReqStateMonitor>& titleState() const { return m_titleState; }
+    LMQReqState priceState() const { return m_priceState; }
+
+    // Takes a price answer ({"prices": [{"rateCode", "price"}]}) into the
+    // title's rates: the first rate of each code takes the price (a later
+    // entry of one code wins); entries without a code are skipped. False when
+    // the answer holds no list of prices.
+    static bool applyPrices(LMQShowDetailModel& title, const Json& body);
+
+private:
+    void titleAnswer(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link,
+                     const Json& body);
+
+    LMQRequester& m_requester;
+    LMQDetailRequestsDelegate& m_delegate;
+    std::shared_ptr<LMQReqStateMonitor> m_titleState;
+    LMQReqState m_priceState { LMQReqStateIdle };
+};

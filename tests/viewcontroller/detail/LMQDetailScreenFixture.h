@@ -1,0 +1,191 @@
+#pragma once
+
+#include "viewcontroller/detail/LMQDetailViewController.h"
+
+#include "manager/LMQRemoteManager.h"
+#include "model/LMQShowDetailModel.h"
+#include "model/LMQShowRatesModel.h"
+#include "platform/automation/Driver.h"
+#include "platform/core/Config.h"
+#include "platform/core/MainLoop.h"
+#include "platform/media/FakeMediaPlayer.h"
+#include "platform/services/ExternalURLOpener.h"
+#include "platform/ui/ActionSheet.h"
+#include "platform/ui/ActivityIndicator.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/RichTextView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+#include "view/CDetailLabel.h"
+#include "view/LMQControlButton.h"
+#include "view/PopoverView.h"
+#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/detail/LMQCustomAngleView.h"
+#include "viewcontroller/detail/LMQDetailJiOneCell.h"
+#include "viewcontroller/detail/LMQDetailJiTwoCell.h"
+#include "viewcontroller/detail/LMQDetailKeyPanel.h"
+#include "viewcontroller/detail/LMQDetailLayout.h"
+#include "viewcontroller/detail/LMQDetailShare.h"
+#include "viewcontroller/player/MobilePlayKitViewController.h"
+
+#include "support/ScopedEnv.h"
+#include "support/ScreenFixture.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+// The programme detail presented from the host screen as its openers do,
+// with the sample titles its tests answer the title request with.
+class LMQDetailScreenFixture : public test::ScreenFixture {
+public:
+    using json = nlohmann::json;
+
+    // The sample titles, as the title request answers them.
+    static json episodesNamed(int count, const std::string& prefix = "第")
+    {
+        json list = json::array();
+        for (int k = 1; k <= count; ++k)
+            list.push_back({ { "name", prefix + std::to_string(k) + "集" }, { "code", std::to_string(k) } });
+        return list;
+    }
+
+    static json vodTitle(const std::string& display, int episodes, bool withDetail = true)
+    {
+        json title = { { "id", "v1" }, { "title", "青石巷人家" }, { "display", display }, { "tags", { "剧情" } },
+            { "rates", { { { "name", "标清" }, { "rateCode", "SD" } }, { { "name", "高清" }, { "rateCode", "HD" } } } },
+            { "series", episodesNamed(episodes) } };
+        if (withDetail)
+            title["detail"] = "一座小城里几户人家的二十年。";
+        return title;
+    }
+
+    static json sourceTitle(const std::string& display)
+    {
+        return { { "id", "w1" }, { "title", "合租屋日记" }, { "display", display }, { "detail", "几个年轻人的日常。" },
+            { "rates", { { { "name", "源一" }, { "rateCode", "S1" }, { "icon", "1" } },
+                           { { "name", "源二" }, { "rateCode", "S2" }, { "icon", "22" } } } },
+            { "playMode", { { { "name", "手机播放" }, { "code", "1" } }, { { "name", "电视播放" }, { "code", "2" } } } } };
+    }
+
+protected:
+    void SetUp() override
+    {
+        ScreenFixture::SetUp();
+        LMQRemoteManager::setSharedInstance(nullptr);
+    }
+
+    void TearDown() override
+    {
+        while (ui::AlertView::dismissVisibleAlert()) {
+        }
+        if (screen && overlay)
+            finishOverlay();
+        LMQRemoteManager::setSharedInstance(nullptr);
+        screen.reset();
+        ScreenFixture::TearDown();
+    }
+
+    void linkBox() { state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } }); }
+
+    // A window of another phone's size in place of the fixture's (the
+    // screen's size must be configured first).
+    void useWindow(double width, double height)
+    {
+        window = ui::Window::create({ 0, 0, width, height });
+        window->makeKeyAndVisible();
+        host = ui::ViewController::create();
+        window->setRootViewController(host);
+        driver = automation::Driver(window);
+    }
+
+    // Opens the title as an opener does: id, source, then presented.
+    void open(const std::string& source, const std::string& id = "v1")
+    {
+        screen = LMQDetailViewController::create();
+        screen->reqDetailModel()->setId(id);
+        screen->setSource(source);
+        present(screen);
+        overlay = progressOverlay();
+    }
+
+    // The overlay's worker hands back on the main loop once the title request has ended.
+    void finishOverlay()
+    {
+        core::MainLoop::main().runUntil([this] { return !overlay->isTaskRunning(); });
+    }
+
+    // Opens the title and answers request 5 with it.
+    void load(const std::string& source, const json& title)
+    {
+        open(source, title.value("id", "v1"));
+        answer(0, title);
+        finishOverlay();
+        window->layoutIfNeeded();
+    }
+
+    // Opens the source list from the row showing `shown` and picks `row`;
+    // the list closes, animated.
+    void pickSource(const std::string& shown, const std::string& row)
+    {
+        ASSERT_TRUE(driver.tap(shown));
+        auto popover = driver.find<PopoverView>("sourceList");
+        ASSERT_TRUE(popover);
+        auto list = popover->tableView();
+        std::shared_ptr<ui::View> target;
+        for (const auto& view : driver.findViews(row))
+            if (view->isDescendantOfView(list.get()))
+                target = view;
+        ASSERT_TRUE(target) << row;
+        ASSERT_TRUE(driver.tap(target));
+        advance(1);
+        EXPECT_FALSE(driver.find<PopoverView>("sourceList"));
+        EXPECT_EQ(driver.find<ui::Button>("sourceArrow")->currentImage(), ui::Image::named("on_demand/arrow_down"));
+    }
+
+    // The screen is covered by another and shown again (as after the box list).
+    void coverAndUncover()
+    {
+        screen->presentViewController(ui::ViewController::create(), false);
+        screen->dismissViewController(false);
+        core::MainLoop::main().runPending();
+    }
+
+    // The tiles and tabs in the order they were made.
+    std::shared_ptr<LMQCustomAngleView> tile(std::size_t index) const
+    {
+        return driver.find<LMQCustomAngleView>("tile" + std::to_string(index));
+    }
+    std::size_t tileCount() const
+    {
+        std::size_t count = 0;
+        while (tile(count))
+            ++count;
+        return count;
+    }
+    void tapTile(std::size_t index) { ASSERT_TRUE(driver.tap(tile(index)->button())); }
+    std::shared_ptr<ui::View> view(const std::string& identifier) const { return driver.find(identifier); }
+    std::shared_ptr<ui::TableView> episodes() const { return driver.find<ui::TableView>("episodes"); }
+    std::shared_ptr<LMQDetailKeyPanel> keyPanel() const { return driver.find<LMQDetailKeyPanel>("keyPanel"); }
+    std::shared_ptr<LMQControlButton> playKey() const { return driver.find<LMQControlButton>("keyPlay"); }
+    std::shared_ptr<ui::Button> remoteButton() const { return driver.find<ui::Button>("remote"); }
+    bool keyPanelButtonShowsOpen() const
+    {
+        return remoteButton()->currentImage() == ui::Image::named("tv_control2/button_tvcontro2_1");
+    }
+    long rows() const { return episodes()->numberOfRows(0); }
+
+    std::shared_ptr<LMQDetailViewController> screen;
+    std::shared_ptr<ui::ProgressOverlay> overlay;
+};
