@@ -13,6 +13,7 @@
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
 #include "model/LMQLink.h"
+#include "platform/automation/Driver.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Config.h"
 #include "platform/core/RealClock.h"
@@ -115,7 +116,7 @@ void BM_HomeScrollRendered(benchmark::State& state)
     auto [window, navigation, screen] = homeScreen();
     window->layoutIfNeeded();
     core::MainLoop::main().runPending();
-    auto table = screen->tableView();
+    auto table = automation::Driver(window).find<CustomTableView>("categories");
     table->reloadData();
     window->layoutIfNeeded();
 
@@ -185,7 +186,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     auto [window, navigation, screen] = homeScreen();
     auto shown = desktop::DesktopWindow::create(window, "Skarvo Home");
     shown->show();
-    auto table = screen->tableView();
+    auto table = automation::Driver(window).find<CustomTableView>("categories");
     const auto pump = [&](double seconds) { loop.runUntil([] { return false; }, seconds); };
     // Once painted, and once every picture on the way down has come.
     loop.runUntil([&] { return shown->frameStats().frames > 0; }, 30);

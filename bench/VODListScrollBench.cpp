@@ -10,6 +10,7 @@
 #include "model/LMQCateModel.h"
 #include "model/LMQItemDataModel.h"
 #include "model/LMQItemModel.h"
+#include "platform/automation/Driver.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
@@ -136,14 +137,15 @@ void BM_VODListScroll(benchmark::State& state)
     section->setSource("vod");
     tab->clickVoidItem(category, section);
     core::MainLoop::main().runPending();
-    auto list = tab->vodItemListModel();
+    const automation::Driver driver(window);
+    auto list = driver.find<LMQVODItemListView>("categoryList");
     for (int page = 2; page <= kTitles / 21; ++page) {
         list->footerRereshing();
         core::MainLoop::main().runPending();
     }
     clock->advance(1);
     core::MainLoop::main().runPending();
-    auto table = list->tableView();
+    auto table = driver.find<ui::TableView>("titles");
     window->layoutIfNeeded();
 
     const double scale = 2;

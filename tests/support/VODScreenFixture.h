@@ -1,6 +1,10 @@
 #pragma once
 
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/RefreshControl.h"
+#include "platform/ui/TableView.h"
+#include "viewcontroller/vod/LMQVODFilterPanel.h"
 #include "viewcontroller/vod/LMQVODItemListView.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
 
@@ -83,7 +87,17 @@ protected:
         ASSERT_EQ(pathOf(last()), "vod/list");
     }
 
-    const std::shared_ptr<LMQVODItemListView>& list() const { return tab->vodItemListModel(); }
+    // The category's title list, its table of titles, its filter button and panel.
+    std::shared_ptr<LMQVODItemListView> list() const { return driver.find<LMQVODItemListView>("categoryList"); }
+    std::shared_ptr<ui::TableView> titlesTable() const { return driver.find<ui::TableView>("titles"); }
+    std::shared_ptr<ui::Button> filterButton() const { return driver.find<ui::Button>("filter"); }
+    std::shared_ptr<LMQVODFilterPanel> panel() const { return driver.find<LMQVODFilterPanel>("filterPanel"); }
+    // A pull-down (top) or load-more (bottom) strip of a table.
+    static std::shared_ptr<ui::RefreshControl> strip(const std::shared_ptr<ui::TableView>& table,
+                                                     ui::RefreshControl::Edge edge)
+    {
+        return table ? ui::RefreshControl::attachedTo(*table, edge) : nullptr;
+    }
     std::size_t last() const { return fake->count() - 1; }
     nlohmann::json lastBody() const { return sent(last())["body"]; }
     // Answers the last request and lets the strips settle.

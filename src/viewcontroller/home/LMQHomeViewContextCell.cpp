@@ -1,5 +1,8 @@
 #include "viewcontroller/home/LMQHomeViewContextCell.h"
 
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
+
 #include "model/LMQHomeItemCateModel.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -22,18 +25,14 @@ LMQHomeViewContextCell::LMQHomeViewContextCell(double width)
 std::shared_ptr<ui::Button> LMQHomeViewContextCell::makeTile(double x, long tag, std::shared_ptr<ui::ImageView>& image,
                                                              std::shared_ptr<ui::Label>& title)
 {
-    const double s = m_width / 320.0;
+    const double s = designScale(m_width);
     auto tile = ui::Button::create(ui::ButtonType::Custom, ui::Rect { x, 0, 144 * s, 106 * s });
     tile->setTag(tag);
     tile->setBackgroundColor(ui::Color::clear());
     image = ui::ImageView::create(ui::Rect { 0, 0, 144 * s, 81 * s });
     image->setClipsToBounds(true);
     tile->addSubview(image);
-    title = ui::Label::create(ui::Rect { 0, 81 * s, 144 * s, 25 * s });
-    title->setFont(ui::Font::systemFont(14 * s));
-    title->setTextColor(ui::Color::rgb(54, 54, 54));
-    title->setTextAlignment(ui::TextAlignment::Left);
-    title->setBackgroundColor(ui::Color::clear());
+    title = makeLabel({ 0, 81 * s, 144 * s, 25 * s }, {}, { .fontSize = 14 * s });
     tile->addSubview(title);
     tile->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
         if (auto self = weak.lock())
@@ -46,7 +45,7 @@ std::shared_ptr<ui::Button> LMQHomeViewContextCell::makeTile(double x, long tag,
 void LMQHomeViewContextCell::didCreate()
 {
     ui::TableViewCell::didCreate();
-    const double s = m_width / 320.0;
+    const double s = designScale(m_width);
     setFrame(ui::Rect { 0, 0, m_width, 106 * s });
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::white());

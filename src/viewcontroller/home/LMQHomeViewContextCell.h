@@ -37,9 +37,7 @@ public:
     // A tile's button (tag 0 left, 1 right).
     void clickItemAction(ui::Button& sender);
 
-    const std::shared_ptr<ui::Button>& leftTile() const { return m_leftTile; }
     const std::shared_ptr<ui::Button>& rightTile() const { return m_rightTile; }
-    const std::shared_ptr<ui::ImageView>& imgView() const { return m_imgView; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
     const std::shared_ptr<ui::ImageView>& imgViewT() const { return m_imgViewT; }
     const std::shared_ptr<ui::Label>& titleLabelT() const { return m_titleLabelT; }

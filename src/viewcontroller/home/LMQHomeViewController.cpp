@@ -1,8 +1,10 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQHomeADModel.h"
 #include "model/LMQHomeCateModel.h"
 #include "model/LMQHomeItemCateModel.h"
@@ -24,7 +26,7 @@
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/web/LMQWebDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewContextCell.h"
-#include "viewcontroller/shell/LMQReqState.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
@@ -56,26 +58,28 @@ LMQHomeViewController::~LMQHomeViewController()
 void LMQHomeViewController::viewDidLoad()
 {
     LMQTabViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     addTabHeader();
     m_cacheQueue = core::DispatchQueue::createSerial("com.skarvo.home.cache");
 
     auto root = rootView();
     const double width = root->bounds().size.width;
     const double top = LMQTabHeaderView::kHeight;
+    const auto weak = weakSelf(this);
     m_adPlayerView = LMQAutoScrollView::create(ui::Rect { 0, top, width, kCarouselHeight });
-    m_adPlayerView->setDelegate(std::dynamic_pointer_cast<LMQAutoScrollViewDelegate>(sharedController()));
+    m_adPlayerView->setIdentifier("banners");
+    m_adPlayerView->setDelegate(weak);
 
     m_tableView = CustomTableView::create(ui::Rect { 0, top, width, root->bounds().size.height - top },
         ui::TableViewStyle::Grouped);
+    m_tableView->setIdentifier("categories");
     m_tableView->setBackgroundColor(ui::Color::white());
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSectionFooterHeight(0);
     m_tableView->setSectionHeaderHeight(kSectionHeaderHeight);
-    m_tableView->setRowHeight(106 * width / 320.0);
-    auto self = std::dynamic_pointer_cast<LMQHomeViewController>(sharedController());
-    m_tableView->setDataSource(self);
-    m_tableView->setDelegate(self);
+    m_tableView->setRowHeight(106 * designScale(width));
+    m_tableView->setDataSource(weak);
+    m_tableView->setDelegate(weak);
     m_tableView->setTableHeaderView(m_adPlayerView);
     root->addSubview(m_tableView);
 
@@ -89,7 +93,6 @@ void LMQHomeViewController::viewDidLoad()
     m_adPlayerView->initData(static_cast<long>(m_banners.size()));
     resetHeadV(state->isLinkBox());
 
-    std::weak_ptr<LMQHomeViewController> weak = self;
     m_refreshHeader = attachRefreshHeader(m_tableView, [weak] {
         if (auto screen = weak.lock())
             screen->headerRereshing();
@@ -106,7 +109,7 @@ void LMQHomeViewController::viewWillAppear(bool animated)
 {
     LMQTabViewController::viewWillAppear(animated);
     resetHeadV(LMQAppState::sharedInstance()->isLinkBox());
-    if (m_needUpdateFlag == 2)
+    if (m_needsUpdate)
         beginRefresh();
 }
 
@@ -132,7 +135,7 @@ void LMQHomeViewController::beginRefresh()
 
 void LMQHomeViewController::needDataUpdate()
 {
-    m_needUpdateFlag = 2;
+    m_needsUpdate = true;
 }
 
 // ---- Fetching the index -------------------------------------------------------
@@ -148,25 +151,15 @@ void LMQHomeViewController::reloadTableViewDataSource()
     m_adPlayerView->stopTimer();
     m_downState = LMQReqStateIdle;
 
-    auto state = LMQAppState::sharedInstance();
     auto link = currentLinkCopy();
     setLinkObject(link);
 
-    const std::string request = state->envelopeText(Json::object());
     m_downState = LMQReqStateRunning;
-    std::weak_ptr<LMQHomeViewController> weak = std::dynamic_pointer_cast<LMQHomeViewController>(sharedController());
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetIndexList, request,
-        [weak, link](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock())
-                self->handleReply(link, body);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    requester().send(LMQTypeGetIndexList, Json::object(), [this, link](const Json& body) { handleReply(link, body); },
+        [this](const core::Error& error) {
             SK_LOG_WARN("index/list failed: %s", error.description.c_str());
-            self->m_downState = LMQReqStateFailed;
-            self->scheduleDoneLoading(kFailureSpinnerDelay);
+            m_downState = LMQReqStateFailed;
+            scheduleDoneLoading(kFailureSpinnerDelay);
         });
 }
 
@@ -191,8 +184,7 @@ void LMQHomeViewController::handleReply(const std::shared_ptr<LMQLink>& link, co
         } else {
             showModel(model);
             m_adPlayerView->initData(static_cast<long>(m_banners.size()));
-            if (m_needUpdateFlag > 0)
-                m_needUpdateFlag = 0;
+            m_needsUpdate = false;
         }
         m_downState = LMQReqStateDone;
     } catch (const std::exception& e) {
@@ -220,8 +212,7 @@ void LMQHomeViewController::waitForCacheWrites()
 
 void LMQHomeViewController::scheduleDoneLoading(double delay)
 {
-    std::weak_ptr<LMQHomeViewController> weak = std::dynamic_pointer_cast<LMQHomeViewController>(sharedController());
-    auto done = [weak] {
+    auto done = [weak = weakSelf(this)] {
         if (auto self = weak.lock())
             self->doneLoadingTableViewData();
     };
@@ -241,17 +232,16 @@ void LMQHomeViewController::doneLoadingTableViewData()
     m_refreshHeader->endRefreshing();
 }
 
-void LMQHomeViewController::showModel(std::shared_ptr<LMQHomeModel> model)
+void LMQHomeViewController::showModel(const std::shared_ptr<LMQHomeModel>& model)
 {
-    m_homeModel = std::move(model);
     m_banners.clear();
     m_categories.clear();
-    if (!m_homeModel)
+    if (!model)
         return;
     // Entries that do not map are left out, so indexes stay in step with
     // what shows.
-    m_banners = m_homeModel->adList().records();
-    for (const auto& category : m_homeModel->cateList()) {
+    m_banners = model->adList().records();
+    for (const auto& category : model->cateList()) {
         Category shown;
         shown.name = category->cateName();
         shown.items = category->items().records();
@@ -282,7 +272,7 @@ std::shared_ptr<ui::TableViewCell> LMQHomeViewController::cellForRow(ui::TableVi
         tableView.dequeueReusableCell(LMQHomeViewContextCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQHomeViewContextCell::create(tableView.bounds().size.width);
-        cell->setDelegate(std::dynamic_pointer_cast<LMQHomeViewContextCellDelegate>(sharedController()));
+        cell->setDelegate(weakSelf(this));
     }
     std::shared_ptr<LMQHomeItemCateModel> left;
     std::shared_ptr<LMQHomeItemCateModel> right;
@@ -319,14 +309,10 @@ std::shared_ptr<ui::View> LMQHomeViewController::viewForHeader(ui::TableView& ta
     const double width = tableView.bounds().size.width;
     auto header = ui::View::create(ui::Rect { 0, 0, width, kSectionHeaderHeight });
     header->setBackgroundColor(ui::Color::white());
-    auto label = ui::Label::create(ui::Rect { 10, 0, width - 20, kSectionHeaderHeight });
-    label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(ui::Color::rgb(54, 54, 54));
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setBackgroundColor(ui::Color::clear());
+    std::string name;
     if (section >= 0 && static_cast<std::size_t>(section) < m_categories.size())
-        label->setText(m_categories[static_cast<std::size_t>(section)].name);
-    header->addSubview(label);
+        name = m_categories[static_cast<std::size_t>(section)].name;
+    header->addSubview(makeLabel({ 10, 0, width - 20, kSectionHeaderHeight }, name, { .fontSize = 18 }));
     return header;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewDelegate.h"
 #include "view/LMQAutoScrollViewDelegate.h"
 #include "viewcontroller/home/LMQHomeViewContextCellDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/LMQTabViewController.h"
 
 #include <memory>
@@ -37,6 +38,8 @@ class LMQLink;
 // longer the current one leave the page, the cache and the pending refetch
 // as they were. A tile or a banner opens its programme, or its web page for
 // source "define".
+//
+// Identifiers: the table "categories", the carousel "banners".
 class LMQHomeViewController : public LMQTabViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -59,12 +62,6 @@ public:
     void viewDidAppear(bool animated) override;
     void viewDidDisappear(bool animated) override;
 
-    // Fetching the index.
-    void headerRereshing();
-    void reloadTableViewDataSource();
-    void doneLoadingTableViewData();
-    // Observer of "needu_data_pdate".
-    void needDataUpdate();
     // Returns once the cache writes started so far have ended.
     void waitForCacheWrites();
 
@@ -84,13 +81,11 @@ public:
     // A tile.
     void clickCellAction(const std::shared_ptr<LMQHomeItemCateModel>& item) override;
 
-    const std::shared_ptr<LMQHomeModel>& homeModel() const { return m_homeModel; }
-    long downState() const { return m_downState; }
-    long needUpdateFlag() const { return m_needUpdateFlag; }
-    bool reloading() const { return m_reloading; }
-    const std::shared_ptr<LMQAutoScrollView>& adPlayerView() const { return m_adPlayerView; }
-    const std::shared_ptr<CustomTableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<ui::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
+    // The index request's state.
+    LMQReqState downState() const { return m_downState; }
+    // Whether the link or the city changed since the index last came: the
+    // next appearance fetches it again.
+    bool needsUpdate() const { return m_needsUpdate; }
 
 protected:
     LMQHomeViewController() = default;
@@ -101,8 +96,14 @@ private:
         std::vector<std::shared_ptr<LMQHomeItemCateModel>> items;
     };
 
+    // Fetching the index.
+    void headerRereshing();
+    void reloadTableViewDataSource();
+    void doneLoadingTableViewData();
+    // Observer of "needu_data_pdate".
+    void needDataUpdate();
     // The page shows `model`: banners and categories that map, in order.
-    void showModel(std::shared_ptr<LMQHomeModel> model);
+    void showModel(const std::shared_ptr<LMQHomeModel>& model);
     void handleReply(const std::shared_ptr<LMQLink>& link, const Json& body);
     void updateHome(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model);
     void scheduleDoneLoading(double delay);
@@ -118,11 +119,10 @@ private:
     std::shared_ptr<LMQAutoScrollView> m_adPlayerView;
     std::shared_ptr<CustomTableView> m_tableView;
     std::shared_ptr<ui::RefreshControl> m_refreshHeader;
-    std::shared_ptr<LMQHomeModel> m_homeModel;
     std::vector<std::shared_ptr<LMQHomeADModel>> m_banners;
     std::vector<Category> m_categories;
-    long m_downState { 0 };
-    long m_needUpdateFlag { 0 };
+    LMQReqState m_downState { LMQReqStateIdle };
+    bool m_needsUpdate { false };
     bool m_reloading { false };
     // Cache writes, in the order the replies came.
     std::shared_ptr<core::DispatchQueue> m_cacheQueue;

@@ -1,17 +1,17 @@
 #include "viewcontroller/vod/LMQVODItemListView.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQDBManager.h"
 #include "model/JSONMapper.h"
 #include "model/LMQCateItemModel.h"
 #include "model/LMQCateModel.h"
-#include "model/LMQConditionItemModel.h"
 #include "model/LMQConditionListModel.h"
 #include "model/LMQConditionModel.h"
 #include "model/LMQItemDataModel.h"
 #include "model/LMQItemModel.h"
 #include "model/LMQLink.h"
-#include "model/LMQOrdersModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -21,24 +21,18 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopTipView.h"
-#include "platform/ui/ScrollView.h"
+#include "platform/ui/RefreshControl.h"
 #include "platform/ui/TableView.h"
-#include "platform/ui/TextMeasure.h"
 #include "view/RefreshStrips.h"
-#include "viewcontroller/vod/LMQConditionButton.h"
-#include "viewcontroller/vod/LMQVODItemListViewCell.h"
 #include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/vod/LMQVODFilterPanel.h"
+#include "viewcontroller/vod/LMQVODItemListViewCell.h"
 #include "viewcontroller/vod/LMQVODItemListViewDelegate.h"
 
 #include <nlohmann/json.hpp>
 
-#include <charconv>
-
 namespace {
 
-const ui::Color kListGrey = ui::Color::rgb(245, 245, 245);
-const ui::Color kListText = ui::Color::rgb(54, 54, 54);
-const ui::Color kListBlue = ui::Color::rgb(75, 177, 255);
 constexpr const char* kArrowClosed = "on_demand/button_ondemand_upchoose1";
 constexpr const char* kArrowOpen = "on_demand/button_ondemand_upchoose2";
 constexpr double kListRefreshDelay = 0.5;
@@ -50,6 +44,12 @@ constexpr const char* kPageKind = "page";
 bool hasConditionRows(const std::shared_ptr<LMQCateModel>& model)
 {
     return model && model->condition() && !model->condition()->conditions().isEmpty();
+}
+
+// The cache's category key: the source followed by the category id.
+std::string cacheKey(const std::shared_ptr<LMQItemModel>& section, const std::shared_ptr<LMQItemDataModel>& category)
+{
+    return (section ? section->source() : std::string()) + std::to_string(category ? category->cateId() : 0);
 }
 
 } // namespace
@@ -77,43 +77,57 @@ void LMQVODItemListView::didCreate()
     const double w = bounds().size.width;
     const double h = bounds().size.height;
     const auto weak = weakSelf(this);
-    setBackgroundColor(kListGrey);
+    setBackgroundColor(backgroundGreyColor());
+    addHeader(w);
 
+    m_conditionView = LMQVODFilterPanel::create({ 0, kHeaderHeight, w, 0 });
+    m_conditionView->setOnChoice([weak] {
+        if (auto self = weak.lock())
+            self->conditionChosen();
+    });
+
+    m_tableView = ui::TableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight });
+    m_tableView->setIdentifier("titles");
+    m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
+    m_tableView->setBackgroundColor(ui::Color::white());
+    m_tableView->setDataSource(weak);
+    m_tableView->setDelegate(weak);
+    addSubview(m_tableView);
+}
+
+void LMQVODItemListView::addHeader(double w)
+{
+    const auto weak = weakSelf(this);
     auto bar = ui::View::create({ 0, 0, w, 44 });
-    bar->setBackgroundColor(kListGrey);
+    bar->setBackgroundColor(backgroundGreyColor());
     addSubview(bar);
     auto line = ui::ImageView::create(ui::Image::named("home/image_line"));
     line->setFrame({ 0, 44, w, 0.5 });
     addSubview(line);
 
-    m_backBtn = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
-    m_backBtn->setImage(ui::Image::named("details/icon_left-arrow"));
-    m_backBtn->onTouchUpInside([weak](ui::Control& sender) {
+    auto back = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
+    back->setIdentifier("categoryBack");
+    back->setImage(ui::Image::named("details/icon_left-arrow"));
+    back->onTouchUpInside([weak](ui::Control&) {
         if (auto self = weak.lock())
-            self->BackAction(static_cast<ui::Button&>(sender));
+            self->BackAction();
     });
-    bar->addSubview(m_backBtn);
+    bar->addSubview(back);
 
-    m_titleLabel = ui::Label::create({ (w - 100) / 2, 7, 100, 30 });
-    m_titleLabel->setFont(ui::Font::systemFont(20));
-    m_titleLabel->setTextColor(kListText);
-    m_titleLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_titleLabel->setBackgroundColor(ui::Color::clear());
+    m_titleLabel = makeLabel({ (w - 100) / 2, 7, 100, 30 }, {},
+        { .fontSize = 20, .alignment = ui::TextAlignment::Center });
+    m_titleLabel->setIdentifier("categoryTitle");
     bar->addSubview(m_titleLabel);
 
     m_ondemandBtnBG = ui::Button::create(ui::ButtonType::Custom, { w - 100, 7, 60, 30 });
+    m_ondemandBtnBG->setIdentifier("filter");
     m_ondemandBtnBG->setBackgroundColor(ui::Color::clear());
     m_ondemandBtnBG->setTag(0);
-    m_ondemandBtnBG->onTouchUpInside([weak](ui::Control& sender) {
+    m_ondemandBtnBG->onTouchUpInside([weak](ui::Control&) {
         if (auto self = weak.lock())
-            self->OndemandBtnBGAction(static_cast<ui::Button&>(sender));
+            self->OndemandBtnBGAction();
     });
-    m_ondemandLabel = ui::Label::create({ 0, 0, 40, 30 });
-    m_ondemandLabel->setFont(ui::Font::systemFont(15));
-    m_ondemandLabel->setTextColor(kListText);
-    m_ondemandLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_ondemandLabel->setBackgroundColor(ui::Color::clear());
-    m_ondemandLabel->setText("筛选");
+    m_ondemandLabel = makeLabel({ 0, 0, 40, 30 }, "筛选", { .alignment = ui::TextAlignment::Center });
     m_ondemandBtnBG->addSubview(m_ondemandLabel);
     m_ondemandImgV = ui::ImageView::create(ui::Rect { 40, 0, 24, 30 });
     m_ondemandImgV->setImage(ui::Image::named(kArrowClosed));
@@ -122,24 +136,14 @@ void LMQVODItemListView::didCreate()
     m_ondemandBtnBG->setHidden(true);
     bar->addSubview(m_ondemandBtnBG);
 
-    m_searchBtn = ui::Button::create(ui::ButtonType::Custom, { w - 40, 2, 40, 40 });
-    m_searchBtn->setImage(ui::Image::named("live/icon_tvsearch"));
-    m_searchBtn->onTouchUpInside([weak](ui::Control& sender) {
+    auto search = ui::Button::create(ui::ButtonType::Custom, { w - 40, 2, 40, 40 });
+    search->setIdentifier("categorySearch");
+    search->setImage(ui::Image::named("live/icon_tvsearch"));
+    search->onTouchUpInside([weak](ui::Control&) {
         if (auto self = weak.lock())
-            self->SearchBtnAction(static_cast<ui::Button&>(sender));
+            self->SearchBtnAction();
     });
-    bar->addSubview(m_searchBtn);
-
-    m_conditionView = ui::View::create({ 0, kHeaderHeight, w, 0 });
-    m_conditionView->setBackgroundColor(ui::Color::white());
-    m_conditionView->setClipsToBounds(true);
-
-    m_tableView = ui::TableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight });
-    m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_tableView->setBackgroundColor(ui::Color::white());
-    m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(weak.lock()));
-    m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weak.lock()));
-    addSubview(m_tableView);
+    bar->addSubview(search);
 }
 
 std::shared_ptr<ui::RefreshControl> LMQVODItemListView::refreshHeader() const
@@ -150,12 +154,6 @@ std::shared_ptr<ui::RefreshControl> LMQVODItemListView::refreshHeader() const
 std::shared_ptr<ui::RefreshControl> LMQVODItemListView::refreshFooter() const
 {
     return ui::RefreshControl::attachedTo(*m_tableView, ui::RefreshControl::Edge::Bottom);
-}
-
-std::string LMQVODItemListView::cacheKey(const std::shared_ptr<LMQItemModel>& section,
-                                         const std::shared_ptr<LMQItemDataModel>& category)
-{
-    return (section ? section->source() : std::string()) + std::to_string(category ? category->cateId() : 0);
 }
 
 // ---- Opening a category ---------------------------------------------------------
@@ -169,12 +167,8 @@ void LMQVODItemListView::initPara(const std::shared_ptr<LMQItemDataModel>& categ
     if (category && !category->name().empty())
         m_titleLabel->setText(category->name());
 
-    m_conditionSelect.clear();
-    m_conditionDict.clear();
-    m_conditionViewFlag = false;
     m_pageIndex = 1;
-    m_pageNumber = kPageSize;
-    m_resetFlag = 0;
+    m_filterChosen = false;
     m_loadingFlag = false;
 
     // The category's own cached list: shown at once, and its filter rows and
@@ -182,7 +176,8 @@ void LMQVODItemListView::initPara(const std::shared_ptr<LMQItemDataModel>& categ
     m_cateModel.reset();
     if (auto text = LMQDBManager::getData(LMQTypeGetVODDCateItem, m_linkObject, cacheKey(section, category)))
         m_cateModel = LMQCateModel::fromJSONString(*text);
-    takeFilterState(m_cateModel);
+    m_ondemandBtnBG->setHidden(!hasConditionRows(m_cateModel));
+    m_conditionView->reset(m_cateModel);
     if (auto footer = refreshFooter()) {
         footer->endRefreshing();
         footer->setHidden(false);
@@ -190,16 +185,6 @@ void LMQVODItemListView::initPara(const std::shared_ptr<LMQItemDataModel>& categ
     m_tableView->setContentOffset({ 0, 0 });
     m_tableView->reloadData();
     setupRefresh();
-}
-
-void LMQVODItemListView::takeFilterState(const std::shared_ptr<LMQCateModel>& model)
-{
-    m_ondemandBtnBG->setHidden(!hasConditionRows(model));
-    if (model && model->condition() && !model->condition()->orders().isEmpty()) {
-        const auto first = model->condition()->orders().first();
-        if (first)
-            m_conditionSelect.push_back({ LMQConditionButton::kOrdersField, first->id(), first->name() });
-    }
 }
 
 void LMQVODItemListView::setupRefresh()
@@ -227,28 +212,29 @@ void LMQVODItemListView::headerRereshing()
     if (auto footer = refreshFooter(); footer && footer->isRefreshing())
         footer->endRefreshing();
     long pageSize = kPageSize;
-    if (m_resetFlag == 1)
+    if (m_filterChosen)
         m_pageIndex = 1;
     else
         pageSize = kPageSize * m_pageIndex;
-    reqVodItemlistData(RefreshHeader, requestConditions(), requestOrder(), true, ReqReplace, 1, pageSize);
+    reqVodItemlistData(RefreshHeader, m_conditionView->requestConditions(), m_conditionView->requestOrder(),
+        ReqReplace, 1, pageSize);
 }
 
 void LMQVODItemListView::footerRereshing()
 {
     ++m_pageIndex;
-    reqVodItemlistData(RefreshFooter, requestConditions(), requestOrder(), true, ReqAppend, m_pageIndex, kPageSize);
+    reqVodItemlistData(RefreshFooter, m_conditionView->requestConditions(), m_conditionView->requestOrder(),
+        ReqAppend, m_pageIndex, kPageSize);
 }
 
-void LMQVODItemListView::reqVodItemlistData(int refreshKind, const Json& conditions, long order, bool conditionF,
-                                            int reqType, long pno, long ps)
+void LMQVODItemListView::reqVodItemlistData(int refreshKind, const Json& conditions, long order, int reqType,
+                                            long pno, long ps)
 {
     Json body = Json::object();
     if (m_vodItemModel && !m_vodItemModel->source().empty())
         body["source"] = m_vodItemModel->source();
     body["cateId"] = m_vodItemDataModel ? m_vodItemDataModel->cateId() : 0;
-    if (conditionF)
-        body["getCondition"] = 1;
+    body["getCondition"] = 1;
     if (conditions.is_array() && !conditions.empty())
         body["conditions"] = conditions;
     body["pageNo"] = pno;
@@ -331,59 +317,10 @@ void LMQVODItemListView::endRefreshingLater(int refreshKind)
     }));
 }
 
-// ---- Conditions and orders ---------------------------------------------------------
+// ---- The filter panel ----------------------------------------------------------------
 
-LMQVODItemListView::Selection* LMQVODItemListView::selectionFor(const std::string& field)
+void LMQVODItemListView::OndemandBtnBGAction()
 {
-    for (auto& chosen : m_conditionSelect) {
-        if (chosen.field == field)
-            return &chosen;
-    }
-    return nullptr;
-}
-
-std::optional<std::pair<std::string, std::string>> LMQVODItemListView::selection(const std::string& field) const
-{
-    for (const auto& chosen : m_conditionSelect) {
-        if (chosen.field == field)
-            return std::make_pair(chosen.id, chosen.name);
-    }
-    return std::nullopt;
-}
-
-std::vector<std::shared_ptr<LMQConditionButton>> LMQVODItemListView::conditionButtons(const std::string& field) const
-{
-    for (const auto& row : m_conditionDict) {
-        if (row.field == field)
-            return row.buttons;
-    }
-    return {};
-}
-
-Json LMQVODItemListView::requestConditions() const
-{
-    Json conditions = Json::array();
-    for (const auto& chosen : m_conditionSelect)
-        conditions.push_back({ { "field", chosen.field }, { "id", chosen.id } });
-    return conditions;
-}
-
-long LMQVODItemListView::requestOrder() const
-{
-    auto chosen = selection(LMQConditionButton::kOrdersField);
-    if (!chosen)
-        return 0;
-    const std::string& id = chosen->first;
-    long value = 0;
-    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
-    if (ec != std::errc() || end != id.data() + id.size())
-        return 0;
-    return value;
-}
-
-void LMQVODItemListView::OndemandBtnBGAction(ui::Button& sender)
-{
-    (void)sender;
     if (!m_loadingFlag) {
         tipsAction(m_ondemandBtnBG, "数据没加载完成");
         return;
@@ -398,9 +335,11 @@ void LMQVODItemListView::OndemandBtnBGAction(ui::Button& sender)
         auto self = weak.lock();
         if (!self)
             return;
-        if (open && !self->m_conditionViewFlag) {
-            self->initConditionView();
-            self->m_conditionViewFlag = true;
+        if (open && !self->m_conditionView->isBuilt()) {
+            self->m_conditionView->build(self->m_cateModel);
+            if (!self->m_conditionView->superview())
+                self->addSubview(self->m_conditionView);
+            self->bringSubviewToFront(self->m_conditionView.get());
         }
         self->m_conditionView->setHidden(!open);
         self->setFilterButtonOpen(open);
@@ -411,7 +350,7 @@ void LMQVODItemListView::OndemandBtnBGAction(ui::Button& sender)
 
 void LMQVODItemListView::setFilterButtonOpen(bool open)
 {
-    m_ondemandLabel->setTextColor(open ? kListBlue : kListText);
+    m_ondemandLabel->setTextColor(open ? selectedBlueColor() : bodyTextColor());
     m_ondemandImgV->setImage(ui::Image::named(open ? kArrowOpen : kArrowClosed));
     m_ondemandBtnBG->setTag(open ? 1 : 0);
 }
@@ -425,118 +364,9 @@ void LMQVODItemListView::layoutTable()
     m_tableView->setFrame({ 0, kHeaderHeight + panel, w, h - kHeaderHeight - panel });
 }
 
-double LMQVODItemListView::addConditionRow(const std::string& field,
-                                           const std::vector<std::pair<std::string, std::string>>& values, double x,
-                                           double y)
+void LMQVODItemListView::conditionChosen()
 {
-    const double w = bounds().size.width;
-    auto strip = ui::ScrollView::create({ x, y, w - x, kRowGap });
-    strip->setPagingEnabled(false);
-    strip->setShowsHorizontalScrollIndicator(false);
-    strip->setShowsVerticalScrollIndicator(false);
-    strip->setBackgroundColor(ui::Color::clear());
-    ConditionRow row { field, {} };
-    const auto weak = weakSelf(this);
-    double left = 0;
-    for (const auto& [id, name] : values) {
-        const double measured = ui::TextMeasure::singleLineWidth(name, ui::Font::systemFont(15));
-        const double width = measured > 50 ? measured + 20 : 50;
-        auto button = LMQConditionButton::create({ left, 5, width, 30 });
-        button->setTitle(name);
-        button->titleLabel()->setFont(ui::Font::systemFont(13));
-        button->setTitleColor(kListText);
-        button->setTitleColor(kListBlue, ui::ControlState::Highlighted);
-        button->setTitleColor(kListBlue, ui::ControlState::Selected);
-        button->setTag(0);
-        button->setId(id);
-        button->setName(name);
-        button->setField(field);
-        button->onTouchUpInside([weak](ui::Control& sender) {
-            if (auto self = weak.lock())
-                self->ItemBtnAction(static_cast<LMQConditionButton&>(sender));
-        });
-        if (row.buttons.empty()) {
-            button->setSelected(true);
-            m_conditionSelect.push_back({ field, id, name });
-        }
-        strip->addSubview(button);
-        row.buttons.push_back(button);
-        left += width;
-    }
-    strip->setContentSize({ left, kRowGap });
-    m_conditionView->addSubview(strip);
-    m_conditionDict.push_back(std::move(row));
-    return left;
-}
-
-void LMQVODItemListView::initConditionView()
-{
-    m_conditionView->removeAllSubviews();
-    m_conditionDict.clear();
-    m_conditionSelect.clear();
-    const double w = bounds().size.width;
-    double y = 0;
-    std::size_t rows = 0;
-    const auto condition = m_cateModel ? m_cateModel->condition() : nullptr;
-    if (condition) {
-        for (const auto& list : condition->conditions()) {
-            if (!list)
-                continue;
-            std::vector<std::pair<std::string, std::string>> values;
-            for (const auto& value : list->list()) {
-                if (value)
-                    values.emplace_back(value->id(), value->name());
-            }
-            addConditionRow(list->field(), values, 0, y);
-            y += kRowGap;
-            auto separator = ui::ImageView::create(ui::Image::named("search/image_longline"));
-            separator->setFrame({ 10, y - 1, w - 20, 1 });
-            m_conditionView->addSubview(separator);
-            ++rows;
-        }
-        std::vector<std::pair<std::string, std::string>> orders;
-        for (const auto& order : condition->orders()) {
-            if (order)
-                orders.emplace_back(order->id(), order->name());
-        }
-        // The sort row shows only when there is an order to choose.
-        if (!orders.empty()) {
-            auto label = ui::Label::create({ 10, y + 5, 35, 30 });
-            label->setText("排序:");
-            label->setFont(ui::Font::systemFont(13));
-            label->setTextColor(kListText);
-            label->setTextAlignment(ui::TextAlignment::Center);
-            label->setBackgroundColor(ui::Color::clear());
-            m_conditionView->addSubview(label);
-            addConditionRow(LMQConditionButton::kOrdersField, orders, 50, y);
-            auto separator = ui::ImageView::create(ui::Image::named("search/image_longline"));
-            separator->setFrame({ 10, y + 39, w - 20, 1 });
-            m_conditionView->addSubview(separator);
-            ++rows;
-        }
-    }
-    m_conditionView->setFrame({ 0, kHeaderHeight, m_tableView->frame().size.width, kRowGap * static_cast<double>(rows) });
-    if (!m_conditionView->superview())
-        addSubview(m_conditionView);
-    bringSubviewToFront(m_conditionView.get());
-}
-
-void LMQVODItemListView::ItemBtnAction(LMQConditionButton& sender)
-{
-    if (sender.field().empty())
-        return;
-    Selection* chosen = selectionFor(sender.field());
-    if (!chosen || chosen->id == sender.id())
-        return;
-    for (const auto& button : conditionButtons(sender.field())) {
-        if (button.get() == &sender)
-            button->setSelected(true);
-        else if (button->id() == chosen->id)
-            button->setSelected(false);
-    }
-    chosen->id = sender.id();
-    chosen->name = sender.name();
-    m_resetFlag = 1;
+    m_filterChosen = true;
     if (auto header = refreshHeader())
         header->beginRefreshing();
     headerRereshing();
@@ -547,10 +377,11 @@ void LMQVODItemListView::tipsAction(const std::shared_ptr<ui::View>& view, const
     if (m_popTipView)
         return;
     auto tip = ui::PopTipView::create(message);
-    tip->setBubbleColor(ui::Color::rgb(230, 230, 230));
-    tip->setTextColor(ui::Color::rgb(54, 54, 54));
+    tip->setIdentifier("filterTip");
+    tip->setBubbleColor(bubbleGreyColor());
+    tip->setTextColor(bodyTextColor());
     tip->setDismissTapAnywhere(true);
-    tip->setDelegate(std::static_pointer_cast<ui::PopTipViewDelegate>(weakSelf(this).lock()));
+    tip->setDelegate(weakSelf(this));
     if (!tip->presentPointingAtView(view, sharedView(), true))
         return;
     tip->autoDismissAnimated(true, 1.0);
@@ -572,9 +403,8 @@ void LMQVODItemListView::closeConditionView()
 
 // ---- Leaving and taps -----------------------------------------------------------
 
-void LMQVODItemListView::BackAction(ui::Button& sender)
+void LMQVODItemListView::BackAction()
 {
-    (void)sender;
     closeConditionView();
     layoutTable();
     ui::Transition transition;
@@ -586,9 +416,8 @@ void LMQVODItemListView::BackAction(ui::Button& sender)
     setHidden(true);
 }
 
-void LMQVODItemListView::SearchBtnAction(ui::Button& sender)
+void LMQVODItemListView::SearchBtnAction()
 {
-    (void)sender;
     if (auto delegate = m_delegate.lock())
         delegate->searchBtnItemListAction();
 }
@@ -616,7 +445,7 @@ std::shared_ptr<ui::TableViewCell> LMQVODItemListView::cellForRow(ui::TableView&
         tableView.dequeueReusableCell(LMQVODItemListViewCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQVODItemListViewCell::create();
-        cell->setDelegate(std::static_pointer_cast<LMQVODItemListViewCellDelegate>(weakSelf(this).lock()));
+        cell->setDelegate(weakSelf(this));
     }
     std::vector<std::shared_ptr<LMQCateItemModel>> items;
     if (m_cateModel && indexPath.row >= 0) {
@@ -632,5 +461,5 @@ std::optional<double> LMQVODItemListView::heightForRow(ui::TableView& tableView,
 {
     (void)tableView;
     (void)indexPath;
-    return 160 * screenWidth() / 320.0;
+    return designPoints(160);
 }

@@ -1,5 +1,7 @@
 #include "viewcontroller/vod/LMQVODItemListViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQCateItemModel.h"
 #include "platform/core/Log.h"
@@ -12,7 +14,6 @@
 
 namespace {
 
-const ui::Color kPosterTitleColor = ui::Color::rgb(54, 54, 54);
 constexpr const char* kPosterPlaceholder = "on_demand/image_ondemand-logo2";
 
 } // namespace
@@ -32,7 +33,7 @@ void LMQVODItemListViewCell::didCreate()
     ui::TableViewCell::didCreate();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
-    const double s = screenWidth() / 320.0;
+    const double s = designScale();
     const auto weak = weakSelf(this);
     for (std::size_t n = 0; n < kTiles; ++n) {
         Tile& t = m_tiles[n];
@@ -50,19 +51,13 @@ void LMQVODItemListViewCell::didCreate()
 
         t.subImgBG = ui::ImageView::create(ui::Image::named("on_demand/image_poster_mine"));
         t.subImgBG->setFrame({ 0, 110 * s, 96 * s, 18 * s });
-        t.captionLabel = ui::Label::create({ 0, 0, 96 * s, 18 * s });
-        t.captionLabel->setFont(ui::Font::systemFont(11 * s));
-        t.captionLabel->setTextColor(ui::Color::white());
-        t.captionLabel->setTextAlignment(ui::TextAlignment::Center);
-        t.captionLabel->setBackgroundColor(ui::Color::clear());
+        t.captionLabel = makeLabel({ 0, 0, 96 * s, 18 * s }, {},
+            { .fontSize = 11 * s, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center });
         t.subImgBG->addSubview(t.captionLabel);
         t.itemBG->addSubview(t.subImgBG);
 
-        t.titleLabel = ui::Label::create({ 0, 134 * s, 96 * s, 18 * s });
-        t.titleLabel->setFont(ui::Font::systemFont(14 * s));
-        t.titleLabel->setTextColor(kPosterTitleColor);
-        t.titleLabel->setTextAlignment(ui::TextAlignment::Center);
-        t.titleLabel->setBackgroundColor(ui::Color::clear());
+        t.titleLabel = makeLabel({ 0, 134 * s, 96 * s, 18 * s }, {},
+            { .fontSize = 14 * s, .alignment = ui::TextAlignment::Center });
         t.itemBG->addSubview(t.titleLabel);
 
         contentView()->addSubview(t.itemBG);

@@ -1,5 +1,7 @@
 #include "viewcontroller/vod/LMQVODViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQItemDataModel.h"
 #include "model/LMQItemModel.h"
@@ -16,7 +18,6 @@
 
 namespace {
 
-const ui::Color kVodTileCaption = ui::Color::rgb(131, 131, 131);
 constexpr double kVodSmallTileWidth = 98;
 constexpr const char* kVodLogo = "home/image_ondemand-logo";
 constexpr const char* kVodTilePlaceholder = "on_demand/image_ondemand-logo2";
@@ -125,13 +126,8 @@ void LMQVODViewCell::addTile(const std::shared_ptr<LMQItemDataModel>& item, std:
     }
     tile->addSubview(icon);
 
-    auto caption = ui::Label::create({ 0, 55.5, width, 20 });
-    caption->setFont(ui::Font::systemFont(14));
-    caption->setTextAlignment(ui::TextAlignment::Center);
-    caption->setTextColor(kVodTileCaption);
-    caption->setBackgroundColor(ui::Color::clear());
-    caption->setText(item ? item->name() : std::string());
-    tile->addSubview(caption);
+    tile->addSubview(makeLabel({ 0, 55.5, width, 20 }, item ? item->name() : std::string(),
+        { .fontSize = 14, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center }));
 
     contentView()->addSubview(tile);
     m_tiles.push_back(tile);

@@ -1,10 +1,11 @@
 #include "viewcontroller/vod/LMQVODViewController.h"
 
 #include "additions/DictionaryToString.h"
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQCateItemModel.h"
 #include "model/LMQItemDataModel.h"
 #include "model/LMQItemModel.h"
@@ -23,6 +24,7 @@
 #include "view/RefreshStrips.h"
 #include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
+#include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/vod/LMQVODItemListView.h"
 #include "viewcontroller/vod/LMQVODViewCell.h"
 
@@ -30,11 +32,29 @@
 
 namespace {
 
-const ui::Color kVodGrey = ui::Color::rgb(245, 245, 245);
-const ui::Color kVodSectionText = ui::Color::rgb(54, 54, 54);
 constexpr double kVodRefreshDelay = 0.5;
 // The catalogue's cache entry: no link, category "0".
 constexpr const char* kVodCacheCategory = "0";
+
+// Rows of a section of n categories: 2, 3, 2, 3 ... tiles until all fit.
+long rowsForCategories(long count)
+{
+    if (count <= 0)
+        return 0;
+    long rows = 0;
+    long shown = 0;
+    while (shown < count) {
+        shown += rows % 2 == 0 ? 2 : 3;
+        ++rows;
+    }
+    return rows;
+}
+
+// The first category of row r: floor(5r / 2).
+long firstCategoryOfRow(long row)
+{
+    return 5 * row / 2;
+}
 
 } // namespace
 
@@ -56,27 +76,29 @@ void LMQVODViewController::didCreate()
     // The last catalogue fetched, whatever box or city it was fetched for.
     if (auto text = LMQDBManager::getData(LMQTypeGetVODIndex, linkObject(), kVodCacheCategory)) {
         m_vodModel = LMQVODModel::fromJSONString(*text);
-        m_needUpdateFlag = 0;
+        m_needsUpdate = false;
     }
 }
 
 void LMQVODViewController::viewDidLoad()
 {
     LMQTabViewController::viewDidLoad();
-    setBGColor(kVodGrey);
+    setBGColor(backgroundGreyColor());
     addTabHeader();
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
     const auto weak = weakSelf(this);
 
     m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds());
+    m_vodItemListModel->setIdentifier("categoryList");
     m_vodItemListModel->setHidden(true);
-    m_vodItemListModel->setDelegate(std::static_pointer_cast<LMQVODItemListViewDelegate>(weak.lock()));
+    m_vodItemListModel->setDelegate(weak);
     rootView()->addSubview(m_vodItemListModel);
 
     m_tableView = CustomTableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight }, ui::TableViewStyle::Grouped);
-    m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(weak.lock()));
-    m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weak.lock()));
+    m_tableView->setIdentifier("catalogue");
+    m_tableView->setDataSource(weak);
+    m_tableView->setDelegate(weak);
     m_tableView->setBackgroundColor(ui::Color::white());
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSectionFooterHeight(0);
@@ -107,7 +129,7 @@ void LMQVODViewController::viewWillAppear(bool animated)
 void LMQVODViewController::viewDidAppear(bool animated)
 {
     LMQTabViewController::viewDidAppear(animated);
-    if (m_needUpdateFlag == 2) {
+    if (m_needsUpdate) {
         if (auto header = refreshHeader())
             header->beginRefreshing();
         reqVodlistData();
@@ -121,7 +143,7 @@ std::shared_ptr<ui::RefreshControl> LMQVODViewController::refreshHeader() const
 
 void LMQVODViewController::needDataUpdate()
 {
-    m_needUpdateFlag = 2;
+    m_needsUpdate = true;
 }
 
 // ---- The catalogue request ---------------------------------------------------------
@@ -133,19 +155,14 @@ void LMQVODViewController::headerRereshing()
 
 void LMQVODViewController::reqVodlistData()
 {
-    const auto weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetVODIndex, LMQAppState::sharedInstance()->envelopeText(Json::object()),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock()) {
-                self->vodReply(body);
-                self->endRefreshingLater();
-            }
+    requester().send(LMQTypeGetVODIndex, Json::object(),
+        [this](const Json& body) {
+            vodReply(body);
+            endRefreshingLater();
         },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            if (auto self = weak.lock()) {
-                SK_LOG_INFO("reqVodlistData failed: %s", error.description.c_str());
-                self->endRefreshingLater();
-            }
+        [this](const core::Error& error) {
+            SK_LOG_INFO("reqVodlistData failed: %s", error.description.c_str());
+            endRefreshingLater();
         });
 }
 
@@ -162,8 +179,7 @@ void LMQVODViewController::vodReply(const Json& body)
     m_vodModel = model;
     LMQDBManager::updateData(LMQTypeGetVODIndex, linkObject(), kVodCacheCategory, toString(body));
     m_tableView->reloadData();
-    if (m_needUpdateFlag > 0)
-        m_needUpdateFlag = 0;
+    m_needsUpdate = false;
 }
 
 void LMQVODViewController::endRefreshingLater()
@@ -226,24 +242,6 @@ void LMQVODViewController::searchBtnItemListAction()
 
 // ---- The grid ----------------------------------------------------------------------
 
-long LMQVODViewController::rowsForCategories(long count)
-{
-    if (count <= 0)
-        return 0;
-    long rows = 0;
-    long shown = 0;
-    while (shown < count) {
-        shown += rows % 2 == 0 ? 2 : 3;
-        ++rows;
-    }
-    return rows;
-}
-
-long LMQVODViewController::firstCategoryOfRow(long row)
-{
-    return 5 * row / 2;
-}
-
 std::vector<std::shared_ptr<LMQItemDataModel>> LMQVODViewController::categoriesOfRow(long section, long row) const
 {
     std::vector<std::shared_ptr<LMQItemDataModel>> items;
@@ -280,7 +278,7 @@ std::shared_ptr<ui::TableViewCell> LMQVODViewController::cellForRow(ui::TableVie
     auto cell = std::dynamic_pointer_cast<LMQVODViewCell>(tableView.dequeueReusableCell(LMQVODViewCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQVODViewCell::create();
-        cell->setDelegate(std::static_pointer_cast<LMQVODViewCellDelegate>(weakSelf(this).lock()));
+        cell->setDelegate(weakSelf(this));
     }
     std::shared_ptr<LMQItemModel> source;
     if (m_vodModel && indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_vodModel->list().count())
@@ -294,14 +292,14 @@ std::optional<double> LMQVODViewController::heightForRow(ui::TableView& tableVie
 {
     (void)tableView;
     (void)indexPath;
-    return 90 * screenWidth() / 320.0;
+    return designPoints(90);
 }
 
 std::optional<double> LMQVODViewController::heightForHeader(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    return 40 * screenWidth() / 320.0;
+    return designPoints(40);
 }
 
 std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& tableView, long section)
@@ -316,15 +314,11 @@ std::shared_ptr<ui::View> LMQVODViewController::viewForHeader(ui::TableView& tab
     const double w = tableView.bounds().size.width;
     auto header = ui::View::create({ 0, 0, w, 40 });
     header->setBackgroundColor(ui::Color::white());
-    auto label = ui::Label::create({ 10, 0, w - 10, 40 });
-    label->setBackgroundColor(ui::Color::clear());
-    label->setFont(ui::Font::systemFont(18));
-    label->setTextColor(kVodSectionText);
-    label->setTextAlignment(ui::TextAlignment::Left);
+    std::string name;
     if (m_vodModel && section >= 0 && static_cast<std::size_t>(section) < m_vodModel->list().count()) {
         if (auto source = m_vodModel->list().at(static_cast<std::size_t>(section)))
-            label->setText(source->name());
+            name = source->name();
     }
-    header->addSubview(label);
+    header->addSubview(makeLabel({ 10, 0, w - 10, 40 }, name, { .fontSize = 18 }));
     return header;
 }

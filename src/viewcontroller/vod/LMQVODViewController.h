@@ -29,6 +29,9 @@ class LMQVODModel;
 // The catalogue is fetched when the view loads, on every pull down, and on
 // an appearance after the linked box or the city changed, until one such
 // fetch succeeds.
+//
+// Identifiers: the table "catalogue", the category's title list
+// "categoryList".
 class LMQVODViewController : public LMQTabViewController, public ui::TableViewDataSource, public ui::TableViewDelegate,
                              public LMQVODViewCellDelegate, public LMQVODItemListViewDelegate {
 public:
@@ -44,12 +47,6 @@ public:
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
 
-    // The observer of "needu_data_pdate": fetch again at the next appearance.
-    void needDataUpdate();
-    // The table's pull down.
-    void headerRereshing();
-    void reqVodlistData();
-
     void clickVoidItem(const std::shared_ptr<LMQItemDataModel>& item,
                        const std::shared_ptr<LMQItemModel>& section) override;
     void clickItemListAction(const std::shared_ptr<LMQCateItemModel>& item,
@@ -64,29 +61,28 @@ public:
     std::optional<double> heightForFooter(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::View> viewForHeader(ui::TableView& tableView, long section) override;
 
-    // Rows of a section of n categories: 2, 3, 2, 3 ... tiles until all fit.
-    static long rowsForCategories(long count);
-    // The first category of row r: floor(5r / 2).
-    static long firstCategoryOfRow(long row);
-    // The categories of a row (one to three; none past the section's end).
-    std::vector<std::shared_ptr<LMQItemDataModel>> categoriesOfRow(long section, long row) const;
-
-    const std::shared_ptr<LMQVODModel>& vodModel() const { return m_vodModel; }
-    const std::shared_ptr<LMQVODItemListView>& vodItemListModel() const { return m_vodItemListModel; }
-    const std::shared_ptr<CustomTableView>& tableView() const { return m_tableView; }
-    std::shared_ptr<ui::RefreshControl> refreshHeader() const;
-    long needUpdateFlag() const { return m_needUpdateFlag; }
+    // Whether the link or the city changed and no fetch has succeeded
+    // since: the next appearance fetches again.
+    bool needsUpdate() const { return m_needsUpdate; }
 
 protected:
     LMQVODViewController();
     void didCreate() override;
 
 private:
+    // The observer of "needu_data_pdate": fetch again at the next appearance.
+    void needDataUpdate();
+    // The table's pull down.
+    void headerRereshing();
+    void reqVodlistData();
     void vodReply(const Json& body);
     void endRefreshingLater();
+    std::shared_ptr<ui::RefreshControl> refreshHeader() const;
+    // The categories of a row (one to three; none past the section's end).
+    std::vector<std::shared_ptr<LMQItemDataModel>> categoriesOfRow(long section, long row) const;
 
     std::shared_ptr<LMQVODModel> m_vodModel;
     std::shared_ptr<LMQVODItemListView> m_vodItemListModel;
     std::shared_ptr<CustomTableView> m_tableView;
-    long m_needUpdateFlag { 0 };
+    bool m_needsUpdate { false };
 };

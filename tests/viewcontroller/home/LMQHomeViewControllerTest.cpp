@@ -1,10 +1,12 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 
+#include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
 #include "model/LMQHomeItemCateModel.h"
 #include "model/LMQLink.h"
 #include "model/LMQShowDetailModel.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -16,6 +18,7 @@
 #include "view/LMQTabHeaderView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewContextCell.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/web/LMQWebDetailViewController.h"
 
 #include "support/ScreenFixture.h"
@@ -72,10 +75,27 @@ protected:
         return home;
     }
 
-    std::shared_ptr<LMQHomeViewContextCell> row(LMQHomeViewController& home, long section, long row)
+    std::shared_ptr<ui::TableView> table() const { return driver.find<ui::TableView>("categories"); }
+    std::shared_ptr<LMQAutoScrollView> banners() const { return driver.find<LMQAutoScrollView>("banners"); }
+    bool refreshing() const
     {
-        auto cell = home.tableView()->cellForRow(ui::IndexPath { section, row });
-        return std::dynamic_pointer_cast<LMQHomeViewContextCell>(cell);
+        return ui::RefreshControl::attachedTo(*table(), ui::RefreshControl::Edge::Top)->isRefreshing();
+    }
+
+    std::shared_ptr<LMQHomeViewContextCell> row(long section, long row) const
+    {
+        return std::dynamic_pointer_cast<LMQHomeViewContextCell>(table()->cellForRow(ui::IndexPath { section, row }));
+    }
+
+    // The link or the city changes while the tab shows.
+    static void linkChanged() { core::NotificationCenter::defaultCenter().post(LMQAppState::kNeedUpdateDataNotification); }
+    // The tab appears again: a page pushed over it is popped.
+    void reappear()
+    {
+        navigation->pushViewController(ui::ViewController::create(), false);
+        navigation->popViewController(false);
+        window->layoutIfNeeded();
+        core::MainLoop::main().runPending();
     }
 
     static std::shared_ptr<LMQLink> boxLink(std::int64_t deviceID)
@@ -109,17 +129,17 @@ TEST_F(LMQHomeViewControllerTest, FetchesTheIndexShowsItAndCachesItUnderTheLink)
     ASSERT_EQ(apiRequests("index/list").size(), 1u);
     EXPECT_EQ(sent(indexRequest(0))["body"], json::object());
     EXPECT_EQ(sent(indexRequest(0))["head"]["stbId"], 12);
-    EXPECT_TRUE(home->refreshHeader()->isRefreshing());
-    EXPECT_EQ(home->tableView()->numberOfSections(), 0);
+    EXPECT_TRUE(refreshing());
+    EXPECT_EQ(table()->numberOfSections(), 0);
 
     answer(indexRequest(0), homeIndexReply());
     core::MainLoop::main().runPending();
-    EXPECT_EQ(home->downState(), 2);
-    EXPECT_FALSE(home->refreshHeader()->isRefreshing());
-    EXPECT_EQ(home->tableView()->numberOfSections(), 2);
-    EXPECT_EQ(home->tableView()->numberOfRows(0), 2);
-    EXPECT_EQ(home->tableView()->numberOfRows(1), 1);
-    EXPECT_EQ(home->adPlayerView()->nPageCount(), 2);
+    EXPECT_EQ(home->downState(), LMQReqStateDone);
+    EXPECT_FALSE(refreshing());
+    EXPECT_EQ(table()->numberOfSections(), 2);
+    EXPECT_EQ(table()->numberOfRows(0), 2);
+    EXPECT_EQ(table()->numberOfRows(1), 1);
+    EXPECT_EQ(banners()->nPageCount(), 2);
     EXPECT_TRUE(driver.findView("热播推荐"));
     EXPECT_TRUE(driver.findView("山海"));
     EXPECT_TRUE(driver.findView("夏日片单"));
@@ -138,13 +158,13 @@ TEST_F(LMQHomeViewControllerTest, ShowsTheCachedIndexFirstAndTheReplyInItsPlace)
     ASSERT_TRUE(LMQDBManager::updateData(LMQTypeGetIndexList, link, "0", homeIndexReply("昨日推荐").dump()));
     auto home = open();
     EXPECT_TRUE(driver.findView("昨日推荐"));
-    EXPECT_EQ(home->tableView()->numberOfSections(), 2);
+    EXPECT_EQ(table()->numberOfSections(), 2);
 
     answer(indexRequest(0), homeIndexReply("今日推荐"));
     core::MainLoop::main().runPending();
     EXPECT_FALSE(driver.findView("昨日推荐"));
     EXPECT_TRUE(driver.findView("今日推荐"));
-    EXPECT_TRUE(home->adPlayerView()->isTimerRunning());
+    EXPECT_TRUE(banners()->isTimerRunning());
 }
 
 // Nothing replaces the page unless a reply maps and belongs to the link of
@@ -161,54 +181,54 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
     offline.code = 7;
     fake->fail(indexRequest(0), offline);
     core::MainLoop::main().runPending();
-    EXPECT_EQ(home->downState(), 3);
-    EXPECT_TRUE(home->refreshHeader()->isRefreshing());
+    EXPECT_EQ(home->downState(), LMQReqStateFailed);
+    EXPECT_TRUE(refreshing());
     advance(LMQHomeViewController::kFailureSpinnerDelay);
-    EXPECT_FALSE(home->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(refreshing());
     EXPECT_TRUE(driver.findView("缓存"));
 
     // The link changes: the next appearance fetches again.
-    home->needDataUpdate();
-    home->viewWillAppear(false);
+    linkChanged();
+    reappear();
     ASSERT_EQ(apiRequests("index/list").size(), 2u);
     answer(indexRequest(1), { { "adList", json::array() } });
     advance(LMQHomeViewController::kFailureSpinnerDelay);
     EXPECT_TRUE(driver.findView("缓存"));
-    EXPECT_EQ(home->needUpdateFlag(), 2);
+    EXPECT_TRUE(home->needsUpdate());
 
     // A reply for a link that is gone by the time it arrives.
-    home->viewWillAppear(false);
+    reappear();
     ASSERT_EQ(apiRequests("index/list").size(), 3u);
     state->setCurLMQLink(LMQLinkTypeBox, 0, 34, "书房");
     answer(indexRequest(2), homeIndexReply("旧盒子"));
     core::MainLoop::main().runPending();
     EXPECT_TRUE(driver.findView("缓存"));
     EXPECT_FALSE(driver.findView("旧盒子"));
-    EXPECT_EQ(home->needUpdateFlag(), 2);
+    EXPECT_TRUE(home->needsUpdate());
     home->waitForCacheWrites();
     // Its own link's cache still gets it.
     ASSERT_TRUE(cached(12));
     EXPECT_EQ(json::parse(*cached(12))["cateList"][0]["cateName"], "旧盒子");
 
     // The fetch for the new link fills the page and clears the flag.
-    home->viewWillAppear(false);
+    reappear();
     ASSERT_EQ(apiRequests("index/list").size(), 4u);
     EXPECT_EQ(sent(indexRequest(3))["head"]["stbId"], 34);
     answer(indexRequest(3), homeIndexReply("书房推荐"));
     core::MainLoop::main().runPending();
     EXPECT_TRUE(driver.findView("书房推荐"));
-    EXPECT_EQ(home->needUpdateFlag(), 0);
+    EXPECT_FALSE(home->needsUpdate());
     home->waitForCacheWrites();
     ASSERT_TRUE(cached(34));
 }
 
 TEST_F(LMQHomeViewControllerTest, TilesFillTwoARowAndTheEmptyTileOpensNothing)
 {
-    auto home = open();
+    open();
     answer(indexRequest(0), homeIndexReply());
     core::MainLoop::main().runPending();
 
-    auto second = row(*home, 0, 1);
+    auto second = row(0, 1);
     ASSERT_TRUE(second);
     ASSERT_TRUE(second->itemCateModel());
     EXPECT_EQ(second->itemCateModel()->id(), "n1");
@@ -237,7 +257,7 @@ TEST_F(LMQHomeViewControllerTest, TilesAndBannersOpenTheirPages)
     EXPECT_TRUE(detail->hidesBottomBarWhenPushed());
     navigation->popViewController(false);
 
-    home->clickCellAction(row(*home, 0, 0)->itemCateModelT());
+    ASSERT_TRUE(driver.tap("活动页"));
     auto page = std::dynamic_pointer_cast<LMQWebDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->reqDetailModel()->jumpUrl(), "http://pages.test/event");
@@ -245,20 +265,23 @@ TEST_F(LMQHomeViewControllerTest, TilesAndBannersOpenTheirPages)
     navigation->popViewController(false);
 
     // Banners: the programme with only its id and source, the web page with the banner's caption.
-    home->scrollViewDidClickedAtPage(0);
+    ASSERT_TRUE(driver.tap("夏日片单"));
     detail = std::dynamic_pointer_cast<LMQDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->reqDetailModel()->id(), "b1");
     EXPECT_EQ(detail->reqDetailModel()->title(), "");
     navigation->popViewController(false);
 
-    home->scrollViewDidClickedAtPage(1);
+    ASSERT_TRUE(driver.swipe(banners(), -200, 0));
+    advance(2);
+    ASSERT_TRUE(driver.tap("观影季"));
     page = std::dynamic_pointer_cast<LMQWebDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->reqDetailModel()->desc(), "观影季");
     EXPECT_EQ(page->reqDetailModel()->source(), "define");
     navigation->popViewController(false);
 
+    // A page the carousel does not have opens nothing.
     for (long outside : { -1L, 2L }) {
         home->scrollViewDidClickedAtPage(outside);
         EXPECT_EQ(navigation->viewControllers().size(), 1u) << outside;
@@ -275,7 +298,7 @@ TEST_F(LMQHomeViewControllerTest, HeaderFollowsTheLinkState)
     EXPECT_DOUBLE_EQ(header->audioBtn()->frame().origin.x, 160 + 34 - 30);
 
     state->disconnectLMQLink(0);
-    home->viewWillAppear(false);
+    reappear();
     EXPECT_FALSE(header->linkBox()->isHidden());
     EXPECT_DOUBLE_EQ(header->searchBG()->frame().size.width, 150);
     EXPECT_DOUBLE_EQ(header->searchBGBtn()->frame().size.width, 150);

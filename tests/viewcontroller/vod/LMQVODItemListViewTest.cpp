@@ -30,10 +30,13 @@ protected:
         openTab();
     }
 
-    bool footerHidden() const { return list()->refreshFooter()->isHidden(); }
+    std::shared_ptr<ui::RefreshControl> header() const { return strip(titlesTable(), ui::RefreshControl::Edge::Top); }
+    std::shared_ptr<ui::RefreshControl> footer() const { return strip(titlesTable(), ui::RefreshControl::Edge::Bottom); }
+    bool footerHidden() const { return footer()->isHidden(); }
     // Only a list whose load-more footer shows can be pulled up.
     bool pullUp() { return driver.pullUpToLoadMore(); }
-    bool pullDown() { return driver.pullToRefresh(list()->tableView()); }
+    bool pullDown() { return driver.pullToRefresh(titlesTable()); }
+    bool back() { return driver.tapId("categoryBack"); }
     // The cached titles of 电影.
     std::vector<std::string> cachedTitles(const std::string& key = "vod1") const
     {
@@ -51,7 +54,7 @@ protected:
     {
         ASSERT_TRUE(driver.tap("筛选"));
         driver.settle();
-        ASSERT_EQ(list()->ondemandBtnBG()->tag(), 1);
+        ASSERT_EQ(filterButton()->tag(), 1);
     }
 };
 
@@ -95,7 +98,7 @@ TEST_F(LMQVODItemListViewTest, AShortFirstPageHidesTheFooterAndAnEmptySecondPage
     EXPECT_TRUE(footerHidden());
     EXPECT_FALSE(pullUp());
 
-    ASSERT_TRUE(driver.tap(list()->backButton()));
+    ASSERT_TRUE(back());
     openCategory("电视剧");
     answerLast(page(titles(1, 21)));
     ASSERT_TRUE(pullUp());
@@ -112,7 +115,7 @@ TEST_F(LMQVODItemListViewTest, AFailedPullUpAsksForTheSamePageAgain)
     EXPECT_EQ(lastBody()["pageNo"], 2);
     failLast();
     EXPECT_FALSE(footerHidden());
-    EXPECT_FALSE(list()->refreshFooter()->isRefreshing());
+    EXPECT_FALSE(footer()->isRefreshing());
 
     ASSERT_TRUE(pullUp());
     EXPECT_EQ(lastBody()["pageNo"], 2);
@@ -150,8 +153,8 @@ TEST_F(LMQVODItemListViewTest, AReplacingReplyThatDoesNotMapKeepsTheListAndItsCa
     EXPECT_EQ(list()->cateModel()->list().count(), 21u);
     EXPECT_TRUE(driver.findView("片1"));
     EXPECT_EQ(cachedTitles().size(), 21u);
-    EXPECT_FALSE(list()->ondemandBtnBG()->isHidden());
-    EXPECT_FALSE(list()->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(filterButton()->isHidden());
+    EXPECT_FALSE(header()->isRefreshing());
 }
 
 TEST_F(LMQVODItemListViewTest, ReopeningACategoryShowsItsCacheAtOnceAndAsksForPageOneAgain)
@@ -160,13 +163,13 @@ TEST_F(LMQVODItemListViewTest, ReopeningACategoryShowsItsCacheAtOnceAndAsksForPa
     answerLast(page(titles(1, 21)));
     ASSERT_TRUE(pullUp());
     answerLast(page(titles(22, 21)));
-    ASSERT_TRUE(driver.tap(list()->backButton()));
+    ASSERT_TRUE(back());
 
     openCategory("网络剧");
     EXPECT_EQ(lastBody()["source"], "varno");
     EXPECT_FALSE(driver.findView("片1")); // nothing of another category
     answerLast(page(titles(1, 3, "网")));
-    ASSERT_TRUE(driver.tap(list()->backButton()));
+    ASSERT_TRUE(back());
 
     openCategory("电影");
     EXPECT_EQ(list()->cateModel()->list().count(), 42u);
@@ -182,7 +185,7 @@ TEST_F(LMQVODItemListViewTest, LateRepliesOfAnotherCategoryOrAnEarlierChoiceAreD
 {
     openCategory("电影");
     const std::size_t movies = last();
-    ASSERT_TRUE(driver.tap(list()->backButton()));
+    ASSERT_TRUE(back());
     openCategory("电视剧");
     const std::size_t series = last();
 
@@ -213,24 +216,24 @@ TEST_F(LMQVODItemListViewTest, TheFilterPanelOffersEachRowAndSendsTheChoicesInTh
 {
     openCategory("电影");
     // The filter button shows once a page with condition rows is in.
-    EXPECT_TRUE(list()->ondemandBtnBG()->isHidden());
+    EXPECT_TRUE(filterButton()->isHidden());
     answerLast(page(titles(1, 21)));
-    EXPECT_FALSE(list()->ondemandBtnBG()->isHidden());
+    EXPECT_FALSE(filterButton()->isHidden());
 
     const std::size_t before = fake->count();
     openPanel();
     EXPECT_EQ(fake->count(), before); // opening sends nothing
     // Two rows and the sort row: 120 high, the table under it.
-    EXPECT_DOUBLE_EQ(list()->conditionView()->frame().size.height, 120);
-    EXPECT_DOUBLE_EQ(list()->tableView()->frame().origin.y, 45 + 120);
+    EXPECT_DOUBLE_EQ(panel()->frame().size.height, 120);
+    EXPECT_DOUBLE_EQ(titlesTable()->frame().origin.y, 45 + 120);
     EXPECT_TRUE(driver.findView("排序:"));
     for (const char* field : { "area", "year", "orders" }) {
-        auto row = list()->conditionButtons(field);
+        auto row = panel()->conditionButtons(field);
         ASSERT_FALSE(row.empty()) << field;
         EXPECT_TRUE(row.front()->isSelected()) << field;
     }
     // Buttons are as wide as their name in the 15-point font plus 20, at least 50.
-    for (const auto& button : list()->conditionButtons("area")) {
+    for (const auto& button : panel()->conditionButtons("area")) {
         const double measured = ui::TextMeasure::singleLineWidth(button->name(), ui::Font::systemFont(15));
         EXPECT_DOUBLE_EQ(button->frame().size.width, measured > 50 ? measured + 20 : 50) << button->name();
     }
@@ -247,8 +250,8 @@ TEST_F(LMQVODItemListViewTest, TheFilterPanelOffersEachRowAndSendsTheChoicesInTh
     EXPECT_EQ(lastBody()["conditions"], nlohmann::json({ { { "field", "area" }, { "id", "0" } },
                                             { { "field", "year" }, { "id", "2024" } },
                                             { { "field", "orders" }, { "id", "3" } } }));
-    EXPECT_FALSE(list()->conditionButtons("orders").front()->isSelected());
-    EXPECT_TRUE(list()->conditionButtons("orders").back()->isSelected());
+    EXPECT_FALSE(panel()->conditionButtons("orders").front()->isSelected());
+    EXPECT_TRUE(panel()->conditionButtons("orders").back()->isSelected());
     answerLast(page(titles(1, 21)));
 
     // After a choice a pull up goes on, and a pull down starts at page 1 again.
@@ -263,9 +266,9 @@ TEST_F(LMQVODItemListViewTest, TheFilterPanelOffersEachRowAndSendsTheChoicesInTh
 
     // Closing and opening the panel keeps the choices; so does a reload.
     ASSERT_TRUE(driver.tap("筛选"));
-    EXPECT_DOUBLE_EQ(list()->tableView()->frame().origin.y, 45);
+    EXPECT_DOUBLE_EQ(titlesTable()->frame().origin.y, 45);
     openPanel();
-    EXPECT_EQ(list()->selection("year")->first, "2024");
+    EXPECT_EQ(panel()->selection("year")->first, "2024");
 }
 
 TEST_F(LMQVODItemListViewTest, ACategoryStartsFromItsOwnFirstOrderAndOrderIdsThatAreNoNumberGiveZero)
@@ -283,14 +286,14 @@ TEST_F(LMQVODItemListViewTest, ACategoryStartsFromItsOwnFirstOrderAndOrderIdsTha
     EXPECT_EQ(lastBody()["order"], 0);
     EXPECT_EQ(lastBody()["conditions"].back(), nlohmann::json({ { "field", "orders" }, { "id", "hot" } }));
     answerLast(page(titles(1, 21)));
-    ASSERT_TRUE(driver.tap(list()->backButton()));
+    ASSERT_TRUE(back());
 
     // Not the films' "hot": the series' own first order, from their cache.
     openCategory("电视剧");
     EXPECT_EQ(lastBody()["order"], 9);
     EXPECT_EQ(lastBody()["conditions"], nlohmann::json({ { { "field", "orders" }, { "id", "9" } } }));
-    EXPECT_EQ(list()->ondemandBtnBG()->tag(), 0);
-    EXPECT_EQ(list()->resetFlag(), 0);
+    EXPECT_EQ(filterButton()->tag(), 0);
+    EXPECT_FALSE(list()->filterChosen());
 }
 
 TEST_F(LMQVODItemListViewTest, TheFilterButtonTellsWhyItCannotOpen)
@@ -298,17 +301,21 @@ TEST_F(LMQVODItemListViewTest, TheFilterButtonTellsWhyItCannotOpen)
     // Cached rows show the button before the first page is in: a tip says so.
     LMQDBManager::updateData(LMQTypeGetVODDCateItem, nullptr, "vod1", page(titles(1, 3)).dump());
     openCategory("电影");
-    ASSERT_FALSE(list()->ondemandBtnBG()->isHidden());
+    ASSERT_FALSE(filterButton()->isHidden());
     ASSERT_TRUE(driver.tap("筛选"));
     EXPECT_TRUE(driver.findView("数据没加载完成"));
-    EXPECT_EQ(list()->ondemandBtnBG()->tag(), 0);
+    EXPECT_EQ(filterButton()->tag(), 0);
     driver.wait(1.1);
     EXPECT_FALSE(driver.findView("数据没加载完成"));
-    EXPECT_FALSE(list()->popTipView());
+    EXPECT_FALSE(driver.find("filterTip"));
+    // Gone, the tip can show again.
+    ASSERT_TRUE(driver.tap("筛选"));
+    EXPECT_TRUE(driver.findView("数据没加载完成"));
+    driver.wait(1.1);
 
     // Orders but no condition row: no filter button at all.
     answerLast(page(titles(1, 3), { { "orders", { { { "id", "1" }, { "name", "最新" } } } }, { "conditions", nlohmann::json::array() } }));
-    EXPECT_TRUE(list()->ondemandBtnBG()->isHidden());
+    EXPECT_TRUE(filterButton()->isHidden());
 }
 
 TEST_F(LMQVODItemListViewTest, ARowShowsItsTitlesWithCaptionsOnlyWhereTheyHaveOne)
@@ -318,13 +325,13 @@ TEST_F(LMQVODItemListViewTest, ARowShowsItsTitlesWithCaptionsOnlyWhereTheyHaveOn
     items[0]["caption"] = "高清";
     items[1]["caption"] = "";
     answerLast(page(items));
-    ASSERT_EQ(list()->tableView()->numberOfRows(0), 2);
-    auto second = std::dynamic_pointer_cast<LMQVODItemListViewCell>(list()->tableView()->cellForRow({ 0, 1 }));
+    ASSERT_EQ(titlesTable()->numberOfRows(0), 2);
+    auto second = std::dynamic_pointer_cast<LMQVODItemListViewCell>(titlesTable()->cellForRow({ 0, 1 }));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->tile(0).titleLabel->text(), "片4");
     EXPECT_EQ(second->tile(2).itemBG->alpha(), 0);
     EXPECT_TRUE(driver.findView("高清"));
-    auto first = std::dynamic_pointer_cast<LMQVODItemListViewCell>(list()->tableView()->cellForRow({ 0, 0 }));
+    auto first = std::dynamic_pointer_cast<LMQVODItemListViewCell>(titlesTable()->cellForRow({ 0, 0 }));
     ASSERT_TRUE(first);
     EXPECT_FALSE(first->tile(0).subImgBG->isHidden());
     EXPECT_TRUE(first->tile(1).subImgBG->isHidden());

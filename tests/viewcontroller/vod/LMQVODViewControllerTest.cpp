@@ -51,14 +51,19 @@ std::vector<std::string> tileCaptions(const LMQVODViewCell& cell)
 
 class LMQVODViewControllerTest : public test::VODScreenFixture {
 protected:
+    std::shared_ptr<ui::TableView> catalogueTable() const { return driver.find<ui::TableView>("catalogue"); }
     std::shared_ptr<LMQVODViewCell> cellAt(long section, long row)
     {
-        auto table = std::static_pointer_cast<ui::TableView>(tab->tableView());
+        auto table = catalogueTable();
         if (!driver.scrollToRow(table, { section, row }) && !table->cellForRow({ section, row }))
             return nullptr;
         return std::dynamic_pointer_cast<LMQVODViewCell>(table->cellForRow({ section, row }));
     }
-    bool refreshing() const { return tab->refreshHeader() && tab->refreshHeader()->isRefreshing(); }
+    bool refreshing() const
+    {
+        auto header = strip(catalogueTable(), ui::RefreshControl::Edge::Top);
+        return header && header->isRefreshing();
+    }
 };
 
 TEST_F(LMQVODViewControllerTest, FetchesTheCatalogueWithAnEmptyBodyCachesItAndShowsTheCacheAfterARestart)
@@ -110,7 +115,7 @@ TEST_F(LMQVODViewControllerTest, NoCacheAndNoNetworkShowAnEmptyTable)
     nav = ui::NavigationController::create(tab);
     present(nav);
     failLast();
-    EXPECT_EQ(tab->tableView()->numberOfSections(), 0);
+    EXPECT_EQ(catalogueTable()->numberOfSections(), 0);
     EXPECT_FALSE(refreshing());
 }
 
@@ -128,7 +133,7 @@ TEST_F(LMQVODViewControllerTest, CategoriesFillRowsOfTwoAndThreeInTurn)
         { 3, { { "d0", "d1" }, { "d2", "d3", "d4" }, { "d5", "d6" }, { "d7", "d8", "d9" } } },
     };
     for (const auto& expected : table) {
-        ASSERT_EQ(tab->tableView()->numberOfRows(expected.section), static_cast<long>(expected.rows.size()))
+        ASSERT_EQ(catalogueTable()->numberOfRows(expected.section), static_cast<long>(expected.rows.size()))
             << "section " << expected.section;
         for (std::size_t row = 0; row < expected.rows.size(); ++row) {
             auto cell = cellAt(expected.section, static_cast<long>(row));
@@ -180,7 +185,7 @@ TEST_F(LMQVODViewControllerTest, AChangeOfLinkRefetchesAtEachAppearanceUntilAFet
     openTab();
     const std::size_t before = fake->count();
     core::NotificationCenter::defaultCenter().post(LMQAppState::kNeedUpdateDataNotification);
-    EXPECT_EQ(tab->needUpdateFlag(), 2);
+    EXPECT_TRUE(tab->needsUpdate());
     EXPECT_EQ(fake->count(), before); // nothing until the tab appears again
 
     auto reappear = [this] {
@@ -196,7 +201,7 @@ TEST_F(LMQVODViewControllerTest, AChangeOfLinkRefetchesAtEachAppearanceUntilAFet
     reappear();
     ASSERT_EQ(fake->count(), before + 2);
     answerLast(catalogue());
-    EXPECT_EQ(tab->needUpdateFlag(), 0);
+    EXPECT_FALSE(tab->needsUpdate());
     reappear();
     EXPECT_EQ(fake->count(), before + 2);
 
@@ -212,7 +217,7 @@ TEST_F(LMQVODViewControllerTest, ATileOpensItsCategoryAndATitleOpensTheProgramme
     openTab();
     openCategory("网络剧");
     EXPECT_FALSE(list()->isHidden());
-    EXPECT_EQ(list()->titleLabel()->text(), "网络剧");
+    EXPECT_EQ(driver.find<ui::Label>("categoryTitle")->text(), "网络剧");
     EXPECT_EQ(lastBody(), nlohmann::json({ { "source", "varno" }, { "cateId", 12 }, { "getCondition", 1 },
                               { "pageNo", 1 }, { "pageSize", 21 }, { "order", 0 } }));
     answerLast(page(titles(1, 4)));
@@ -228,7 +233,7 @@ TEST_F(LMQVODViewControllerTest, ATileOpensItsCategoryAndATitleOpensTheProgramme
     nav->popViewController(false);
     driver.settle();
     EXPECT_TRUE(driver.findView("片3"));
-    ASSERT_TRUE(driver.tap(list()->backButton()));
+    ASSERT_TRUE(driver.tapId("categoryBack"));
     EXPECT_TRUE(list()->isHidden());
     EXPECT_TRUE(driver.findView("天合点播"));
 }
