@@ -23,14 +23,14 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The Home tab's header on the 320 x 568 screen: its search field, its
-// voice button and its play history button; and the search screen's own
-// voice button at the right end of its search box.
+// The Home tab's header: its search field, its voice button and its play
+// history button; and the search screen's own voice button at the right end
+// of its search box (in front of the tab's, which it covers).
 constexpr const char* kTabBar = "wait screen \"ui::TabBarController\" 60\n";
-constexpr const char* kHeaderSearchTap = "tap 130 42\n";
-constexpr const char* kHeaderVoiceTap = "tap 249 42\n";
-constexpr const char* kHeaderHistoryTap = "tap 295 42\n";
-constexpr const char* kSearchVoiceTap = "tap 258 42\n";
+constexpr const char* kHeaderSearchTap = "tap id \"search\"\n";
+constexpr const char* kHeaderVoiceTap = "tap id \"voice\"\n";
+constexpr const char* kHeaderHistoryTap = "tap id \"playHistory\"\n";
+constexpr const char* kSearchVoiceTap = "tap id \"voice\"\n";
 
 class SearchScreensTest : public ::testing::Test {
 protected:

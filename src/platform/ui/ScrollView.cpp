@@ -446,6 +446,7 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
     if (position < minimum || position > maximum) {
         // Pulled past an edge: back to it (to where it is when the spring runs).
         axis.kind = Axis::Kind::Spring;
+        axis.omega = kSpringOmega;
         axis.edge = position < minimum ? -1 : 1;
         axis.target = position < minimum ? minimum : maximum;
         return axis;

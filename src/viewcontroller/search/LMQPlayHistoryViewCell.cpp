@@ -1,15 +1,16 @@
 #include "viewcontroller/search/LMQPlayHistoryViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "model/LMQPlayHistoryItemModel.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "viewcontroller/search/LMQSearchLook.h"
 
 #include <cstdio>
 
 namespace {
-
-const ui::Color kHistoryTextColor = ui::Color::rgb(131, 131, 131);
 
 std::string playTimeFormatted(const char* format, long long a, long long b = 0, long long c = 0)
 {
@@ -33,23 +34,26 @@ LMQPlayHistoryViewCell::LMQPlayHistoryViewCell()
 void LMQPlayHistoryViewCell::didCreate()
 {
     ui::TableViewCell::didCreate();
-    const double s = LMQSearchLook::screenScale();
+    const double s = designScale();
+    const LabelStyle textStyle { .fontSize = 13 * s, .color = secondaryTextColor() };
     setBackgroundColor(ui::Color::clear());
     contentView()->setBackgroundColor(ui::Color::clear());
-    contentView()->addSubview(LMQSearchLook::line({ 27 * s, 0, 1 * s, 40 * s }, "live/image_ondemand_line1"));
+    auto line = ui::ImageView::create(ui::Image::named("live/image_ondemand_line1"));
+    line->setFrame({ 27 * s, 0, 1 * s, 40 * s });
+    contentView()->addSubview(line);
     m_iconView = ui::ImageView::create({ 15 * s, 7.5 * s, 24 * s, 25 * s });
     contentView()->addSubview(m_iconView);
-    m_titleLabel = LMQSearchLook::label({ 44 * s, 7.5 * s, 120 * s, 25 * s }, 13 * s, kHistoryTextColor);
+    m_titleLabel = makeLabel({ 44 * s, 7.5 * s, 120 * s, 25 * s }, {}, textStyle);
     contentView()->addSubview(m_titleLabel);
-    m_jiLabel = LMQSearchLook::label({ 169 * s, 7.5 * s, 65 * s, 25 * s }, 13 * s, kHistoryTextColor);
+    m_jiLabel = makeLabel({ 169 * s, 7.5 * s, 65 * s, 25 * s }, {}, textStyle);
     contentView()->addSubview(m_jiLabel);
-    m_timeLabel = LMQSearchLook::label({ 239 * s, 7.5 * s, 80 * s, 25 * s }, 13 * s, kHistoryTextColor);
+    m_timeLabel = makeLabel({ 239 * s, 7.5 * s, 80 * s, 25 * s }, {}, textStyle);
     contentView()->addSubview(m_timeLabel);
 }
 
 void LMQPlayHistoryViewCell::playHistory(const std::shared_ptr<LMQPlayHistoryItemModel>& item)
 {
-    const double s = LMQSearchLook::screenScale();
+    const double s = designScale();
     m_playHistoryModel = item;
     m_titleLabel->setText(item ? item->title() : std::string());
     const std::string episode = item ? item->playEpisode() : std::string();

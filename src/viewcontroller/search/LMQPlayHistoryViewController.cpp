@@ -1,14 +1,19 @@
 #include "viewcontroller/search/LMQPlayHistoryViewController.h"
 
 #include "additions/DictionaryToString.h"
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQLink.h"
 #include "model/LMQPlayHistoryItemModel.h"
 #include "model/LMQPlayHistoryListModel.h"
 #include "model/LMQPlayHistoryModel.h"
+#include "model/LMQSearchItemModel.h"
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -19,11 +24,10 @@
 #include "platform/ui/TableView.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
-#include "viewcontroller/box/LMQBoxViewController.h"
 #include "viewcontroller/search/LMQPlayHistoryViewCell.h"
 #include "viewcontroller/search/LMQSearchHitPage.h"
-#include "viewcontroller/search/LMQSearchLook.h"
-#include "model/LMQSearchItemModel.h"
+#include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,32 +52,36 @@ std::shared_ptr<LMQPlayHistoryViewController> LMQPlayHistoryViewController::crea
 void LMQPlayHistoryViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
-    const double s = LMQSearchLook::screenScale();
+    const double s = designScale();
     auto weak = weakSelf(this);
 
-    m_titleLabel = LMQTitleBar::addTo(*this, "播放历史", 0.5)->titleLabel();
+    LMQTitleBar::addTo(*this, "播放历史", 0.5);
 
     m_tishiViewP = ui::View::create({ 0, kTipBarTop, w, 50 * s });
+    m_tishiViewP->setIdentifier("linkBar");
     m_tishiViewP->setBackgroundColor(ui::Color::clear());
-    m_tishiViewP->addSubview(LMQSearchLook::line({ 0, 49.5, w, 0.5 }, "mine_picture_history/image_mine_line"));
-    m_syncLabel = LMQSearchLook::label({ 20 * s, 9.75 * s, 230 * s, 30 * s }, 15 * s, LMQSearchLook::textColor(),
-        ui::TextAlignment::Center, "连接机顶盒后同步机顶盒播放历史");
-    m_tishiViewP->addSubview(m_syncLabel);
-    m_syncButton = ui::Button::create(ui::ButtonType::Custom, { 260 * s, 9.75 * s, 40 * s, 30 * s });
-    m_syncButton->setTitle("连接");
-    m_syncButton->setTitleColor(LMQSearchLook::blueColor());
-    m_syncButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
-    m_syncButton->onTouchUpInside([weak](ui::Control& sender) {
+    auto line = ui::ImageView::create(ui::Image::named("mine_picture_history/image_mine_line"));
+    line->setFrame({ 0, 49.5, w, 0.5 });
+    m_tishiViewP->addSubview(line);
+    m_tishiViewP->addSubview(makeLabel({ 20 * s, 9.75 * s, 230 * s, 30 * s }, "连接机顶盒后同步机顶盒播放历史",
+        { .fontSize = 15 * s, .alignment = ui::TextAlignment::Center }));
+    auto link = ui::Button::create(ui::ButtonType::Custom, { 260 * s, 9.75 * s, 40 * s, 30 * s });
+    link->setIdentifier("link");
+    link->setTitle("连接");
+    link->setTitleColor(selectedBlueColor());
+    link->titleLabel()->setFont(ui::Font::systemFont(15 * s));
+    link->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->syncButtonAction(static_cast<ui::Button&>(sender));
     });
-    m_tishiViewP->addSubview(m_syncButton);
+    m_tishiViewP->addSubview(link);
     rootView()->addSubview(m_tishiViewP);
 
     m_tableView = ui::TableView::create({}, ui::TableViewStyle::Grouped);
+    m_tableView->setIdentifier("historyDays");
     m_tableView->setBackgroundColor(ui::Color::clear());
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSectionFooterHeight(0);
@@ -121,16 +129,8 @@ void LMQPlayHistoryViewController::reqPHAction()
     m_fetchedFor = currentLink();
     // The reply is cached under the link it was asked for.
     setLinkObject(LMQAppState::sharedInstance()->getCurLMQLink());
-    auto weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetPlayHistory,
-        LMQAppState::sharedInstance()->envelopeText(Json::object()),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock())
-                self->historyReply(body);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            if (!weak.lock())
-                return;
+    requester().send(LMQTypeGetPlayHistory, Json::object(), [this](const Json& body) { historyReply(body); },
+        [](const core::Error& error) {
             SK_LOG_INFO("play history failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
                 error.description.c_str());
             const std::string message = error.msg && !error.msg->empty() ? *error.msg : "获取数据失败";
@@ -140,6 +140,7 @@ void LMQPlayHistoryViewController::reqPHAction()
 
 void LMQPlayHistoryViewController::historyReply(const Json& body)
 {
+    SK_ASSERT_MAIN_THREAD();
     auto model = LMQPlayHistoryModel::fromJSON(body);
     if (!model) {
         SK_LOG_ERROR("play history reply is no history");
@@ -160,10 +161,7 @@ void LMQPlayHistoryViewController::syncButtonAction(ui::Button& sender)
         return;
     }
     // Closes itself once a box is linked; back here the tip bar goes.
-    auto boxes = LMQBoxViewController::create();
-    boxes->setIsCallBack(true);
-    boxes->setModalTransitionStyle(ui::ModalTransitionStyle::CoverVertical);
-    presentViewController(boxes, true);
+    LMQScreenKit::presentBoxList(*this, ui::ModalTransitionStyle::CoverVertical);
 }
 
 void LMQPlayHistoryViewController::BackAction(ui::Button& sender)
@@ -238,8 +236,7 @@ std::shared_ptr<ui::View> LMQPlayHistoryViewController::viewForHeader(ui::TableV
 {
     auto header = ui::View::create({ 0, 0, tableView.bounds().size.width, kHeaderHeight });
     header->setBackgroundColor(ui::Color::clear());
-    header->addSubview(LMQSearchLook::label({ 10, 0, 100, kHeaderHeight }, 15, LMQSearchLook::textColor(),
-        ui::TextAlignment::Left, headingForGroup(section)));
+    header->addSubview(makeLabel({ 10, 0, 100, kHeaderHeight }, headingForGroup(section)));
     return header;
 }
 

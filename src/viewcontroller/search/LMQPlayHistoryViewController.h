@@ -13,7 +13,6 @@
 
 namespace ui {
 class Button;
-class Label;
 class TableView;
 }
 class LMQPlayHistoryModel;
@@ -23,6 +22,7 @@ class LMQPlayHistoryModel;
 // the programme's detail, pushed on this screen's navigation container.
 // While no box is linked a bar under the title offers to link one; the list
 // is fetched when the screen loads and again when it shows with another link.
+// The bar is "linkBar" (its button "link"), the list "historyDays".
 //
 // Opening: create(), as the root of a navigation container with a hidden
 // bar, presented animated. Its back button dismisses it.
@@ -56,13 +56,6 @@ public:
     std::shared_ptr<ui::View> viewForHeader(ui::TableView& tableView, long section) override;
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<ui::View>& tishiViewP() const { return m_tishiViewP; }
-    const std::shared_ptr<ui::Label>& syncLabel() const { return m_syncLabel; }
-    const std::shared_ptr<ui::Button>& syncButton() const { return m_syncButton; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<LMQPlayHistoryModel>& playHistoryM() const { return m_playHistoryM; }
-
 protected:
     LMQPlayHistoryViewController() = default;
 
@@ -74,10 +67,7 @@ private:
     void layoutForLink();
     void historyReply(const Json& body);
 
-    std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::View> m_tishiViewP;
-    std::shared_ptr<ui::Label> m_syncLabel;
-    std::shared_ptr<ui::Button> m_syncButton;
     std::shared_ptr<ui::TableView> m_tableView;
     std::shared_ptr<LMQPlayHistoryModel> m_playHistoryM;
     // The link the list was last asked for.

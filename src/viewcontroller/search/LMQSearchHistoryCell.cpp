@@ -1,9 +1,10 @@
 #include "viewcontroller/search/LMQSearchHistoryCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "viewcontroller/search/LMQSearchHistoryCellDelegate.h"
-#include "viewcontroller/search/LMQSearchLook.h"
 
 std::shared_ptr<LMQSearchHistoryCell> LMQSearchHistoryCell::create(const std::string& reuseIdentifier)
 {
@@ -18,7 +19,7 @@ LMQSearchHistoryCell::LMQSearchHistoryCell(const std::string& reuseIdentifier)
 void LMQSearchHistoryCell::didCreate()
 {
     ui::TableViewCell::didCreate();
-    const double s = LMQSearchLook::screenScale();
+    const double s = designScale();
     setBackgroundColor(ui::Color::clear());
     contentView()->setBackgroundColor(ui::Color::clear());
     m_labelBtnOne = entryButton(10 * s, 0);
@@ -27,11 +28,11 @@ void LMQSearchHistoryCell::didCreate()
 
 std::shared_ptr<ui::Button> LMQSearchHistoryCell::entryButton(double x, long column)
 {
-    const double s = LMQSearchLook::screenScale();
+    const double s = designScale();
     auto button = ui::Button::create(ui::ButtonType::Custom, { x, 0, 130 * s, 50 });
     button->titleLabel()->setFont(ui::Font::systemFont(14 * s));
-    button->setTitleColor(LMQSearchLook::greyTextColor());
-    button->setTitleColor(LMQSearchLook::blueColor(), ui::ControlState::Highlighted);
+    button->setTitleColor(secondaryTextColor());
+    button->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     button->setTag(column);
     auto weak = weakSelf(this);

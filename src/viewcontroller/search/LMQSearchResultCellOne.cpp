@@ -1,6 +1,9 @@
 #include "viewcontroller/search/LMQSearchResultCellOne.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
@@ -8,7 +11,6 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TextMeasure.h"
 #include "view/CDetailLabel.h"
-#include "viewcontroller/search/LMQSearchLook.h"
 #include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
 std::shared_ptr<LMQSearchResultCellOne> LMQSearchResultCellOne::create(const std::string& reuseIdentifier)
@@ -41,7 +43,7 @@ void LMQSearchResultCellOne::didCreate()
     m_imgView->setClipsToBounds(true);
     background->addSubview(m_imgView);
 
-    m_titleLabel = LMQSearchLook::label({ 121, 16, w - 126, 30 }, 16, LMQSearchLook::textColor());
+    m_titleLabel = makeLabel({ 121, 16, w - 126, 30 }, {}, { .fontSize = 16 });
     background->addSubview(m_titleLabel);
 
     // Takes no touches, so a tap on a tag opens the programme like the rest of the row.
@@ -53,7 +55,9 @@ void LMQSearchResultCellOne::didCreate()
     m_scrollView->setClipsToBounds(true);
     background->addSubview(m_scrollView);
 
-    addSubview(LMQSearchLook::line({ 15, 159, w - 30, 1 }, "search/image_longline.png"));
+    auto line = ui::ImageView::create(ui::Image::named("search/image_longline.png"));
+    line->setFrame({ 15, 159, w - 30, 1 });
+    addSubview(line);
 }
 
 void LMQSearchResultCellOne::setTagArray(std::vector<std::string> tags)
@@ -65,7 +69,7 @@ void LMQSearchResultCellOne::setTagArray(std::vector<std::string> tags)
         auto label = CDetailLabel::create({ 0, 2 + kTagStep * static_cast<double>(i), kTagWidth, kTagLineHeight });
         label->setBackgroundColor(ui::Color::clear());
         label->setFont(font);
-        label->setTextColor(LMQSearchLook::greyTextColor());
+        label->setTextColor(secondaryTextColor());
         label->setTextAlignment(ui::TextAlignment::Left);
         label->setNumberOfLines(1);
         label->setText(m_tagArray[i]);

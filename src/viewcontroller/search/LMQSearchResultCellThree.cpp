@@ -1,9 +1,9 @@
 #include "viewcontroller/search/LMQSearchResultCellThree.h"
 
+#include "additions/UILabelAdditions.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "viewcontroller/search/LMQSearchLook.h"
 #include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
 std::shared_ptr<LMQSearchResultCellThree> LMQSearchResultCellThree::create(const std::string& reuseIdentifier)
@@ -43,11 +43,11 @@ void LMQSearchResultCellThree::didCreate()
         tile.captionStrip = ui::ImageView::create({ 0, 108, 96, 20 });
         tile.captionStrip->setBackgroundColor(ui::Color(0, 0, 0, 0.5));
         tile.captionStrip->setHidden(true);
-        tile.caption = LMQSearchLook::label({ 5, 0, 86, 20 }, 12, ui::Color::white(), ui::TextAlignment::Right);
+        tile.caption = makeLabel({ 5, 0, 86, 20 }, {}, { .fontSize = 12, .color = ui::Color::white(), .alignment = ui::TextAlignment::Right });
         tile.captionStrip->addSubview(tile.caption);
         tile.poster->addSubview(tile.captionStrip);
 
-        tile.title = LMQSearchLook::label({ 0, 134, 96, 18 }, 14, LMQSearchLook::textColor(), ui::TextAlignment::Center);
+        tile.title = makeLabel({ 0, 134, 96, 18 }, {}, { .fontSize = 14, .alignment = ui::TextAlignment::Center });
         tile.item->addSubview(tile.title);
     }
 }

@@ -1,11 +1,12 @@
 #include "viewcontroller/search/LMQSearchResultCellTwo.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
-#include "viewcontroller/search/LMQSearchLook.h"
 #include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
 std::shared_ptr<LMQSearchResultCellTwo> LMQSearchResultCellTwo::create(const std::string& reuseIdentifier)
@@ -40,12 +41,14 @@ void LMQSearchResultCellTwo::didCreate()
     m_iconImg = ui::ImageView::create({ 0, 0, kIconBox, kIconBox });
     iconBox->addSubview(m_iconImg);
 
-    m_titleLabel = LMQSearchLook::label({ 115, 15, 200, 20 }, 16, LMQSearchLook::textColor());
+    m_titleLabel = makeLabel({ 115, 15, 200, 20 }, {}, { .fontSize = 16 });
     addSubview(m_titleLabel);
-    m_nameLabel = LMQSearchLook::label({ 115, 31, 200, 30 }, 15, ui::Color::rgb(201, 201, 201));
+    m_nameLabel = makeLabel({ 115, 31, 200, 30 }, {}, { .color = faintTextColor() });
     background->addSubview(m_nameLabel);
 
-    addSubview(LMQSearchLook::line({ 15, 69, w - 30, 1 }, "search/image_longline.png"));
+    auto line = ui::ImageView::create(ui::Image::named("search/image_longline.png"));
+    line->setFrame({ 15, 69, w - 30, 1 });
+    addSubview(line);
 }
 
 ui::Rect LMQSearchResultCellTwo::iconFrameFor(ui::Size imageSize)

@@ -1,12 +1,12 @@
 #include "viewcontroller/search/LMQVoiceViewController.h"
 
-#include "manager/LMQAppState.h"
+#include "additions/UILabelAdditions.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQSearchModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MainThread.h"
 #include "platform/services/SpeechRecognizer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -17,8 +17,8 @@
 #include "view/TouchView.h"
 #include "viewcontroller/search/ISRDataHelper.h"
 #include "viewcontroller/search/LMQSearchHitPage.h"
-#include "viewcontroller/search/LMQSearchLook.h"
 #include "viewcontroller/search/LMQVoiceViewControllerDelegate.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
@@ -89,16 +89,14 @@ void LMQVoiceViewController::didCreate()
     m_recognizer = services::SpeechRecognizer::sharedInstance();
     if (!m_recognizer)
         return;
-    m_recognizer->setDelegate(std::static_pointer_cast<services::SpeechRecognizerDelegate>(
-        std::static_pointer_cast<LMQVoiceViewController>(sharedController())));
+    m_recognizer->setDelegate(std::weak_ptr<services::SpeechRecognizerDelegate>(weakSelf(this)));
     for (const auto& [name, value] : kRecognizerParameters)
         m_recognizer->setParameter(name, value);
 }
 
 LMQVoiceViewController::~LMQVoiceViewController()
 {
-    if (m_httpAdepter)
-        m_httpAdepter->cancel();
+    requester().cancelAll();
 }
 
 // ---- Building the views -----------------------------------------------------
@@ -110,20 +108,25 @@ void LMQVoiceViewController::viewDidLoad()
     const double h = rootView()->bounds().size.height;
     auto weak = weakSelf(this);
 
-    m_tishiLabel = LMQSearchLook::label({ 10, 50, w - 20, 20 }, 18, ui::Color::black(), ui::TextAlignment::Center);
+    m_tishiLabel = makeLabel({ 10, 50, w - 20, 20 }, {},
+        { .fontSize = 18, .color = ui::Color::black(), .alignment = ui::TextAlignment::Center });
+    m_tishiLabel->setIdentifier("tip");
     rootView()->addSubview(m_tishiLabel);
-    m_titleLabel = LMQSearchLook::label({ 10, 110, w - 20, 20 }, 20, ui::Color::black(), ui::TextAlignment::Center, kPrompt);
+    m_titleLabel = makeLabel({ 10, 110, w - 20, 20 }, kPrompt,
+        { .fontSize = 20, .color = ui::Color::black(), .alignment = ui::TextAlignment::Center });
+    m_titleLabel->setIdentifier("prompt");
     rootView()->addSubview(m_titleLabel);
 
     m_otherView = ui::View::create({ 50, 160, 150, 200 });
     m_otherView->setBackgroundColor(ui::Color::clear());
     const std::array<std::pair<double, const char*>, 3> examples { { { 0, "例如：" }, { 30, "浙江卫视" }, { 50, "爸爸去哪儿" } } };
     for (const auto& [y, text] : examples)
-        m_otherView->addSubview(LMQSearchLook::label({ 0, y, 150, 20 }, 15, ui::Color::black(), ui::TextAlignment::Left, text));
+        m_otherView->addSubview(makeLabel({ 0, y, 150, 20 }, text, { .color = ui::Color::black() }));
     rootView()->addSubview(m_otherView);
 
     m_voiceBtn = ui::Button::create(ui::ButtonType::Custom, { (w - 90) / 2, h - 150, 90, 90 });
     m_voiceBtn->setImage(ui::Image::named(kIdleImage));
+    m_voiceBtn->setIdentifier("listen");
     m_voiceBtn->onTouchDown([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->voiceBeginBtnAction(static_cast<ui::Button&>(sender));
@@ -137,10 +140,12 @@ void LMQVoiceViewController::viewDidLoad()
     m_animationImgV = ui::ImageView::create({ 0, 0, 90, 90 });
     m_animationImgV->setImage(ui::Image::named("voice_search/voice_search_3"));
     m_animationImgV->setHidden(true);
+    m_animationImgV->setIdentifier("spinner");
     m_voiceBtn->addSubview(m_animationImgV);
 
     auto close = ui::Button::create(ui::ButtonType::Custom, { w - 60, h - 50, 50, 50 });
     close->setImage(ui::Image::named("voice_search/voice_search_close"));
+    close->setIdentifier("close");
     close->onTouchUpInside([weak](ui::Control& sender) {
         if (auto self = weak.lock())
             self->closeBtnAction(static_cast<ui::Button&>(sender));
@@ -196,7 +201,7 @@ void LMQVoiceViewController::voiceBtnAction(ui::Button& sender)
         removeHalo();
         return;
     }
-    m_resultFlag = kNoResult;
+    m_resultArrived = false;
     m_isCanceled = false;
     m_curResult.clear();
     auto weak = weakSelf(this);
@@ -236,7 +241,7 @@ void LMQVoiceViewController::onCancel()
 
 void LMQVoiceViewController::onCompleted(const core::Error& error)
 {
-    if (m_resultFlag == kResultArrived)
+    if (m_resultArrived)
         return;
     if (m_isCanceled) {
         showTip("取消操作");
@@ -263,9 +268,9 @@ std::string LMQVoiceViewController::cleanedText(const std::string& json)
 void LMQVoiceViewController::onResults(const Json& results, bool isLast)
 {
     // The first result ends the dictation; anything after it is not searched again.
-    if (m_resultFlag == kResultArrived)
+    if (m_resultArrived)
         return;
-    m_resultFlag = kResultArrived;
+    m_resultArrived = true;
     std::string json;
     if (results.is_array() && !results.empty() && results.front().is_object()) {
         for (const auto& entry : results.front().items())
@@ -311,42 +316,35 @@ void LMQVoiceViewController::handleVoice(const std::string& text)
 
 void LMQVoiceViewController::reqSearch(const std::string& text)
 {
-    m_reqDState = kRunning;
-    auto weak = weakSelf(this);
-    m_httpAdepter = LMQHttpAdepter::create();
-    m_httpAdepter->requesetData(LMQTypeSearch, LMQAppState::sharedInstance()->envelopeText(Json { { "keyWord", text } }),
-        [weak, text](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    m_reqDState = LMQReqStateRunning;
+    requester().send(LMQTypeSearch, Json { { "keyWord", text } },
+        [this, text](const Json& body) {
+            SK_ASSERT_MAIN_THREAD();
             std::string message;
-            self->m_searchModel = LMQSearchModel::fromJSON(body);
-            if (self->m_searchModel) {
-                LMQDBManager::addSearchHistory(text, self->m_searchModel->source());
-                self->m_reqDState = kDone;
+            m_searchModel = LMQSearchModel::fromJSON(body);
+            if (m_searchModel) {
+                LMQDBManager::addSearchHistory(text, m_searchModel->source());
+                m_reqDState = LMQReqStateDone;
             } else {
                 SK_LOG_ERROR("voice search reply is no search result");
                 message = "网络异常";
-                self->m_reqDState = kBadReply;
+                m_reqDState = LMQReqStateBadReply;
             }
-            self->handleResult(text, message);
+            handleResult(text, message);
         },
-        [weak, text](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        [this, text](const core::Error& error) {
             SK_LOG_INFO("voice search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
                 error.description.c_str());
-            self->m_reqDState = kFailed;
+            m_reqDState = LMQReqStateFailed;
             // A failure of the connection itself carries no message of the server's.
-            self->handleResult(text, error.msg && !error.msg->empty() ? *error.msg : "网络异常");
+            handleResult(text, error.msg && !error.msg->empty() ? *error.msg : "网络异常");
         });
 }
 
 void LMQVoiceViewController::handleResult(const std::string& keyword, const std::string& message)
 {
     stopSpinner();
-    if (m_reqDState == kFailed || m_reqDState == kBadReply || m_reqDState == kNotSent) {
+    if (m_reqDState == LMQReqStateFailed || m_reqDState == LMQReqStateBadReply || m_reqDState == LMQReqStateSendFailed) {
         showTip(message);
         idleButton();
         return;
@@ -406,8 +404,7 @@ void LMQVoiceViewController::handOver(const std::string& keyword)
 void LMQVoiceViewController::closeBtnAction(ui::Button& sender)
 {
     (void)sender;
-    if (m_httpAdepter)
-        m_httpAdepter->cancel();
+    requester().cancel(LMQTypeSearch);
     stopSpinner();
     if (m_recognizer) {
         if (m_recognizer->isListening())

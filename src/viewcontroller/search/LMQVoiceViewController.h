@@ -2,6 +2,7 @@
 
 #include "additions/Json.h"
 #include "platform/services/SpeechRecognizerDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
@@ -16,7 +17,6 @@ class ImageView;
 class Label;
 class PulsingHalo;
 }
-class LMQHttpAdepter;
 class LMQSearchModel;
 class LMQVoiceViewControllerDelegate;
 
@@ -27,19 +27,15 @@ class LMQVoiceViewControllerDelegate;
 // says so. Listening starts by itself when the screen first shows.
 //
 // Opening: create(), setDelegate() to the opener, the flip-horizontal
-// transition, present animated.
+// transition, present animated. The prompt is "prompt", the tip above it
+// "tip", the listening button "listen" (its spinner "spinner") and the close
+// button "close".
 class LMQVoiceViewController : public SPViewController, public services::SpeechRecognizerDelegate {
 public:
     static constexpr const char* kPrompt = "请大声说出您想看什么？";
     // The first appearance and a touch on the button say it with an ASCII question mark.
     static constexpr const char* kPromptAscii = "请大声说出您想看什么?";
     static constexpr const char* kNoDataTip = "对不起，无数据，请重新找一个";
-
-    // No result yet in the current dictation, or one arrived.
-    enum ResultFlag : long { kNoResult = 0, kResultArrived = 2 };
-    // Request states: 0 idle, 1 running, 2 reply read, 3 failed, 4 the reply
-    // could not be read, 5 the request could not be sent.
-    enum RequestState : long { kIdle = 0, kRunning = 1, kDone = 2, kFailed = 3, kBadReply = 4, kNotSent = 5 };
 
     static std::shared_ptr<LMQVoiceViewController> create();
     ~LMQVoiceViewController() override;
@@ -72,22 +68,6 @@ public:
     void onEndOfSpeech() override;
     void onCancel() override;
 
-    // ---- State and views ---------------------------------------------------
-    const std::string& curResult() const { return m_curResult; }
-    bool isCanceled() const { return m_isCanceled; }
-    bool isAudioVF() const { return m_isAudioVF; }
-    long resultFlag() const { return m_resultFlag; }
-    bool autoAudioSearchFlag() const { return m_autoAudioSearchFlag; }
-    const std::shared_ptr<LMQSearchModel>& searchModel() const { return m_searchModel; }
-    long reqDState() const { return m_reqDState; }
-
-    const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<ui::Label>& tishiLabel() const { return m_tishiLabel; }
-    const std::shared_ptr<ui::View>& otherView() const { return m_otherView; }
-    const std::shared_ptr<ui::Button>& voiceBtn() const { return m_voiceBtn; }
-    const std::shared_ptr<ui::ImageView>& animationImgV() const { return m_animationImgV; }
-    const std::shared_ptr<ui::PulsingHalo>& halo() const { return m_halo; }
-
 protected:
     LMQVoiceViewController() = default;
     void didCreate() override;
@@ -112,9 +92,9 @@ private:
     std::string m_curResult;
     bool m_isCanceled { false };
     bool m_isAudioVF { false };
-    long m_resultFlag { kNoResult };
+    // The current dictation has given its result.
+    bool m_resultArrived { false };
     bool m_autoAudioSearchFlag { true };
     std::shared_ptr<LMQSearchModel> m_searchModel;
-    std::shared_ptr<LMQHttpAdepter> m_httpAdepter;
-    long m_reqDState { kIdle };
+    LMQReqState m_reqDState { LMQReqStateIdle };
 };

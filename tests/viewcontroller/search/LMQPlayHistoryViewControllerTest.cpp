@@ -37,9 +37,12 @@ protected:
         present(container);
     }
 
+    std::shared_ptr<ui::TableView> days() const { return driver.find<ui::TableView>("historyDays"); }
+    std::shared_ptr<ui::View> linkBar() const { return driver.find<ui::View>("linkBar"); }
+
     std::shared_ptr<LMQPlayHistoryViewCell> cellAt(long section, long row)
     {
-        return std::dynamic_pointer_cast<LMQPlayHistoryViewCell>(screen->tableView()->cellForRow({ section, row }));
+        return std::dynamic_pointer_cast<LMQPlayHistoryViewCell>(days()->cellForRow({ section, row }));
     }
 
     // Four days, the first with two titles; the server's "index" values do
@@ -65,18 +68,18 @@ TEST_F(LMQPlayHistoryViewControllerTest, ShowsTheServersHistoryByDayAndCachesThe
     open();
     ASSERT_EQ(apiRequests("history/list").size(), 1u);
     EXPECT_EQ(lastBody("history/list"), nlohmann::json::object());
-    EXPECT_TRUE(screen->tishiViewP()->isHidden());
+    EXPECT_TRUE(linkBar()->isHidden());
 
     answerLast("history/list", fourDays());
-    ASSERT_EQ(screen->tableView()->numberOfSections(), 4);
+    ASSERT_EQ(days()->numberOfSections(), 4);
     std::vector<std::string> headings;
     for (long section = 0; section < 4; ++section) {
-        auto header = screen->tableView()->headerViewForSection(section);
+        auto header = days()->headerViewForSection(section);
         ASSERT_TRUE(header);
         headings.push_back(test::SearchScreenFixture::labelText(*header));
     }
     EXPECT_EQ(headings, (std::vector<std::string> { "今天", "昨天", "更早", "更早" }));
-    EXPECT_EQ(screen->tableView()->numberOfRows(2), 0);
+    EXPECT_EQ(days()->numberOfRows(2), 0);
 
     auto withEpisode = cellAt(0, 0);
     ASSERT_TRUE(withEpisode);
@@ -143,18 +146,18 @@ TEST_F(LMQPlayHistoryViewControllerTest, AFailureAlertsAndKeepsTheListShown)
         R"({"result":{"code":1301,"msg":"没有绑定机顶盒"},"body":{}})");
     core::MainLoop::main().runPending();
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "没有绑定机顶盒", "绑定" }));
-    EXPECT_EQ(screen->tableView()->numberOfSections(), 4);
+    EXPECT_EQ(days()->numberOfSections(), 4);
 }
 
 TEST_F(LMQPlayHistoryViewControllerTest, WithoutABoxTheTipBarShowsAndANewLinkFetchesAgainOnReturn)
 {
     state->logInWithBoxes(nlohmann::json::array());
     open();
-    EXPECT_FALSE(screen->tishiViewP()->isHidden());
+    EXPECT_FALSE(linkBar()->isHidden());
     EXPECT_TRUE(driver.waitForText("连接机顶盒后同步机顶盒播放历史", 1));
-    EXPECT_GT(screen->tableView()->frame().origin.y, 90);
+    EXPECT_GT(days()->frame().origin.y, 90);
     answerLast("history/list", { { "list", nlohmann::json::array() } });
-    EXPECT_EQ(screen->tableView()->numberOfSections(), 0);
+    EXPECT_EQ(days()->numberOfSections(), 0);
     EXPECT_TRUE(visibleAlert().empty());
 
     // Shown again with the same link: nothing is fetched.
@@ -174,8 +177,8 @@ TEST_F(LMQPlayHistoryViewControllerTest, WithoutABoxTheTipBarShowsAndANewLinkFet
     state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
     screen->dismissViewController(false);
     core::MainLoop::main().runPending();
-    EXPECT_TRUE(screen->tishiViewP()->isHidden());
-    EXPECT_EQ(screen->tableView()->frame().origin.y, 44.5);
+    EXPECT_TRUE(linkBar()->isHidden());
+    EXPECT_EQ(days()->frame().origin.y, 44.5);
     ASSERT_EQ(apiRequests("history/list").size(), 2u);
     EXPECT_EQ(sent(apiRequests("history/list").back())["head"]["stbId"], 86001001);
 }

@@ -79,8 +79,8 @@ TEST_F(LMQSearchOpenerTest, ATabAnswersSeveralVoiceHitsWithAPresetSearchScreenAn
     auto search = rootOf<LMQSearchViewController>(tab->presentedViewController());
     ASSERT_TRUE(search);
     EXPECT_EQ(search->selectTypeIndex(), 2u);
-    EXPECT_EQ(search->mVoiceTF()->text(), "news");
-    EXPECT_EQ(search->tableViewContext()->numberOfRows(0), 3);
+    EXPECT_EQ(driver.find<ui::TextField>("keyword")->text(), "news");
+    EXPECT_EQ(driver.find<ui::TableView>("resultList")->numberOfRows(0), 3);
     EXPECT_EQ(apiRequests("search").size(), before);
 }
 

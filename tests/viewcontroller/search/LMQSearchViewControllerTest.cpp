@@ -15,7 +15,7 @@
 #include "model/LMQLiveItemModel.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/live/LMQLiveDetailViewController.h"
-#include "viewcontroller/search/LMQSearchResultCellThree.h"
+#include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
 #include "SearchScreenFixture.h"
 
@@ -44,9 +44,9 @@ protected:
 
     void search(const std::string& keyword)
     {
-        if (!screen->mVoiceTF()->isFirstResponder()) {
-            ASSERT_TRUE(driver.tap(screen->mVoiceTF()));
-            screen->mVoiceTF()->setText({});
+        if (!field()->isFirstResponder()) {
+            ASSERT_TRUE(driver.tap(field()));
+            field()->setText({});
         }
         ASSERT_TRUE(driver.type(keyword));
         ASSERT_TRUE(driver.submit());
@@ -55,14 +55,16 @@ protected:
     // Scrolls the result table to its end and pulls the footer up, as a finger does.
     void pullFooter()
     {
-        const auto& table = screen->tableViewContext();
+        const auto& table = resultList();
         const double end = std::max(0.0, table->contentSize().height - table->bounds().size.height);
         table->setContentOffset({ 0, end });
         driver.drag({ 160, 500 }, { 160, 300 });
         core::MainLoop::main().runPending();
     }
 
-    long rows() const { return screen->tableViewContext()->numberOfRows(0); }
+    std::shared_ptr<ui::TextField> field() const { return driver.find<ui::TextField>("keyword"); }
+    std::shared_ptr<ui::TableView> resultList() const { return driver.find<ui::TableView>("resultList"); }
+    long rows() const { return resultList()->numberOfRows(0); }
     std::size_t searches() const { return apiRequests("search").size(); }
 
     std::shared_ptr<LMQSearchViewController> screen;
@@ -74,13 +76,13 @@ TEST_F(LMQSearchViewControllerTest, PagesThroughAKeywordAndStopsAtAShortPage)
     open();
     search("  news ");
     EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "news" }, { "source", "vod" }, { "pageNo", 1 }, { "pageSize", 20 } }));
-    EXPECT_TRUE(screen->progressHUD()->isShowing());
-    EXPECT_EQ(screen->mVoiceTF()->text(), "news");
+    EXPECT_TRUE(progressOverlay()->isShowing());
+    EXPECT_EQ(field()->text(), "news");
 
     answerLast("search", reply(hits(20)));
-    EXPECT_FALSE(screen->progressHUD()->isShowing());
+    EXPECT_FALSE(progressOverlay()->isShowing());
     EXPECT_EQ(rows(), 20);
-    EXPECT_FALSE(screen->loadMoreFooter()->isHidden());
+    EXPECT_FALSE(driver.find<ui::RefreshControl>("loadMore")->isHidden());
     EXPECT_TRUE(driver.waitForText("节目1", 1));
 
     pullFooter();
@@ -90,7 +92,7 @@ TEST_F(LMQSearchViewControllerTest, PagesThroughAKeywordAndStopsAtAShortPage)
     // The second page is short: the footer goes and the 20 rows stay.
     answerLast("search", reply(nlohmann::json::array()));
     EXPECT_EQ(rows(), 20);
-    EXPECT_TRUE(screen->loadMoreFooter()->isHidden());
+    EXPECT_TRUE(driver.find<ui::RefreshControl>("loadMore")->isHidden());
     EXPECT_EQ(screen->pageIndex(), 2);
 
     // The first page was written to the history once, with the source sent.
@@ -106,7 +108,7 @@ TEST_F(LMQSearchViewControllerTest, AShortFirstPageHidesTheFooterAtOnce)
     search("news");
     answerLast("search", reply(hits(19)));
     EXPECT_EQ(rows(), 19);
-    EXPECT_TRUE(screen->loadMoreFooter()->isHidden());
+    EXPECT_TRUE(driver.find<ui::RefreshControl>("loadMore")->isHidden());
 }
 
 TEST_F(LMQSearchViewControllerTest, AFailedLoadMoreKeepsThePagesShownAndAsksForTheSamePageAgain)
@@ -123,8 +125,8 @@ TEST_F(LMQSearchViewControllerTest, AFailedLoadMoreKeepsThePagesShownAndAsksForT
     failLast("search");
     EXPECT_EQ(rows(), 40);
     EXPECT_EQ(screen->pageIndex(), 2);
-    EXPECT_FALSE(screen->progressHUD()->isShowing());
-    EXPECT_TRUE(screen->resultLabel()->isHidden());
+    EXPECT_FALSE(progressOverlay()->isShowing());
+    EXPECT_TRUE(driver.find("resultMessage")->isHidden());
 
     pullFooter();
     ASSERT_EQ(searches(), 4u);
@@ -200,17 +202,26 @@ TEST_F(LMQSearchViewControllerTest, RowsAndTilesOpenTheHitTappedAndIgnoreTapsBey
     EXPECT_EQ(detail->reqDetailModel()->id(), "t2");
     container->popViewController(false);
 
-    // Tiles: row 2, column 1 is item 7; a tile beyond the list opens nothing.
     search("zzz");
     answerLast("search", reply(hits(8), "1"));
     ASSERT_EQ(screen->showType(), 2);
-    screen->clickCell(2, 1);
+    // Tiles: row 2, column 1 is item 7; its poster, above its title, opens it.
+    ASSERT_TRUE(driver.scrollToText("节目8"));
+    const auto caption = driver.findView("节目8");
+    ASSERT_TRUE(caption);
+    const auto shown = driver.visibleRect(*caption);
+    ASSERT_TRUE(shown);
+    driver.tap(ui::Point { shown->origin.x + shown->size.width / 2, shown->origin.y - 40 });
+    core::MainLoop::main().runPending();
     detail = std::dynamic_pointer_cast<LMQDetailViewController>(container->topViewController());
     ASSERT_TRUE(detail);
     EXPECT_EQ(detail->reqDetailModel()->id(), "t8");
     container->popViewController(false);
-    screen->clickCell(2, 2);
-    screen->clickCell(-1, 0);
+    // No tap reaches beyond the tiles: the rows' own report of one is ignored.
+    auto rowsTold = std::dynamic_pointer_cast<LMQSearchResultCellDelegate>(resultList()->dataSource());
+    ASSERT_TRUE(rowsTold);
+    rowsTold->clickCell(2, 2);
+    rowsTold->clickCell(-1, 0);
     EXPECT_EQ(container->viewControllers().size(), 1u);
 }
 
@@ -219,8 +230,8 @@ TEST_F(LMQSearchViewControllerTest, TheHistoryShowsTheSixNewestTwoARowAndSearche
     for (int i = 1; i <= 7; ++i)
         LMQDBManager::addSearchHistory("词" + std::to_string(i), i == 7 ? "live" : "vod");
     open();
-    EXPECT_FALSE(screen->sResView()->isHidden());
-    EXPECT_EQ(screen->tableView()->numberOfRows(0), 3);
+    EXPECT_FALSE(driver.find("history")->isHidden());
+    EXPECT_EQ(driver.find<ui::TableView>("historyList")->numberOfRows(0), 3);
     EXPECT_TRUE(driver.waitForText("词7", 1));
     EXPECT_TRUE(driver.waitForText("词2", 1));
     EXPECT_FALSE(driver.findView("词1"));
@@ -228,7 +239,7 @@ TEST_F(LMQSearchViewControllerTest, TheHistoryShowsTheSixNewestTwoARowAndSearche
     ASSERT_TRUE(driver.tap("词7"));
     EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "词7" }, { "source", "live" }, { "pageNo", 1 }, { "pageSize", 20 } }));
     EXPECT_EQ(screen->showType(), 1);
-    EXPECT_EQ(screen->searchTypeLabel()->text(), "Skarvo直播");
+    EXPECT_EQ(driver.find<ui::Label>("source")->text(), "Skarvo直播");
     answerLast("search", reply(hits(2, "live")));
     EXPECT_EQ(rows(), 2);
     EXPECT_TRUE(driver.waitForText("正在播出1", 1));
@@ -250,7 +261,7 @@ TEST_F(LMQSearchViewControllerTest, ClearingTheHistoryEmptiesTheStoreAndHidesThe
     open();
     ASSERT_TRUE(driver.tap("清除搜索历史"));
     EXPECT_TRUE(LMQDBManager::getSearchHistorys().empty());
-    EXPECT_TRUE(screen->sResView()->isHidden());
+    EXPECT_TRUE(driver.find("history")->isHidden());
 }
 
 TEST_F(LMQSearchViewControllerTest, ThePickerHighlightsTheChosenSourceByItsValue)
@@ -267,13 +278,13 @@ TEST_F(LMQSearchViewControllerTest, ThePickerHighlightsTheChosenSourceByItsValue
         state->setConditions(conditions);
         open();
         ASSERT_TRUE(driver.tap("Skarvo点播"));
-        ASSERT_TRUE(screen->popoverView());
-        EXPECT_EQ(screen->popoverView()->selectIndex(), c.highlighted) << c.order.front();
-        EXPECT_EQ(screen->arrowBtn()->tag(), 1);
+        ASSERT_TRUE(driver.find<PopoverView>("sources"));
+        EXPECT_EQ(driver.find<PopoverView>("sources")->selectIndex(), c.highlighted) << c.order.front();
+        EXPECT_EQ(driver.find("sourceArrow")->tag(), 1);
         // A tap beside the list closes it.
         driver.tap(ui::Point { 160, 500 });
         driver.wait(0.5);
-        EXPECT_EQ(screen->arrowBtn()->tag(), 0);
+        EXPECT_EQ(driver.find("sourceArrow")->tag(), 0);
         host->dismissViewController(false);
     }
 }
@@ -305,18 +316,18 @@ TEST_F(LMQSearchViewControllerTest, ChoosingASourceOnlyRelabelsBeforeASearchAndS
 TEST_F(LMQSearchViewControllerTest, APastedLongTitleStaysWholeAndTypingOnIsRefused)
 {
     open();
-    ASSERT_TRUE(driver.tap(screen->mVoiceTF()));
+    ASSERT_TRUE(driver.tap(field()));
     const std::string title = "一座小城里几户人家二十年间的悲欢离合与邻里温情故事集"; // 26 characters
     ASSERT_TRUE(driver.type(title));
-    EXPECT_EQ(screen->mVoiceTF()->text(), title);
+    EXPECT_EQ(field()->text(), title);
     EXPECT_FALSE(driver.findView("输入过长"));
 
     ASSERT_TRUE(driver.type("上"));
-    EXPECT_EQ(screen->mVoiceTF()->text(), title);
+    EXPECT_EQ(field()->text(), title);
     EXPECT_TRUE(driver.findView("输入过长"));
-    ASSERT_TRUE(screen->mVoiceTF()->deleteBackward());
+    ASSERT_TRUE(field()->deleteBackward());
     const std::string cut = title.substr(0, title.size() - std::string("集").size());
-    EXPECT_EQ(screen->mVoiceTF()->text(), cut);
+    EXPECT_EQ(field()->text(), cut);
     ASSERT_TRUE(driver.submit());
     EXPECT_EQ(lastBody("search")["keyWord"], cut);
 }
@@ -339,8 +350,8 @@ TEST_F(LMQSearchViewControllerTest, TheKeywordLengthLimitLooksAtWhereAnEditStart
              Case { twentyOne + "bb", { 22, 1 }, "c", false }, // changing its end
          }) {
         open();
-        screen->mVoiceTF()->setText(c.before);
-        EXPECT_EQ(screen->shouldChangeCharacters(*screen->mVoiceTF(), c.range, c.replacement), c.accepted)
+        field()->setText(c.before);
+        EXPECT_EQ(field()->delegate()->shouldChangeCharacters(*field(), c.range, c.replacement), c.accepted)
             << c.before << " + " << c.replacement;
         EXPECT_EQ(driver.findView("输入过长") != nullptr, !c.accepted);
         host->dismissViewController(false);
@@ -363,8 +374,8 @@ TEST_F(LMQSearchViewControllerTest, AVoicePresetShowsTheReplyAndPagesOnFromPageT
     container = ui::NavigationController::create(screen);
     present(container);
     EXPECT_EQ(searches(), 0u);
-    EXPECT_EQ(screen->mVoiceTF()->text(), "news");
-    EXPECT_EQ(screen->searchTypeLabel()->text(), "Skarvo直播");
+    EXPECT_EQ(field()->text(), "news");
+    EXPECT_EQ(driver.find<ui::Label>("source")->text(), "Skarvo直播");
     EXPECT_EQ(screen->pageIndex(), 1);
     EXPECT_EQ(rows(), 20);
     EXPECT_TRUE(driver.waitForText("正在播出3", 1));
@@ -377,8 +388,8 @@ TEST_F(LMQSearchViewControllerTest, AVoiceReplyFromThisScreenShowsInPlace)
 {
     open();
     screen->searchVCData(LMQSearchModel::fromJSON(reply(hits(4))), "vod", "news");
-    EXPECT_FALSE(screen->contextView()->isHidden());
-    EXPECT_TRUE(screen->sResView()->isHidden());
+    EXPECT_FALSE(driver.find("results")->isHidden());
+    EXPECT_TRUE(driver.find("history")->isHidden());
     EXPECT_EQ(rows(), 4);
     EXPECT_EQ(searches(), 0u);
 }

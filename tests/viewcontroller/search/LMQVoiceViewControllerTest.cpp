@@ -79,15 +79,25 @@ protected:
         screen = LMQVoiceViewController::create();
         screen->setDelegate(opener);
         present(screen);
+        promptLabel = driver.find<ui::Label>("prompt");
+        tipLabel = driver.find<ui::Label>("tip");
+        listen = driver.find<ui::Button>("listen");
+        spinner = driver.find<ui::ImageView>("spinner");
+        ASSERT_TRUE(promptLabel && tipLabel && listen && spinner);
     }
 
-    std::string title() const { return screen->titleLabel()->text(); }
-    std::string tip() const { return screen->tishiLabel()->isHidden() ? "(hidden)" : screen->tishiLabel()->text(); }
+    std::string title() const { return promptLabel->text(); }
+    std::string tip() const { return tipLabel->isHidden() ? "(hidden)" : tipLabel->text(); }
 
     std::shared_ptr<services::ScriptedSpeechEngine> engine;
     std::shared_ptr<services::SpeechRecognizer> recognizer;
     std::shared_ptr<VoiceOpener> opener;
     std::shared_ptr<LMQVoiceViewController> screen;
+    // The screen's views, found by their identifiers once it shows.
+    std::shared_ptr<ui::Label> promptLabel;
+    std::shared_ptr<ui::Label> tipLabel;
+    std::shared_ptr<ui::Button> listen;
+    std::shared_ptr<ui::ImageView> spinner;
 };
 
 TEST_F(LMQVoiceViewControllerTest, ListensOnFirstShowWithTheDictationSettingsAndSearchesThePhrase)
@@ -97,14 +107,14 @@ TEST_F(LMQVoiceViewControllerTest, ListensOnFirstShowWithTheDictationSettingsAnd
     EXPECT_EQ(engine->startCount(), 1);
     EXPECT_EQ(recognizer->parameter("vad_eos"), "500");
     EXPECT_EQ(recognizer->parameter("speech_timeout"), "3000");
-    EXPECT_FALSE(screen->voiceBtn()->isEnabled());
+    EXPECT_FALSE(listen->isEnabled());
 
     advance(2);
     EXPECT_EQ(lastBody("search"), (nlohmann::json { { "keyWord", "sports news" } }));
     EXPECT_EQ(title(), "您想看\"sports news\"");
     EXPECT_EQ(tip(), "正在识别...");
-    EXPECT_FALSE(screen->animationImgV()->isHidden());
-    EXPECT_FALSE(screen->voiceBtn()->isEnabled());
+    EXPECT_FALSE(spinner->isHidden());
+    EXPECT_FALSE(listen->isEnabled());
 }
 
 TEST_F(LMQVoiceViewControllerTest, OneHitOpensItsProgrammeOverTheVoiceScreen)
@@ -134,7 +144,7 @@ TEST_F(LMQVoiceViewControllerTest, OneHitOpensItsProgrammeOverTheVoiceScreen)
     core::MainLoop::main().runPending();
     EXPECT_EQ(engine->startCount(), 1);
     EXPECT_EQ(title(), LMQVoiceViewController::kPrompt);
-    EXPECT_TRUE(screen->voiceBtn()->isEnabled());
+    EXPECT_TRUE(listen->isEnabled());
 }
 
 TEST_F(LMQVoiceViewControllerTest, OneChannelHitOpensTheLiveChannelPageOnIt)
@@ -216,8 +226,8 @@ TEST_F(LMQVoiceViewControllerTest, RepliesWithoutHitsAndFailuresSayWhyAndLeaveTh
         const int which = static_cast<int>(c.outcome);
         EXPECT_EQ(tip(), c.tip) << which;
         EXPECT_EQ(title(), c.title) << which;
-        EXPECT_TRUE(screen->voiceBtn()->isEnabled()) << which;
-        EXPECT_TRUE(screen->animationImgV()->isHidden()) << which;
+        EXPECT_TRUE(listen->isEnabled()) << which;
+        EXPECT_TRUE(spinner->isHidden()) << which;
         EXPECT_EQ(screen->presentedViewController(), nullptr) << which;
         host->dismissViewController(false);
     }
@@ -246,8 +256,8 @@ TEST_F(LMQVoiceViewControllerTest, DictationsThatGiveNoTextSayWhy)
         open();
         advance(2);
         EXPECT_EQ(title(), c.title) << c.name;
-        EXPECT_EQ(screen->tishiLabel()->text(), c.tip) << c.name;
-        EXPECT_TRUE(screen->voiceBtn()->isEnabled()) << c.name;
+        EXPECT_EQ(tipLabel->text(), c.tip) << c.name;
+        EXPECT_TRUE(listen->isEnabled()) << c.name;
         EXPECT_TRUE(apiRequests("search").empty()) << c.name;
         host->dismissViewController(false);
     }
@@ -274,7 +284,7 @@ TEST_F(LMQVoiceViewControllerTest, ClosingCancelsTheSearchAndALateReplyChangesNo
     open();
     advance(2);
     ASSERT_EQ(apiRequests("search").size(), 1u);
-    driver.tap(ui::Point { 285, 543 });
+    ASSERT_TRUE(driver.tapId("close"));
     advance(1);
     EXPECT_EQ(host->presentedViewController(), nullptr);
     EXPECT_TRUE(fake->isAborted(apiRequests("search").back()));

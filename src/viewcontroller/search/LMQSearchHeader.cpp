@@ -1,0 +1,284 @@
+#include "viewcontroller/search/LMQSearchHeader.h"
+
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Font.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/PopTipView.h"
+#include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/TextField.h"
+#include "platform/ui/Utf16.h"
+#include "view/PopoverView.h"
+#include "viewcontroller/search/LMQSearchHeaderDelegate.h"
+
+#include <nlohmann/json.hpp>
+
+#include <any>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+std::string trimmedKeyword(const std::string& text)
+{
+    const char* blanks = " \t\n\r\f\v";
+    const auto first = text.find_first_not_of(blanks);
+    if (first == std::string::npos)
+        return {};
+    const auto last = text.find_last_not_of(blanks);
+    return text.substr(first, last - first + 1);
+}
+
+std::string stringField(const Json& entry, const char* name)
+{
+    return entry.is_object() && entry.contains(name) && entry[name].is_string() ? entry[name].get<std::string>() : "";
+}
+
+} // namespace
+
+std::shared_ptr<LMQSearchHeader> LMQSearchHeader::create(ui::View& root, double width,
+    std::weak_ptr<ui::View> bubbleHost, std::weak_ptr<LMQSearchHeaderDelegate> delegate)
+{
+    std::shared_ptr<LMQSearchHeader> header(new LMQSearchHeader(std::move(bubbleHost), std::move(delegate)));
+    header->build(root, width);
+    return header;
+}
+
+LMQSearchHeader::LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, std::weak_ptr<LMQSearchHeaderDelegate> delegate)
+    : m_bubbleHost(std::move(bubbleHost))
+    , m_delegate(std::move(delegate))
+{
+}
+
+LMQSearchHeader::~LMQSearchHeader()
+{
+    if (m_popoverView)
+        m_popoverView->dismiss(false);
+}
+
+template <class Call>
+void LMQSearchHeader::tell(Call call)
+{
+    if (auto delegate = m_delegate.lock())
+        call(*delegate);
+}
+
+void LMQSearchHeader::build(ui::View& root, double width)
+{
+    const double s = designScale();
+    std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
+
+    auto band = ui::View::create({ 0, 0, width, 43.5 });
+    band->setBackgroundColor(shadedBackgroundColor());
+    root.addSubview(band);
+
+    auto box = ui::ImageView::create({ 10, 6.75, 253 * s, 30 });
+    box->setImage(ui::Image::named("search/bg_searchlong"));
+    box->setUserInteractionEnabled(true);
+    root.addSubview(box);
+
+    m_sourceLabel = makeLabel({ 0, 5, 80, 20 }, {},
+        { .fontSize = 16, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
+    m_sourceLabel->setIdentifier("source");
+    showSourceName(*LMQSearchSource::labelForIndex(0));
+    m_sourceLabel->setUserInteractionEnabled(true);
+    m_sourceLabel->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
+        if (auto self = weak.lock())
+            self->togglePicker();
+    }));
+    box->addSubview(m_sourceLabel);
+
+    m_arrowBtn = ui::Button::create(ui::ButtonType::Custom, { 80, 5, 20, 20 });
+    m_arrowBtn->setIdentifier("sourceArrow");
+    m_arrowBtn->setImage(ui::Image::named("search/icon_arrow"));
+    m_arrowBtn->setTag(0);
+    box->addSubview(m_arrowBtn);
+
+    m_field = ui::TextField::create({ 100, 5, 135 * s, 20 });
+    m_field->setIdentifier("keyword");
+    m_field->setBorderStyle(ui::TextBorderStyle::None);
+    m_field->setBackgroundColor(ui::Color::clear());
+    m_field->setTextAlignment(ui::TextAlignment::Left);
+    m_field->setFont(ui::Font::systemFont(16));
+    m_field->setTextColor(ui::Color::black());
+    m_field->setPlaceholder("请输入片名搜索");
+    m_field->setReturnKeyType(ui::ReturnKeyType::Search);
+    m_field->setEnablesReturnKeyAutomatically(true);
+    m_field->setAutocorrectionType(ui::TextAutocorrectionType::No);
+    m_field->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
+    m_field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
+    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(shared_from_this()));
+    box->addSubview(m_field);
+
+    auto voice = ui::Button::create(ui::ButtonType::Custom, { 223 * s, 0, 30, 30 });
+    voice->setIdentifier("voice");
+    voice->setImage(ui::Image::named("home/icon_voice"));
+    voice->onTouchUpInside([weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->tell([](LMQSearchHeaderDelegate& delegate) { delegate.voiceTapped(); });
+    });
+    box->addSubview(voice);
+
+    auto line = ui::ImageView::create(ui::Image::named("home/image_line"));
+    line->setFrame({ 0, 43.5, width, 0.5 });
+    root.addSubview(line);
+
+    auto cancel = ui::Button::create(ui::ButtonType::Custom, { width - 50, 6.75, 40, 30 });
+    cancel->setIdentifier("cancel");
+    cancel->setTitle("取消");
+    cancel->titleLabel()->setFont(ui::Font::systemFont(16));
+    cancel->setTitleColor(secondaryTextColor());
+    cancel->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
+    cancel->onTouchUpInside([weak](ui::Control&) {
+        if (auto self = weak.lock())
+            self->tell([](LMQSearchHeaderDelegate& delegate) { delegate.cancelTapped(); });
+    });
+    root.addSubview(cancel);
+}
+
+// ---- The chosen source ------------------------------------------------------
+
+void LMQSearchHeader::choose(unsigned long index)
+{
+    m_chosenIndex = index;
+    showChosen();
+}
+
+void LMQSearchHeader::showChosen()
+{
+    if (auto label = LMQSearchSource::labelForIndex(m_chosenIndex))
+        showSourceName(*label);
+}
+
+void LMQSearchHeader::showSourceName(const std::string& name)
+{
+    // A name longer than the label ("Skarvo点播") is drawn smaller, not cut.
+    constexpr double kLargest = 16;
+    constexpr double kSmallest = 11;
+    m_sourceLabel->setText(name);
+    const double width = m_sourceLabel->bounds().size.width;
+    for (double size = kLargest; size >= kSmallest; size -= 0.5) {
+        m_sourceLabel->setFont(ui::Font::systemFont(size));
+        if (m_sourceLabel->sizeThatFits({ 1e4, 1e4 }).width <= width)
+            return;
+    }
+}
+
+void LMQSearchHeader::togglePicker()
+{
+    if (m_arrowBtn->tag() == 1) {
+        closePicker();
+        if (m_popoverView)
+            m_popoverView->dismiss();
+        return;
+    }
+    m_arrowBtn->setTag(1);
+    m_arrowBtn->setImage(ui::Image::named("search/icon_arrow_up"));
+
+    const Json conditions = LMQAppState::sharedInstance()->conditions();
+    std::vector<std::string> titles;
+    std::vector<std::any> datas;
+    std::vector<std::string> sources;
+    if (conditions.is_array()) {
+        for (const auto& entry : conditions) {
+            titles.push_back(stringField(entry, "name"));
+            sources.push_back(stringField(entry, "source"));
+            datas.emplace_back(sources.back());
+        }
+    }
+    m_popoverView = PopoverView::create({ 55, 55 }, titles, {}, datas);
+    m_popoverView->setIdentifier("sources");
+    // The row of the chosen source, found by its value wherever the server lists it.
+    const std::string chosen = chosenSource();
+    std::int64_t selected = -1;
+    for (std::size_t i = 0; i < sources.size() && selected < 0; ++i) {
+        if (LMQSearchSource::indexOfSource(sources[i], true) == LMQSearchSource::indexOfSource(chosen))
+            selected = static_cast<std::int64_t>(i);
+    }
+    m_popoverView->setSelectIndex(selected);
+    m_popoverView->setSelectColor(ui::Color::rgb(47, 112, 225));
+
+    std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
+    m_popoverView->setSelectRowAtIndex([weak, titles](std::int64_t row, const std::any& data) {
+        auto self = weak.lock();
+        if (!self || row < 0 || static_cast<std::size_t>(row) >= titles.size())
+            return;
+        const auto* source = std::any_cast<std::string>(&data);
+        if (auto index = LMQSearchSource::indexOfSource(source ? *source : std::string(), true))
+            self->m_chosenIndex = *index;
+        self->showSourceName(titles[static_cast<std::size_t>(row)]);
+        self->tell([](LMQSearchHeaderDelegate& delegate) { delegate.sourcePicked(); });
+    });
+    m_popoverView->setFinish([weak] {
+        if (auto self = weak.lock())
+            self->closePicker();
+    });
+    m_popoverView->show();
+}
+
+void LMQSearchHeader::closePicker()
+{
+    m_arrowBtn->setImage(ui::Image::named("search/icon_arrow"));
+    m_arrowBtn->setTag(0);
+}
+
+// ---- The keyword field ------------------------------------------------------
+
+bool LMQSearchHeader::shouldReturn(ui::TextField& field)
+{
+    const std::string keyword = trimmedKeyword(field.text());
+    if (keyword.empty())
+        return true;
+    tell([&keyword](LMQSearchHeaderDelegate& delegate) { delegate.keywordSubmitted(keyword); });
+    return true;
+}
+
+bool LMQSearchHeader::shouldClear(ui::TextField& field)
+{
+    (void)field;
+    tell([](LMQSearchHeaderDelegate& delegate) { delegate.keywordCleared(); });
+    return true;
+}
+
+bool LMQSearchHeader::shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement)
+{
+    // Where the edit starts decides: see the class comment.
+    const long before = static_cast<long>(ui::Utf16::length(field.text()));
+    const long after = before - static_cast<long>(range.length) + static_cast<long>(ui::Utf16::length(replacement));
+    if (static_cast<long>(range.location) >= kMaxKeywordLength && after >= before) {
+        showTip(m_field, "输入过长", true);
+        return false;
+    }
+    return true;
+}
+
+// ---- The bubble -------------------------------------------------------------
+
+void LMQSearchHeader::showTip(const std::shared_ptr<ui::View>& view, const std::string& text, bool dismissTapAnywhere)
+{
+    if (m_popTipView) {
+        m_popTipView->setMessage(text);
+        return;
+    }
+    auto host = m_bubbleHost.lock();
+    if (!host)
+        return;
+    m_popTipView = ui::PopTipView::create(text);
+    m_popTipView->setBubbleColor(bubbleGreyColor());
+    m_popTipView->setTextColor(bodyTextColor());
+    m_popTipView->setDismissTapAnywhere(dismissTapAnywhere);
+    m_popTipView->setDelegate(std::weak_ptr<ui::PopTipViewDelegate>(shared_from_this()));
+    m_popTipView->presentPointingAtView(view, host, true);
+    m_popTipView->autoDismissAnimated(true, 1.0);
+}
+
+void LMQSearchHeader::popTipViewWasDismissedByUser(ui::PopTipView& popTipView)
+{
+    (void)popTipView;
+    m_popTipView.reset();
+}

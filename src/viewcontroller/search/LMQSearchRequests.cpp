@@ -1,0 +1,99 @@
+#include "viewcontroller/search/LMQSearchRequests.h"
+
+#include "manager/LMQDBManager.h"
+#include "model/LMQSearchModel.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "viewcontroller/search/LMQSearchRequestsDelegate.h"
+#include "viewcontroller/shell/LMQRequester.h"
+
+#include <nlohmann/json.hpp>
+
+LMQSearchRequests::LMQSearchRequests(LMQRequester& requester, LMQSearchRequestsDelegate& delegate)
+    : m_requester(requester)
+    , m_delegate(delegate)
+{
+}
+
+void LMQSearchRequests::search(const std::string& keyword, const std::string& source)
+{
+    m_keyword = keyword;
+    m_pageIndex = 1;
+    m_pageSize = kPageSize;
+    send(source);
+}
+
+void LMQSearchRequests::nextPage(const std::string& source)
+{
+    m_pageIndex += 1;
+    send(source);
+}
+
+void LMQSearchRequests::preset(std::shared_ptr<LMQSearchModel> model, const std::string& keyword)
+{
+    m_model = std::move(model);
+    m_keyword = keyword;
+    // The reply is page 1 of its keyword: the next pull asks for page 2.
+    m_pageIndex = 1;
+    m_pageSize = kPageSize;
+}
+
+void LMQSearchRequests::clearHits()
+{
+    if (m_model)
+        m_model->list().clear();
+}
+
+void LMQSearchRequests::send(const std::string& source)
+{
+    m_delegate.searchStarted();
+    m_state = LMQReqStateRunning;
+    const std::string keyword = m_keyword;
+    const Json body { { "keyWord", keyword }, { "source", source }, { "pageNo", m_pageIndex },
+        { "pageSize", m_pageSize } };
+    m_requester.send(LMQTypeSearch, body,
+        [this, keyword, source](const Json& reply) { answer(reply, keyword, source); },
+        [this](const core::Error& error) {
+            SK_LOG_INFO("search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
+                error.description.c_str());
+            failed(LMQReqStateFailed);
+        });
+}
+
+void LMQSearchRequests::answer(const Json& body, const std::string& keyword, const std::string& source)
+{
+    SK_ASSERT_MAIN_THREAD();
+    auto model = LMQSearchModel::fromJSON(body);
+    if (!model) {
+        SK_LOG_ERROR("search reply for page %d is no search result", m_pageIndex);
+        failed(LMQReqStateBadReply);
+        return;
+    }
+    const bool firstPage = !m_model || m_pageIndex == 1;
+    if (firstPage) {
+        // A first page, or the page after a failure: a search of its own,
+        // kept in the history.
+        m_model = model;
+        LMQDBManager::addSearchHistory(keyword, source);
+    } else {
+        for (const auto& item : model->list())
+            m_model->list().append(item);
+    }
+    const bool morePages = static_cast<long>(m_model->list().count()) >= static_cast<long>(m_pageSize) * m_pageIndex;
+    m_state = LMQReqStateDone;
+    m_delegate.searchAnswered(firstPage, keyword, source, morePages);
+}
+
+void LMQSearchRequests::failed(LMQReqState state)
+{
+    m_state = state;
+    m_pageIndex -= 1;
+    // A later page that fails leaves the pages shown; the next pull asks for it again.
+    if (m_model && m_pageIndex >= 1) {
+        m_delegate.searchPageFailed(state);
+        return;
+    }
+    m_model.reset();
+    m_delegate.searchFailed(state);
+}

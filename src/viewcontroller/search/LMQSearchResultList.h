@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+#include "platform/ui/TableViewDataSource.h"
+#include "platform/ui/TableViewDelegate.h"
+#include "viewcontroller/search/LMQSearchResultCellDelegate.h"
+#include "viewcontroller/search/LMQSearchSource.h"
+#include "viewcontroller/shell/LMQReqState.h"
+
+#include <memory>
+#include <optional>
+
+namespace ui {
+class ImageView;
+class Label;
+class RefreshControl;
+class TableView;
+class View;
+}
+class LMQSearchModel;
+class LMQSearchResultListDelegate;
+
+// The search screen's result pane: a message line, the heading "为你推荐"
+// above a divider, and the table of hits with its load-more footer. The hits
+// show as poster rows (on-demand titles), channel rows or rows of three tiles
+// (recommendations, and what a failure leaves); a tap opens the hit's page
+// through the delegate. The message line is at the result offset R (80 on a
+// 3.5-inch screen, else 100) and the table below 2R + 60 while a message
+// shows, or over the whole pane.
+//
+// The pane is "results", its message "resultMessage", its table
+// "resultList" and the footer "loadMore". The screen keeps the list.
+class LMQSearchResultList : public ui::TableViewDataSource,
+                            public ui::TableViewDelegate,
+                            public LMQSearchResultCellDelegate,
+                            public std::enable_shared_from_this<LMQSearchResultList> {
+public:
+    // The pane, hidden, over `frame` of the screen.
+    static std::shared_ptr<LMQSearchResultList> create(const ui::Rect& frame, std::weak_ptr<LMQSearchResultListDelegate> delegate);
+
+    const std::shared_ptr<ui::View>& pane() const { return m_pane; }
+    const std::shared_ptr<ui::RefreshControl>& footer() const { return m_footer; }
+
+    // The hits shown (the same reply object as the screen's requests).
+    void setModel(std::shared_ptr<LMQSearchModel> model) { m_model = std::move(model); }
+    LMQSearchSource::ShowType showType() const { return m_showType; }
+    void setShowType(LMQSearchSource::ShowType type) { m_showType = type; }
+
+    // The table over the whole pane, no message.
+    void listLayout();
+    // The table below the message and the heading (which keep their state).
+    void messageLayout();
+    // A new search starts: no heading, the table below where the message goes.
+    void awaitSearch();
+    // Shows the answer: the failure's message, the recommendations under
+    // "没有想要的内容，换个条件试试", or the hits; answers whether exactly one
+    // hit shows (a search with one hit opens it).
+    bool showAnswer(LMQReqState state);
+    void reload();
+
+    long numberOfRows(ui::TableView& tableView, long section) override;
+    std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
+    void clickCell(long row, long col) override;
+
+private:
+    LMQSearchResultList(std::weak_ptr<LMQSearchResultListDelegate> delegate);
+    void build(const ui::Rect& frame);
+
+    std::weak_ptr<LMQSearchResultListDelegate> m_delegate;
+    std::shared_ptr<LMQSearchModel> m_model;
+    LMQSearchSource::ShowType m_showType { LMQSearchSource::LMQSearchShowVOD };
+    double m_resultOffset { 100 };
+    std::shared_ptr<ui::View> m_pane;
+    std::shared_ptr<ui::Label> m_resultLabel;
+    std::shared_ptr<ui::ImageView> m_imgLine;
+    std::shared_ptr<ui::Label> m_otherLabel;
+    std::shared_ptr<ui::TableView> m_table;
+    std::shared_ptr<ui::RefreshControl> m_footer;
+};
