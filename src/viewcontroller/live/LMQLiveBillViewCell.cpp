@@ -1,15 +1,10 @@
 #include "viewcontroller/live/LMQLiveBillViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "model/LMQLiveBillModel.h"
 #include "platform/ui/Label.h"
-
-namespace {
-
-const ui::Color kBillText = ui::Color::rgb(54, 54, 54);
-const ui::Color kBillOver = ui::Color::rgb(201, 201, 201);
-const ui::Color kBillOnAir = ui::Color::rgb(255, 129, 72);
-
-} // namespace
 
 std::shared_ptr<LMQLiveBillViewCell> LMQLiveBillViewCell::create(double screenWidth)
 {
@@ -27,13 +22,9 @@ void LMQLiveBillViewCell::didCreate()
     ui::TableViewCell::didCreate();
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::clear());
-    const double s = m_screenWidth / 320.0;
+    const double s = designScale(m_screenWidth);
     auto make = [this](const ui::Rect& frame) {
-        auto label = ui::Label::create(frame);
-        label->setBackgroundColor(ui::Color::clear());
-        label->setTextAlignment(ui::TextAlignment::Left);
-        label->setFont(ui::Font::systemFont(15));
-        label->setTextColor(kBillText);
+        auto label = makeLabel(frame);
         contentView()->addSubview(label);
         return label;
     };
@@ -53,14 +44,14 @@ void LMQLiveBillViewCell::showEntry(const std::shared_ptr<LMQLiveBillModel>& ent
     m_timeLabel->setText(entry->time());
     m_titleLabel->setText(entry->name());
     if (entry->current() == 1) {
-        m_timeLabel->setTextColor(kBillOnAir);
-        m_titleLabel->setTextColor(kBillOnAir);
-        m_tishiLabel->setTextColor(kBillOnAir);
+        m_timeLabel->setTextColor(onAirOrangeColor());
+        m_titleLabel->setTextColor(onAirOrangeColor());
+        m_tishiLabel->setTextColor(onAirOrangeColor());
         m_tishiLabel->setText(kOnAir);
         return;
     }
     m_tishiLabel->setText("");
-    const auto colour = over ? kBillOver : kBillText;
+    const auto colour = over ? faintTextColor() : bodyTextColor();
     m_timeLabel->setTextColor(colour);
     m_titleLabel->setTextColor(colour);
 }

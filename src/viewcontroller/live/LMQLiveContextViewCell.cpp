@@ -1,5 +1,7 @@
 #include "viewcontroller/live/LMQLiveContextViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQLiveBillModel.h"
 #include "model/LMQLiveItemModel.h"
@@ -18,8 +20,6 @@
 #include "viewcontroller/live/LMQLiveContextViewCellDelegate.h"
 
 namespace {
-
-const ui::Color kPageText = ui::Color::rgb(54, 54, 54);
 
 const ui::Rect kFirstButton { 115, 65, 85, 36 };
 
@@ -45,13 +45,7 @@ std::shared_ptr<ui::Button> LMQLiveContextViewCell::makePlayButton(const ui::Rec
     auto icon = ui::ImageView::create(ui::Rect { 15, 10.5, 15, 15 });
     icon->setImage(ui::Image::named("live/icon_paly"));
     button->addSubview(icon);
-    auto label = ui::Label::create(ui::Rect { 35, 8, 50, 20 });
-    label->setBackgroundColor(ui::Color::clear());
-    label->setFont(ui::Font::systemFont(13));
-    label->setTextColor(ui::Color::white());
-    label->setTextAlignment(ui::TextAlignment::Left);
-    label->setText(title);
-    button->addSubview(label);
+    button->addSubview(makeLabel(ui::Rect { 35, 8, 50, 20 }, title, { .fontSize = 13, .color = ui::Color::white() }));
     button->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
         if (auto self = weak.lock())
             self->playVAction(static_cast<ui::Button&>(control));
@@ -73,17 +67,9 @@ void LMQLiveContextViewCell::didCreate()
     m_iconView = ui::ImageView::create(ui::Rect { 5, 20, 100, 50 });
     m_iconView->setContentMode(ui::ContentMode::ScaleAspectFit);
     top->addSubview(m_iconView);
-    m_tvTitleLabel = ui::Label::create(ui::Rect { 5, 80, 100, 20 });
-    m_tvTitleLabel->setBackgroundColor(ui::Color::clear());
-    m_tvTitleLabel->setFont(ui::Font::systemFont(15));
-    m_tvTitleLabel->setTextColor(kPageText);
-    m_tvTitleLabel->setTextAlignment(ui::TextAlignment::Center);
+    m_tvTitleLabel = makeLabel(ui::Rect { 5, 80, 100, 20 }, "", { .alignment = ui::TextAlignment::Center });
     top->addSubview(m_tvTitleLabel);
-    m_tvNameLabel = ui::Label::create(ui::Rect { 115, 25, W - 120, 20 });
-    m_tvNameLabel->setBackgroundColor(ui::Color::clear());
-    m_tvNameLabel->setFont(ui::Font::systemFont(17));
-    m_tvNameLabel->setTextColor(kPageText);
-    m_tvNameLabel->setTextAlignment(ui::TextAlignment::Left);
+    m_tvNameLabel = makeLabel(ui::Rect { 115, 25, W - 120, 20 }, "", { .fontSize = 17 });
     top->addSubview(m_tvNameLabel);
     m_tvPlayBtn = makePlayButton(kFirstButton, 0, "电视");
     top->addSubview(m_tvPlayBtn);
@@ -102,9 +88,9 @@ void LMQLiveContextViewCell::didCreate()
     m_tableView->setBackgroundColor(ui::Color::clear());
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setRowHeight(kRowHeight);
-    auto self = std::static_pointer_cast<LMQLiveContextViewCell>(sharedView());
-    m_tableView->setDataSource(self);
-    m_tableView->setDelegate(self);
+    const auto self = weakSelf(this);
+    m_tableView->setDataSource(std::weak_ptr<ui::TableViewDataSource>(self));
+    m_tableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(self));
     m_cView->addSubview(m_tableView);
 
     m_activityView = LMQProhibitEventView::create(guide);
@@ -158,13 +144,13 @@ void LMQLiveContextViewCell::setLiveListBill(std::shared_ptr<LMQLiveListBill> bi
 
 void LMQLiveContextViewCell::findPlayIndex()
 {
-    m_isPlayIndex = -1;
+    m_playRow.reset();
     if (!m_liveListBill)
         return;
     const auto& list = m_liveListBill->list();
     for (std::size_t row = 0; row < list.count(); ++row) {
         if (auto entry = list.at(row); entry && entry->current() == 1) {
-            m_isPlayIndex = static_cast<long>(row);
+            m_playRow = row;
             return;
         }
     }
@@ -172,15 +158,15 @@ void LMQLiveContextViewCell::findPlayIndex()
 
 void LMQLiveContextViewCell::scrollToPlayingSoon()
 {
-    if (m_isPlayIndex < 0)
+    if (!m_playRow)
         return;
     // After the table has laid out its rows.
-    auto weak = std::weak_ptr<LMQLiveContextViewCell>(std::static_pointer_cast<LMQLiveContextViewCell>(sharedView()));
-    core::MainLoop::main().post([weak] {
+    core::MainLoop::main().post([weak = weakSelf(this)] {
         auto self = weak.lock();
-        if (!self || self->m_isPlayIndex < 0 || self->m_isPlayIndex >= self->m_tableView->numberOfRows(0))
+        const long row = self ? self->isPlayIndex() : -1;
+        if (row < 0 || row >= self->m_tableView->numberOfRows(0))
             return;
-        self->m_tableView->scrollToRow(ui::IndexPath { 0, self->m_isPlayIndex }, ui::TableViewScrollPosition::Middle,
+        self->m_tableView->scrollToRow(ui::IndexPath { 0, row }, ui::TableViewScrollPosition::Middle,
             false);
     });
 }
@@ -197,11 +183,7 @@ void LMQLiveContextViewCell::warringInfo(const std::string& text)
 {
     m_tableView->setHidden(true);
     if (!m_warringLabel) {
-        m_warringLabel = ui::Label::create(ui::Rect { 5, 80, 200, 20 });
-        m_warringLabel->setBackgroundColor(ui::Color::clear());
-        m_warringLabel->setFont(ui::Font::systemFont(15));
-        m_warringLabel->setTextColor(kPageText);
-        m_warringLabel->setTextAlignment(ui::TextAlignment::Center);
+        m_warringLabel = makeLabel(ui::Rect { 5, 80, 200, 20 }, "", { .alignment = ui::TextAlignment::Center });
         m_warringLabel->setCenter(m_tableView->center());
         m_cView->addSubview(m_warringLabel);
     }
@@ -249,6 +231,6 @@ std::shared_ptr<ui::TableViewCell> LMQLiveContextViewCell::cellForRow(ui::TableV
     std::shared_ptr<LMQLiveBillModel> entry;
     if (m_liveListBill && indexPath.row >= 0)
         entry = m_liveListBill->list().at(static_cast<std::size_t>(indexPath.row));
-    cell->showEntry(entry, m_isNowDate && indexPath.row < m_isPlayIndex);
+    cell->showEntry(entry, m_isNowDate && indexPath.row < isPlayIndex());
     return cell;
 }

@@ -4,7 +4,9 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
+#include <cstddef>
 #include <memory>
+#include <optional>
 
 namespace ui {
 class ActivityIndicator;
@@ -46,8 +48,8 @@ public:
     bool isNowDate() const { return m_isNowDate; }
     void setIsNowDate(bool nowDate) { m_isNowDate = nowDate; }
     // Row of the programme on air, -1 when none.
-    long isPlayIndex() const { return m_isPlayIndex; }
-    void setIsPlayIndex(long row) { m_isPlayIndex = row; }
+    long isPlayIndex() const { return m_playRow ? static_cast<long>(*m_playRow) : -1; }
+    void setIsPlayIndex(long row) { m_playRow = row >= 0 ? std::optional<std::size_t>(row) : std::nullopt; }
     // isPlayIndex from the guide shown: its first entry on air.
     void findPlayIndex();
     // The row on air scrolled to the middle of the guide, on the next turn.
@@ -92,5 +94,5 @@ private:
     std::shared_ptr<ui::Label> m_warringLabel;
     std::shared_ptr<LMQLiveListBill> m_liveListBill;
     bool m_isNowDate { false };
-    long m_isPlayIndex { -1 };
+    std::optional<std::size_t> m_playRow;
 };

@@ -1,5 +1,6 @@
 #include "viewcontroller/live/LMQLiveDetailBarCell.h"
 
+#include "additions/UIColorAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextMeasure.h"
 #include "viewcontroller/live/LMQLiveDetailBarCellDelegate.h"
@@ -25,9 +26,9 @@ void LMQLiveDetailBarCell::didCreate()
     m_titleBtn = ui::Button::create(ui::ButtonType::Custom, ui::Rect { 0, 0, kWidth, kHeight });
     m_titleBtn->setBackgroundColor(ui::Color::clear());
     m_titleBtn->titleLabel()->setFont(ui::Font::systemFont(kFontSize));
-    m_titleBtn->setTitleColor(ui::Color::rgb(54, 54, 54));
-    m_titleBtn->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected);
-    m_titleBtn->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected | ui::ControlState::Highlighted);
+    m_titleBtn->setTitleColor(bodyTextColor());
+    m_titleBtn->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
+    m_titleBtn->setTitleColor(selectedBlueColor(), ui::ControlState::Selected | ui::ControlState::Highlighted);
     m_titleBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
         if (auto self = weak.lock())
             self->clickItemAction(static_cast<ui::Button&>(control));

@@ -1,41 +1,34 @@
 #include "viewcontroller/live/LMQLiveDetailViewController.h"
 
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
-#include "manager/LMQAppState.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQLiveDateModel.h"
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveListBill.h"
 #include "model/LMQLiveModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
-#include "platform/ui/AlertView.h"
+#include "platform/core/MainThread.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/ScrollView.h"
-#include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMeasure.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
 #include "view/UIColumnView.h"
-#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/live/LMQLiveBillLoader.h"
 #include "viewcontroller/live/LMQLiveContextViewCell.h"
+#include "viewcontroller/live/LMQLiveDayBar.h"
 #include "viewcontroller/live/LMQLiveDetailBarCell.h"
+#include "viewcontroller/live/LMQLiveTVSwitch.h"
 #include "viewcontroller/player/MobilePlayKitViewController.h"
-#include "viewcontroller/shell/LMQReqState.h"
-
-#include <nlohmann/json.hpp>
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <exception>
-#include <stdexcept>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -43,21 +36,6 @@ constexpr long kBarTag = 0;
 constexpr long kPagesTag = 1;
 constexpr double kTabStripTop = 45;
 constexpr double kTabStripHeight = 50;
-constexpr double kDayBarHeight = 50;
-
-// One value for every live channel page of the run (main thread only).
-LMQSwitchHintState g_switchHintState = LMQSwitchHintStateNone;
-
-std::string formatted(const char* format, const std::string& first, const std::string& second = {})
-{
-    const int size = std::snprintf(nullptr, 0, format, first.c_str(), second.c_str());
-    if (size <= 0)
-        return {};
-    std::string text(static_cast<std::size_t>(size) + 1, '\0');
-    std::snprintf(text.data(), text.size(), format, first.c_str(), second.c_str());
-    text.resize(static_cast<std::size_t>(size));
-    return text;
-}
 
 } // namespace
 
@@ -66,42 +44,53 @@ std::shared_ptr<LMQLiveDetailViewController> LMQLiveDetailViewController::create
     return adopt(new LMQLiveDetailViewController());
 }
 
-LMQLiveDetailViewController::~LMQLiveDetailViewController()
+void LMQLiveDetailViewController::didCreate()
 {
-    m_hintClose.cancel();
-    m_overlayHide.cancel();
+    LMQPlayDataViewController::didCreate();
+    m_bills = std::make_unique<LMQLiveBillLoader>(requester(), *this);
+    m_tvSwitch = LMQLiveTVSwitch::create(*this, weakSelf(this));
 }
 
-LMQSwitchHintState LMQLiveDetailViewController::switchHintState()
+LMQLiveDetailViewController::~LMQLiveDetailViewController() = default;
+
+void LMQLiveDetailViewController::setPreSelectItemIndex(long index)
 {
-    return g_switchHintState;
+    // A negative index is outside the list, as one past its end is.
+    m_preSelectItemIndex = static_cast<std::size_t>(index);
 }
 
-void LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintState state)
+std::shared_ptr<LMQLiveItemModel> LMQLiveDetailViewController::channelAt(std::size_t index) const
 {
-    g_switchHintState = state;
+    return index < m_selectArray.size() ? m_selectArray[index] : nullptr;
 }
 
-std::shared_ptr<LMQLiveItemModel> LMQLiveDetailViewController::channelAt(long index) const
+std::shared_ptr<LMQLiveItemModel> LMQLiveDetailViewController::channelOnScreen() const
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_selectArray.size())
+    return channelAt(m_preSelectItemIndex);
+}
+
+std::shared_ptr<LMQLiveDateModel> LMQLiveDetailViewController::dayAt(std::size_t index) const
+{
+    return m_liveModel ? m_liveModel->date().at(index) : nullptr;
+}
+
+std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::pageCell(std::size_t index) const
+{
+    if (!m_contextColumnView || index >= m_selectArray.size())
         return nullptr;
-    return m_selectArray[static_cast<std::size_t>(index)];
+    auto cell = std::dynamic_pointer_cast<LMQLiveContextViewCell>(
+        m_contextColumnView->viewForPAtIndex(static_cast<std::int64_t>(index)));
+    return cell && cell->tag() == static_cast<long>(index) ? cell : nullptr;
 }
 
-std::shared_ptr<LMQLiveDateModel> LMQLiveDetailViewController::dayAt(long index) const
+long LMQLiveDetailViewController::selectDateIndex() const
 {
-    if (!m_liveModel || index < 0)
-        return nullptr;
-    return m_liveModel->date().at(static_cast<std::size_t>(index));
+    return m_dayBar ? static_cast<long>(m_dayBar->selectedDay()) : 0;
 }
 
-std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::pageCell(long index) const
+LMQReqState LMQLiveDetailViewController::reqBillState() const
 {
-    if (!m_contextColumnView || index < 0)
-        return nullptr;
-    auto cell = std::dynamic_pointer_cast<LMQLiveContextViewCell>(m_contextColumnView->viewForPAtIndex(index));
-    return cell && cell->tag() == index ? cell : nullptr;
+    return m_bills->state()->value();
 }
 
 // ---- Building the screen ------------------------------------------------------------
@@ -109,100 +98,54 @@ std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::pageCell(lo
 void LMQLiveDetailViewController::viewDidLoad()
 {
     LMQPlayDataViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     auto root = rootView();
     root->setBackgroundColor(ui::Color::white());
     const double width = root->bounds().size.width;
     const double height = root->bounds().size.height;
-    buildHeadBar(width);
+    LMQTitleBar::addTo(*this, "详情", 0.5);
 
-    auto self = std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
     auto strip = ui::View::create(ui::Rect { 0, kTabStripTop, width, kTabStripHeight });
     strip->setBackgroundColor(ui::Color::white());
     auto line = ui::ImageView::create(ui::Rect { 0, 49, width, 0.5 });
     line->setImage(ui::Image::named("home/image_line"));
     strip->addSubview(line);
-    m_barColumnView = UIColumnView::create(ui::Rect { 0, 1, width, 48 });
-    m_barColumnView->setTag(kBarTag);
-    m_barColumnView->setBackgroundColor(ui::Color::clear());
-    m_barColumnView->setShowsHorizontalScrollIndicator(true);
-    m_barColumnView->setShowsVerticalScrollIndicator(false);
+    m_barColumnView = makeColumnView(ui::Rect { 0, 1, width, 48 }, kBarTag);
+    m_barColumnView->setIdentifier("tabs");
     m_barColumnView->setBounces(false);
-    m_barColumnView->setDecelerationRate(ui::ScrollView::kDecelerationRateFast);
-    m_barColumnView->setM_ViewDataSource(self);
-    m_barColumnView->setM_ViewDelegate(self);
-    m_barColumnView->setDelegate(self);
     strip->addSubview(m_barColumnView);
     root->addSubview(strip);
 
     const double pagesTop = kTabStripTop + kTabStripHeight;
-    m_contextColumnView = UIColumnView::create(ui::Rect { 0, pagesTop, width, height - pagesTop - kDayBarHeight });
-    m_contextColumnView->setTag(kPagesTag);
-    m_contextColumnView->setBackgroundColor(ui::Color::clear());
-    m_contextColumnView->setShowsHorizontalScrollIndicator(true);
-    m_contextColumnView->setShowsVerticalScrollIndicator(false);
+    m_contextColumnView = makeColumnView(
+        ui::Rect { 0, pagesTop, width, height - pagesTop - LMQLiveDayBar::kHeight }, kPagesTag);
+    m_contextColumnView->setIdentifier("pages");
     m_contextColumnView->setPagingEnabled(true);
-    m_contextColumnView->setDecelerationRate(ui::ScrollView::kDecelerationRateFast);
-    m_contextColumnView->setM_ViewDataSource(self);
-    m_contextColumnView->setM_ViewDelegate(self);
-    m_contextColumnView->setDelegate(self);
     root->addSubview(m_contextColumnView);
 
-    buildDayBar(width, height);
-    startPosition();
-    buildHint();
-}
-
-void LMQLiveDetailViewController::buildHeadBar(double width)
-{
-    (void)width;
-    auto bar = LMQTitleBar::addTo(*this, "详情", 0.5);
-    m_titleLabel = bar->titleLabel();
-}
-
-void LMQLiveDetailViewController::buildDayBar(double width, double height)
-{
-    const double s = screenWidth() / 320.0;
-    m_dayBar = ui::ScrollView::create(ui::Rect { 0, height - kDayBarHeight, width, kDayBarHeight });
-    m_dayBar->setBackgroundColor(ui::Color::white());
-    m_dayBar->setShowsHorizontalScrollIndicator(false);
-    m_dayBar->setShowsVerticalScrollIndicator(false);
-    auto line = ui::ImageView::create(ui::Rect { 0, 0, width, 0.5 });
-    line->setImage(ui::Image::named("home/image_line"));
-    m_dayBar->addSubview(line);
-
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    const std::size_t days = m_liveModel ? m_liveModel->date().count() : 0;
-    bool hasToday = false;
-    for (std::size_t i = 0; i < days; ++i) {
-        auto day = m_liveModel->date().at(i);
-        auto button = ui::Button::create(ui::ButtonType::Custom,
-            ui::Rect { 2.5 * s + 45 * s * static_cast<double>(i), 1, 45 * s, 48 });
-        button->setTag(static_cast<long>(i));
-        button->setTitle(day ? day->name() : std::string());
-        button->titleLabel()->setFont(ui::Font::systemFont(15 * s));
-        button->setTitleColor(ui::Color::rgb(54, 54, 54));
-        button->setTitleColor(ui::Color::rgb(75, 177, 255), ui::ControlState::Selected);
-        button->setBackgroundColor(ui::Color::clear());
-        button->onTouchUpInside([weak](ui::Control& control) {
+    m_dayBar = LMQLiveDayBar::create(ui::Rect { 0, height - LMQLiveDayBar::kHeight, width, LMQLiveDayBar::kHeight },
+        m_liveModel, [weak = weakSelf(this)](std::size_t day) {
             if (auto self = weak.lock())
-                self->clickLiveDateAction(static_cast<ui::Button&>(control));
+                self->clickLiveDateAction(day);
         });
-        if (day && day->current() == 1) {
-            hasToday = true;
-            m_selectDateIndex = static_cast<long>(i);
-            m_nowDateIndex = static_cast<long>(i);
-        }
-        m_dayBar->addSubview(button);
-        m_dateButtons.push_back(button);
-    }
-    // More days than the bar holds scroll sideways.
-    m_dayBar->setContentSize(ui::Size { std::max(width, 5 * s + 45 * s * static_cast<double>(days)), kDayBarHeight });
-    // Today (the last day flagged so) starts selected; without one, none does.
-    for (std::size_t i = 0; i < m_dateButtons.size(); ++i)
-        m_dateButtons[i]->setSelected(hasToday && static_cast<long>(i) == m_selectDateIndex);
-    rootView()->addSubview(m_dayBar);
+    root->addSubview(m_dayBar);
+    startPosition();
+    m_tvSwitch->build();
+}
+
+std::shared_ptr<UIColumnView> LMQLiveDetailViewController::makeColumnView(const ui::Rect& frame, long tag)
+{
+    const auto self = weakSelf(this);
+    auto columns = UIColumnView::create(frame);
+    columns->setTag(tag);
+    columns->setBackgroundColor(ui::Color::clear());
+    columns->setShowsHorizontalScrollIndicator(true);
+    columns->setShowsVerticalScrollIndicator(false);
+    columns->setDecelerationRate(ui::ScrollView::kDecelerationRateFast);
+    columns->setM_ViewDataSource(std::weak_ptr<UIColumnViewDataSource>(self));
+    columns->setM_ViewDelegate(std::weak_ptr<UIColumnViewDelegate>(self));
+    columns->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
+    return columns;
 }
 
 void LMQLiveDetailViewController::startPosition()
@@ -213,46 +156,7 @@ void LMQLiveDetailViewController::startPosition()
         return;
     const double pagesWidth = m_contextColumnView->bounds().size.width;
     m_contextColumnView->setContentOffset(ui::Point { pagesWidth * static_cast<double>(m_preSelectItemIndex), 0 }, false);
-    scrollTabBarTo(static_cast<std::size_t>(m_preSelectItemIndex), true);
-}
-
-void LMQLiveDetailViewController::buildHint()
-{
-    const double W = screenWidth();
-    const double H = screenHeight();
-    const double s = W / 320.0;
-    auto page = view();
-    m_promptView = ui::View::create(ui::Rect { 0, 0, W, H });
-    m_promptView->setBackgroundColor(ui::Color(0, 0, 0, 0.8));
-    auto close = ui::Button::create(ui::ButtonType::Custom, ui::Rect { W - 32, 20, 22, 22 });
-    close->setImage(ui::Image::named("mine_picture_history/icon_close"));
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    close->onTouchUpInside([weak](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->CloseBtn(static_cast<ui::Button&>(control));
-    });
-    m_promptView->addSubview(close);
-    auto gesture = ui::ImageView::create(ui::Rect { (W - 155 * s) / 2, (H - 104) / 2 - 20, 155 * s, 104 });
-    gesture->setImage(ui::Image::named("guesture/guesture_1"));
-    m_promptView->addSubview(gesture);
-    auto tap = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->promptAction(recognizer);
-    });
-    tap->setNumberOfTapsRequired(1);
-    tap->setNumberOfTouchesRequired(1);
-    m_promptView->addGestureRecognizer(tap);
-    m_promptView->setHidden(true);
-    page->addSubview(m_promptView);
-    page->sendSubviewToBack(m_promptView.get());
-
-    // Over the page while the TV switches, so the switch is not sent again.
-    m_progressHUD = ui::ProgressOverlay::create(rootView());
-    m_progressHUD->setColor(ui::Color(0, 0, 0, 0.5));
-    m_progressHUD->setSquare(true);
-    m_progressHUD->setDelegate(std::dynamic_pointer_cast<ui::ProgressOverlayDelegate>(sharedController()));
-    rootView()->addSubview(m_progressHUD);
+    scrollTabBarTo(m_preSelectItemIndex, true);
 }
 
 void LMQLiveDetailViewController::BackAction(ui::Button& sender)
@@ -262,6 +166,14 @@ void LMQLiveDetailViewController::BackAction(ui::Button& sender)
         navigation->popViewController(true);
     else
         dismissViewController(true);
+}
+
+void LMQLiveDetailViewController::viewWillAppear(bool animated)
+{
+    // A switch that waited for the box list starts on whichever live page
+    // comes into view once a box is linked.
+    m_tvSwitch->screenWillAppear();
+    LMQPlayDataViewController::viewWillAppear(animated);
 }
 
 // ---- Tabs and pages ---------------------------------------------------------------------
@@ -274,8 +186,8 @@ std::uint64_t LMQLiveDetailViewController::numberOfColumnsInColumnView(UIColumnV
 
 double LMQLiveDetailViewController::tabWidth(std::size_t index) const
 {
-    const double s = screenWidth() / 320.0;
-    auto channel = channelAt(static_cast<long>(index));
+    const double s = designScale();
+    auto channel = channelAt(index);
     const double t = channel ? ui::TextMeasure::singleLineWidth(channel->title(), ui::Font::systemFont(15 * s)) : 0;
     return t > 70 * s ? t + 10 * s : 70 * s;
 }
@@ -297,48 +209,40 @@ double LMQLiveDetailViewController::columnViewWidthForColumnAtIndex(UIColumnView
 
 std::shared_ptr<ui::TableViewCell> LMQLiveDetailViewController::columnView(UIColumnView& columnView, std::uint64_t index)
 {
-    const long i = static_cast<long>(index);
-    if (columnView.tag() == kBarTag) {
-        auto tab = std::dynamic_pointer_cast<LMQLiveDetailBarCell>(
-            columnView.dequeueReusableCellWithIdentifier(LMQLiveDetailBarCell::kReuseIdentifier));
-        if (!tab) {
-            tab = LMQLiveDetailBarCell::create();
-            tab->setDelegate(std::dynamic_pointer_cast<LMQLiveDetailBarCellDelegate>(sharedController()));
-        }
-        tab->setTag(i);
-        auto channel = channelAt(i);
-        tab->showTitle(channel ? channel->title() : std::string(), i == m_preSelectItemIndex);
-        return tab;
+    const auto i = static_cast<std::size_t>(index);
+    if (columnView.tag() != kBarTag)
+        return makePage(i);
+    auto tab = std::dynamic_pointer_cast<LMQLiveDetailBarCell>(
+        columnView.dequeueReusableCellWithIdentifier(LMQLiveDetailBarCell::kReuseIdentifier));
+    if (!tab) {
+        tab = LMQLiveDetailBarCell::create();
+        tab->setDelegate(std::weak_ptr<LMQLiveDetailBarCellDelegate>(weakSelf(this)));
     }
-    return makePage(index);
+    tab->setTag(static_cast<long>(i));
+    auto channel = channelAt(i);
+    tab->showTitle(channel ? channel->title() : std::string(), i == m_preSelectItemIndex);
+    return tab;
 }
 
-std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::makePage(std::uint64_t index)
+std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::makePage(std::size_t index)
 {
     auto page = std::dynamic_pointer_cast<LMQLiveContextViewCell>(
         m_contextColumnView->dequeueReusableCellWithIdentifier(LMQLiveContextViewCell::kReuseIdentifier));
     if (!page) {
         page = LMQLiveContextViewCell::create();
-        page->setDelegate(std::dynamic_pointer_cast<LMQLiveContextViewCellDelegate>(sharedController()));
+        page->setDelegate(std::weak_ptr<LMQLiveContextViewCellDelegate>(weakSelf(this)));
     }
-    const long i = static_cast<long>(index);
-    page->setTag(i);
-    auto channel = channelAt(i);
+    page->setTag(static_cast<long>(index));
+    auto channel = channelAt(index);
     if (!channel)
         return page;
     page->showChannel(*channel);
-    showDay(page, i, m_selectDateIndex);
+    showDay(page, index, m_dayBar ? m_dayBar->selectedDay() : 0);
     return page;
 }
 
-std::shared_ptr<LMQLiveListBill> LMQLiveDetailViewController::billSlot(const LMQLiveItemModel& channel, long day)
-{
-    if (day < 0)
-        return nullptr;
-    return channel.bill().at(static_cast<std::size_t>(day));
-}
-
-void LMQLiveDetailViewController::showDay(const std::shared_ptr<LMQLiveContextViewCell>& page, long index, long day)
+void LMQLiveDetailViewController::showDay(const std::shared_ptr<LMQLiveContextViewCell>& page, std::size_t index,
+                                          std::size_t day)
 {
     auto channel = channelAt(index);
     if (!page || !channel)
@@ -347,8 +251,8 @@ void LMQLiveDetailViewController::showDay(const std::shared_ptr<LMQLiveContextVi
     page->setIsNowDate(date && date->current() == 1);
     if (!page->isNowDate())
         page->setIsPlayIndex(-1);
-    auto slot = billSlot(*channel, day);
-    if (slot && slot->billFlag() == 1) {
+    auto slot = LMQLiveBillLoader::slot(*channel, day);
+    if (LMQLiveBillLoader::isLoaded(*channel, day)) {
         page->stopLoading();
         page->setLiveListBill(slot);
         page->findPlayIndex();
@@ -361,15 +265,16 @@ void LMQLiveDetailViewController::showDay(const std::shared_ptr<LMQLiveContextVi
     page->findPlayIndex();
     page->reloadData();
     page->startLoading();
-    reqBillInfo(index, channel, date ? std::optional<std::string>(date->code()) : std::nullopt);
+    loadBill(index, channel, day);
 }
 
-void LMQLiveDetailViewController::selectTab(long index, bool selected)
+void LMQLiveDetailViewController::selectTab(std::size_t index, bool selected)
 {
-    if (!m_barColumnView || index < 0)
+    if (!m_barColumnView || index >= m_selectArray.size())
         return;
-    auto tab = std::dynamic_pointer_cast<LMQLiveDetailBarCell>(m_barColumnView->viewForPAtIndex(index));
-    if (tab && tab->tag() == index)
+    auto tab = std::dynamic_pointer_cast<LMQLiveDetailBarCell>(
+        m_barColumnView->viewForPAtIndex(static_cast<std::int64_t>(index)));
+    if (tab && tab->tag() == static_cast<long>(index))
         tab->titleBtn()->setSelected(selected);
 }
 
@@ -385,38 +290,19 @@ void LMQLiveDetailViewController::scrollTabBarTo(std::size_t index, bool always)
     m_barColumnView->setContentOffset(ui::Point { std::min(x, last), 0 }, false);
 }
 
-// Returns whether the day changed.
-bool LMQLiveDetailViewController::selectDay(long day)
-{
-    if (day == m_selectDateIndex)
-        return false;
-    if (m_selectDateIndex >= 0 && static_cast<std::size_t>(m_selectDateIndex) < m_dateButtons.size())
-        m_dateButtons[static_cast<std::size_t>(m_selectDateIndex)]->setSelected(false);
-    m_selectDateIndex = day;
-    if (day >= 0 && static_cast<std::size_t>(day) < m_dateButtons.size())
-        m_dateButtons[static_cast<std::size_t>(day)]->setSelected(true);
-    return true;
-}
-
-void LMQLiveDetailViewController::backToToday(long index)
+void LMQLiveDetailViewController::backToToday(std::size_t index)
 {
     // The day bar shows today again; so does the page it now belongs to,
     // which may have been built with another day while it came into view.
-    auto highlightToday = [this] {
-        if (m_nowDateIndex >= 0 && static_cast<std::size_t>(m_nowDateIndex) < m_dateButtons.size())
-            m_dateButtons[static_cast<std::size_t>(m_nowDateIndex)]->setSelected(true);
-    };
-    if (!selectDay(m_nowDateIndex)) {
-        highlightToday();
-        return;
-    }
-    highlightToday();
-    showDay(pageCell(index), index, m_selectDateIndex);
+    const bool moved = m_dayBar->select(m_dayBar->today());
+    m_dayBar->highlightToday();
+    if (moved)
+        showDay(pageCell(index), index, m_dayBar->selectedDay());
 }
 
 void LMQLiveDetailViewController::columnViewDidSelectColumnAtIndex(UIColumnView& columnView, std::uint64_t index)
 {
-    const long i = static_cast<long>(index);
+    const auto i = static_cast<std::size_t>(index);
     if (!channelAt(i))
         return;
     const double pagesWidth = m_contextColumnView->bounds().size.width;
@@ -450,15 +336,14 @@ void LMQLiveDetailViewController::endOfSwipe()
     if (m_selectArray.empty())
         return;
     const double pagesWidth = m_contextColumnView->bounds().size.width;
-    long i = pagesWidth > 0 ? static_cast<long>(std::trunc(std::fabs(m_contextColumnView->contentOffset().x) / pagesWidth)) : 0;
-    i = std::min(i, static_cast<long>(m_selectArray.size()) - 1);
+    const double page = pagesWidth > 0 ? std::trunc(std::fabs(m_contextColumnView->contentOffset().x) / pagesWidth) : 0;
+    const auto i = std::min(static_cast<std::size_t>(page), m_selectArray.size() - 1);
     selectTab(m_preSelectItemIndex, false);
     selectTab(i, true);
-    scrollTabBarTo(static_cast<std::size_t>(i), false);
+    scrollTabBarTo(i, false);
     m_preSelectItemIndex = i;
     backToToday(i);
-    if (m_switchingFlag)
-        followUpSwitch();
+    m_tvSwitch->channelChanged();
 }
 
 void LMQLiveDetailViewController::selectItemAction(ui::Button& sender)
@@ -469,297 +354,97 @@ void LMQLiveDetailViewController::selectItemAction(ui::Button& sender)
 
 // ---- Days and guides ----------------------------------------------------------------------
 
-void LMQLiveDetailViewController::clickLiveDateAction(ui::Button& sender)
+void LMQLiveDetailViewController::clickLiveDateAction(std::size_t day)
 {
-    const long day = sender.tag();
-    if (m_reqBillState == LMQReqStateRunning) {
+    const auto& state = m_bills->state();
+    if (state->value() == LMQReqStateRunning) {
         SK_LOG_INFO("clickLiveDateAction = %s", "正在请求节目单");
         return;
     }
-    if (day == m_selectDateIndex) {
-        m_reqBillState = LMQReqStateIdle;
-        SK_LOG_DEBUG("clickLiveDateAction: day %ld is shown already", day);
+    if (day == m_dayBar->selectedDay()) {
+        state->set(LMQReqStateIdle);
+        SK_LOG_DEBUG("clickLiveDateAction: day %zu is shown already", day);
         return;
     }
     if (!dayAt(day)) {
-        SK_LOG_ERROR("clickLiveDateAction: no day %ld", day);
+        SK_LOG_ERROR("clickLiveDateAction: no day %zu", day);
         return;
     }
-    selectDay(day);
+    m_dayBar->select(day);
     auto channel = channelAt(m_preSelectItemIndex);
     if (!channel)
         return;
-    auto slot = billSlot(*channel, day);
-    if (slot && slot->billFlag() == 1)
-        m_reqBillState = LMQReqStateIdle;
+    const bool loaded = LMQLiveBillLoader::isLoaded(*channel, day);
+    if (loaded)
+        state->set(LMQReqStateIdle);
     showDay(pageCell(m_preSelectItemIndex), m_preSelectItemIndex, day);
     // Without its page on screen the guide is still fetched into the channel.
-    if (!pageCell(m_preSelectItemIndex) && !(slot && slot->billFlag() == 1)) {
-        auto date = dayAt(day);
-        reqBillInfo(m_preSelectItemIndex, channel, date ? std::optional<std::string>(date->code()) : std::nullopt);
-    }
+    if (!pageCell(m_preSelectItemIndex) && !loaded)
+        loadBill(m_preSelectItemIndex, channel, day);
 }
 
-void LMQLiveDetailViewController::reqBillInfo(long index, const std::shared_ptr<LMQLiveItemModel>& item,
-                                              const std::optional<std::string>& code)
+void LMQLiveDetailViewController::loadBill(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel,
+                                           std::size_t day)
 {
-    if (!item)
-        return;
-    m_reqBillState = LMQReqStateRunning;
-    Json body { { "id", item->id() } };
-    if (code)
-        body["date"] = *code;
-    auto state = LMQAppState::sharedInstance();
-    const long day = m_selectDateIndex;
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetLiveBill, state->envelopeText(body),
-        [weak, index, item, day](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
-            if (auto self = weak.lock())
-                self->handleBill(index, item, day, reply);
-        },
-        [weak, index, day](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            SK_LOG_WARN("live/bill failed: %s", error.description.c_str());
-            self->m_reqBillState = LMQReqStateFailed;
-            if (auto page = self->pageCell(index); page && self->m_selectDateIndex == day) {
-                page->warringInfo("网络异常");
-                page->stopLoading();
-            }
-        });
+    auto date = dayAt(day);
+    m_bills->load(index, channel, day, date ? std::optional<std::string>(date->code()) : std::nullopt,
+        m_liveModel ? m_liveModel->date().count() : 0);
 }
 
-void LMQLiveDetailViewController::handleBill(long index, const std::shared_ptr<LMQLiveItemModel>& item, long day,
-                                             const Json& body)
+void LMQLiveDetailViewController::billArrived(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel,
+                                              std::size_t day, const std::shared_ptr<LMQLiveListBill>& bill)
 {
+    SK_ASSERT_MAIN_THREAD();
     // The page of the channel asked for, while it still shows the day asked for.
     auto page = pageCell(index);
-    if (page && (m_selectDateIndex != day || channelAt(index) != item))
-        page = nullptr;
-    try {
-        core::Error error;
-        auto bill = LMQLiveListBill::fromJSON(body, &error);
-        if (!bill)
-            throw std::runtime_error(error.description);
-        if (day < 0)
-            throw std::out_of_range("no day for the guide");
-        // One slot per day of the day bar, and never fewer than the day asked for.
-        auto& slots = item->bill();
-        const std::size_t wanted = std::max<std::size_t>(
-            { static_cast<std::size_t>(day) + 1, m_liveModel ? m_liveModel->date().count() : 0, slots.count() });
-        while (slots.count() < wanted)
-            slots.append(LMQLiveListBill::create());
-        slots.replace(static_cast<std::size_t>(day), bill);
-        bill->setBillFlag(1);
-        if (page) {
-            auto date = dayAt(day);
-            page->setIsNowDate(date && date->current() == 1);
-            page->setLiveListBill(bill);
-            page->findPlayIndex();
-            page->reloadData();
-            page->scrollToPlayingSoon();
-        }
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("reqVodlistData = %s", e.what());
+    if (!page || m_dayBar->selectedDay() != day || channelAt(index) != channel)
+        return;
+    if (bill) {
+        auto date = dayAt(day);
+        page->setIsNowDate(date && date->current() == 1);
+        page->setLiveListBill(bill);
+        page->findPlayIndex();
+        page->reloadData();
+        page->scrollToPlayingSoon();
     }
-    m_reqBillState = LMQReqStateDone;
-    if (page)
+    page->stopLoading();
+}
+
+void LMQLiveDetailViewController::billFailed(std::size_t index, std::size_t day)
+{
+    SK_ASSERT_MAIN_THREAD();
+    if (auto page = pageCell(index); page && m_dayBar->selectedDay() == day) {
+        page->warringInfo("网络异常");
         page->stopLoading();
+    }
 }
 
 // ---- Playing ----------------------------------------------------------------------------------
 
 void LMQLiveDetailViewController::openPlayAction(ui::Button& sender, long index)
 {
-    if (sender.tag() == 1) {
-        auto channel = channelAt(index);
-        if (!channel) {
-            SK_LOG_ERROR("file=%sline=%d error=index=%ld selectArray=%lu", __FILE__, __LINE__, index,
-                static_cast<unsigned long>(m_selectArray.size()));
-            return;
-        }
-        auto model = LMQShowDetailModel::create();
-        model->setSource("live");
-        model->setId(channel->id());
-        model->setTitle(channel->title());
-        setVodDetailModel(model);
-        presentPlayer();
+    if (sender.tag() != 1) {
+        m_tvSwitch->tvButtonTapped();
         return;
     }
-    if (!LMQAppState::sharedInstance()->isLinkBox()) {
-        noBoxAlert(true);
+    auto channel = index >= 0 ? channelAt(static_cast<std::size_t>(index)) : nullptr;
+    if (!channel) {
+        SK_LOG_ERROR("file=%sline=%d error=index=%ld selectArray=%lu", __FILE__, __LINE__, index,
+            static_cast<unsigned long>(m_selectArray.size()));
         return;
     }
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    if (g_switchHintState != LMQSwitchHintStateNone) {
-        core::MainLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->callBackA();
-        });
-        return;
-    }
-    view()->bringSubviewToFront(m_promptView.get());
-    m_promptView->setHidden(false);
-    m_hintClose.cancel();
-    m_hintClose = core::MainLoop::main().after(kHintDelay, [weak] {
-        if (auto self = weak.lock())
-            self->DelayCloseBtn();
-    });
+    auto model = LMQShowDetailModel::create();
+    model->setSource("live");
+    model->setId(channel->id());
+    model->setTitle(channel->title());
+    setVodDetailModel(model);
+    presentPlayer();
 }
 
 void LMQLiveDetailViewController::presentPlayer()
 {
     auto player = MobilePlayKitViewController::create(1, 1);
-    player->setPlayDataVC(std::dynamic_pointer_cast<LMQPlayDataViewController>(sharedController()));
+    player->setPlayDataVC(weakSelf(this).lock());
     player->setIsLivePlay(true);
     presentViewController(player, true);
-}
-
-void LMQLiveDetailViewController::callBackA()
-{
-    auto state = LMQAppState::sharedInstance();
-    if (!state->isLinkBox()) {
-        noBoxAlert(true);
-        return;
-    }
-    g_switchHintState = LMQSwitchHintStateShown;
-    m_hintClose.cancel();
-    m_promptView->setHidden(true);
-    view()->sendSubviewToBack(m_promptView.get());
-    auto channel = channelAt(m_preSelectItemIndex);
-    if (!channel)
-        return;
-    startSwitch(formatted("正在%s上播放%s", state->getLinkBoxName(), channel->title()));
-}
-
-void LMQLiveDetailViewController::endHint()
-{
-    if (g_switchHintState != LMQSwitchHintStateShown) {
-        callBackA();
-        return;
-    }
-    m_hintClose.cancel();
-    m_promptView->setHidden(true);
-}
-
-void LMQLiveDetailViewController::DelayCloseBtn()
-{
-    endHint();
-}
-
-void LMQLiveDetailViewController::CloseBtn(ui::Button& sender)
-{
-    (void)sender;
-    endHint();
-}
-
-void LMQLiveDetailViewController::promptAction(ui::GestureRecognizer& recognizer)
-{
-    (void)recognizer;
-    endHint();
-}
-
-void LMQLiveDetailViewController::noBoxAlert(bool fromTVButton)
-{
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    auto alert = ui::AlertView::create("", kNoBox, std::string("取消"), { "连接" },
-        [weak, fromTVButton](ui::AlertView&, int index) {
-            if (index != 1)
-                return;
-            if (auto self = weak.lock())
-                self->presentBoxList(fromTVButton);
-        });
-    alert->show();
-}
-
-void LMQLiveDetailViewController::presentBoxList(bool awaitSwitch)
-{
-    if (awaitSwitch)
-        g_switchHintState = LMQSwitchHintStateAwaitingBox;
-    auto boxes = LMQBoxViewController::create();
-    boxes->setIsCallBack(true);
-    boxes->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
-    presentViewController(boxes, true);
-}
-
-void LMQLiveDetailViewController::viewWillAppear(bool animated)
-{
-    // A switch that waited for the box list starts on whichever live page
-    // comes into view once a box is linked.
-    if (g_switchHintState == LMQSwitchHintStateAwaitingBox && LMQAppState::sharedInstance()->isLinkBox()) {
-        g_switchHintState = LMQSwitchHintStateShown;
-        callBackA();
-    }
-    LMQPlayDataViewController::viewWillAppear(animated);
-}
-
-void LMQLiveDetailViewController::startSwitch(const std::string& text)
-{
-    m_overlayHide.cancel();
-    m_switchingState.store(LMQReqStateIdle);
-    m_progressHUD->setLabelText(text);
-    m_progressHUD->show(true);
-    reqRSwitching();
-}
-
-void LMQLiveDetailViewController::followUpSwitch()
-{
-    // Whatever the channel's mode: the TV follows the page.
-    if (!channelAt(m_preSelectItemIndex))
-        return;
-    auto state = LMQAppState::sharedInstance();
-    if (!state->isLinkBox()) {
-        noBoxAlert(false);
-        return;
-    }
-    startSwitch(formatted("正在为您在%s上播放", state->getLinkBoxName()));
-}
-
-void LMQLiveDetailViewController::reqRSwitching()
-{
-    m_switchingState.store(LMQReqStateIdle);
-    auto channel = channelAt(m_preSelectItemIndex);
-    if (!channel)
-        return;
-    auto state = LMQAppState::sharedInstance();
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    LMQHttpAdepter::create()->requesetData(LMQTypeRemoteSwitching,
-        state->envelopeText(Json { { "source", "live" }, { "id", channel->id() } }),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
-            if (auto self = weak.lock())
-                self->switchEnded(true, std::nullopt);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            SK_LOG_WARN("remote/switching failed: %s", error.description.c_str());
-            if (auto self = weak.lock())
-                self->switchEnded(false, error.msg);
-        });
-}
-
-void LMQLiveDetailViewController::switchEnded(bool succeeded, const std::optional<std::string>& message)
-{
-    m_switchingState.store(succeeded ? LMQReqStateDone : LMQReqStateFailed);
-    m_switchingFlag = succeeded;
-    std::weak_ptr<LMQLiveDetailViewController> weak =
-        std::dynamic_pointer_cast<LMQLiveDetailViewController>(sharedController());
-    const std::string failure = succeeded ? std::string() : message.value_or(kSwitchFailed);
-    // The overlay stays a moment after the answer, then the failure is told.
-    m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak, failure] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_progressHUD->hide(true);
-        if (!failure.empty())
-            ui::AlertView::create("", failure, std::nullopt, { "确定" })->show();
-    });
-}
-
-void LMQLiveDetailViewController::hudWasHidden(ui::ProgressOverlay& overlay)
-{
-    (void)overlay;
 }

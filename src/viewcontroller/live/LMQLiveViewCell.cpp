@@ -1,5 +1,8 @@
 #include "viewcontroller/live/LMQLiveViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "model/LMQLiveItemModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -7,20 +10,6 @@
 #include "platform/ui/Label.h"
 #include "view/RemoteImage.h"
 #include "viewcontroller/live/LMQLiveViewCellDelegate.h"
-
-namespace {
-
-std::shared_ptr<ui::Label> makeLiveLabel(const ui::Rect& frame, double size, const ui::Color& colour)
-{
-    auto label = ui::Label::create(frame);
-    label->setFont(ui::Font::boldSystemFont(size));
-    label->setTextColor(colour);
-    label->setTextAlignment(ui::TextAlignment::Center);
-    label->setBackgroundColor(ui::Color::clear());
-    return label;
-}
-
-} // namespace
 
 std::shared_ptr<LMQLiveViewCell> LMQLiveViewCell::create(double width)
 {
@@ -36,7 +25,7 @@ LMQLiveViewCell::LMQLiveViewCell(double width)
 LMQLiveViewCell::Half LMQLiveViewCell::makeHalf(long side)
 {
     const double W = m_width;
-    const double s = W / 320.0;
+    const double s = designScale(W);
     Half half;
     half.button = ui::Button::create(ui::ButtonType::Custom, ui::Rect { side * W / 2, 0, W / 2, kHalfHeight });
     half.button->setTag(side);
@@ -50,16 +39,19 @@ LMQLiveViewCell::Half LMQLiveViewCell::makeHalf(long side)
     half.iconImg = ui::ImageView::create(icon);
     half.iconImg->setContentMode(ui::ContentMode::ScaleAspectFit);
     half.button->addSubview(half.iconImg);
-    half.labelName = makeLiveLabel(ui::Rect { icon.x(), icon.y() + 50, 100, 20 }, 15, ui::Color::rgb(54, 54, 54));
+    half.labelName = makeLabel(ui::Rect { icon.x(), icon.y() + 50, 100, 20 }, "",
+        { .fontSize = 15, .alignment = ui::TextAlignment::Center, .bold = true });
     half.button->addSubview(half.labelName);
 
     const double x = side == 0 ? 15 * s : 5 * s;
     const double width = side == 0 ? W / 2 - 30 * s : W / 2 - 10 * s;
     const double nowY = icon.y() + 50 + 30;
-    const auto grey = ui::Color::rgb(131, 131, 131);
-    half.nowTvTitle = makeLiveLabel(ui::Rect { x, nowY, width, 20 }, 13, grey);
+    const LabelStyle programme { .fontSize = 13, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center,
+        .bold = true };
+    half.nowTvTitle = makeLabel(ui::Rect { x, nowY, width, 20 }, "", programme);
     half.button->addSubview(half.nowTvTitle);
-    half.nextTvTitle = makeLiveLabel(ui::Rect { x, nowY + 20, width, 20 }, 12, grey);
+    half.nextTvTitle = makeLabel(ui::Rect { x, nowY + 20, width, 20 }, "", { .fontSize = 12,
+        .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center, .bold = true });
     half.button->addSubview(half.nextTvTitle);
     contentView()->addSubview(half.button);
     return half;
@@ -69,7 +61,7 @@ void LMQLiveViewCell::didCreate()
 {
     ui::TableViewCell::didCreate();
     const double W = m_width;
-    const double s = W / 320.0;
+    const double s = designScale(W);
     setFrame(ui::Rect { 0, 0, W, kHalfHeight + 1 });
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     setBackgroundColor(ui::Color::white());

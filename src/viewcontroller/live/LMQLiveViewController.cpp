@@ -1,15 +1,18 @@
 #include "viewcontroller/live/LMQLiveViewController.h"
 
 #include "additions/DictionaryToString.h"
+#include "additions/UIColorAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "model/LMQLink.h"
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveModel.h"
 #include "platform/core/Clock.h"
+#include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -24,23 +27,38 @@
 #include "view/TouchView.h"
 #include "viewcontroller/live/LMQLiveDetailViewController.h"
 #include "viewcontroller/live/LMQLiveViewCell.h"
-#include "viewcontroller/shell/LMQReqState.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
+#include <string>
 
 namespace {
 
-const ui::Color kTitleColour = ui::Color::rgb(54, 54, 54);
-const ui::Color kSelectedColour = ui::Color::rgb(75, 177, 255);
-
-// Whether a channel of `mode` shows under the mode filter `flag`: its own
-// mode, a channel of both, or every channel for "all".
-bool passesFilter(std::int64_t mode, long flag)
+// Whether a channel of `mode` shows under the mode filter: its own mode, a
+// channel of both, or every channel for "all". Without a filter, only the
+// channels of both modes count.
+bool passesFilter(std::int64_t mode, const std::optional<LMQLiveMode>& filter)
 {
-    return mode == flag || mode == LMQLiveModeAll || flag == LMQLiveModeAll;
+    if (!filter)
+        return mode == LMQLiveModeAll;
+    return mode == *filter || mode == LMQLiveModeAll || *filter == LMQLiveModeAll;
+}
+
+const char* modeIdentifier(LMQLiveMode mode)
+{
+    switch (mode) {
+    case LMQLiveModeTV:
+        return "mode.tv";
+    case LMQLiveModePhone:
+        return "mode.phone";
+    default:
+        return "mode.all";
+    }
 }
 
 } // namespace
@@ -50,26 +68,32 @@ std::shared_ptr<LMQLiveViewController> LMQLiveViewController::create()
     return adopt(new LMQLiveViewController());
 }
 
+LMQLiveViewController::LMQLiveViewController()
+    : m_downState(LMQReqStateMonitor::create())
+{
+}
+
 LMQLiveViewController::~LMQLiveViewController()
 {
     core::NotificationCenter::defaultCenter().removeObserver(this);
+    m_downState->close();
 }
 
 void LMQLiveViewController::viewDidLoad()
 {
     LMQTabViewController::viewDidLoad();
-    setBGColor(ui::Color::rgb(245, 245, 245));
+    setBGColor(backgroundGreyColor());
     addTabHeader();
 
     auto root = rootView();
     const double W = root->bounds().size.width;
-    const double s = W / 320.0;
+    const double s = designScale(W);
     const double contentHeight = root->bounds().size.height;
     buildGroupBar(W);
 
-    auto self = std::dynamic_pointer_cast<LMQLiveViewController>(sharedController());
-    std::weak_ptr<LMQLiveViewController> weak = self;
+    const auto weak = weakSelf(this);
     m_ondemandView = ui::View::create(ui::Rect { 0, 93 * s, W, contentHeight - 93 * s });
+    m_ondemandView->setIdentifier("filterMenu");
     m_ondemandView->setBackgroundColor(ui::Color(0, 0, 0, 0.4));
     auto tap = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
         if (auto screen = weak.lock())
@@ -86,8 +110,9 @@ void LMQLiveViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setRowHeight(kRowHeight);
     m_tableView->setBackgroundColor(ui::Color::white());
-    m_tableView->setDataSource(self);
-    m_tableView->setDelegate(self);
+    m_tableView->setIdentifier("channels");
+    m_tableView->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_tableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     root->addSubview(m_tableView);
 
     initOtherSelect();
@@ -95,6 +120,7 @@ void LMQLiveViewController::viewDidLoad()
         if (auto screen = weak.lock())
             screen->headerRereshing();
     });
+    m_refreshHeader->setIdentifier("refresh");
     auto& center = core::NotificationCenter::defaultCenter();
     center.addObserver(this, core::kAppDidEnterBackground, [weak](const core::Notification&) {
         if (auto screen = weak.lock())
@@ -106,14 +132,14 @@ void LMQLiveViewController::viewDidLoad()
     });
 
     m_refreshHeader->beginRefreshing();
-    m_refreshFlag = 1;
+    m_refreshing = true;
     reLivelistData();
 }
 
 void LMQLiveViewController::buildGroupBar(double W)
 {
-    const double s = W / 320.0;
-    std::weak_ptr<LMQLiveViewController> weak = std::dynamic_pointer_cast<LMQLiveViewController>(sharedController());
+    const double s = designScale(W);
+    const auto weak = weakSelf(this);
     m_headV = ui::View::create(ui::Rect { 0, LMQTabHeaderView::kHeight, W, kGroupBarHeight });
     m_headV->setBackgroundColor(ui::Color::white());
     rootView()->addSubview(m_headV);
@@ -126,11 +152,12 @@ void LMQLiveViewController::buildGroupBar(double W)
     for (long tag = 0; tag < 4; ++tag) {
         auto button = ui::Button::create(ui::ButtonType::Custom);
         button->setTag(tag);
+        button->setIdentifier("group." + std::to_string(tag));
         button->setTitle(groups[tag].title);
         button->titleLabel()->setFont(ui::Font::boldSystemFont(groups[tag].fontSize));
-        button->setTitleColor(kTitleColour);
-        button->setTitleColor(kSelectedColour, ui::ControlState::Selected);
-        button->setTitleColor(kSelectedColour, ui::ControlState::Selected | ui::ControlState::Highlighted);
+        button->setTitleColor(bodyTextColor());
+        button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
+        button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected | ui::ControlState::Highlighted);
         button->setBackgroundColor(ui::Color::clear());
         button->onTouchUpInside([weak](ui::Control& control) {
             if (auto screen = weak.lock())
@@ -143,11 +170,13 @@ void LMQLiveViewController::buildGroupBar(double W)
 
     m_separateImgV = ui::ImageView::create(ui::Rect { 239 * s, 15 * s, 1 * s, 20 * s });
     m_separateImgV->setImage(ui::Image::named("live/image_ondemand_line3"));
+    m_separateImgV->setIdentifier("filterLine");
     m_headV->addSubview(m_separateImgV);
 
     m_ondemandBtnBG = ui::Button::create(ui::ButtonType::Custom,
         ui::Rect { 240 * s, (kGroupBarHeight - 30 * s) / 2, 70 * s, 30 * s });
     m_ondemandBtnBG->setTag(0);
+    m_ondemandBtnBG->setIdentifier("filter");
     m_ondemandBtnBG->setBackgroundColor(ui::Color::clear());
     m_ondemandBtnBG->setImage(ui::Image::named("live/button_ondemand_upchoose1"));
     m_ondemandBtnBG->setImage(ui::Image::named("live/button_ondemand_upchoose2"), ui::ControlState::Selected);
@@ -166,7 +195,7 @@ void LMQLiveViewController::buildGroupBar(double W)
 void LMQLiveViewController::layoutGroupButtons(bool withFilter)
 {
     const double W = m_headV->bounds().size.width;
-    const double s = W / 320.0;
+    const double s = designScale(W);
     const double y = (kGroupBarHeight - 30 * s) / 2;
     m_separateImgV->setHidden(!withFilter);
     m_ondemandBtnBG->setHidden(!withFilter);
@@ -192,17 +221,18 @@ void LMQLiveViewController::viewDidAppear(bool animated)
 {
     LMQTabViewController::viewDidAppear(animated);
     resetHeadV(LMQAppState::sharedInstance()->isLinkBox());
-    if (m_needUpdateFlag == 2) {
-        m_downState = LMQReqStateIdle;
-        m_refreshFlag = 1;
+    if (m_needUpdateFlag == NeedUpdate::WithSpinner) {
+        m_downState->set(LMQReqStateIdle);
+        m_refreshing = true;
         m_refreshHeader->beginRefreshing();
         reLivelistData();
         return;
     }
-    const bool ended = m_downState == LMQReqStateDone || m_downState == LMQReqStateFailed;
+    const LMQReqState state = m_downState->value();
+    const bool ended = state == LMQReqStateDone || state == LMQReqStateFailed;
     const double since = core::Clock::current()->wallTime() - m_preTime;
-    if (ended && (since > kRefetchAfter || m_needUpdateFlag == 1)) {
-        m_downState = LMQReqStateIdle;
+    if (ended && (since > kRefetchAfter || m_needUpdateFlag == NeedUpdate::Silent)) {
+        m_downState->set(LMQReqStateIdle);
         reLivelistData();
     }
 }
@@ -211,33 +241,25 @@ void LMQLiveViewController::viewDidAppear(bool animated)
 
 void LMQLiveViewController::reLivelistData()
 {
-    auto state = LMQAppState::sharedInstance();
     auto link = currentLinkCopy();
-    const std::string request = state->envelopeText(Json { { "type", 0 }, { "mode", 0 } });
-    m_downState = LMQReqStateRunning;
-    std::weak_ptr<LMQLiveViewController> weak = std::dynamic_pointer_cast<LMQLiveViewController>(sharedController());
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetLiveList, request,
-        [weak, link](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock())
-                self->handleReply(link, body);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+    m_downState->set(LMQReqStateRunning);
+    requester().send(LMQTypeGetLiveList, Json { { "type", 0 }, { "mode", 0 } },
+        [this, link](const Json& body) { handleReply(link, body); },
+        [this](const core::Error& error) {
             SK_LOG_WARN("live/list failed: %s", error.description.c_str());
-            self->m_downState = LMQReqStateFailed;
-            self->finishLoad();
+            m_downState->set(LMQReqStateFailed);
+            finishLoad();
         });
 }
 
 void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, const Json& body)
 {
+    SK_ASSERT_MAIN_THREAD();
     if (!isCurrentLink(link)) {
         // The channels of an earlier link: the list stays empty and the
         // refetch for the new link stays due.
         SK_LOG_INFO("live/list reply for an earlier link not shown");
-        m_downState = LMQReqStateFailed;
+        m_downState->set(LMQReqStateFailed);
         finishLoad();
         return;
     }
@@ -262,7 +284,7 @@ void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, co
         m_yangTVArray = std::move(yang);
         m_weishiTVArray = std::move(weishi);
         m_localTVArray = std::move(local);
-        if (m_conditionFlag >= 0)
+        if (m_modeFilter)
             m_conditionArray = filtered(groupArray(m_selectTVIndex));
 
         const auto hasCondition = body.find("hasCondition");
@@ -270,48 +292,46 @@ void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, co
         LMQDBManager::updateData(LMQTypeGetLiveList, linkObject(), "0", toString(body));
         initOtherSelect();
         m_tableView->reloadData();
-        if (m_needUpdateFlag > 0)
-            m_needUpdateFlag = 0;
+        m_needUpdateFlag = NeedUpdate::None;
     } catch (const std::exception& e) {
         SK_LOG_ERROR("reqVodlistData = %s", e.what());
     }
-    m_downState = LMQReqStateDone;
+    m_downState->set(LMQReqStateDone);
     m_preTime = core::Clock::current()->wallTime();
     finishLoad();
 }
 
 void LMQLiveViewController::finishLoad()
 {
-    if (m_refreshFlag == 1) {
-        std::weak_ptr<LMQLiveViewController> weak = std::dynamic_pointer_cast<LMQLiveViewController>(sharedController());
-        core::MainLoop::main().after(kSpinnerDelay, [weak] {
+    if (m_refreshing) {
+        core::MainLoop::main().after(kSpinnerDelay, [weak = weakSelf(this)] {
             if (auto self = weak.lock())
                 self->m_refreshHeader->endRefreshing();
         });
     }
-    m_refreshFlag = 0;
+    m_refreshing = false;
 }
 
 void LMQLiveViewController::headerRereshing()
 {
-    if (m_downState == LMQReqStateRunning) {
-        m_refreshFlag = 0;
+    if (m_downState->value() == LMQReqStateRunning) {
+        m_refreshing = false;
         m_refreshHeader->endRefreshing();
         return;
     }
-    m_downState = LMQReqStateIdle;
-    m_refreshFlag = 1;
+    m_downState->set(LMQReqStateIdle);
+    m_refreshing = true;
     reLivelistData();
 }
 
 void LMQLiveViewController::launchNotification()
 {
-    m_needUpdateFlag = 1;
+    m_needUpdateFlag = NeedUpdate::Silent;
 }
 
 void LMQLiveViewController::needDataUpdate()
 {
-    m_needUpdateFlag = 2;
+    m_needUpdateFlag = NeedUpdate::WithSpinner;
     m_allTVArray.clear();
     m_yangTVArray.clear();
     m_weishiTVArray.clear();
@@ -340,7 +360,7 @@ LMQLiveViewController::Channels LMQLiveViewController::filtered(const Channels& 
 {
     Channels kept;
     for (const auto& channel : channels) {
-        if (passesFilter(channel->mode(), m_conditionFlag))
+        if (passesFilter(channel->mode(), m_modeFilter))
             kept.push_back(channel);
     }
     return kept;
@@ -348,17 +368,18 @@ LMQLiveViewController::Channels LMQLiveViewController::filtered(const Channels& 
 
 const LMQLiveViewController::Channels& LMQLiveViewController::listOnScreen() const
 {
-    return m_conditionFlag >= 0 ? m_conditionArray : groupArray(m_selectTVIndex);
+    return m_modeFilter ? m_conditionArray : groupArray(m_selectTVIndex);
 }
 
-std::shared_ptr<ui::Button> LMQLiveViewController::makeModeIcon(const ui::Rect& frame, const char* image, long tag)
+std::shared_ptr<ui::Button> LMQLiveViewController::makeModeIcon(const ui::Rect& frame, const char* image,
+                                                                LMQLiveMode mode)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, frame);
     button->setImage(ui::Image::named(image));
-    button->setTag(tag);
+    button->setTag(mode);
+    button->setIdentifier(modeIdentifier(mode));
     button->setBackgroundColor(ui::Color::clear());
-    std::weak_ptr<LMQLiveViewController> weak = std::dynamic_pointer_cast<LMQLiveViewController>(sharedController());
-    button->onTouchUpInside([weak](ui::Control& control) {
+    button->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
         if (auto screen = weak.lock())
             screen->OtherBtnAction(static_cast<ui::Button&>(control));
     });
@@ -373,13 +394,10 @@ void LMQLiveViewController::initOtherSelect()
             (*icon)->removeFromSuperview();
         icon->reset();
     }
-    const double s = rootView()->bounds().size.width / 320.0;
-    long localPassing = 0;
-    for (const auto& channel : m_localTVArray) {
-        if (passesFilter(channel->mode(), m_conditionFlag))
-            ++localPassing;
-    }
-    if (localPassing > 0) {
+    const double s = designScale(rootView()->bounds().size.width);
+    const bool localPassing = std::any_of(m_localTVArray.begin(), m_localTVArray.end(),
+        [this](const auto& channel) { return passesFilter(channel->mode(), m_modeFilter); });
+    if (localPassing) {
         m_allOtherBtn = makeModeIcon(ui::Rect { 180 * s, 2, 41, 42 }, "live/icon_all", LMQLiveModeAll);
         m_tvOtherBtn = makeModeIcon(ui::Rect { 220 * s, 52, 41, 42 }, "live/icon_TV", LMQLiveModeTV);
         m_phoneOtherBtn = makeModeIcon(ui::Rect { 270 * s, 89, 41, 42 }, "live/icon_tellphone", LMQLiveModePhone);
@@ -413,6 +431,7 @@ void LMQLiveViewController::closeFilterMenu()
 {
     m_ondemandBtnBG->setSelected(false);
     m_ondemandBtnBG->setTag(0);
+    m_ondemandBtnBG->setIdentifier("filter");
     m_ondemandView->setHidden(true);
 }
 
@@ -423,7 +442,7 @@ void LMQLiveViewController::demandViewA()
 
 void LMQLiveViewController::OtherBtnAction(ui::Button& sender)
 {
-    m_conditionFlag = sender.tag();
+    m_modeFilter = static_cast<LMQLiveMode>(sender.tag());
     closeFilterMenu();
     m_conditionArray = filtered(groupArray(m_selectTVIndex));
     m_tableView->reloadData();
@@ -436,7 +455,7 @@ void LMQLiveViewController::clickMenuItemAction(ui::Button& sender)
     // what shows and what a tap opens stay the same.
     if (tag == m_selectTVIndex)
         return;
-    m_conditionFlag = -1;
+    m_modeFilter.reset();
     if (auto old = groupButton(m_selectTVIndex))
         old->setSelected(false);
     if (auto chosen = groupButton(tag))
@@ -461,7 +480,7 @@ std::shared_ptr<ui::TableViewCell> LMQLiveViewController::cellForRow(ui::TableVi
     auto cell = std::dynamic_pointer_cast<LMQLiveViewCell>(tableView.dequeueReusableCell(LMQLiveViewCell::kReuseIdentifier));
     if (!cell) {
         cell = LMQLiveViewCell::create(tableView.bounds().size.width);
-        cell->setDelegate(std::dynamic_pointer_cast<LMQLiveViewCellDelegate>(sharedController()));
+        cell->setDelegate(std::weak_ptr<LMQLiveViewCellDelegate>(weakSelf(this)));
     }
     cell->setTag(indexPath.row);
     const auto& list = listOnScreen();

@@ -1,12 +1,15 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "model/LMQLiveMode.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "viewcontroller/live/LMQLiveViewCellDelegate.h"
 #include "viewcontroller/shell/LMQTabViewController.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@ class View;
 class LMQLink;
 class LMQLiveItemModel;
 class LMQLiveModel;
+class LMQReqStateMonitor;
 
 // The Live tab: the operator's live channels two to a row, each with its
 // icon, name, the programme on now and the next one. A group bar chooses all
@@ -31,6 +35,11 @@ class LMQLiveModel;
 // after the last reply or after a stay in the background, and with the
 // spinner at the first appearance after the link or the city changed, which
 // empties the list at once.
+//
+// Identifiers: the group buttons "group.0" (all) to "group.3" (local), the
+// filter button "filter" beside its line "filterLine", the filter's menu
+// "filterMenu" with "mode.all", "mode.tv" and "mode.phone", the table
+// "channels" and its pull header "refresh".
 class LMQLiveViewController : public LMQTabViewController,
                               public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
@@ -73,26 +82,20 @@ public:
     // The channels on screen: the filtered ones while a mode filter is on,
     // else the selected group's.
     const Channels& listOnScreen() const;
-    const std::shared_ptr<LMQLiveModel>& liveModel() const { return m_liveModel; }
-    const Channels& allTVArray() const { return m_allTVArray; }
-    long selectTVIndex() const { return m_selectTVIndex; }
-    long conditionFlag() const { return m_conditionFlag; }
-    long downState() const { return m_downState; }
-    long needUpdateFlag() const { return m_needUpdateFlag; }
-    const std::shared_ptr<ui::View>& headV() const { return m_headV; }
-    // Group buttons by tag (0 all, 1 national, 2 satellite, 3 local).
-    std::shared_ptr<ui::Button> groupButton(long tag) const;
-    const std::shared_ptr<ui::ImageView>& separateImgV() const { return m_separateImgV; }
-    const std::shared_ptr<ui::Button>& ondemandBtnBG() const { return m_ondemandBtnBG; }
-    const std::shared_ptr<ui::View>& ondemandView() const { return m_ondemandView; }
-    const std::shared_ptr<ui::Button>& allOtherBtn() const { return m_allOtherBtn; }
-    const std::shared_ptr<ui::Button>& tvOtherBtn() const { return m_tvOtherBtn; }
-    const std::shared_ptr<ui::Button>& phoneOtherBtn() const { return m_phoneOtherBtn; }
-    const std::shared_ptr<ui::TableView>& tableView() const { return m_tableView; }
-    const std::shared_ptr<ui::RefreshControl>& refreshHeader() const { return m_refreshHeader; }
+    // The mode filter on (an LMQLiveMode), -1 while none is.
+    long conditionFlag() const { return m_modeFilter ? static_cast<long>(*m_modeFilter) : -1; }
+    // What the next appearance refetches.
+    enum class NeedUpdate {
+        None,
+        // After a stay in the background: silently.
+        Silent,
+        // The link or the city changed: with the spinner.
+        WithSpinner,
+    };
+    NeedUpdate needUpdateFlag() const { return m_needUpdateFlag; }
 
 protected:
-    LMQLiveViewController() = default;
+    LMQLiveViewController();
 
 private:
     void buildGroupBar(double width);
@@ -100,7 +103,8 @@ private:
     void finishLoad();
     void layoutGroupButtons(bool withFilter);
     void closeFilterMenu();
-    std::shared_ptr<ui::Button> makeModeIcon(const ui::Rect& frame, const char* image, long tag);
+    std::shared_ptr<ui::Button> makeModeIcon(const ui::Rect& frame, const char* image, LMQLiveMode mode);
+    std::shared_ptr<ui::Button> groupButton(long tag) const;
     const Channels& groupArray(long group) const;
     Channels filtered(const Channels& channels) const;
 
@@ -121,11 +125,13 @@ private:
     Channels m_weishiTVArray;
     Channels m_localTVArray;
     Channels m_conditionArray;
-    long m_selectTVIndex { 0 };
-    long m_conditionFlag { -1 };
-    long m_downState { 0 };
+    // The group button chosen (0 all, else an LMQLiveType).
+    std::int64_t m_selectTVIndex { 0 };
+    std::optional<LMQLiveMode> m_modeFilter;
+    std::shared_ptr<LMQReqStateMonitor> m_downState;
     // Wall-clock seconds when the last reply was handled (0: never).
     double m_preTime { 0 };
-    long m_needUpdateFlag { 0 };
-    long m_refreshFlag { 0 };
+    NeedUpdate m_needUpdateFlag { NeedUpdate::None };
+    // The pull spinner shows for the request on its way.
+    bool m_refreshing { false };
 };

@@ -66,7 +66,7 @@ void LMQControllerViewController::viewDidLoad()
     m_bodyView->addSubview(line);
 
     // The bottom row sits in the middle of the space under the line (on the
-    // 320-point screen where the keys were drawn, 402 points down); scaling
+    // design's screen, where the keys were drawn, 402 points down); scaling
     // the body's height with the keys would push it off taller screens.
     const double below = lineY + 0.5;
     const double rowY = std::min(below + std::max(0.0, (H - below - key) / 2), H - key);

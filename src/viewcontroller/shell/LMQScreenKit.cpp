@@ -39,13 +39,16 @@ void LMQScreenKit::offerBoxList(ui::ViewController& from, const BoxListOffer& of
     std::weak_ptr<ui::ViewController> weak = from.sharedController();
     const auto style = offer.style;
     ui::AlertView::create("", offer.message, offer.cancelTitle, { offer.linkTitle },
-        [weak, style, onLinked = std::move(onLinked), onDeclined = std::move(onDeclined)](ui::AlertView&, int index) {
+        [weak, style, onAccepted = offer.onAccepted, onLinked = std::move(onLinked),
+            onDeclined = std::move(onDeclined)](ui::AlertView&, int index) {
             auto screen = weak.lock();
             if (!screen)
                 return;
-            if (index == 1)
+            if (index == 1) {
+                if (onAccepted)
+                    onAccepted();
                 presentBoxList(*screen, style, onLinked);
-            else if (onDeclined)
+            } else if (onDeclined)
                 onDeclined();
         })->show();
 }

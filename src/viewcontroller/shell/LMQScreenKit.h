@@ -24,6 +24,8 @@ public:
         std::string cancelTitle { "取消" };
         std::string linkTitle { "连接" };
         ui::ModalTransitionStyle style { ui::ModalTransitionStyle::CrossDissolve };
+        // Runs when the link button is pressed, before the list opens.
+        std::function<void()> onAccepted {};
     };
 
     // Presents the box list over `from`. It closes itself once a box has

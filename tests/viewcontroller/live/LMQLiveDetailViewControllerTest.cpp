@@ -18,6 +18,7 @@
 #include "view/UIColumnView.h"
 #include "viewcontroller/live/LMQLiveBillViewCell.h"
 #include "viewcontroller/live/LMQLiveContextViewCell.h"
+#include "viewcontroller/live/LMQLiveTVSwitch.h"
 
 #include "support/ScreenFixture.h"
 
@@ -62,13 +63,13 @@ protected:
     void SetUp() override
     {
         ScreenFixture::SetUp();
-        LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateNone);
+        LMQLiveTVSwitch::setHintState(LMQSwitchHintStateNone);
         model = liveDetailModel();
     }
 
     void TearDown() override
     {
-        LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateNone);
+        LMQLiveTVSwitch::setHintState(LMQSwitchHintStateNone);
         ScreenFixture::TearDown();
     }
 
@@ -112,6 +113,9 @@ protected:
         ASSERT_TRUE(driver.swipe(cell->tvNameLabel(), -200, 0));
     }
 
+    std::shared_ptr<UIColumnView> pages() const { return driver.find<UIColumnView>("pages"); }
+    std::shared_ptr<ui::View> hint() const { return driver.find("switchHint"); }
+
     std::shared_ptr<LMQLiveModel> model;
     std::shared_ptr<ui::NavigationController> navigation;
 };
@@ -119,12 +123,12 @@ protected:
 TEST_F(LMQLiveDetailViewControllerTest, ShowsTodaysGuideOfTheChannelAndKeepsItInTheChannel)
 {
     auto page = open(1);
-    EXPECT_EQ(page->titleLabel()->text(), "详情");
+    EXPECT_EQ(driver.find<ui::Label>("title")->text(), "详情");
     EXPECT_EQ(page->selectDateIndex(), 1);
-    EXPECT_TRUE(page->dateButtons()[1]->isSelected());
-    EXPECT_DOUBLE_EQ(page->contextColumnView()->contentOffset().x, 320);
+    EXPECT_TRUE(driver.find<ui::Button>("day.1")->isSelected());
+    EXPECT_DOUBLE_EQ(pages()->contentOffset().x, 320);
     // Three tabs fit the strip: it starts at its left end.
-    EXPECT_DOUBLE_EQ(page->barColumnView()->contentOffset().x, 0);
+    EXPECT_DOUBLE_EQ(driver.find<UIColumnView>("tabs")->contentOffset().x, 0);
 
     const long asked = lastRequest("live/bill");
     ASSERT_GE(asked, 0);
@@ -135,7 +139,7 @@ TEST_F(LMQLiveDetailViewControllerTest, ShowsTodaysGuideOfTheChannelAndKeepsItIn
     EXPECT_TRUE(cell->phonePlayBtn()->isHidden());
 
     answer(static_cast<std::size_t>(asked), guide("节目", 2));
-    EXPECT_EQ(page->reqBillState(), 2);
+    EXPECT_EQ(page->reqBillState(), LMQReqStateDone);
     EXPECT_EQ(cell->isPlayIndex(), 2);
     auto over = guideRow(*cell, 0);
     auto onAir = guideRow(*cell, 2);
@@ -160,7 +164,7 @@ TEST_F(LMQLiveDetailViewControllerTest, ShowsTodaysGuideOfTheChannelAndKeepsItIn
     EXPECT_EQ(fake->count(), before + 1);
     answer(before, guide("明日", -1));
     ASSERT_TRUE(driver.tap("明天"));
-    EXPECT_EQ(page->reqBillState(), 0);
+    EXPECT_EQ(page->reqBillState(), LMQReqStateIdle);
     EXPECT_EQ(fake->count(), before + 1);
 
     // Today's guide, loaded before, shows at once.
@@ -179,7 +183,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AGuideShowsOnlyUnderTheDayItWasAskedForA
     core::MainLoop::main().runPending();
     auto cell = page->pageCell(0);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(page->reqBillState(), 3);
+    EXPECT_EQ(page->reqBillState(), LMQReqStateFailed);
     ASSERT_TRUE(cell->warringLabel());
     EXPECT_EQ(cell->warringLabel()->text(), "网络异常");
     EXPECT_FALSE(cell->isLoading());
@@ -192,9 +196,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AGuideShowsOnlyUnderTheDayItWasAskedForA
     // A swipe to the next channel builds its page with tomorrow, then the day
     // bar returns to today and the page asks for today's guide too.
     const auto before = fake->count();
-    page->contextColumnView()->setContentOffset(ui::Point { 320, 0 }, false);
-    window->layoutIfNeeded();
-    page->scrollViewDidEndDecelerating(*page->contextColumnView());
+    swipeToTheNextChannel(*page);
     EXPECT_EQ(page->selectDateIndex(), 1);
     ASSERT_EQ(fake->count(), before + 2);
     EXPECT_EQ(sent(before)["body"], json({ { "id", "c1" }, { "date", "d1" } }));
@@ -251,7 +253,7 @@ TEST_F(LMQLiveDetailViewControllerTest, TVButtonWithoutABoxOffersTheBoxListAndSw
     ASSERT_GE(switching, 0);
     EXPECT_EQ(sent(static_cast<std::size_t>(switching))["body"], json({ { "source", "live" }, { "id", "c0" } }));
     EXPECT_TRUE(driver.findView("正在客厅上播放一台"));
-    EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateShown);
+    EXPECT_EQ(LMQLiveTVSwitch::hintState(), LMQSwitchHintStateShown);
 }
 
 // The box list opened from one page, left without a box; a box linked
@@ -283,7 +285,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AnyLivePageThatComesIntoViewWithABoxStar
     ASSERT_GE(switching, 0);
     EXPECT_EQ(sent(static_cast<std::size_t>(switching))["body"]["id"], "c1");
     EXPECT_TRUE(driver.findView("正在客厅上播放二台"));
-    EXPECT_EQ(LMQLiveDetailViewController::switchHintState(), LMQSwitchHintStateShown);
+    EXPECT_EQ(LMQLiveTVSwitch::hintState(), LMQSwitchHintStateShown);
 }
 
 TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintAndTheOverlayCoversThePageUntilTheTVHasSwitched)
@@ -291,12 +293,12 @@ TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintAndTheOverlayCove
     linkBox();
     auto page = open(0);
     ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
-    EXPECT_TRUE(driver.isVisible(*page->promptView()));
+    EXPECT_TRUE(driver.isVisible(*hint()));
     EXPECT_EQ(lastRequest("remote/switching"), -1);
 
     // The hint closes by itself after 3 s and starts the switch once.
-    advance(LMQLiveDetailViewController::kHintDelay);
-    EXPECT_FALSE(driver.isVisible(*page->promptView()));
+    advance(LMQLiveTVSwitch::kHintDelay);
+    EXPECT_FALSE(driver.isVisible(*hint()));
     const long first = lastRequest("remote/switching");
     ASSERT_GE(first, 0);
     EXPECT_TRUE(driver.findView("正在客厅上播放一台"));
@@ -307,7 +309,7 @@ TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintAndTheOverlayCove
 
     answer(static_cast<std::size_t>(first), json::object());
     EXPECT_TRUE(driver.findView("正在客厅上播放一台")) << "the overlay stays a moment after the answer";
-    advance(LMQLiveDetailViewController::kOverlayLinger);
+    advance(LMQLiveTVSwitch::kOverlayLinger);
     EXPECT_FALSE(driver.findView("正在客厅上播放一台"));
 
     // A swipe to the next channel switches the TV to it.
@@ -322,15 +324,15 @@ TEST_F(LMQLiveDetailViewControllerTest, FirstSwitchShowsTheHintAndTheOverlayCove
 TEST_F(LMQLiveDetailViewControllerTest, TheTVFollowsASwipeOntoAChannelWithoutItsButtonUntilASwitchFails)
 {
     linkBox();
-    LMQLiveDetailViewController::setSwitchHintState(LMQSwitchHintStateShown);
+    LMQLiveTVSwitch::setHintState(LMQSwitchHintStateShown);
     auto page = open(1);
     ASSERT_TRUE(driver.tap(page->pageCell(1)->tvPlayBtn()));
-    EXPECT_FALSE(driver.isVisible(*page->promptView())) << "the hint shows once a run";
+    EXPECT_FALSE(driver.isVisible(*hint())) << "the hint shows once a run";
     core::MainLoop::main().runPending();
     const long first = lastRequest("remote/switching");
     ASSERT_GE(first, 0);
     answer(static_cast<std::size_t>(first), json::object());
-    advance(LMQLiveDetailViewController::kOverlayLinger);
+    advance(LMQLiveTVSwitch::kOverlayLinger);
 
     // Channel c2 shows no "电视": the TV follows all the same.
     swipeToTheNextChannel(*page);
@@ -343,9 +345,9 @@ TEST_F(LMQLiveDetailViewControllerTest, TheTVFollowsASwipeOntoAChannelWithoutIts
 
     // A failed switch tells the user and the TV stops following.
     fake->fail(static_cast<std::size_t>(second), core::Error { "net", -1001, std::nullopt, std::nullopt, "timed out" });
-    advance(LMQLiveDetailViewController::kOverlayLinger);
+    advance(LMQLiveTVSwitch::kOverlayLinger);
     EXPECT_FALSE(driver.findView("正在为您在客厅上播放"));
-    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { LMQLiveDetailViewController::kSwitchFailed, "确定" }));
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { LMQLiveTVSwitch::kSwitchFailed, "确定" }));
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     ASSERT_TRUE(driver.swipe(page->pageCell(2)->tvNameLabel(), 200, 0));
     EXPECT_EQ(page->preSelectItemIndex(), 1);
@@ -361,7 +363,7 @@ TEST_F(LMQLiveDetailViewControllerTest, TheHintOfAPageThatHasGoneDoesNothing)
         navigation->popViewController(false);
     }
     core::MainLoop::main().runPending();
-    advance(LMQLiveDetailViewController::kHintDelay);
+    advance(LMQLiveTVSwitch::kHintDelay);
     EXPECT_EQ(lastRequest("remote/switching"), -1);
 }
 
@@ -370,7 +372,7 @@ TEST_F(LMQLiveDetailViewControllerTest, TabsAreAtLeastSeventyPointsAndAChannelOu
     auto page = open(7);
     EXPECT_DOUBLE_EQ(page->tabWidth(0), 70);
     EXPECT_DOUBLE_EQ(page->tabOrigin(2), 140);
-    EXPECT_DOUBLE_EQ(page->contextColumnView()->contentOffset().x, 0);
+    EXPECT_DOUBLE_EQ(pages()->contentOffset().x, 0);
 }
 
 } // namespace

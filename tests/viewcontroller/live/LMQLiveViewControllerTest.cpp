@@ -1,6 +1,8 @@
 #include "viewcontroller/live/LMQLiveViewController.h"
 
+#include "manager/LMQAppState.h"
 #include "model/LMQLinkType.h"
+#include "platform/core/NotificationCenter.h"
 #include "model/LMQLiveItemModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
@@ -64,6 +66,9 @@ protected:
         return ids;
     }
 
+    std::shared_ptr<ui::TableView> table() const { return driver.find<ui::TableView>("channels"); }
+    std::shared_ptr<ui::RefreshControl> refresh() const { return driver.find<ui::RefreshControl>("refresh"); }
+
     std::shared_ptr<ui::NavigationController> navigation;
 };
 
@@ -73,44 +78,44 @@ TEST_F(LMQLiveViewControllerTest, ListsTheChannelsTwoARowAndSkipsOneThatDoesNotM
     ASSERT_EQ(fake->count(), 1u);
     EXPECT_EQ(pathOf(0), "live/list");
     EXPECT_EQ(sent(0)["body"], json({ { "type", 0 }, { "mode", 0 } }));
-    EXPECT_TRUE(live->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(refresh()->isRefreshing());
     // Before the first reply the filter offers all modes and TV.
-    EXPECT_TRUE(live->allOtherBtn());
-    EXPECT_TRUE(live->tvOtherBtn());
-    EXPECT_FALSE(live->phoneOtherBtn());
+    EXPECT_TRUE(driver.find("mode.all"));
+    EXPECT_TRUE(driver.find("mode.tv"));
+    EXPECT_FALSE(driver.find("mode.phone"));
 
     answer(0, liveListReply());
     EXPECT_EQ(idsOnScreen(*live), (std::vector<std::string> { "a1", "a2", "s1", "l1", "l2", "a3", "p1" }));
-    EXPECT_EQ(live->tableView()->numberOfRows(0), 4);
-    EXPECT_TRUE(live->refreshHeader()->isRefreshing());
+    EXPECT_EQ(table()->numberOfRows(0), 4);
+    EXPECT_TRUE(refresh()->isRefreshing());
     advance(LMQLiveViewController::kSpinnerDelay);
-    EXPECT_FALSE(live->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(refresh()->isRefreshing());
     EXPECT_TRUE(driver.findView("频道a1"));
     EXPECT_TRUE(driver.findView("新闻a1"));
     EXPECT_TRUE(driver.findView("天气a1"));
 
     // The last row of an odd list has an empty right half.
-    ASSERT_TRUE(driver.scrollToRow(live->tableView(), ui::IndexPath { 0, 3 }));
-    auto last = std::dynamic_pointer_cast<LMQLiveViewCell>(live->tableView()->cellForRow(ui::IndexPath { 0, 3 }));
+    ASSERT_TRUE(driver.scrollToRow(table(), ui::IndexPath { 0, 3 }));
+    auto last = std::dynamic_pointer_cast<LMQLiveViewCell>(table()->cellForRow(ui::IndexPath { 0, 3 }));
     ASSERT_TRUE(last);
     EXPECT_EQ(last->half(0).labelName->text(), "频道p1");
     EXPECT_EQ(last->half(1).labelName->text(), "");
     EXPECT_FALSE(last->half(1).iconImg->image());
     // A local channel of mode 0 makes the filter offer the phone too.
-    EXPECT_TRUE(live->phoneOtherBtn());
-    EXPECT_FALSE(live->separateImgV()->isHidden());
-    EXPECT_FALSE(live->ondemandBtnBG()->isHidden());
+    EXPECT_TRUE(driver.find("mode.phone"));
+    EXPECT_FALSE(driver.find("filterLine")->isHidden());
+    EXPECT_FALSE(driver.find("filter")->isHidden());
 }
 
 TEST_F(LMQLiveViewControllerTest, WithoutTheConditionFlagTheGroupsShareTheBar)
 {
     auto live = open();
     answer(0, liveListReply(0));
-    EXPECT_TRUE(live->ondemandBtnBG()->isHidden());
-    EXPECT_TRUE(live->separateImgV()->isHidden());
+    EXPECT_TRUE(driver.find("filter")->isHidden());
+    EXPECT_TRUE(driver.find("filterLine")->isHidden());
     for (long tag = 0; tag < 4; ++tag) {
-        EXPECT_DOUBLE_EQ(live->groupButton(tag)->frame().origin.x, 80.0 * static_cast<double>(tag));
-        EXPECT_DOUBLE_EQ(live->groupButton(tag)->frame().size.width, 80.0);
+        EXPECT_DOUBLE_EQ(driver.find("group." + std::to_string(tag))->frame().origin.x, 80.0 * static_cast<double>(tag));
+        EXPECT_DOUBLE_EQ(driver.find("group." + std::to_string(tag))->frame().size.width, 80.0);
     }
 }
 
@@ -121,14 +126,14 @@ TEST_F(LMQLiveViewControllerTest, GroupsAndModeFilterChooseTheList)
 
     ASSERT_TRUE(driver.tap("央视"));
     EXPECT_EQ(idsOnScreen(*live), (std::vector<std::string> { "a1", "a2", "a3", "p1" }));
-    EXPECT_TRUE(live->groupButton(1)->isSelected());
-    EXPECT_FALSE(live->groupButton(0)->isSelected());
+    EXPECT_TRUE(driver.find<ui::Button>("group.1")->isSelected());
+    EXPECT_FALSE(driver.find<ui::Button>("group.0")->isSelected());
 
     // The phone filter keeps channels of mode 2 and of both.
-    ASSERT_TRUE(driver.tap(live->ondemandBtnBG()));
-    EXPECT_FALSE(live->ondemandView()->isHidden());
-    ASSERT_TRUE(driver.tap(live->phoneOtherBtn()));
-    EXPECT_TRUE(live->ondemandView()->isHidden());
+    ASSERT_TRUE(driver.tapId("filter"));
+    EXPECT_FALSE(driver.find("filterMenu")->isHidden());
+    ASSERT_TRUE(driver.tapId("mode.phone"));
+    EXPECT_TRUE(driver.find("filterMenu")->isHidden());
     EXPECT_EQ(live->conditionFlag(), 2);
     EXPECT_EQ(idsOnScreen(*live), (std::vector<std::string> { "a1", "a3", "p1" }));
 
@@ -149,10 +154,10 @@ TEST_F(LMQLiveViewControllerTest, GroupsAndModeFilterChooseTheList)
     EXPECT_EQ(idsOnScreen(*live), (std::vector<std::string> { "l1", "l2" }));
 
     // A reply keeps the filter and the group.
-    ASSERT_TRUE(driver.tap(live->ondemandBtnBG()));
-    ASSERT_TRUE(driver.tap(live->tvOtherBtn()));
+    ASSERT_TRUE(driver.tapId("filter"));
+    ASSERT_TRUE(driver.tapId("mode.tv"));
     EXPECT_EQ(idsOnScreen(*live), (std::vector<std::string> { "l1", "l2" }));
-    live->headerRereshing();
+    ASSERT_TRUE(driver.pullToRefresh(table()));
     answer(1, liveListReply());
     EXPECT_EQ(live->conditionFlag(), 1);
     EXPECT_EQ(idsOnScreen(*live), (std::vector<std::string> { "l1", "l2" }));
@@ -162,7 +167,7 @@ TEST_F(LMQLiveViewControllerTest, TheRightChannelOfARowOpensItsPageOverTheListOn
 {
     auto live = open();
     answer(0, liveListReply());
-    live->clickLiveItemAction(1, 1);
+    ASSERT_TRUE(driver.tap("频道l1"));
     auto page = std::dynamic_pointer_cast<LMQLiveDetailViewController>(navigation->topViewController());
     ASSERT_TRUE(page);
     EXPECT_EQ(page->preSelectItemIndex(), 3);
@@ -171,7 +176,11 @@ TEST_F(LMQLiveViewControllerTest, TheRightChannelOfARowOpensItsPageOverTheListOn
     navigation->popViewController(false);
 
     // Past the end of the list: nothing opens.
-    live->clickLiveItemAction(3, 1);
+    ASSERT_TRUE(driver.scrollToRow(table(), ui::IndexPath { 0, 3 }));
+    auto last = std::dynamic_pointer_cast<LMQLiveViewCell>(table()->cellForRow(ui::IndexPath { 0, 3 }));
+    ASSERT_TRUE(last);
+    const auto& empty = *last->half(1).button;
+    driver.tap(empty.convertRectToView(empty.bounds(), nullptr).center());
     EXPECT_EQ(navigation->viewControllers().size(), 1u);
 }
 
@@ -186,29 +195,28 @@ TEST_F(LMQLiveViewControllerTest, RefetchesAfterFiveSecondsInTheBackgroundOrAfte
     advance(3);
     live->viewDidAppear(false);
     ASSERT_EQ(fake->count(), 2u);
-    EXPECT_FALSE(live->refreshHeader()->isRefreshing());
+    EXPECT_FALSE(refresh()->isRefreshing());
 
     // A pull while a request runs ends the spinner and sends nothing.
-    live->refreshHeader()->beginRefreshing();
-    live->headerRereshing();
-    EXPECT_FALSE(live->refreshHeader()->isRefreshing());
+    ASSERT_TRUE(driver.pullToRefresh(table()));
+    EXPECT_FALSE(refresh()->isRefreshing());
     EXPECT_EQ(fake->count(), 2u);
     answer(1, liveListReply());
 
-    live->launchNotification();
+    core::NotificationCenter::defaultCenter().post(core::kAppDidEnterBackground);
     live->viewDidAppear(false);
     ASSERT_EQ(fake->count(), 3u);
     answer(2, liveListReply());
 
     // The link changes: the list empties at once, the next appearance fetches with the spinner.
-    live->needDataUpdate();
-    EXPECT_EQ(live->tableView()->numberOfRows(0), 0);
+    core::NotificationCenter::defaultCenter().post(LMQAppState::kNeedUpdateDataNotification);
+    EXPECT_EQ(table()->numberOfRows(0), 0);
     live->viewDidAppear(false);
     ASSERT_EQ(fake->count(), 4u);
-    EXPECT_TRUE(live->refreshHeader()->isRefreshing());
+    EXPECT_TRUE(refresh()->isRefreshing());
     answer(3, liveListReply());
-    EXPECT_EQ(live->needUpdateFlag(), 0);
-    EXPECT_EQ(live->tableView()->numberOfRows(0), 4);
+    EXPECT_EQ(live->needUpdateFlag(), LMQLiveViewController::NeedUpdate::None);
+    EXPECT_EQ(table()->numberOfRows(0), 4);
 }
 
 TEST_F(LMQLiveViewControllerTest, AReplyForAnEarlierLinkDoesNotFillTheList)
@@ -216,16 +224,16 @@ TEST_F(LMQLiveViewControllerTest, AReplyForAnEarlierLinkDoesNotFillTheList)
     state->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
     auto live = open();
     state->setCurLMQLink(LMQLinkTypeBox, 0, 34, "书房");
-    live->needDataUpdate();
+    core::NotificationCenter::defaultCenter().post(LMQAppState::kNeedUpdateDataNotification);
     answer(0, liveListReply());
-    EXPECT_EQ(live->tableView()->numberOfRows(0), 0);
-    EXPECT_EQ(live->needUpdateFlag(), 2);
+    EXPECT_EQ(table()->numberOfRows(0), 0);
+    EXPECT_EQ(live->needUpdateFlag(), LMQLiveViewController::NeedUpdate::WithSpinner);
     live->viewDidAppear(false);
     ASSERT_EQ(fake->count(), 2u);
     EXPECT_EQ(sent(1)["head"]["stbId"], 34);
     answer(1, liveListReply());
-    EXPECT_EQ(live->tableView()->numberOfRows(0), 4);
-    EXPECT_EQ(live->needUpdateFlag(), 0);
+    EXPECT_EQ(table()->numberOfRows(0), 4);
+    EXPECT_EQ(live->needUpdateFlag(), LMQLiveViewController::NeedUpdate::None);
 }
 
 TEST_F(LMQLiveViewControllerTest, AChannelWithoutGuideSaysSo)
@@ -234,7 +242,7 @@ TEST_F(LMQLiveViewControllerTest, AChannelWithoutGuideSaysSo)
     answer(0, { { "total", 1 }, { "hasCondition", 1 },
                   { "list", json::array({ { { "id", "x" }, { "title", "无节目" }, { "type", 1 }, { "mode", 0 } } }) },
                   { "date", json::array() } });
-    auto row = std::dynamic_pointer_cast<LMQLiveViewCell>(live->tableView()->cellForRow(ui::IndexPath { 0, 0 }));
+    auto row = std::dynamic_pointer_cast<LMQLiveViewCell>(table()->cellForRow(ui::IndexPath { 0, 0 }));
     ASSERT_TRUE(row);
     EXPECT_EQ(row->half(0).nowTvTitle->text(), "暂无节目单");
     EXPECT_EQ(row->half(0).nextTvTitle->text(), "");

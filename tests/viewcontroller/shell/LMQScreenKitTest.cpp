@@ -79,7 +79,8 @@ TEST_F(LMQScreenKitTest, AListTheUserClosesStaysAfterALinkAndTellsNothing)
 
 TEST_F(LMQScreenKitTest, TheOfferOpensTheListOnItsLinkButtonAndDeclinesOnTheOther)
 {
-    const LMQScreenKit::BoxListOffer offer { "请连接机顶盒", "取消", "确定", ui::ModalTransitionStyle::CrossDissolve };
+    const LMQScreenKit::BoxListOffer offer { "请连接机顶盒", "取消", "确定", ui::ModalTransitionStyle::CrossDissolve,
+        [this] { heard.push_back("accepted"); } };
     LMQScreenKit::offerBoxList(*screen, offer, [this] { heard.push_back("linked"); }, [this] { heard.push_back("declined"); });
     auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
@@ -94,7 +95,7 @@ TEST_F(LMQScreenKitTest, TheOfferOpensTheListOnItsLinkButtonAndDeclinesOnTheOthe
     ASSERT_TRUE(boxList());
     EXPECT_EQ(boxList()->modalTransitionStyle(), ui::ModalTransitionStyle::CrossDissolve);
     connectTheStudy();
-    EXPECT_EQ(heard, (std::vector<std::string> { "declined", "linked" }));
+    EXPECT_EQ(heard, (std::vector<std::string> { "declined", "accepted", "linked" }));
 }
 
 TEST_F(LMQScreenKitTest, AMessageHasNoTitleAndOneButton)

@@ -1,0 +1,81 @@
+#include "viewcontroller/live/LMQLiveBillLoader.h"
+
+#include "model/LMQLiveItemModel.h"
+#include "model/LMQLiveListBill.h"
+#include "platform/core/Error.h"
+#include "platform/core/Log.h"
+#include "viewcontroller/live/LMQLiveBillLoaderDelegate.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
+#include "viewcontroller/shell/LMQRequester.h"
+
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <exception>
+#include <stdexcept>
+
+LMQLiveBillLoader::LMQLiveBillLoader(LMQRequester& requester, LMQLiveBillLoaderDelegate& delegate)
+    : m_requester(requester)
+    , m_delegate(delegate)
+    , m_state(LMQReqStateMonitor::create())
+{
+}
+
+LMQLiveBillLoader::~LMQLiveBillLoader()
+{
+    m_state->close();
+}
+
+std::shared_ptr<LMQLiveListBill> LMQLiveBillLoader::slot(const LMQLiveItemModel& channel, std::size_t day)
+{
+    return channel.bill().at(day);
+}
+
+bool LMQLiveBillLoader::isLoaded(const LMQLiveItemModel& channel, std::size_t day)
+{
+    auto bill = slot(channel, day);
+    return bill && bill->billFlag() == 1;
+}
+
+void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
+                             const std::optional<std::string>& dateCode, std::size_t dayCount)
+{
+    if (!channel)
+        return;
+    m_state->set(LMQReqStateRunning);
+    Json body { { "id", channel->id() } };
+    if (dateCode)
+        body["date"] = *dateCode;
+    m_requester.send(LMQTypeGetLiveBill, body,
+        [this, index, channel, day, dayCount](const Json& reply) { answered(index, channel, day, dayCount, reply); },
+        [this, index, day](const core::Error& error) {
+            SK_LOG_WARN("live/bill failed: %s", error.description.c_str());
+            m_state->set(LMQReqStateFailed);
+            m_delegate.billFailed(index, day);
+        },
+        "bill." + channel->id() + "." + dateCode.value_or(""));
+}
+
+void LMQLiveBillLoader::answered(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
+                                 std::size_t dayCount, const Json& body)
+{
+    std::shared_ptr<LMQLiveListBill> kept;
+    try {
+        core::Error error;
+        auto bill = LMQLiveListBill::fromJSON(body, &error);
+        if (!bill)
+            throw std::runtime_error(error.description);
+        // One slot per day of the day bar, and never fewer than the day asked for.
+        auto& slots = channel->bill();
+        const std::size_t wanted = std::max<std::size_t>({ day + 1, dayCount, slots.count() });
+        while (slots.count() < wanted)
+            slots.append(LMQLiveListBill::create());
+        slots.replace(day, bill);
+        bill->setBillFlag(1);
+        kept = bill;
+    } catch (const std::exception& e) {
+        SK_LOG_ERROR("reqVodlistData = %s", e.what());
+    }
+    m_state->set(LMQReqStateDone);
+    m_delegate.billArrived(index, channel, day, kept);
+}
