@@ -1,0 +1,47 @@
+#pragma once
+
+#include "platform/ui/Geometry.h"
+
+#include <unordered_map>
+#include <vector>
+
+namespace ui {
+class View;
+} // namespace ui
+
+namespace render {
+
+// What one view covered on a picture, in the picture's pixels.
+struct PaintedView {
+    // Its own painting: background, shadow, border and what it draws,
+    // clipped by its ancestors.
+    ui::Rect own;
+    // The same with everything its subviews paint.
+    ui::Rect tree;
+    // What its ancestors clip it to.
+    ui::Rect clip;
+    // How far its drawing was seen to reach past its frame (and shadow),
+    // each way: a label's tall glyphs, an image placed wider than its view.
+    ui::EdgeInsets outset;
+    // What changes the look of its whole subtree: how see-through it is, how
+    // it clips, and what it lies on among its siblings (the one before it).
+    double alpha { 1 };
+    bool clips { false };
+    double cornerRadius { 0 };
+    const ui::View* below { nullptr };
+    // It moved by itself (an animation, a transition, a turning spinner).
+    bool animated { false };
+    // Its look changed since the frame before.
+    bool changed { false };
+};
+
+// A paint of part of a picture: the views as surveyed for this frame, the
+// part to paint (whole pixels), and what the painting found reaching outside
+// the part where a changed view drew further than its survey said.
+struct PartialPaint {
+    std::unordered_map<const ui::View*, PaintedView> views;
+    std::vector<ui::Rect> region;
+    std::vector<ui::Rect> overflow;
+};
+
+} // namespace render
