@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <cstdint>
 #include <unordered_map>
 #include <vector>
 
@@ -29,17 +30,28 @@ struct PaintedView {
     bool clips { false };
     double cornerRadius { 0 };
     const ui::View* below { nullptr };
-    // It moved by itself (an animation, a transition, a turning spinner).
+    // It moved by itself (an animation, a transition, a turning spinner),
+    // and it or a view below it did.
     bool animated { false };
-    // Its look changed since the frame before.
-    bool changed { false };
+    bool treeAnimated { false };
+    // Where its content goes on the picture, and what its subviews are
+    // clipped to.
+    ui::AffineTransform contentToPicture;
+    ui::Rect inner;
+    // Its subviews that showed.
+    std::vector<const ui::View*> children;
+    // The frame whose survey last saw it, and the last in which its look
+    // changed.
+    std::uint64_t seenIn { 0 };
+    std::uint64_t changedIn { 0 };
 };
 
-// A paint of part of a picture: the views as surveyed for this frame, the
-// part to paint (whole pixels), and what the painting found reaching outside
-// the part where a changed view drew further than its survey said.
+// A picture's views as last surveyed, and a paint of part of it: the part
+// to paint (whole pixels), and what the painting found reaching outside the
+// part where a view changed in this frame drew further than surveyed.
 struct PartialPaint {
     std::unordered_map<const ui::View*, PaintedView> views;
+    std::uint64_t frame { 0 };
     std::vector<ui::Rect> region;
     std::vector<ui::Rect> overflow;
 };

@@ -44,8 +44,9 @@ ui::Rect pixelsAround(const ui::Rect& r)
 }
 
 // After a view painted itself: where it drew beyond what the survey said
-// widens its record, and, when it changed, goes to the overflow.
-void checkInk(PartialPaint& part, PaintedView& record, const ui::Rect& ink)
+// widens its record and those of its ancestors, and, when it changed, goes
+// to the overflow.
+void checkInk(PartialPaint& part, const ui::View& view, PaintedView& record, const ui::Rect& ink)
 {
     const ui::Rect seen = pixelsAround(ink.intersection(record.clip));
     if (seen.isEmpty())
@@ -60,7 +61,13 @@ void checkInk(PartialPaint& part, PaintedView& record, const ui::Rect& ink)
         record.outset.bottom = std::max(record.outset.bottom, seen.maxY() - own.maxY());
     }
     record.own = record.own.unionWith(seen);
-    if (record.changed)
+    record.tree = record.tree.unionWith(seen);
+    for (const ui::View* above = view.superviewPointer(); above; above = above->superviewPointer()) {
+        auto found = part.views.find(above);
+        if (found != part.views.end())
+            found->second.tree = found->second.tree.unionWith(seen);
+    }
+    if (record.changedIn == part.frame)
         part.overflow.push_back(seen);
 }
 
@@ -178,9 +185,12 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
     }
     std::optional<ui::Animation::TransitionFrame> transition;
     if (frame) {
-        if (ui::Animation::isAnimating(view, frame->now) || view.drawsContinuously())
+        const bool animating = ui::Animation::isAnimating(view, frame->now);
+        if (animating || view.drawsContinuously())
             frame->moving = true;
-        transition = ui::Animation::transitionFrame(view, frame->now);
+        // A transition plays only while the view animates.
+        if (animating)
+            transition = ui::Animation::transitionFrame(view, frame->now);
         if (transition && transition->progress >= 1)
             transition.reset();
     }
@@ -212,7 +222,7 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
         canvas.endLayer(shown.alpha);
     canvas.restore();
     if (record)
-        checkInk(*frame->part, *record, ink);
+        checkInk(*frame->part, view, *record, ink);
 }
 
 double effectiveScale(double scale)

@@ -79,25 +79,37 @@ private:
     std::vector<ui::Rect> m_rects;
 };
 
-// Walks the tree as the renderer paints it, recording where each view shows
-// and adding to the damage what changed since the last frame's record.
+// Walks the tree as the renderer paints it, bringing each view's record up
+// to date and adding to the damage what changed since the last frame. A
+// subtree where nothing was marked, nothing moves by itself and whose place
+// on the picture stayed is passed over: its records stand.
 class Survey {
 public:
-    Survey(double now, const PartialPaint* last, PartialPaint& next, Damage& damage,
-        std::unordered_set<const ui::View*> marks)
-        : m_now(now), m_last(last), m_next(next), m_damage(damage), m_marks(std::move(marks))
+    Survey(double now, PartialPaint& views, Damage& damage, ui::DisplayMarks::Marks marks)
+        : m_now(now), m_views(views), m_damage(damage), m_marks(std::move(marks))
     {
     }
 
     bool moving() const { return m_moving; }
 
-    // `toPicture` maps the superview's content to the picture.
-    ui::Rect visit(ui::View& view, const ui::AffineTransform& toPicture, const ui::Rect& clip, bool isRoot,
-        bool treeChanged, const ui::View* below)
+    // `toPicture` maps the superview's content to the picture; `placeChanged`:
+    // it or its clip differs from the last frame's. Answers the view's
+    // record, or null when it does not show.
+    PaintedView* visit(ui::View& view, const ui::AffineTransform& toPicture, const ui::Rect& clip, bool isRoot,
+        bool placeChanged, bool treeChanged, const ui::View* below)
     {
+        auto found = m_views.views.find(&view);
+        PaintedView* last = found == m_views.views.end() ? nullptr : &found->second;
+        const auto mark = m_marks.marked.find(&view);
+        const bool marked = mark != m_marks.marked.end();
+        if (last && !isRoot && !placeChanged && !treeChanged && !marked && !last->treeAnimated
+            && !m_marks.touched.contains(&view)) {
+            last->seenIn = m_views.frame;
+            return last;
+        }
         const auto shown = ui::Animation::presentation(view, m_now);
         if (view.isHidden() || shown.alpha <= 0)
-            return {};
+            return nullptr;
         const ui::Size size = view.bounds().size;
         const ui::Rect box { shown.bounds.origin, size };
         ui::AffineTransform local;
@@ -112,71 +124,107 @@ public:
                 local = local.concat(shown.transform);
             local = local.concat(ui::AffineTransform::translation(shown.center.x, shown.center.y)).concat(toPicture);
         }
-        const bool transition = [&] {
+        // A transition plays only while the view animates.
+        const bool animating = ui::Animation::isAnimating(view, m_now);
+        const bool transition = animating && [&] {
             auto frame = ui::Animation::transitionFrame(view, m_now);
             return frame && frame->progress < 1;
         }();
         PaintedView record;
-        record.animated = ui::Animation::isAnimating(view, m_now) || view.drawsContinuously() || transition;
+        record.animated = animating || view.drawsContinuously();
         m_moving = m_moving || record.animated;
         record.clip = clip;
         record.alpha = shown.alpha;
         record.clips = view.clipsToBounds();
         record.cornerRadius = view.cornerRadius();
         record.below = below;
-        const PaintedView* last = nullptr;
-        if (m_last) {
-            auto found = m_last->views.find(&view);
-            if (found != m_last->views.end())
-                last = &found->second;
-        }
-        if (last)
+        record.contentToPicture = local;
+        record.seenIn = m_views.frame;
+        if (last) {
             record.outset = last->outset;
+            record.changedIn = last->changedIn;
+        }
         ui::Rect own = box;
         if (view.shadowOpacity() > 0 && !view.shadowColor().isClear()) {
             const double blur = std::max(0.0, view.shadowRadius());
             own = own.unionWith(box.offsetBy(view.shadowOffset().width, view.shadowOffset().height).insetBy(-blur, -blur));
         }
         record.own = grown(local.apply(own), record.outset).intersection(clip);
-        // Its whole subtree looks different: it moves by itself (an alpha, a
-        // background, a transition), shows through or clips otherwise, or
-        // lies on other siblings.
-        const bool wholeTree = treeChanged || record.animated
+        record.inner = clip;
+        if (view.clipsToBounds() || transition)
+            record.inner = record.inner.intersection(local.apply(box));
+        // Its whole subtree looks different: it was added or put in another
+        // order, it moves by itself (an alpha, a background, a transition),
+        // shows through or clips otherwise, or lies on other siblings.
+        const bool wholeTree = treeChanged || record.animated || (marked && mark->second)
             || (last
                 && (last->animated || last->alpha != record.alpha || last->clips != record.clips
                     || last->cornerRadius != record.cornerRadius || last->below != record.below));
-        record.changed = wholeTree || m_marks.contains(&view) || !last || last->own != record.own;
-        if (record.changed) {
+        const bool changed = wholeTree || marked || !last || last->own != record.own;
+        if (changed) {
             if (last)
                 m_damage.add(last->own);
             m_damage.add(record.own);
+            record.changedIn = m_views.frame;
         }
-        ui::Rect inner = clip;
-        if (view.clipsToBounds() || transition)
-            inner = inner.intersection(local.apply(box));
+        // Its subviews' place: where its content goes and what clips it.
+        const bool childrenMoved = placeChanged || wholeTree || marked || !last
+            || last->contentToPicture != local || last->inner != record.inner;
+        std::vector<const ui::View*> before;
+        if (last)
+            before = std::move(last->children);
         record.tree = record.own;
-        const auto subviews = view.subviews();
-        const ui::View* before = nullptr;
+        record.treeAnimated = record.animated;
+        const auto& subviews = view.subviews();
+        const ui::View* previous = nullptr;
         for (const auto& subview : subviews) {
-            const ui::View* under = before;
-            before = subview.get();
+            const ui::View* under = previous;
+            previous = subview.get();
             // As the renderer skips them.
             if (view.clipsToBounds() && subview->transform().isIdentity() && !subview->frame().intersects(box)
                 && !ui::Animation::isAnimating(*subview, m_now))
                 continue;
-            record.tree = record.tree.unionWith(visit(*subview, local, inner, false, wholeTree, under));
+            const PaintedView* child
+                = visit(*subview, local, record.inner, false, childrenMoved, wholeTree, under);
+            if (!child)
+                continue;
+            record.tree = record.tree.unionWith(child->tree);
+            record.treeAnimated = record.treeAnimated || child->treeAnimated;
+            record.children.push_back(subview.get());
         }
-        const ui::Rect tree = record.tree;
-        m_next.views[&view] = record;
-        return tree;
+        // What showed and shows no more: removed, hidden, scrolled away.
+        for (const ui::View* gone : before) {
+            auto it = m_views.views.find(gone);
+            if (it != m_views.views.end() && it->second.seenIn != m_views.frame)
+                vanish(gone);
+        }
+        // Visiting the subviews may have grown the table: find the place anew.
+        PaintedView& kept = m_views.views[&view];
+        kept = std::move(record);
+        return &kept;
     }
 
 private:
+    void vanish(const ui::View* view)
+    {
+        auto it = m_views.views.find(view);
+        if (it == m_views.views.end())
+            return;
+        m_damage.add(it->second.tree);
+        const std::vector<const ui::View*> children = std::move(it->second.children);
+        m_views.views.erase(it);
+        for (const ui::View* child : children) {
+            auto found = m_views.views.find(child);
+            // A subview seen this frame moved elsewhere: it keeps its record.
+            if (found != m_views.views.end() && found->second.seenIn != m_views.frame)
+                vanish(child);
+        }
+    }
+
     double m_now;
-    const PartialPaint* m_last;
-    PartialPaint& m_next;
+    PartialPaint& m_views;
     Damage& m_damage;
-    std::unordered_set<const ui::View*> m_marks;
+    ui::DisplayMarks::Marks m_marks;
     bool m_moving { false };
 };
 
@@ -191,7 +239,7 @@ Repainter::~Repainter()
 
 void Repainter::forget()
 {
-    m_last.reset();
+    m_state.reset();
     if (auto root = m_root.lock(); root && root->isWindow())
         ui::DisplayMarks::forget(static_cast<const ui::Window&>(*root));
     m_root.reset();
@@ -210,54 +258,49 @@ Repainter::Frame Repainter::paint(ui::View& root, cairo_surface_t* picture, doub
     m_scale = scale;
 
     const ui::Rect all { 0, 0, static_cast<double>(width), static_cast<double>(height) };
-    auto next = std::make_unique<PartialPaint>();
+    Frame frame;
+    frame.whole = !m_state;
+    if (!m_state)
+        m_state = std::make_unique<PartialPaint>();
+    PartialPaint& state = *m_state;
+    ++state.frame;
     Damage damage(all);
-    std::unordered_set<const ui::View*> marks;
+    ui::DisplayMarks::Marks marks;
     if (root.isWindow())
         marks = ui::DisplayMarks::take(static_cast<const ui::Window&>(root));
-    Survey survey(now, m_last.get(), *next, damage, std::move(marks));
-    survey.visit(root, ui::AffineTransform::scale(scale, scale), all, true, false, nullptr);
-    // What was there and is no more: removed, hidden, scrolled away.
-    if (m_last) {
-        for (const auto& [view, record] : m_last->views) {
-            if (!next->views.contains(view))
-                damage.add(record.own);
-        }
-    }
-    Frame frame;
+    Survey survey(now, state, damage, std::move(marks));
+    survey.visit(root, ui::AffineTransform::scale(scale, scale), all, true, false, false, nullptr);
     frame.moving = survey.moving();
-    frame.whole = !m_last || damage.nearlyAll();
-    if (frame.whole)
-        next->region = { all };
-    else
-        next->region = damage.rects();
+    frame.whole = frame.whole || damage.nearlyAll();
+    state.region = frame.whole ? std::vector<ui::Rect> { all } : damage.rects();
 
     // Drawing that reached past what was surveyed is painted again there, a
     // few times at most, then everything is.
-    for (int pass = 0; !next->region.empty(); ++pass) {
+    for (int pass = 0; !state.region.empty(); ++pass) {
         cairo_t* cr = cairo_create(picture);
-        for (const ui::Rect& r : next->region)
+        for (const ui::Rect& r : state.region)
             cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
         cairo_clip(cr);
         cairo_set_source_rgb(cr, 1, 1, 1);
         cairo_paint(cr);
         cairo_scale(cr, scale, scale);
-        next->overflow.clear();
-        Renderer::paintPart(root, cr, now, *next);
+        state.overflow.clear();
+        Renderer::paintPart(root, cr, now, state);
         cairo_destroy(cr);
-        frame.painted.insert(frame.painted.end(), next->region.begin(), next->region.end());
-        if (next->overflow.empty() || frame.whole)
+        frame.painted.insert(frame.painted.end(), state.region.begin(), state.region.end());
+        if (state.overflow.empty() || frame.whole)
             break;
         Damage more(all);
-        for (const ui::Rect& r : next->overflow)
+        for (const ui::Rect& r : state.overflow)
             more.add(r);
         frame.whole = pass >= 2 || more.nearlyAll();
-        next->region = frame.whole ? std::vector<ui::Rect> { all } : more.rects();
+        state.region = frame.whole ? std::vector<ui::Rect> { all } : more.rects();
     }
     cairo_surface_flush(picture);
     if (frame.whole)
         frame.painted = { all };
-    m_last = std::move(next);
+    state.region.clear();
+    state.overflow.clear();
     return frame;
 }
 

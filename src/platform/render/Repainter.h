@@ -45,7 +45,8 @@ public:
     void forget();
 
 private:
-    std::unique_ptr<PartialPaint> m_last;
+    // The views as last painted (none before the first frame).
+    std::unique_ptr<PartialPaint> m_state;
     // The window whose marks it takes.
     std::weak_ptr<ui::View> m_root;
     int m_width { 0 };

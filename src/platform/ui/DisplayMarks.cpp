@@ -1,31 +1,54 @@
 #include "platform/ui/DisplayMarks.h"
 
-#include <unordered_map>
+#include "platform/ui/View.h"
 
 namespace ui {
 
 namespace {
 
-std::unordered_map<const Window*, std::unordered_set<const View*>>& marksByWindow()
+std::unordered_map<const Window*, DisplayMarks::Marks>& marksByWindow()
 {
-    static std::unordered_map<const Window*, std::unordered_set<const View*>> marks;
+    static std::unordered_map<const Window*, DisplayMarks::Marks> marks;
     return marks;
+}
+
+DisplayMarks::Marks* marksOf(const Window& window)
+{
+    auto& all = marksByWindow();
+    auto found = all.find(&window);
+    return found == all.end() ? nullptr : &found->second;
+}
+
+void touchFrom(DisplayMarks::Marks& marks, const View* view)
+{
+    // Ancestors already touched have theirs touched too.
+    for (; view && marks.touched.insert(view).second; view = view->superviewPointer()) {
+    }
 }
 
 } // namespace
 
-void DisplayMarks::mark(const Window& window, const View& view)
+void DisplayMarks::mark(const Window& window, const View& view, bool wholeTree)
 {
-    auto& all = marksByWindow();
-    auto found = all.find(&window);
-    if (found != all.end())
-        found->second.insert(&view);
+    Marks* marks = marksOf(window);
+    if (!marks)
+        return;
+    auto [at, added] = marks->marked.emplace(&view, wholeTree);
+    if (!added)
+        at->second = at->second || wholeTree;
+    touchFrom(*marks, view.superviewPointer());
 }
 
-std::unordered_set<const View*> DisplayMarks::take(const Window& window)
+void DisplayMarks::touch(const Window& window, const View& view)
 {
-    std::unordered_set<const View*> marks;
-    marks.swap(marksByWindow()[&window]);
+    if (Marks* marks = marksOf(window))
+        touchFrom(*marks, &view);
+}
+
+DisplayMarks::Marks DisplayMarks::take(const Window& window)
+{
+    Marks marks;
+    std::swap(marks, marksByWindow()[&window]);
     return marks;
 }
 

@@ -11,12 +11,14 @@ namespace ui {
 
 namespace {
 
-// The subviews of `parent` were added to or moved in their order: the
-// window paints again, and its renderer sees where.
-void subviewsChanged(const View& parent)
+// `view` was added to `parent` or moved in its order: it paints anew over
+// what lies below it.
+void subviewsChanged(const View& parent, const View& view)
 {
-    if (Window* window = parent.windowPointer())
+    if (Window* window = parent.windowPointer()) {
+        DisplayMarks::mark(*window, view, true);
         window->displayChanged();
+    }
 }
 
 // One step from a view's coordinates to its superview's.
@@ -194,7 +196,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
             --index;
         index = std::min(index, m_subviews.size());
         m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
-        subviewsChanged(*this);
+        subviewsChanged(*this, *view);
         return;
     }
     Window* oldWindow = view->windowPointer();
@@ -211,7 +213,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
     view->didMoveToSuperview();
     didAddSubview(view.get());
     setNeedsLayout();
-    subviewsChanged(*this);
+    subviewsChanged(*this, *view);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling)
@@ -240,8 +242,10 @@ bool View::detachFromSuperview()
     if (!parent)
         return false;
     // What it covered is painted again: the renderer sees it gone.
-    if (Window* window = parent->windowPointer())
+    if (Window* window = parent->windowPointer()) {
+        DisplayMarks::touch(*window, *parent);
         window->displayChanged();
+    }
     parent->willRemoveSubview(this);
     auto& siblings = parent->m_subviews;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& v) { return v.get() == this; });
@@ -282,7 +286,7 @@ void View::bringSubviewToFront(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(it, it + 1, m_subviews.end());
-    subviewsChanged(*this);
+    subviewsChanged(*this, *m_subviews.back());
 }
 
 void View::sendSubviewToBack(const View* view)
@@ -292,7 +296,7 @@ void View::sendSubviewToBack(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(m_subviews.begin(), it, it + 1);
-    subviewsChanged(*this);
+    subviewsChanged(*this, *m_subviews.front());
 }
 
 bool View::isDescendantOfView(const View* view) const

@@ -196,6 +196,19 @@ INSTANTIATE_TEST_SUITE_P(Changes, RepainterCases,
                 Animation::animate(1, [&] { s.shadowed->setFrame({ 20, 400, 100, 50 }); });
                 s.advance(0.4);
             } },
+        RepaintCase { "childColour", [](RepaintScene& s) { s.child->setBackgroundColor(Color::rgb(131, 131, 131)); } },
+        RepaintCase { "parentMove", [](RepaintScene& s) { s.parent->setCenter({ 120, 250 }); } },
+        RepaintCase { "cellText",
+            [](RepaintScene& s) {
+                auto cell = s.list->subviews().at(2);
+                if (auto* title = dynamic_cast<Label*>(cell->subviews().at(0).get()))
+                    title->setText("第二行 changed");
+            } },
+        RepaintCase { "animationEnd",
+            [](RepaintScene& s) {
+                Animation::animate(1, [&] { s.box->setAlpha(0.2); });
+                s.advance(2);
+            } },
         RepaintCase { "shadowMove", [](RepaintScene& s) { s.shadowed->setCenter({ 100, 90 }); } },
         RepaintCase { "parentAlpha", [](RepaintScene& s) { s.parent->setAlpha(0.5); } },
         RepaintCase { "parentTransform", [](RepaintScene& s) { s.parent->setTransform(AffineTransform::rotation(0.3)); } },
