@@ -2,6 +2,7 @@
 
 #include "platform/ui/Geometry.h"
 
+#include <cmath>
 #include <cstdint>
 #include <unordered_map>
 #include <vector>
@@ -45,6 +46,16 @@ struct PaintedView {
     std::uint64_t seenIn { 0 };
     std::uint64_t changedIn { 0 };
 };
+
+// The whole pixels a box of the picture touches.
+inline ui::Rect wholePixelsAround(const ui::Rect& r)
+{
+    if (r.isEmpty())
+        return {};
+    const double x0 = std::floor(r.minX() + 1e-6), y0 = std::floor(r.minY() + 1e-6);
+    const double x1 = std::ceil(r.maxX() - 1e-6), y1 = std::ceil(r.maxY() - 1e-6);
+    return { x0, y0, x1 - x0, y1 - y0 };
+}
 
 // A picture's views as last surveyed, and a paint of part of it: the part
 // to paint (whole pixels), and what the painting found reaching outside the

@@ -33,25 +33,15 @@ bool touchesRegion(const ui::Rect& rect, const std::vector<ui::Rect>& region)
     return std::any_of(region.begin(), region.end(), [&](const ui::Rect& r) { return r.intersects(rect); });
 }
 
-// Whole pixels around a box of the picture.
-ui::Rect pixelsAround(const ui::Rect& r)
-{
-    if (r.isEmpty())
-        return {};
-    const double x0 = std::floor(r.minX() + 1e-6), y0 = std::floor(r.minY() + 1e-6);
-    const double x1 = std::ceil(r.maxX() - 1e-6), y1 = std::ceil(r.maxY() - 1e-6);
-    return { x0, y0, x1 - x0, y1 - y0 };
-}
-
 // After a view painted itself: where it drew beyond what the survey said
 // widens its record and those of its ancestors, and, when it changed, goes
 // to the overflow.
 void checkInk(PartialPaint& part, const ui::View& view, PaintedView& record, const ui::Rect& ink)
 {
-    const ui::Rect seen = pixelsAround(ink.intersection(record.clip));
+    const ui::Rect seen = wholePixelsAround(ink.intersection(record.clip));
     if (seen.isEmpty())
         return;
-    const ui::Rect own = pixelsAround(record.own);
+    const ui::Rect own = wholePixelsAround(record.own);
     if (own.unionWith(seen) == own)
         return;
     if (!own.isEmpty()) {

@@ -20,15 +20,6 @@ constexpr double kWholeShare = 0.7;
 // More rectangles than this are painted as the one box around them.
 constexpr std::size_t kMostRectangles = 16;
 
-ui::Rect outward(const ui::Rect& r)
-{
-    if (r.isEmpty())
-        return {};
-    const double x0 = std::floor(r.minX() + 1e-6), y0 = std::floor(r.minY() + 1e-6);
-    const double x1 = std::ceil(r.maxX() - 1e-6), y1 = std::ceil(r.maxY() - 1e-6);
-    return { x0, y0, x1 - x0, y1 - y0 };
-}
-
 ui::Rect grown(const ui::Rect& r, const ui::EdgeInsets& by)
 {
     return { r.minX() - by.left, r.minY() - by.top, r.width() + by.left + by.right, r.height() + by.top + by.bottom };
@@ -42,7 +33,7 @@ public:
 
     void add(const ui::Rect& r)
     {
-        ui::Rect rect = outward(r).intersection(m_picture);
+        ui::Rect rect = wholePixelsAround(r).intersection(m_picture);
         if (rect.isEmpty())
             return;
         for (;;) {
