@@ -1,16 +1,25 @@
 // Paints a 320 x 568 window of 200 views (150 labels, 50 pictures, rounded
 // cards) at the screen's scale 2, the load of a dense list screen. Reports
 // the time per frame and its share of a 60 Hz frame budget (16.7 ms).
+// RenderCarouselFrame adds a banner carousel over the cards, as the Home tab
+// has, and turns it a frame at a time as its animation does, repainting only
+// what changed (render::Repainter): its time per frame, a whole frame's, the
+// one's share of the other, and a frame's where nothing changed (the
+// processor time of each).
 #include "platform/render/Renderer.h"
+#include "platform/render/Repainter.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <ctime>
+#include <functional>
 #include <string>
 
 namespace {
@@ -70,6 +79,84 @@ void RenderWindowFrame(benchmark::State& state)
     state.counters["budget_ratio"] = perFrame / 16.7;
 }
 BENCHMARK(RenderWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Five banners of 320 x 150 side by side in a paging strip at the top.
+std::shared_ptr<ui::ScrollView> addCarousel(ui::Window& window)
+{
+    auto strip = ui::ScrollView::create({ 0, 0, 320, 150 });
+    strip->setPagingEnabled(true);
+    strip->setContentSize({ 320 * 5, 150 });
+    const ui::Color colours[] = { ui::Color::rgb(75, 177, 255), ui::Color::rgb(255, 129, 72),
+        ui::Color::rgb(42, 139, 232), ui::Color::rgb(255, 120, 30), ui::Color::rgb(131, 131, 131) };
+    for (int page = 0; page < 5; ++page) {
+        auto banner = ui::ImageView::create({ 320.0 * page, 0, 320, 150 });
+        banner->setImage(ui::Image::filled(640, 300, colours[page], 2));
+        banner->setContentMode(ui::ContentMode::ScaleAspectFill);
+        banner->setClipsToBounds(true);
+        strip->addSubview(banner);
+        auto caption = ui::Label::create({ 320.0 * page + 10, 120, 300, 20 });
+        caption->setText("热门推荐 " + std::to_string(page + 1));
+        caption->setTextColor(ui::Color::white());
+        strip->addSubview(caption);
+    }
+    window.addSubview(strip);
+    return strip;
+}
+
+// This thread's processor time in milliseconds: on a busy machine the
+// painting's own cost, apart from waits for a processor.
+double threadMilliseconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) * 1e-6;
+}
+
+double millisecondsPerFrame(const std::function<void()>& frame, int frames)
+{
+    const double start = threadMilliseconds();
+    for (int i = 0; i < frames; ++i)
+        frame();
+    return (threadMilliseconds() - start) / frames;
+}
+
+void RenderCarouselFrame(benchmark::State& state)
+{
+    auto window = buildWindow();
+    auto strip = addCarousel(*window);
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+    render::Repainter repainter;
+    repainter.paint(*window, surface, 2, 0);
+    // A turn to the next banner takes about twenty frames.
+    double offset = 0;
+    auto turn = [&] {
+        offset += 16;
+        if (offset > 320 * 4)
+            offset = 0;
+        strip->setContentOffset({ offset, 0 });
+    };
+    const double start = threadMilliseconds();
+    for (auto _ : state) {
+        turn();
+        benchmark::DoNotOptimize(repainter.paint(*window, surface, 2, 0));
+    }
+    const double perFrame
+        = state.iterations() > 0 ? (threadMilliseconds() - start) / static_cast<double>(state.iterations()) : 0;
+    const double whole = millisecondsPerFrame(
+        [&] {
+            turn();
+            render::Renderer::paintToSurface(*window, surface, 2);
+        },
+        50);
+    // A frame where nothing changed: only the walk that finds what did.
+    const double unchanged = millisecondsPerFrame([&] { repainter.paint(*window, surface, 2, 0); }, 50);
+    cairo_surface_destroy(surface);
+    state.counters["ms_per_frame"] = perFrame;
+    state.counters["unchanged_ms_per_frame"] = unchanged;
+    state.counters["whole_ms_per_frame"] = whole;
+    state.counters["share_of_whole"] = whole > 0 ? perFrame / whole : 0;
+}
+BENCHMARK(RenderCarouselFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

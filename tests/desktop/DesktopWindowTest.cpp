@@ -14,7 +14,26 @@ namespace {
 
 using namespace ui;
 
-class DesktopWindowTest : public test::DesktopFixture {};
+class DesktopWindowTest : public test::DesktopFixture {
+protected:
+    // The headless picture of the window's tree, as the X server holds it.
+    test::ScreenPicture headlessPicture()
+    {
+        auto headless = render::Renderer::snapshot(*window, 2);
+        test::ScreenPicture expected { 640, 1136, {} };
+        if (!headless)
+            return expected;
+        for (int row = 0; row < 1136; ++row) {
+            for (int column = 0; column < 640; ++column) {
+                const Color c = headless->pixelAt(column, row);
+                expected.pixels.push_back((static_cast<std::uint32_t>(c.r * 255 + 0.5) << 16)
+                    | (static_cast<std::uint32_t>(c.g * 255 + 0.5) << 8)
+                    | static_cast<std::uint32_t>(c.b * 255 + 0.5));
+            }
+        }
+        return expected;
+    }
+};
 
 // A controller shown only lying down, as the player is, and one only upright.
 class LandscapeScreen : public ViewController {
@@ -44,17 +63,38 @@ TEST_F(DesktopWindowTest, TheScreenShowsWhatTheRendererPaintsAtTheProfilesSizeAn
     EXPECT_EQ(colourAt({ 10, 300 }), 0xFFFFFFu);
 
     // The X server holds exactly the headless picture of the same tree.
-    auto headless = render::Renderer::snapshot(*window, 2);
-    ASSERT_TRUE(headless);
-    test::ScreenPicture expected { 640, 1136, {} };
-    for (int row = 0; row < 1136; ++row) {
-        for (int column = 0; column < 640; ++column) {
-            const Color c = headless->pixelAt(column, row);
-            expected.pixels.push_back((static_cast<std::uint32_t>(c.r * 255 + 0.5) << 16)
-                | (static_cast<std::uint32_t>(c.g * 255 + 0.5) << 8) | static_cast<std::uint32_t>(c.b * 255 + 0.5));
-        }
-    }
+    const test::ScreenPicture expected = headlessPicture();
+    ASSERT_EQ(expected.pixels.size(), 640u * 1136u);
     EXPECT_EQ(onScreen().differingPixels(expected, 2), 0);
+}
+
+TEST_F(DesktopWindowTest, AfterChangesRepaintedWhereTheyHappenedTheScreenStillShowsTheWholePicture)
+{
+    auto banner = View::create({ 0, 0, 320, 100 });
+    banner->setBackgroundColor(Color::rgb(0, 0x80, 0xFF));
+    window->addSubview(banner);
+    auto card = View::create({ 40, 200, 120, 80 });
+    card->setBackgroundColor(Color::rgb(255, 129, 72));
+    card->setShadowOpacity(0.5);
+    window->addSubview(card);
+    auto title = Label::create({ 20, 120, 280, 40 });
+    title->setText("直播");
+    window->addSubview(title);
+    show();
+
+    // A colour, a move with a shadow, a text and a removal, each painted
+    // only where it changed.
+    banner->setBackgroundColor(Color::rgb(42, 139, 232));
+    settle();
+    card->setCenter({ 200, 400 });
+    title->setText("点播 On demand");
+    settle();
+    banner->removeFromSuperview();
+    settle();
+    const test::ScreenPicture expected = headlessPicture();
+    ASSERT_EQ(expected.pixels.size(), 640u * 1136u);
+    EXPECT_EQ(onScreen().differingPixels(expected, 2), 0);
+    EXPECT_EQ(colourAt({ 10, 10 }), 0xFFFFFFu);
 }
 
 TEST_F(DesktopWindowTest, NothingIsPaintedUntilAViewChangesAndThenOneFrame)

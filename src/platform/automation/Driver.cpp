@@ -42,6 +42,8 @@ constexpr double kDragStep = 10;        // points per move of a drag
 constexpr double kDragStepTime = 1.0 / 60; // clock seconds between moves
 constexpr double kOverlayWaitSeconds = 30; // the longest a tap waits for an overlay to go
 constexpr int kMaxDragSteps = 200;
+// How often a wait on the real clock looks again without being woken.
+constexpr double kTimeChangesRecheck = 0.1;
 
 bool manualClock()
 {
@@ -430,7 +432,8 @@ void Driver::wait(double seconds)
         core::MainLoop::main().advance(seconds);
         return;
     }
-    core::MainLoop::main().runUntil([] { return false; }, seconds);
+    // Nothing to look at: asleep until a task, a timer or an event comes.
+    core::MainLoop::main().runUntil([] { return false; }, seconds, -1);
 }
 
 bool Driver::waitForText(const std::string& text, double limitSeconds)
@@ -452,8 +455,11 @@ bool Driver::waitUntil(const std::function<bool()>& done, double limitSeconds)
 {
     if (done())
         return true;
+    // What is waited for changes in the main loop's tasks and the window's
+    // events, which wake the wait; now and then a look for what time alone
+    // changes (an animation that ends without a frame of the window).
     if (!manualClock())
-        return core::MainLoop::main().runUntil(done, std::max(0.0, limitSeconds));
+        return core::MainLoop::main().runUntil(done, std::max(0.0, limitSeconds), kTimeChangesRecheck);
     // A frame at a time, so that the run goes on right after it happens.
     for (double waited = 0; waited < limitSeconds; waited += kDragStepTime) {
         core::MainLoop::main().advance(std::min(kDragStepTime, limitSeconds - waited));

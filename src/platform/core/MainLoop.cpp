@@ -139,7 +139,7 @@ void MainLoop::quit(int code)
     m_cv.notify_all();
 }
 
-bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds)
+bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSeconds, double recheckSeconds)
 {
     auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realTimeoutSeconds);
     for (;;) {
@@ -149,8 +149,8 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
         const auto left = limit - std::chrono::steady_clock::now();
         if (left <= std::chrono::steady_clock::duration::zero())
             return done();
-        // `done` may turn on another thread without a post: look again soon.
-        waitForWork(std::min(std::chrono::duration<double>(left).count(), 0.005), false);
+        const double remaining = std::chrono::duration<double>(left).count();
+        waitForWork(recheckSeconds < 0 ? remaining : std::min(remaining, recheckSeconds), false);
     }
 }
 

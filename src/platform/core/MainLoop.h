@@ -31,7 +31,13 @@ public:
     void runPending();
     // Runs tasks as they come until `done` answers true or the real-time
     // limit passes (for tests waiting on another thread). Answers `done()`.
-    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0);
+    // Between tasks it sleeps until the next one (a post, a timer falling due,
+    // an event of the host) but looks at `done` again after `recheckSeconds`
+    // at most, for a `done` that turns on another thread without a post;
+    // a negative `recheckSeconds` sleeps until a task or the limit.
+    bool runUntil(const std::function<bool()>& done, double realTimeoutSeconds = 10.0,
+        double recheckSeconds = kRecheckSeconds);
+    static constexpr double kRecheckSeconds = 0.005;
     // With a ManualClock: moves time forward, running each delayed call and
     // the tasks it posts in deadline order.
     void advance(double seconds);

@@ -5,7 +5,7 @@
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/NativeWidgetLayer.h"
 #include "platform/desktop/PointerInput.h"
-#include "platform/render/Renderer.h"
+#include "platform/render/Repainter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
@@ -61,7 +61,7 @@ double threadSeconds()
 struct DesktopWindowSignals {
     static gboolean draw(GtkWidget*, cairo_t* cr, gpointer data)
     {
-        static_cast<DesktopWindow*>(data)->paint(cr);
+        static_cast<DesktopWindow*>(data)->draw(cr);
         return TRUE;
     }
 
@@ -189,9 +189,10 @@ struct DesktopWindowSignals {
         self->m_tickId = 0;
     }
 
-    static gboolean tick(GtkWidget* widget, GdkFrameClock*, gpointer)
+    static gboolean tick(GtkWidget*, GdkFrameClock*, gpointer data)
     {
-        gtk_widget_queue_draw(widget);
+        auto* self = static_cast<DesktopWindow*>(data);
+        self->tick();
         return G_SOURCE_CONTINUE;
     }
 };
@@ -205,6 +206,7 @@ std::shared_ptr<DesktopWindow> DesktopWindow::create(std::shared_ptr<ui::Window>
 
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, const std::string& title)
     : m_window(std::move(window))
+    , m_repainter(std::make_unique<render::Repainter>())
     , m_pointer(std::make_unique<PointerInput>(m_window))
     , m_keyboard(std::make_unique<KeyboardInput>(m_window))
 {
@@ -247,8 +249,8 @@ void DesktopWindow::connect()
     std::weak_ptr<DesktopWindow> weak = weak_from_this();
     m_window->on_needsDisplay = [weak] {
         auto self = weak.lock();
-        if (self && self->m_canvas)
-            gtk_widget_queue_draw(self->m_canvas);
+        if (self)
+            self->setTicking(true);
     };
     ui::Animation::setTransitionSnapshotSource([weak](const ui::View& view) -> std::shared_ptr<ui::Image> {
         auto self = weak.lock();
@@ -365,7 +367,7 @@ void DesktopWindow::syncInputMethod()
 void DesktopWindow::setTicking(bool ticking)
 {
     if (ticking && !m_tickId && m_canvas)
-        m_tickId = gtk_widget_add_tick_callback(m_canvas, DesktopWindowSignals::tick, nullptr, nullptr);
+        m_tickId = gtk_widget_add_tick_callback(m_canvas, DesktopWindowSignals::tick, this, nullptr);
     if (!ticking && m_tickId) {
         if (m_canvas)
             gtk_widget_remove_tick_callback(m_canvas, m_tickId);
@@ -373,11 +375,22 @@ void DesktopWindow::setTicking(bool ticking)
     }
 }
 
-void DesktopWindow::paint(cairo_t* context)
+void DesktopWindow::tick()
 {
+    const std::shared_ptr<ui::Window> keep = m_window;
+    if (m_window->needsDisplay() || m_moving)
+        renderFrame();
+    // Nothing moves and nothing changed: no more frames until a change.
+    if (!m_moving && !m_window->needsDisplay())
+        setTicking(false);
+}
+
+void DesktopWindow::renderFrame()
+{
+    if (m_frameUnshown)
+        flushFrameTime(0, 0);
     const auto started = std::chrono::steady_clock::now();
     const double startedCpu = threadSeconds();
-    const std::shared_ptr<ui::Window> keep = m_window;
     syncSize();
     // Layout first: what it changes belongs to this frame, not the next.
     m_window->layoutIfNeeded();
@@ -390,27 +403,56 @@ void DesktopWindow::paint(cairo_t* context)
         if (m_picture)
             cairo_surface_destroy(m_picture);
         m_picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        m_repainter->forget();
     }
-    cairo_t* cr = cairo_create(m_picture);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    cairo_scale(cr, m_scale, m_scale);
-    const bool moving = render::Renderer::paintFrame(*m_window, cr, core::Clock::current()->now());
-    cairo_destroy(cr);
-    cairo_surface_flush(m_picture);
+    const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::current()->now());
+    m_moving = frame.moving;
+    if (m_canvas) {
+        const double perPixel = 1 / widgetScale();
+        for (const ui::Rect& r : frame.painted) {
+            const int x0 = static_cast<int>(std::floor(r.minX() * perPixel));
+            const int y0 = static_cast<int>(std::floor(r.minY() * perPixel));
+            const int x1 = static_cast<int>(std::ceil(r.maxX() * perPixel));
+            const int y1 = static_cast<int>(std::ceil(r.maxY() * perPixel));
+            gtk_widget_queue_draw_area(m_canvas, x0, y0, x1 - x0, y1 - y0);
+        }
+    }
+    if (m_natives)
+        m_natives->update(*m_window, m_scale / widgetScale());
+    syncInputMethod();
+    setTicking(m_moving || m_window->needsDisplay());
+    m_frameUnshown = true;
+    m_frameSeconds = seconds(std::chrono::steady_clock::now() - started);
+    m_frameCpuSeconds = threadSeconds() - startedCpu;
+    // Nothing to show: the frame ends here.
+    if (frame.painted.empty() || !m_canvas)
+        flushFrameTime(0, 0);
+}
 
+void DesktopWindow::flushFrameTime(double showSeconds, double showCpuSeconds)
+{
+    m_frameUnshown = false;
+    m_stats.add(m_frameSeconds + showSeconds, m_frameCpuSeconds + showCpuSeconds);
+}
+
+void DesktopWindow::draw(cairo_t* context)
+{
+    const std::shared_ptr<ui::Window> keep = m_window;
+    // Shown before its first frame, or with a change not yet painted.
+    if (!m_picture || m_window->needsDisplay())
+        renderFrame();
+    const auto started = std::chrono::steady_clock::now();
+    const double startedCpu = threadSeconds();
+    // The part GTK asks for (its clip): the rectangles that changed, or
+    // what the desktop uncovered.
     cairo_save(context);
     cairo_scale(context, 1 / widgetScale(), 1 / widgetScale());
     cairo_set_source_surface(context, m_picture, 0, 0);
     cairo_set_operator(context, CAIRO_OPERATOR_SOURCE);
     cairo_paint(context);
     cairo_restore(context);
-
-    if (m_natives)
-        m_natives->update(*m_window, m_scale / widgetScale());
-    syncInputMethod();
-    setTicking(moving);
-    m_stats.add(seconds(std::chrono::steady_clock::now() - started), threadSeconds() - startedCpu);
+    if (m_frameUnshown)
+        flushFrameTime(seconds(std::chrono::steady_clock::now() - started), threadSeconds() - startedCpu);
 }
 
 std::shared_ptr<ui::Image> DesktopWindow::pictureOf(const ui::View& view) const

@@ -12,6 +12,10 @@ struct _GtkIMContext;
 struct _cairo;
 struct _cairo_surface;
 
+namespace render {
+class Repainter;
+} // namespace render
+
 namespace ui {
 class Image;
 class View;
@@ -29,12 +33,13 @@ class PointerInput;
 // where the monitor is too small for it. Needs an open DesktopSession.
 //
 // Painting: nothing is painted until the window's views change
-// (ui::Window::on_needsDisplay); a change queues one frame, painted by the
-// renderer at the clock's time into a picture of the window's size, which
-// then goes to the screen. While something on it moves by itself (an
-// animation, a transition, a turning spinner) a frame follows each of the
-// display's frames. The picture is kept: a transition starts from what it
-// showed.
+// (ui::Window::on_needsDisplay); a change asks for one frame at the display's
+// next frame, where the renderer brings the kept picture of the window's size
+// to the clock's time, painting only where the look changed
+// (render::Repainter), and only those rectangles go to the screen. While
+// something on it moves by itself (an animation, a transition, a turning
+// spinner) a frame follows each of the display's frames. A transition starts
+// from what the picture showed.
 //
 // Input: the left mouse button is a finger (PointerInput), the wheel scrolls
 // lists, keys reach the first responder through GTK's input method
@@ -63,7 +68,8 @@ public:
     ui::Point pointAt(double x, double y) const;
     // Whether the window's views changed since the last frame was painted.
     bool framePending() const;
-    // Paint times of the frames so far.
+    // Paint times of the frames so far: bringing the picture up to date and
+    // handing what changed to the display.
     const FrameStats& frameStats() const { return m_stats; }
     void resetFrameStats() { m_stats = {}; }
     // The last picture painted (null before the first), device pixels.
@@ -83,8 +89,12 @@ private:
     DesktopWindow(std::shared_ptr<ui::Window> window, const std::string& title);
     void connect();
 
-    // GTK's signals.
-    void paint(_cairo* context);
+    // GTK's signals: a frame of the display, and a part of the canvas to show.
+    void tick();
+    void draw(_cairo* context);
+    // Brings the picture to the clock's time and asks GTK to show what changed.
+    void renderFrame();
+    void flushFrameTime(double seconds, double cpuSeconds);
     void syncSize();
     // The canvas at the window's size in points, in the widget's pixels.
     void sizeCanvas();
@@ -102,7 +112,14 @@ private:
     _GtkWidget* m_canvas { nullptr };
     _GtkIMContext* m_inputMethod { nullptr };
     _cairo_surface* m_picture { nullptr };
+    std::unique_ptr<render::Repainter> m_repainter;
+    // The last frame's painting, until its picture has gone to the display.
+    bool m_frameUnshown { false };
+    double m_frameSeconds { 0 };
+    double m_frameCpuSeconds { 0 };
     unsigned m_tickId { 0 };
+    // The last frame had something moving by itself.
+    bool m_moving { false };
     bool m_inputMethodFocused { false };
     bool m_hasFocus { false };
     std::unique_ptr<PointerInput> m_pointer;

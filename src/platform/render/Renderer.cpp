@@ -1,5 +1,7 @@
 #include "platform/render/Renderer.h"
 
+#include "platform/render/PartialPaint.h"
+
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Animation.h"
@@ -22,9 +24,44 @@ namespace {
 struct Frame {
     double now { 0 };
     bool moving { false };
+    // Painting only part of the picture.
+    PartialPaint* part { nullptr };
 };
 
-void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame);
+bool touchesRegion(const ui::Rect& rect, const std::vector<ui::Rect>& region)
+{
+    return std::any_of(region.begin(), region.end(), [&](const ui::Rect& r) { return r.intersects(rect); });
+}
+
+// After a view painted itself: where it drew beyond what the survey said
+// widens its record and those of its ancestors, and, when it changed, goes
+// to the overflow.
+void checkInk(PartialPaint& part, const ui::View& view, PaintedView& record, const ui::Rect& ink)
+{
+    const ui::Rect seen = wholePixelsAround(ink.intersection(record.clip));
+    if (seen.isEmpty())
+        return;
+    const ui::Rect own = wholePixelsAround(record.own);
+    if (own.unionWith(seen) == own)
+        return;
+    if (!own.isEmpty()) {
+        record.outset.left = std::max(record.outset.left, own.minX() - seen.minX());
+        record.outset.top = std::max(record.outset.top, own.minY() - seen.minY());
+        record.outset.right = std::max(record.outset.right, seen.maxX() - own.maxX());
+        record.outset.bottom = std::max(record.outset.bottom, seen.maxY() - own.maxY());
+    }
+    record.own = record.own.unionWith(seen);
+    record.tree = record.tree.unionWith(seen);
+    for (const ui::View* above = view.superviewPointer(); above; above = above->superviewPointer()) {
+        auto found = part.views.find(above);
+        if (found != part.views.end())
+            found->second.tree = found->second.tree.unionWith(seen);
+    }
+    if (record.changedIn == part.frame)
+        part.overflow.push_back(seen);
+}
+
+void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bool cull = true);
 
 // Where a transition's new content enters from (or its old content leaves
 // towards, negated), one whole view across.
@@ -40,8 +77,10 @@ ui::Point entryOffset(const ui::Transition& transition, const ui::Rect& box)
     return { -box.width(), 0 }; // from the left, also when none is given
 }
 
-// The view's own look and its subviews, in its (presented) bounds `box`.
-void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background, Frame* frame)
+// The view's own look and its subviews, in its (presented) bounds `box`;
+// `ink` gathers where the view's own look went.
+void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background, Frame* frame,
+    ui::Rect& ink, bool cull)
 {
     const double radius = view.cornerRadius();
     if (view.shadowOpacity() > 0 && !view.shadowColor().isClear()) {
@@ -55,6 +94,7 @@ void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const
     if (view.clipsToBounds())
         canvas.clip(box, radius);
     view.draw(canvas, box);
+    ink = ink.unionWith(canvas.takeInk());
     // Copy: a draw override must not pull the vector from under us.
     const auto subviews = view.subviews();
     for (const auto& subview : subviews) {
@@ -62,18 +102,19 @@ void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const
         if (view.clipsToBounds() && subview->transform().isIdentity() && !subview->frame().intersects(box)
             && !(frame && ui::Animation::isAnimating(*subview, frame->now)))
             continue;
-        paintView(*subview, canvas, false, frame);
+        paintView(*subview, canvas, false, frame, cull);
     }
     canvas.restore();
 
     if (view.borderWidth() > 0)
         canvas.strokeRect(box, view.borderColor(), view.borderWidth(), radius);
+    ink = ink.unionWith(canvas.takeInk());
 }
 
 // A transition part played: the picture the view showed when it started and
 // its content now, moved or blended as the transition's type says.
 void paintTransition(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background,
-    const ui::Animation::TransitionFrame& transition, Frame* frame)
+    const ui::Animation::TransitionFrame& transition, Frame* frame, ui::Rect& ink)
 {
     const double f = std::clamp(transition.progress, 0.0, 1.0);
     const ui::Image* from = transition.from.get();
@@ -84,7 +125,8 @@ void paintTransition(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, co
         canvas.translate(offset.x, offset.y);
         if (alpha < 1)
             canvas.beginLayer();
-        paintContent(view, canvas, box, background, frame);
+        // Its content moves: what the survey saw of it is not where it is.
+        paintContent(view, canvas, box, background, frame, ink, false);
         if (alpha < 1)
             canvas.endLayer(alpha);
         canvas.restore();
@@ -92,6 +134,7 @@ void paintTransition(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, co
     auto old = [&](ui::Point offset, double alpha) {
         if (from)
             canvas.drawImage(*from, box.offsetBy(offset.x, offset.y), alpha);
+        ink = ink.unionWith(canvas.takeInk());
     };
     canvas.save();
     canvas.clip(box);
@@ -114,18 +157,30 @@ void paintTransition(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, co
     canvas.restore();
 }
 
-void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame)
+void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bool cull)
 {
     const auto shown = frame ? ui::Animation::presentation(view, frame->now)
                              : ui::Animation::Presentation { view.center(), view.bounds(), view.transform(),
                                    view.alpha(), view.backgroundColor() };
     if (view.isHidden() || shown.alpha <= 0)
         return;
+    PaintedView* record = nullptr;
+    if (frame && frame->part) {
+        auto found = frame->part->views.find(&view);
+        if (found != frame->part->views.end())
+            record = &found->second;
+        // Nothing of it in the part: what the picture shows of it stays.
+        if (record && cull && !touchesRegion(record->tree, frame->part->region))
+            return;
+    }
     std::optional<ui::Animation::TransitionFrame> transition;
     if (frame) {
-        if (ui::Animation::isAnimating(view, frame->now) || view.drawsContinuously())
+        const bool animating = ui::Animation::isAnimating(view, frame->now);
+        if (animating || view.drawsContinuously())
             frame->moving = true;
-        transition = ui::Animation::transitionFrame(view, frame->now);
+        // A transition plays only while the view animates.
+        if (animating)
+            transition = ui::Animation::transitionFrame(view, frame->now);
         if (transition && transition->progress >= 1)
             transition.reset();
     }
@@ -147,13 +202,17 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame)
     const bool layer = shown.alpha < 1;
     if (layer)
         canvas.beginLayer();
+    ui::Rect ink;
+    canvas.takeInk();
     if (transition)
-        paintTransition(view, canvas, box, shown.backgroundColor, *transition, frame);
+        paintTransition(view, canvas, box, shown.backgroundColor, *transition, frame, ink);
     else
-        paintContent(view, canvas, box, shown.backgroundColor, frame);
+        paintContent(view, canvas, box, shown.backgroundColor, frame, ink, cull);
     if (layer)
         canvas.endLayer(shown.alpha);
     canvas.restore();
+    if (record)
+        checkInk(*frame->part, view, *record, ink);
 }
 
 double effectiveScale(double scale)
@@ -172,6 +231,15 @@ void Renderer::paint(ui::View& root, cairo_t* context)
     root.layoutIfNeeded();
     ui::Canvas canvas(context);
     paintView(root, canvas, true, nullptr);
+}
+
+void Renderer::paintPart(ui::View& root, cairo_t* context, double now, PartialPaint& part)
+{
+    root.layoutIfNeeded();
+    ui::Canvas canvas(context);
+    canvas.setTracksInk(true);
+    Frame frame { now, false, &part };
+    paintView(root, canvas, true, &frame);
 }
 
 bool Renderer::paintFrame(ui::View& root, cairo_t* context, double now)

@@ -13,6 +13,8 @@ class View;
 
 namespace render {
 
+struct PartialPaint;
+
 // Paints a view tree - usually a window - headless: backgrounds with alpha,
 // shadows, corner radius, clipping, transforms, borders and whatever each view
 // draws itself (text, images). The root is painted in its own coordinates with
@@ -31,6 +33,10 @@ public:
     // itself (an animation, a transition, a view that draws continuously), so
     // that another frame should follow.
     static bool paintFrame(ui::View& root, _cairo* context, double now);
+    // The same for part of the picture (Repainter): views outside the part
+    // are skipped, and a changed view found drawing further than surveyed
+    // reports where (the context is clipped to the part by the caller).
+    static void paintPart(ui::View& root, _cairo* context, double now, PartialPaint& part);
     // Onto a surface, `scale` pixels per point.
     static void paintToSurface(ui::View& root, _cairo_surface* surface, double scale);
     // A new bitmap of the root's size; scale 0 means the screen's scale.

@@ -67,6 +67,38 @@ void drawPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect
 
 Canvas::Canvas(cairo_t* context) : m_cr(context) {}
 
+void Canvas::noteInk(const Rect& rect)
+{
+    if (!m_tracksInk || rect.isEmpty())
+        return;
+    const double xs[2] = { rect.minX(), rect.maxX() };
+    const double ys[2] = { rect.minY(), rect.maxY() };
+    for (double x : xs) {
+        for (double y : ys) {
+            double dx = x, dy = y;
+            cairo_user_to_device(m_cr, &dx, &dy);
+            if (!m_hasInk) {
+                m_ink[0] = m_ink[2] = dx;
+                m_ink[1] = m_ink[3] = dy;
+                m_hasInk = true;
+                continue;
+            }
+            m_ink[0] = std::min(m_ink[0], dx);
+            m_ink[1] = std::min(m_ink[1], dy);
+            m_ink[2] = std::max(m_ink[2], dx);
+            m_ink[3] = std::max(m_ink[3], dy);
+        }
+    }
+}
+
+Rect Canvas::takeInk()
+{
+    if (!m_hasInk)
+        return {};
+    m_hasInk = false;
+    return { m_ink[0], m_ink[1], m_ink[2] - m_ink[0], m_ink[3] - m_ink[1] };
+}
+
 void Canvas::save()
 {
     cairo_save(m_cr);
@@ -111,6 +143,7 @@ void Canvas::fillRect(const Rect& rect, const Color& color, double cornerRadius)
 {
     if (color.isClear() || rect.isEmpty())
         return;
+    noteInk(rect);
     cairo_new_path(m_cr);
     pathRect(m_cr, rect, cornerRadius);
     setColor(m_cr, color);
@@ -121,6 +154,7 @@ void Canvas::strokeRect(const Rect& rect, const Color& color, double lineWidth, 
 {
     if (color.isClear() || lineWidth <= 0 || rect.isEmpty())
         return;
+    noteInk(rect);
     cairo_new_path(m_cr);
     pathRect(m_cr, rect.insetBy(lineWidth / 2, lineWidth / 2), std::max(0.0, cornerRadius - lineWidth / 2));
     setColor(m_cr, color);
@@ -132,6 +166,7 @@ void Canvas::fillEllipse(const Rect& rect, const Color& color)
 {
     if (color.isClear() || rect.isEmpty())
         return;
+    noteInk(rect);
     cairo_save(m_cr);
     cairo_new_path(m_cr);
     cairo_translate(m_cr, rect.midX(), rect.midY());
@@ -146,6 +181,7 @@ void Canvas::strokeEllipse(const Rect& rect, const Color& color, double lineWidt
 {
     if (color.isClear() || rect.isEmpty() || lineWidth <= 0)
         return;
+    noteInk(rect);
     const Rect r = rect.insetBy(lineWidth / 2, lineWidth / 2);
     cairo_save(m_cr);
     cairo_new_path(m_cr);
@@ -163,6 +199,8 @@ void Canvas::strokeArc(Point center, double radius, double startAngle, double en
 {
     if (color.isClear() || radius <= 0 || lineWidth <= 0)
         return;
+    const double reach = radius + lineWidth / 2;
+    noteInk({ center.x - reach, center.y - reach, 2 * reach, 2 * reach });
     cairo_new_path(m_cr);
     cairo_arc(m_cr, center.x, center.y, radius, startAngle, endAngle);
     setColor(m_cr, color);
@@ -174,6 +212,9 @@ void Canvas::drawLine(Point from, Point to, const Color& color, double lineWidth
 {
     if (color.isClear() || lineWidth <= 0)
         return;
+    // The line's width each way, and the cap beyond its ends.
+    noteInk(Rect(std::min(from.x, to.x), std::min(from.y, to.y), std::abs(to.x - from.x), std::abs(to.y - from.y))
+                .insetBy(-lineWidth, -lineWidth));
     cairo_new_path(m_cr);
     cairo_move_to(m_cr, from.x, from.y);
     cairo_line_to(m_cr, to.x, to.y);
@@ -186,6 +227,14 @@ void Canvas::fillPolygon(const std::vector<Point>& points, const Color& color)
 {
     if (color.isClear() || points.size() < 3)
         return;
+    double x0 = points.front().x, y0 = points.front().y, x1 = x0, y1 = y0;
+    for (const Point& p : points) {
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    noteInk({ x0, y0, x1 - x0, y1 - y0 });
     cairo_new_path(m_cr);
     cairo_move_to(m_cr, points.front().x, points.front().y);
     for (std::size_t i = 1; i < points.size(); ++i)
@@ -216,6 +265,7 @@ void Canvas::drawImage(const Image& image, const Rect& dest, double alpha)
 {
     if (dest.isEmpty() || alpha <= 0)
         return;
+    noteInk(dest);
     cairo_surface_t* surface = image.surface();
     const double s = image.scale();
     const double pw = image.pixelWidth();

@@ -66,8 +66,20 @@ public:
     // Where an image of `content` size goes in `bounds` for a content mode.
     static Rect placeContent(Size content, const Rect& bounds, ContentMode mode);
 
+    // Where drawing went, for a renderer that repaints only part of a
+    // picture: while tracking, each drawing call adds the box it may touch,
+    // in the target's pixels (clipping aside). Drawing done on native()
+    // reports its box with noteInk.
+    void setTracksInk(bool tracks) { m_tracksInk = tracks; }
+    void noteInk(const Rect& rect);
+    // The box drawn in since the last take (empty when none), and starts anew.
+    Rect takeInk();
+
 private:
     _cairo* m_cr;
+    bool m_tracksInk { false };
+    bool m_hasInk { false };
+    double m_ink[4] { 0, 0, 0, 0 };
 };
 
 } // namespace ui

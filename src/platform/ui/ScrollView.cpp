@@ -17,7 +17,7 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMinimumVelocity = 10;
 // A released page snaps forward or back once the finger moved this fast.
 constexpr double kPagingVelocity = 200;
-// The spring onto a page or a chosen target is stiffer: a page comes to rest
+// The spring onto a page, a chosen target or back to an edge: a page comes to rest
 // within about 0.35 s of the release (a tap soon after a swipe finds it
 // still), and the spring starts no faster than it can go without passing the
 // target, so a hard throw lands on the page instead of overshooting it.
@@ -446,7 +446,6 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
     if (position < minimum || position > maximum) {
         // Pulled past an edge: back to it (to where it is when the spring runs).
         axis.kind = Axis::Kind::Spring;
-        axis.omega = kSpringOmega;
         axis.edge = position < minimum ? -1 : 1;
         axis.target = position < minimum ? minimum : maximum;
         return axis;

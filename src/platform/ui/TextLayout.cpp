@@ -231,6 +231,12 @@ void TextLayout::draw(Canvas& canvas, Point origin, const Color& color) const
         const double offset = std::max(0.0, d.manualAlignWidth - lineWidth) * alignmentFactor(d.options.alignment);
         cairo_translate(cr, offset, 0);
     }
+    PangoRectangle ink;
+    pango_layout_get_extents(d.layout, &ink, nullptr);
+    // A point more each way for the glyphs' smoothed edges.
+    canvas.noteInk(Rect(static_cast<double>(ink.x) / PANGO_SCALE, static_cast<double>(ink.y) / PANGO_SCALE,
+        static_cast<double>(ink.width) / PANGO_SCALE, static_cast<double>(ink.height) / PANGO_SCALE)
+                       .insetBy(-1, -1));
     cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
     pango_cairo_show_layout(cr, d.layout);
     cairo_restore(cr);

@@ -1,6 +1,7 @@
 #include "platform/ui/View.h"
 
 #include "platform/core/Log.h"
+#include "platform/ui/DisplayMarks.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Window.h"
 
@@ -9,6 +10,16 @@
 namespace ui {
 
 namespace {
+
+// `view` was added to `parent` or moved in its order: it paints anew over
+// what lies below it.
+void subviewsChanged(const View& parent, const View& view)
+{
+    if (Window* window = parent.windowPointer()) {
+        DisplayMarks::mark(*window, view, true);
+        window->displayChanged();
+    }
+}
 
 // One step from a view's coordinates to its superview's.
 Point toSuperview(const View& view, Point p)
@@ -185,7 +196,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
             --index;
         index = std::min(index, m_subviews.size());
         m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
-        setNeedsDisplay();
+        subviewsChanged(*this, *view);
         return;
     }
     Window* oldWindow = view->windowPointer();
@@ -202,7 +213,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
     view->didMoveToSuperview();
     didAddSubview(view.get());
     setNeedsLayout();
-    setNeedsDisplay();
+    subviewsChanged(*this, *view);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling)
@@ -230,7 +241,11 @@ bool View::detachFromSuperview()
     View* parent = m_superview;
     if (!parent)
         return false;
-    parent->setNeedsDisplay();
+    // What it covered is painted again: the renderer sees it gone.
+    if (Window* window = parent->windowPointer()) {
+        DisplayMarks::touch(*window, *parent);
+        window->displayChanged();
+    }
     parent->willRemoveSubview(this);
     auto& siblings = parent->m_subviews;
     auto it = std::find_if(siblings.begin(), siblings.end(), [&](const auto& v) { return v.get() == this; });
@@ -271,7 +286,7 @@ void View::bringSubviewToFront(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(it, it + 1, m_subviews.end());
-    setNeedsDisplay();
+    subviewsChanged(*this, *m_subviews.back());
 }
 
 void View::sendSubviewToBack(const View* view)
@@ -281,7 +296,7 @@ void View::sendSubviewToBack(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(m_subviews.begin(), it, it + 1);
-    setNeedsDisplay();
+    subviewsChanged(*this, *m_subviews.front());
 }
 
 bool View::isDescendantOfView(const View* view) const
@@ -494,8 +509,10 @@ void View::draw(Canvas&, const Rect&) {}
 void View::setNeedsDisplay()
 {
     SK_ASSERT_MAIN_THREAD();
-    if (Window* window = windowPointer())
+    if (Window* window = windowPointer()) {
+        DisplayMarks::mark(*window, *this);
         window->displayChanged();
+    }
 }
 
 } // namespace ui

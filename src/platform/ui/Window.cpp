@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/DisplayMarks.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
 
@@ -56,7 +57,10 @@ std::shared_ptr<Window> Window::create(const Rect& frame)
 
 Window::Window(const Rect& frame) : View(frame) {}
 
-Window::~Window() = default;
+Window::~Window()
+{
+    DisplayMarks::forget(*this);
+}
 
 void Window::makeKeyWindow()
 {

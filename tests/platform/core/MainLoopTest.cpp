@@ -167,6 +167,13 @@ TEST_F(MainLoopTest, InsideAHostPostsAndQuitWakeItAndTheLoopWaitsInIt)
     EXPECT_GE(host.lastLimit, 0);
     EXPECT_LE(host.lastLimit, 0.005);
 
+    // Told that only tasks change what it waits for (a script's wait), it
+    // sleeps in the host until one comes, up to its whole limit.
+    done = false;
+    EXPECT_TRUE(loop.runUntil([&] { return done; }, 5, -1));
+    EXPECT_GT(host.lastLimit, 4);
+    EXPECT_LE(host.lastLimit, 5);
+
     // Without the host the loop waits on its own again and wakes nobody.
     loop.setHost(nullptr);
     loop.post([] {});

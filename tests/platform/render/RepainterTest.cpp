@@ -1,0 +1,245 @@
+// A picture kept up to date by repainting only what changed is, pixel for
+// pixel, the picture of the whole tree painted afresh.
+#include "platform/render/Renderer.h"
+#include "platform/render/Repainter.h"
+#include "platform/ui/Animation.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ImageView.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/Window.h"
+
+#include "support/CoreFixture.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <ostream>
+#include <string>
+
+namespace {
+
+using namespace ui;
+
+constexpr double kRepaintScale = 2;
+
+// The views a change acts on.
+struct RepaintScene {
+    std::shared_ptr<Window> window;
+    std::shared_ptr<View> box, shadowed, parent, child, under, over;
+    std::shared_ptr<Label> label;
+    std::shared_ptr<ImageView> poster;
+    std::shared_ptr<ScrollView> list;
+    std::function<void(double)> advance;
+};
+
+struct RepaintCase {
+    const char* name;
+    std::function<void(RepaintScene&)> change;
+};
+
+void PrintTo(const RepaintCase& change, std::ostream* out)
+{
+    *out << change.name;
+}
+
+class RepainterTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        Animation::setPlaysAnimations(true);
+        auto& s = scene;
+        s.advance = [this](double seconds) { advance(seconds); };
+        s.window = Window::create({ 0, 0, 320, 568 });
+        s.window->setBackgroundColor(Color::white());
+        s.window->makeKeyAndVisible();
+
+        s.box = View::create({ 20, 20, 80, 60 });
+        s.box->setBackgroundColor(Color::rgb(0, 128, 255));
+        s.box->setBorderWidth(2);
+        s.box->setBorderColor(Color::rgb(40, 40, 40));
+        s.window->addSubview(s.box);
+
+        s.shadowed = View::create({ 150, 30, 100, 50 });
+        s.shadowed->setBackgroundColor(Color::rgb(255, 129, 72));
+        s.shadowed->setCornerRadius(8);
+        s.shadowed->setShadowOpacity(0.6);
+        s.shadowed->setShadowRadius(6);
+        s.shadowed->setShadowOffset({ 3, 5 });
+        s.window->addSubview(s.shadowed);
+
+        // A parent whose child reaches outside it.
+        s.parent = View::create({ 40, 120, 120, 80 });
+        s.parent->setBackgroundColor(Color::rgb(201, 226, 245));
+        s.child = View::create({ 80, 40, 90, 70 });
+        s.child->setBackgroundColor(Color::rgb(42, 139, 232));
+        s.parent->addSubview(s.child);
+        s.window->addSubview(s.parent);
+
+        // Two views lying partly on each other.
+        s.under = View::create({ 230, 100, 50, 50 });
+        s.under->setBackgroundColor(Color::rgb(226, 54, 54));
+        s.window->addSubview(s.under);
+        s.over = View::create({ 255, 125, 50, 50 });
+        s.over->setBackgroundColor(Color::rgb(54, 180, 54));
+        s.window->addSubview(s.over);
+
+        s.label = Label::create({ 20, 230, 200, 12 });
+        s.label->setText("直播 Live");
+        s.label->setFont(Font::systemFont(14));
+        s.window->addSubview(s.label);
+
+        // A picture of two halves, shown filling past its view.
+        auto source = View::create({ 0, 0, 40, 20 });
+        source->setBackgroundColor(Color::rgb(255, 120, 30));
+        auto half = View::create({ 20, 0, 20, 20 });
+        half->setBackgroundColor(Color::rgb(54, 131, 180));
+        source->addSubview(half);
+        s.poster = ImageView::create(render::Renderer::snapshot(*source, 2));
+        s.poster->setFrame({ 240, 230, 40, 40 });
+        s.poster->setContentMode(ContentMode::ScaleAspectFill);
+        s.window->addSubview(s.poster);
+
+        s.list = ScrollView::create({ 0, 300, 320, 200 });
+        s.list->setBackgroundColor(Color::rgb(245, 245, 245));
+        s.list->setContentSize({ 320, 800 });
+        for (int row = 0; row < 16; ++row) {
+            auto cell = View::create({ 10, 10.0 + row * 50, 300, 40 });
+            cell->setBackgroundColor(Color::rgb(row * 15, 200 - row * 10, 100));
+            auto title = Label::create({ 10, 10, 200, 20 });
+            title->setText("第" + std::to_string(row) + "行");
+            cell->addSubview(title);
+            s.list->addSubview(cell);
+        }
+        s.window->addSubview(s.list);
+    }
+
+    void TearDown() override
+    {
+        Animation::setPlaysAnimations(false);
+        scene = {};
+        CoreFixture::TearDown();
+    }
+
+    static cairo_surface_t* blank()
+    {
+        cairo_surface_t* s = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
+        cairo_t* cr = cairo_create(s);
+        cairo_set_source_rgb(cr, 1, 1, 1);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        return s;
+    }
+
+    // How many pixels of two pictures differ.
+    static int differing(cairo_surface_t* a, cairo_surface_t* b)
+    {
+        cairo_surface_flush(a);
+        cairo_surface_flush(b);
+        const int stride = cairo_image_surface_get_stride(a);
+        const unsigned char* pa = cairo_image_surface_get_data(a);
+        const unsigned char* pb = cairo_image_surface_get_data(b);
+        int count = 0;
+        for (int y = 0; y < 1136; ++y) {
+            for (int x = 0; x < 640; ++x)
+                count += std::memcmp(pa + y * stride + x * 4, pb + y * stride + x * 4, 4) != 0;
+        }
+        return count;
+    }
+
+    RepaintScene scene;
+};
+
+class RepainterCases : public RepainterTest, public ::testing::WithParamInterface<RepaintCase> {};
+
+TEST_P(RepainterCases, APartialRepaintShowsWhatAWholePaintShows)
+{
+    render::Repainter repainter;
+    cairo_surface_t* kept = blank();
+    Window& window = *scene.window;
+    const auto first = repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_TRUE(first.whole);
+
+    GetParam().change(scene);
+    const auto frame = repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_FALSE(frame.whole);
+    ASSERT_FALSE(frame.painted.empty());
+
+    cairo_surface_t* fresh = blank();
+    cairo_t* cr = cairo_create(fresh);
+    cairo_scale(cr, kRepaintScale, kRepaintScale);
+    render::Renderer::paintFrame(window, cr, clock().now());
+    cairo_destroy(cr);
+    EXPECT_EQ(differing(kept, fresh), 0);
+    cairo_surface_destroy(kept);
+    cairo_surface_destroy(fresh);
+}
+
+INSTANTIATE_TEST_SUITE_P(Changes, RepainterCases,
+    ::testing::Values(RepaintCase { "colour", [](RepaintScene& s) { s.box->setBackgroundColor(Color::red()); } },
+        RepaintCase { "move", [](RepaintScene& s) { s.box->setCenter({ 200, 180 }); } },
+        RepaintCase { "hide", [](RepaintScene& s) { s.shadowed->setHidden(true); } },
+        RepaintCase { "removal", [](RepaintScene& s) { s.parent->removeFromSuperview(); } },
+        RepaintCase { "addition",
+            [](RepaintScene& s) {
+                auto added = View::create({ 60, 60, 50, 50 });
+                added->setBackgroundColor(Color::rgb(0, 200, 0));
+                added->setShadowOpacity(1);
+                s.window->insertSubview(added, 1);
+            } },
+        RepaintCase { "scroll", [](RepaintScene& s) { s.list->setContentOffset({ 0, 137 }); } },
+        RepaintCase { "animationFrame",
+            [](RepaintScene& s) {
+                Animation::animate(1, [&] { s.shadowed->setFrame({ 20, 400, 100, 50 }); });
+                s.advance(0.4);
+            } },
+        RepaintCase { "childColour", [](RepaintScene& s) { s.child->setBackgroundColor(Color::rgb(131, 131, 131)); } },
+        RepaintCase { "parentMove", [](RepaintScene& s) { s.parent->setCenter({ 120, 250 }); } },
+        RepaintCase { "cellText",
+            [](RepaintScene& s) {
+                auto cell = s.list->subviews().at(2);
+                if (auto* title = dynamic_cast<Label*>(cell->subviews().at(0).get()))
+                    title->setText("第二行 changed");
+            } },
+        RepaintCase { "animationEnd",
+            [](RepaintScene& s) {
+                Animation::animate(1, [&] { s.box->setAlpha(0.2); });
+                s.advance(2);
+            } },
+        RepaintCase { "shadowMove", [](RepaintScene& s) { s.shadowed->setCenter({ 100, 90 }); } },
+        RepaintCase { "parentAlpha", [](RepaintScene& s) { s.parent->setAlpha(0.5); } },
+        RepaintCase { "parentTransform", [](RepaintScene& s) { s.parent->setTransform(AffineTransform::rotation(0.3)); } },
+        RepaintCase { "parentClips", [](RepaintScene& s) { s.parent->setClipsToBounds(true); } },
+        RepaintCase { "parentCorners",
+            [](RepaintScene& s) {
+                s.parent->setClipsToBounds(true);
+                s.parent->setCornerRadius(20);
+            } },
+        RepaintCase { "raise", [](RepaintScene& s) { s.window->bringSubviewToFront(s.under.get()); } },
+        RepaintCase { "tallerText",
+            [](RepaintScene& s) {
+                s.label->setFont(Font::boldSystemFont(26));
+                s.label->setText("点播 On demand");
+            } },
+        RepaintCase { "overflowingPicture", [](RepaintScene& s) { s.poster->setCenter({ 250, 260 }); } }),
+    [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
+
+TEST_F(RepainterTest, NothingChangedPaintsNothingAndAColourChangePaintsOnlyItsView)
+{
+    render::Repainter repainter;
+    cairo_surface_t* kept = blank();
+    Window& window = *scene.window;
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_TRUE(repainter.paint(window, kept, kRepaintScale, clock().now()).painted.empty());
+
+    scene.box->setBackgroundColor(Color::red());
+    const auto frame = repainter.paint(window, kept, kRepaintScale, clock().now());
+    ASSERT_EQ(frame.painted.size(), 1u);
+    EXPECT_EQ(frame.painted[0], Rect(40, 40, 160, 120));
+    cairo_surface_destroy(kept);
+}
+
+} // namespace
