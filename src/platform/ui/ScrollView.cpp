@@ -17,9 +17,6 @@ constexpr double kEpsilon = 1e-6;
 constexpr double kMinimumVelocity = 10;
 // A released page snaps forward or back once the finger moved this fast.
 constexpr double kPagingVelocity = 200;
-// Stiffness of the spring that brings the content back to an edge after a
-// pull or a throw past it (critically damped: no oscillation).
-constexpr double kSpringOmega = 16;
 // The spring onto a page or a chosen target is stiffer: a page comes to rest
 // within about 0.35 s of the release (a tap soon after a swipe finds it
 // still), and the spring starts no faster than it can go without passing the
