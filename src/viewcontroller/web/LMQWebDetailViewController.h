@@ -5,6 +5,9 @@
 #include <memory>
 #include <string>
 
+namespace ui {
+class Label;
+}
 class LMQShowDetailModel;
 
 // The web detail page of a home item whose source is "define": it POSTs the
