@@ -28,8 +28,6 @@ thread_local std::string t_link;
 // The body of an API request, logged last.
 thread_local std::string t_body;
 
-const char* const apiPrefix = "/orvel-web/api/";
-
 void html(httplib::Response& res, int status, const std::string& text)
 {
     res.status = status;
