@@ -103,6 +103,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
         return cell;
     const auto& asset = m_assets[static_cast<std::size_t>(indexPath.row)];
     asset->setParent(weakSelf(this));
+    cell->setIdentifier("pick" + std::to_string(indexPath.row));
     cell->setAsset(asset);
     cell->imgView()->setImage(asset->thumbnail());
     if (m_isQueued && m_isQueued(asset->url())) {

@@ -18,8 +18,8 @@ class Label;
 class LMQAsset;
 class LMQLPhotoViewDelegate;
 
-// The picker's grid of one group's photos ("pickerGrid", its tiles
-// "pickerPhotos"), laid over the group table: keeps the selection (in the
+// The picker's grid of one group's photos ("pickerGrid", its list
+// "pickerPhotos", each tile "pick<index>"), laid over the group table: keeps the selection (in the
 // order it was made, one entry per photo) and carries the upload button
 // ("pickerUpload") beside the linked box's name ("boxName"). Photos already queued for the linked box are veiled.
 class LMQLPhotoView : public ui::View,
