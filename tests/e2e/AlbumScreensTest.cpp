@@ -63,13 +63,12 @@ protected:
     std::string m_err;
 };
 
-// Where the screens put what has no text on the 320 x 568 screen: the first
-// two tiles of a grid (75-point tiles from 4 points in, below the 20-point
-// status strip and the 44.5-point head bar), the picker grid's back button
-// and the browser's TV button.
-constexpr const char* kFirstTile = "tap 41 106\n";
-constexpr const char* kSecondTile = "tap 120 106\n";
-constexpr const char* kTvButton = "tap 285 42\n";
+// What has no text, by its identifier: the album's first tile, the picker's
+// first two tiles and the browser's TV button.
+constexpr const char* kFirstAlbumTile = "tap id \"tile0\"\n";
+constexpr const char* kFirstPick = "tap id \"pick0\"\n";
+constexpr const char* kSecondPick = "tap id \"pick1\"\n";
+constexpr const char* kTvButton = "tap id \"tv\"\n";
 
 TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv)
 {
@@ -84,13 +83,13 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
                               "wait screen \"LMQPhotoListViewController\"\n"
                               "wait \"客厅机顶盒\"\n"
                               // The groups, then the saved photos again: read by now.
-                              "tap 21 42\n"
+                              "tap id \"back\"\n"
                               "wait \"相机胶卷 (2)\"\n"
                               "tap \"相机胶卷 (2)\"\n"
                               "wait \"客厅机顶盒\"\n")
-                      + kFirstTile
+                      + kFirstPick
                       + "wait \"上传(1)\"\n"
-                      + kSecondTile
+                      + kSecondPick
                       + "wait \"上传(2)\"\n"
                         "snapshot picker.png\n"
                         "tap \"上传(2)\"\n"
@@ -103,7 +102,7 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
                         "wait \"管理\" 30\n"
                         "dump album.txt\n"
                         "snapshot album-after.png\n"
-                    + kFirstTile
+                    + kFirstAlbumTile
                     + "wait \"1/8\"\n"
                       "drag 300 300 40 300\n"
                       "wait \"2/8\"\n"
@@ -144,24 +143,16 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
     EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/orvelCheckFile"), 2u);
 }
 
-// Picks the two photos on a screen `width` points wide and hands them over:
-// the saved photos' first two tiles (75/320 of the width each, 4/320 apart
-// and around, below the status strip and the head bar).
-std::string pickTwoAndUpload(double width)
+// Picks the saved photos' first two tiles and hands them over.
+std::string pickTwoAndUpload()
 {
-    const double k = width / 320;
-    auto tileAt = [k](int n) {
-        const double x = 4 * k + n * 79 * k + 37.5 * k;
-        const double y = 20 + 44.5 + 4 * k + 37.5 * k;
-        return "tap " + std::to_string(static_cast<int>(x)) + " " + std::to_string(static_cast<int>(y)) + "\n";
-    };
-    return "tap \"上传\"\n"
-           "wait screen \"LMQPhotoListViewController\"\n"
-           "tap 21 42\n"
-           "wait \"相机胶卷 (2)\"\n"
-           "tap \"相机胶卷 (2)\"\n"
-           "wait still\n"
-        + tileAt(0) + "wait \"上传(1)\"\n" + tileAt(1)
+    return std::string("tap \"上传\"\n"
+                       "wait screen \"LMQPhotoListViewController\"\n"
+                       "tap id \"back\"\n"
+                       "wait \"相机胶卷 (2)\"\n"
+                       "tap \"相机胶卷 (2)\"\n"
+                       "wait still\n")
+        + kFirstPick + "wait \"上传(1)\"\n" + kSecondPick
         + "wait \"上传(2)\"\n"
           "tap \"上传(2)\"\n"
           "wait screen \"LMQUploaderViewController\" 30\n";
@@ -176,7 +167,7 @@ TEST_F(AlbumScreensTest, AfterARefusedBoxListPickedPhotosStillUpload)
     ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
                   "open \"LMQMPhotoViewController\"\n"
                   "wait \"管理\" 30\n"
-                + pickTwoAndUpload(320)
+                + pickTwoAndUpload()
                 // The list closes itself once both photos are on the box.
                 + "wait \"家庭相册\" 60\n",
                   server),
@@ -203,7 +194,7 @@ TEST_F(AlbumScreensTest, TheUploadListSaysUploadsWaitForTheBoxList)
     ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
                   "open \"LMQMPhotoViewController\"\n"
                   "wait \"管理\" 30\n"
-                + pickTwoAndUpload(320) + notice + "snapshot waiting-320.png\n",
+                + pickTwoAndUpload() + notice + "snapshot waiting-320.png\n",
                   server),
         0)
         << m_err << m_run.appLog();

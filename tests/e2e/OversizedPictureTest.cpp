@@ -68,7 +68,7 @@ TEST(OversizedPictureTest, APosterAndAPhotoDeclaringTooManyPixelsAreRefusedWitho
                              "open \"LMQPhotoListViewController\"\n"
                              "wait \"客厅机顶盒\" 60\n"
                              // The group table shows once the saved photos are read.
-                             "tap 21 42\n"
+                             "tap id \"back\"\n"
                              "wait \"相机胶卷 (2)\" 60\n"
                              "tap \"相机胶卷 (2)\"\n"
                              "wait \"客厅机顶盒\" 60\n"

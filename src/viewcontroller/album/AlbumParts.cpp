@@ -1,12 +1,12 @@
 #include "viewcontroller/album/AlbumParts.h"
 
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/core/Error.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 
@@ -16,8 +16,8 @@ std::shared_ptr<ui::Button> makeManageButton(double width, double fontSize)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, { width - 60, 11, 40, 20 });
     button->setTitle("管理");
-    button->setTitleColor(kBodyText);
-    button->setTitleColor(kSelectedBlue, ui::ControlState::Highlighted);
+    button->setTitleColor(bodyTextColor());
+    button->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
     button->titleLabel()->setFont(ui::Font::systemFont(fontSize));
     return button;
 }
@@ -48,11 +48,6 @@ std::string messageOf(const core::Error& error, const std::string& fallback)
     return error.msg && !error.msg->empty() ? *error.msg : fallback;
 }
 
-double designScale()
-{
-    return screenWidth() / 320.0;
-}
-
 void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state)
 {
     state.set(LMQReqStateRunning);
@@ -63,9 +58,9 @@ void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqSta
         overlay->show(false);
 }
 
-void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, long outcome)
+void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome)
 {
-    state.set(static_cast<LMQReqState>(outcome));
+    state.set(outcome);
     if (overlay)
         overlay->hide(false);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Color.h"
+#include "viewcontroller/shell/LMQReqState.h"
 
 #include <memory>
 #include <string>
@@ -13,18 +13,14 @@ namespace ui {
 class Button;
 class CollectionViewFlowLayout;
 class ImageView;
-class Label;
 class ProgressOverlay;
 class View;
 } // namespace ui
 
-// What the album screens share: the manage button, the colours and the texts of
-// their failure alerts.
+// What the album screens share: the manage button, the tile grids, the
+// texts of their failure alerts and the waiting on their requests.
 namespace album {
 
-inline constexpr ui::Color kPageGrey = ui::Color::rgb(245, 245, 245);
-inline constexpr ui::Color kBodyText = ui::Color::rgb(54, 54, 54);
-inline constexpr ui::Color kSelectedBlue = ui::Color::rgb(75, 177, 255);
 inline constexpr double kHeadHeight = 44;
 
 // The manage button of the head bar: "管理" in body text, blue while held,
@@ -42,14 +38,11 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile);
 // The error's "msg" when it is a text with something in it, else `fallback`.
 std::string messageOf(const core::Error& error, const std::string& fallback);
 
-// The width of the screen over the 320-point design width.
-double designScale();
-
 // Shows the overlay until `state` ends; its worker waits on the state, not
 // on the screen.
 void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state);
 // The request ended with `outcome` (LMQReqStateDone, LMQReqStateFailed): the
 // overlay goes at once, so the screen answers the next tap.
-void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, long outcome);
+void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome);
 
 } // namespace album

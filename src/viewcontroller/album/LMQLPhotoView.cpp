@@ -1,5 +1,8 @@
 #include "viewcontroller/album/LMQLPhotoView.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
+#include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -36,10 +39,11 @@ LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame)
 void LMQLPhotoView::didCreate()
 {
     ui::View::didCreate();
+    setIdentifier("pickerGrid");
     setBackgroundColor(ui::Color::white());
     const double width = bounds().width();
     const double height = bounds().height();
-    const double k = album::designScale();
+    const double k = designScale();
 
     auto bar = LMQTitleBar::create(width, "上传", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
@@ -51,6 +55,7 @@ void LMQLPhotoView::didCreate()
     const double top = album::kHeadHeight + 0.5;
     m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * k },
         album::squareTileLayout(kPickerTile, kPickerGap));
+    m_photoDLView->setIdentifier("pickerPhotos");
     m_photoDLView->setBackgroundColor(ui::Color::white());
     m_photoDLView->registerCellClass<LMQLPhotoViewCell>(LMQLPhotoViewCell::kReuseIdentifier);
     m_photoDLView->setDataSource(weakSelf(this));
@@ -58,14 +63,14 @@ void LMQLPhotoView::didCreate()
     addSubview(m_photoDLView);
 
     const double footerTop = height - kPickerFooter * k;
-    m_boxNameLabel = ui::Label::create({ 0, footerTop + 10 * k, width / 2, 44 * k });
-    m_boxNameLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_boxNameLabel->setTextColor(ui::Color::rgb(131, 131, 131));
-    m_boxNameLabel->setFont(ui::Font::systemFont(15 * k));
-    m_boxNameLabel->setText(LMQAppState::sharedInstance()->getLinkBoxName() + "机顶盒");
+    m_boxNameLabel = makeLabel({ 0, footerTop + 10 * k, width / 2, 44 * k },
+        LMQAppState::sharedInstance()->getLinkBoxName() + "机顶盒",
+        { .fontSize = 15 * k, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
+    m_boxNameLabel->setIdentifier("boxName");
     addSubview(m_boxNameLabel);
 
     m_uploaderBtn = ui::Button::create(ui::ButtonType::Custom, { width / 2, footerTop + 10 * k, 151 * k, 44 * k });
+    m_uploaderBtn->setIdentifier("pickerUpload");
     m_uploaderBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
     m_uploaderBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
     m_uploaderBtn->setTitle("上传");
@@ -98,6 +103,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
         return cell;
     const auto& asset = m_assets[static_cast<std::size_t>(indexPath.row)];
     asset->setParent(weakSelf(this));
+    cell->setIdentifier("pick" + std::to_string(indexPath.row));
     cell->setAsset(asset);
     cell->imgView()->setImage(asset->thumbnail());
     if (m_isQueued && m_isQueued(asset->url())) {

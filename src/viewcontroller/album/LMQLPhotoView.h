@@ -18,9 +18,10 @@ class Label;
 class LMQAsset;
 class LMQLPhotoViewDelegate;
 
-// The picker's grid of one group's photos, laid over the group table: keeps
-// the selection (in the order it was made, one entry per photo) and carries
-// the upload button. Photos already queued for the linked box are veiled.
+// The picker's grid of one group's photos ("pickerGrid", its list
+// "pickerPhotos", each tile "pick<index>"), laid over the group table: keeps the selection (in the
+// order it was made, one entry per photo) and carries the upload button
+// ("pickerUpload") beside the linked box's name ("boxName"). Photos already queued for the linked box are veiled.
 class LMQLPhotoView : public ui::View,
                       public ui::CollectionViewDataSource,
                       public ui::CollectionViewDelegate,
@@ -39,10 +40,6 @@ public:
     void setQueuedTest(QueuedTest test) { m_isQueued = std::move(test); }
     // Hides the grid, which shows the group table (the grid's back button).
     void setOnBack(std::function<void()> onBack) { m_onBack = std::move(onBack); }
-
-    const std::shared_ptr<ui::CollectionView>& photoDLView() const { return m_photoDLView; }
-    const std::shared_ptr<ui::Button>& uploaderBtn() const { return m_uploaderBtn; }
-    const std::shared_ptr<ui::Label>& boxNameLabel() const { return m_boxNameLabel; }
 
     void reloadData();
     // Unselects every photo of the selection and empties it.

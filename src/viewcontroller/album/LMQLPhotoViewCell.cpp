@@ -1,5 +1,6 @@
 #include "viewcontroller/album/LMQLPhotoViewCell.h"
 
+#include "additions/UIScreenAdditions.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -45,7 +46,7 @@ void LMQLPhotoViewCell::didCreate()
 void LMQLPhotoViewCell::layoutSubviews()
 {
     ui::CollectionViewCell::layoutSubviews();
-    const double k = album::designScale();
+    const double k = designScale();
     const ui::Rect whole { 0, 0, bounds().width(), bounds().height() };
     m_imgView->setFrame(whole);
     m_overlayView->setFrame(whole);

@@ -1,15 +1,12 @@
 #include "viewcontroller/album/LMQMPhotoViewController.h"
 
 #include "additions/Global.h"
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
-#include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "manager/LMQUploadTask.h"
-#include "model/LMQLink.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/Error.h"
-#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/services/ImageLoader.h"
@@ -22,17 +19,18 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "platform/ui/Screen.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
+#include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/album/LMQAlbumRequests.h"
 #include "viewcontroller/album/LMQPBViewController.h"
 #include "viewcontroller/album/LMQPLViewCell.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
-#include "viewcontroller/box/LMQBoxViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
-#include <nlohmann/json.hpp>
+#include <vector>
 
 namespace {
 
@@ -41,16 +39,10 @@ constexpr double kAlbumGap = 4;
 constexpr double kAlbumBarHeight = 44;
 constexpr double kAlbumBarRise = 70;
 
-std::int64_t currentLinkId()
-{
-    auto link = LMQAppState::sharedInstance()->getCurLMQLink();
-    return link ? link->deviceID() : 0;
-}
-
-// The thumbnail side in pixels: 200 on a 320-point screen.
+// The thumbnail side in pixels: 200 design points.
 long thumbnailSide()
 {
-    return static_cast<long>(screenWidth() * 200 / 320);
+    return static_cast<long>(designPoints(200));
 }
 
 } // namespace
@@ -69,10 +61,11 @@ LMQMPhotoViewController::LMQMPhotoViewController()
 void LMQMPhotoViewController::didCreate()
 {
     SPViewController::didCreate();
+    m_requests = std::make_unique<LMQAlbumRequests>(requester());
     core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
         [weak = weakSelf(this)](const core::Notification&) {
             if (auto self = weak.lock())
-                self->needUpateList();
+                self->m_isNeedUpateList = true;
         });
 }
 
@@ -82,6 +75,11 @@ LMQMPhotoViewController::~LMQMPhotoViewController()
     core::NotificationCenter::defaultCenter().removeObserver(this);
     if (m_photoBroswerVC)
         m_photoBroswerVC->dismissView();
+}
+
+LMQReqState LMQMPhotoViewController::reqListState() const
+{
+    return m_requests->listState();
 }
 
 std::string LMQMPhotoViewController::thumbnailURL(const std::string& path)
@@ -100,27 +98,27 @@ bool LMQMPhotoViewController::isManaging() const
 void LMQMPhotoViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(album::kPageGrey);
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     buildHead();
 
     const double width = screenWidth();
-    const double k = album::designScale();
     const double top = album::kHeadHeight + 0.5;
     m_defaultView = ui::View::create({ 0, top, width, rootView()->bounds().height() - top });
     rootView()->addSubview(m_defaultView);
 
-    const ui::Size pixels = ui::Screen::mainPixelSize();
-    const bool small = pixels.width == 640 && pixels.height == 960;
-    m_imgView = ui::ImageView::create(ui::Image::named(small ? "mine_picture_history/image_picture_upload.png"
-                                                             : "mine_picture_history/image_picture_upload-568h.png"));
+    m_imgView = ui::ImageView::create(ui::Image::named(isSmallScreen() ? "mine_picture_history/image_picture_upload.png"
+                                                                       : "mine_picture_history/image_picture_upload-568h.png"));
+    m_imgView->setIdentifier("emptyHint");
     m_imgView->setFrame(m_defaultView->bounds());
     m_imgView->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_imgView->setClipsToBounds(true);
     m_defaultView->addSubview(m_imgView);
 
-    m_gridView = ui::CollectionView::create({ 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * k },
+    m_gridView = ui::CollectionView::create(
+        { 0, 0, width, m_defaultView->bounds().height() - designPoints(kAlbumBarRise) },
         album::squareTileLayout(kAlbumTile, kAlbumGap));
+    m_gridView->setIdentifier("photos");
     m_gridView->setBackgroundColor(ui::Color::clear());
     m_gridView->setBounces(true);
     m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier);
@@ -146,9 +144,9 @@ void LMQMPhotoViewController::buildHead()
         if (auto self = weak.lock())
             self->BackAction();
     }, 0.5);
-    m_titleLabel = bar->titleLabel();
 
     m_helpButton = ui::Button::create(ui::ButtonType::Custom, { width - 45, 2, 40, 40 });
+    m_helpButton->setIdentifier("help");
     m_helpButton->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
     m_helpButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock())
@@ -157,6 +155,7 @@ void LMQMPhotoViewController::buildHead()
     bar->addSubview(m_helpButton);
 
     m_managerBtn = album::makeManageButton(width, 15);
+    m_managerBtn->setIdentifier("manage");
     m_managerBtn->setTag(0);
     m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock())
@@ -172,7 +171,7 @@ std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::st
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + ".png"));
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + "_choose.png"), ui::ControlState::Highlighted);
     button->setTitle(title);
-    button->titleLabel()->setFont(ui::Font::systemFont(17 * album::designScale()));
+    button->titleLabel()->setFont(ui::Font::systemFont(designPoints(17)));
     m_defaultView->addSubview(button);
     return button;
 }
@@ -180,6 +179,7 @@ std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::st
 void LMQMPhotoViewController::buildBottomBar()
 {
     m_endBtn = makeBarButton("button_mine_1", "上传");
+    m_endBtn->setIdentifier("upload");
     m_endBtn->setTag(0);
     m_endBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock())
@@ -190,28 +190,30 @@ void LMQMPhotoViewController::buildBottomBar()
 
 void LMQMPhotoViewController::placeWideButton()
 {
-    const double k = album::designScale();
+    const double k = designScale();
     const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
     m_endBtn->setFrame({ 8 * k, y, 304 * k, kAlbumBarHeight * k });
     m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
     m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
 }
 
+// The upload button alone across the bar, or beside the upload list's
+// button while photos are queued (not in manage mode).
 void LMQMPhotoViewController::rebuildBottomBar()
 {
     if (!m_endBtn)
         return;
     const auto queued = LMQAppState::sharedInstance()->getTPhotoArray().size();
-    const double k = album::designScale();
+    const double k = designScale();
     const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
     if (queued == 0) {
         if (m_uploaderBtn)
             m_uploaderBtn->setHidden(true);
         placeWideButton();
-        m_showState = 0;
     } else {
         if (!m_uploaderBtn) {
             m_uploaderBtn = makeBarButton("button_mine_3", "");
+            m_uploaderBtn->setIdentifier("uploadList");
             m_uploaderBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
                 if (auto self = weak.lock())
                     self->uploadListAction();
@@ -227,7 +229,6 @@ void LMQMPhotoViewController::rebuildBottomBar()
             m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
             m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
         }
-        m_showState = 1;
     }
     if (!isManaging()) {
         m_endBtn->setTag(0);
@@ -282,11 +283,6 @@ void LMQMPhotoViewController::viewWillDisappear(bool animated)
     SPViewController::viewWillDisappear(animated);
 }
 
-void LMQMPhotoViewController::needUpateList()
-{
-    m_isNeedUpateList = true;
-}
-
 void LMQMPhotoViewController::BackAction()
 {
     if (m_photoBroswerVC)
@@ -305,15 +301,6 @@ void LMQMPhotoViewController::helpAction()
     presentViewController(page, true);
 }
 
-// The box list closes itself once a box is linked, back to the album.
-void LMQMPhotoViewController::presentBoxList(ui::ModalTransitionStyle style)
-{
-    auto boxes = LMQBoxViewController::create();
-    boxes->setIsCallBack(true);
-    boxes->setModalTransitionStyle(style);
-    presentViewController(boxes, true);
-}
-
 // ---- The album list -------------------------------------------------------------------
 
 void LMQMPhotoViewController::startWaiting()
@@ -321,96 +308,37 @@ void LMQMPhotoViewController::startWaiting()
     album::startWaiting(m_progressHUD, *m_reqState);
 }
 
+void LMQMPhotoViewController::endWaiting(LMQReqState outcome)
+{
+    album::endWaiting(m_progressHUD, *m_reqState, outcome);
+}
+
 void LMQMPhotoViewController::fetchWithOverlay()
 {
     startWaiting();
-    reqPhotoList();
-}
-
-void LMQMPhotoViewController::reqPhotoList()
-{
-    m_reqListState = 0;
-    const std::int64_t linkId = currentLinkId();
-    const std::string text = LMQAppState::sharedInstance()->envelopeText(Json::object());
-    m_reqListState = 1;
-    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeGetPhotoList, text,
-        [weak, linkId](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
-            if (auto self = weak.lock())
-                self->didLoadList(body, linkId);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            if (auto self = weak.lock())
-                self->listDidFail(error);
-        });
-}
-
-void LMQMPhotoViewController::didLoadList(const Json& body, std::int64_t linkId)
-{
-    auto state = LMQAppState::sharedInstance();
-    if (linkId != currentLinkId()) {
-        // Another box was linked while the list was on its way: this list
-        // and its box number are not the linked box's.
-        SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
-        album::endWaiting(m_progressHUD, *m_reqState, 2);
-        m_reqListState = 0;
-        return;
-    }
-    if (body.is_object()) {
-        if (auto list = body.find("list"); list != body.end() && list->is_array()) {
-            state->clearPhotoArray();
-            for (const Json& element : *list) {
-                if (!element.is_object()) {
-                    SK_LOG_WARN("album: a list entry that is no object was skipped");
-                    continue;
-                }
-                auto entry = std::make_shared<LMQPhotoItemModel>();
-                if (auto id = element.find("uploadId"); id != element.end())
-                    entry->setUploadId(core::numbers::int64Loose(*id));
-                if (auto image = element.find("image"); image != element.end() && image->is_string())
-                    entry->setPath(image->get<std::string>());
-                entry->setIsLocal(false);
-                entry->setSelected(false);
-                state->addPhotoItem(entry);
+    m_requests->loadList(
+        [this](bool taken) {
+            if (taken) {
+                layoutByAlbumCount();
+                rebuildBottomBar();
             }
-            layoutByAlbumCount();
-        }
-        if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null())
-            state->setStbid(stbNo->is_string() ? stbNo->get<std::string>() : stbNo->dump());
-        if (auto location = body.find("stbLocation"); location != body.end() && location->is_string())
-            state->setLinkBoxName(location->get<std::string>());
-    }
-    m_listLinkId = linkId;
-    rebuildBottomBar();
-    album::endWaiting(m_progressHUD, *m_reqState, 2);
-    m_reqListState = 2;
+            endWaiting(LMQReqStateDone);
+        },
+        [this](const core::Error& error) { listDidFail(error); });
 }
 
 void LMQMPhotoViewController::listDidFail(const core::Error& error)
 {
-    album::endWaiting(m_progressHUD, *m_reqState, 3);
-    m_reqListState = 3;
-    SK_LOG_WARN("album list failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
-    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
+    endWaiting(LMQReqStateFailed);
     if (error.infoCode && *error.infoCode == kResultNeedLinkBox) {
-        ui::AlertView::create("", album::messageOf(error, "请链接机顶盒"), "取消", { "连接机顶盒" },
-            [weak](ui::AlertView&, int index) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                if (index == 1)
-                    self->presentBoxList(ui::ModalTransitionStyle::CoverVertical);
-                else
-                    self->BackAction();
-            })->show();
+        // The box list closes itself once a box is linked, back to the album.
+        LMQScreenKit::offerBoxList(*this,
+            { .message = album::messageOf(error, "请链接机顶盒"), .linkTitle = "连接机顶盒",
+                .style = ui::ModalTransitionStyle::CoverVertical },
+            {}, [this] { BackAction(); });
         return;
     }
     ui::AlertView::create("提示", album::messageOf(error, "获取列表失败"), std::nullopt, { "确定" })->show();
-}
-
-bool LMQMPhotoViewController::albumLoadedForLink() const
-{
-    return m_reqListState == 2 && m_listLinkId == currentLinkId();
 }
 
 void LMQMPhotoViewController::offerReload()
@@ -442,6 +370,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     const auto& entry = entries[static_cast<std::size_t>(indexPath.row)];
     cell->setDelegate(weakSelf(this));
     cell->setTag(indexPath.row);
+    cell->setIdentifier("tile" + std::to_string(indexPath.row));
     cell->setPhotoItemModel(entry);
 
     const long side = thumbnailSide();
@@ -472,7 +401,7 @@ bool LMQMPhotoViewController::plViewSelect(LMQPLViewCell&)
 
 void LMQMPhotoViewController::plViewClickAction(LMQPLViewCell& cell)
 {
-    if (m_reqListState != 2) {
+    if (m_requests->listState() != LMQReqStateDone) {
         offerReload();
         return;
     }
@@ -535,11 +464,8 @@ void LMQMPhotoViewController::uploadAction()
         std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
         ui::AlertView::create("", any ? "你确认删除这些图片吗？" : "你没有选中图片", "取消", { "确定" },
             [weak, any](ui::AlertView&, int index) {
-                auto self = weak.lock();
-                if (!self || index != 1 || !any)
-                    return;
-                self->startWaiting();
-                self->reqDelPhoto();
+                if (auto self = weak.lock(); self && index == 1 && any)
+                    self->deleteChosen();
             })->show();
         return;
     }
@@ -547,7 +473,7 @@ void LMQMPhotoViewController::uploadAction()
         return;
     // Photos are queued for the box whose album was loaded: not before the
     // list of the linked box is in.
-    if (!albumLoadedForLink()) {
+    if (!m_requests->listLoadedForLink()) {
         offerReload();
         return;
     }
@@ -565,50 +491,29 @@ bool LMQMPhotoViewController::checkLinkForUpload()
 {
     if (LMQAppState::sharedInstance()->isLinkBox())
         return true;
-    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
-    ui::AlertView::create("", "连接机顶盒后才能上传", "暂不连接", { "连接" }, [weak](ui::AlertView&, int index) {
-        if (auto self = weak.lock(); self && index == 1)
-            self->presentBoxList(ui::ModalTransitionStyle::CrossDissolve);
-    })->show();
+    LMQScreenKit::offerBoxList(*this, { .message = "连接机顶盒后才能上传", .cancelTitle = "暂不连接" });
     return false;
 }
 
-void LMQMPhotoViewController::reqDelPhoto()
+void LMQMPhotoViewController::deleteChosen()
 {
     std::vector<std::shared_ptr<LMQPhotoItemModel>> chosen;
-    Json ids = Json::array();
     for (const auto& entry : LMQAppState::sharedInstance()->getPhotoArray()) {
-        if (entry->selected()) {
+        if (entry->selected())
             chosen.push_back(entry);
-            ids.push_back(entry->uploadId());
-        }
     }
-    Json body = { { "source", "photo" }, { "ids", ids } };
-    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeDeletePhoto, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak, chosen](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
-            if (auto self = weak.lock())
-                self->didDelete(chosen);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            album::endWaiting(self->m_progressHUD, *self->m_reqState, 3);
-            SK_LOG_WARN("album delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+    startWaiting();
+    m_requests->remove(std::move(chosen), [this] { didDelete(); },
+        [this](const core::Error& error) {
+            endWaiting(LMQReqStateFailed);
             ui::AlertView::create("提示", album::messageOf(error, "删除相片失败"), std::nullopt, { "确定" })->show();
         });
 }
 
-void LMQMPhotoViewController::didDelete(const std::vector<std::shared_ptr<LMQPhotoItemModel>>& removed)
+void LMQMPhotoViewController::didDelete()
 {
-    auto state = LMQAppState::sharedInstance();
-    for (const auto& entry : removed) {
-        state->delPhotoItem(entry);
-        LMQDBManager::delPhoto(*entry, state->stbid());
-    }
-    album::endWaiting(m_progressHUD, *m_reqState, 2);
-    if (!state->getPhotoArray().empty()) {
+    endWaiting(LMQReqStateDone);
+    if (!LMQAppState::sharedInstance()->getPhotoArray().empty()) {
         m_gridView->reloadData();
         return;
     }
@@ -620,7 +525,7 @@ void LMQMPhotoViewController::didDelete(const std::vector<std::shared_ptr<LMQPho
 
 void LMQMPhotoViewController::jumbLinkBox()
 {
-    presentBoxList(ui::ModalTransitionStyle::CoverVertical);
+    LMQScreenKit::presentBoxList(*this, ui::ModalTransitionStyle::CoverVertical);
 }
 
 void LMQMPhotoViewController::finishA()

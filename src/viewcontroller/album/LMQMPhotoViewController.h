@@ -1,37 +1,34 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
-#include "platform/ui/ViewController.h"
-#include "viewcontroller/album/AlbumParts.h"
-#include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/album/LMQPBViewControllerDelegate.h"
 #include "viewcontroller/album/LMQPLViewCellDelegate.h"
+#include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <vector>
 
 namespace ui {
 class Button;
 class CollectionView;
 class ImageView;
-class Label;
 class ProgressOverlay;
 } // namespace ui
 namespace core {
 struct Error;
 }
 
+class LMQAlbumRequests;
 class LMQPBViewController;
-class LMQPhotoItemModel;
 
-// The family album of the linked box: its photos as a grid of square tiles,
-// a manage mode that selects and deletes them, the photo browser on a tile,
-// and the ways to the phone photo picker and the upload list. The album list
+// The family album of the linked box: its photos as a grid of square tiles
+// ("photos", each tile "tile<index>"), a manage mode ("manage") that selects
+// and deletes them, the photo browser on a tile, and the ways to the phone
+// photo picker ("upload") and the upload list ("uploadList"). Without photos
+// it shows a hint ("emptyHint") and a help button ("help"). The album list
 // itself is the application state's; this screen fills it from the server.
 class LMQMPhotoViewController : public SPViewController,
                                 public ui::CollectionViewDataSource,
@@ -45,32 +42,16 @@ public:
     static std::shared_ptr<LMQMPhotoViewController> create();
     ~LMQMPhotoViewController() override;
 
-    int showState() const { return m_showState; }
-    long reqState() const { return m_reqState->value(); }
-    int reqListState() const { return m_reqListState; }
-    bool isNeedUpateList() const { return m_isNeedUpateList; }
-    bool isHideStatusBar() const { return m_isHideStatusBar; }
-    bool isManaging() const;
+    // The request the overlay waits on, and the last list request.
+    LMQReqState reqState() const { return m_reqState->value(); }
+    LMQReqState reqListState() const;
+    // The browser the album keeps for its tiles.
     const std::shared_ptr<LMQPBViewController>& photoBroswerVC() const { return m_photoBroswerVC; }
-    const std::shared_ptr<ui::CollectionView>& gridView() const { return m_gridView; }
-    const std::shared_ptr<ui::ImageView>& imgView() const { return m_imgView; }
-    const std::shared_ptr<ui::Button>& helpButton() const { return m_helpButton; }
-    const std::shared_ptr<ui::Button>& managerBtn() const { return m_managerBtn; }
-    const std::shared_ptr<ui::Button>& uploaderBtn() const { return m_uploaderBtn; }
-    const std::shared_ptr<ui::Button>& endBtn() const { return m_endBtn; }
 
     // The address of a server photo's thumbnail tile.
     static std::string thumbnailURL(const std::string& path);
 
-    // User actions.
     void BackAction();
-    void helpAction();
-    void managerBtnAction();
-    void uploadListAction();
-    void uploadAction();
-    void needUpateList();
-    void reqPhotoList();
-    void reqDelPhoto();
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -95,35 +76,34 @@ protected:
     void didCreate() override;
 
 private:
+    void helpAction();
+    void managerBtnAction();
+    void uploadListAction();
+    void uploadAction();
     void buildHead();
     void buildBottomBar();
     std::shared_ptr<ui::Button> makeBarButton(const std::string& image, const std::string& title);
+    bool isManaging() const;
     void placeWideButton();
     void layoutByAlbumCount();
     void showEmptyLayout(bool empty);
     void rebuildBottomBar();
     void leaveManageMode();
     void fetchWithOverlay();
-    void didLoadList(const Json& body, std::int64_t linkId);
     void listDidFail(const core::Error& error);
-    void didDelete(const std::vector<std::shared_ptr<LMQPhotoItemModel>>& removed);
-    // Whether the list on screen was loaded for the box linked now, which is
-    // the box the upload queue is addressed to.
-    bool albumLoadedForLink() const;
+    void deleteChosen();
+    void didDelete();
     bool checkLinkForUpload();
     void offerReload();
-    void presentBoxList(ui::ModalTransitionStyle style);
     void startWaiting();
+    void endWaiting(LMQReqState outcome);
 
-    int m_showState { 0 };
     std::shared_ptr<LMQReqStateMonitor> m_reqState { LMQReqStateMonitor::create() };
-    int m_reqListState { 0 };
+    std::unique_ptr<LMQAlbumRequests> m_requests;
     bool m_isNeedUpateList { false };
     bool m_isHideStatusBar { false };
-    std::int64_t m_listLinkId { -1 };
     std::shared_ptr<LMQPBViewController> m_photoBroswerVC;
 
-    std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::View> m_defaultView;
     std::shared_ptr<ui::Button> m_helpButton;
     std::shared_ptr<ui::Button> m_managerBtn;

@@ -1,9 +1,8 @@
 #include "viewcontroller/album/LMQPBViewController.h"
 
+#include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
-#include "manager/LMQDBManager.h"
-#include "manager/LMQHttpAdepter.h"
 #include "manager/LMQRemoteManager.h"
 #include "manager/LMQUploadTask.h"
 #include "model/LMQPhotoItemModel.h"
@@ -22,8 +21,11 @@
 #include "platform/ui/Window.h"
 #include "view/LMQColumnView.h"
 #include "view/LMQTitleBar.h"
+#include "viewcontroller/album/AlbumParts.h"
+#include "viewcontroller/album/LMQAlbumRequests.h"
 #include "viewcontroller/album/LMQPBViewCell.h"
 #include "viewcontroller/album/LMQPBViewControllerDelegate.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
@@ -47,6 +49,7 @@ std::shared_ptr<LMQPBViewController> LMQPBViewController::create()
 void LMQPBViewController::didCreate()
 {
     SPViewController::didCreate();
+    m_requests = std::make_unique<LMQAlbumRequests>(requester());
     // The album list may gain a photo at its front while the browser shows it.
     core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
         [weak = weakSelf(this)](const core::Notification&) {
@@ -70,9 +73,11 @@ void LMQPBViewController::viewDidLoad()
     const double width = screenWidth();
     const double height = screenHeight();
     view()->setFrame({ 0, 0, width, height });
-    view()->setBackgroundColor(album::kPageGrey);
+    view()->setIdentifier("photoBrowser");
+    view()->setBackgroundColor(backgroundGreyColor());
 
     m_columnView = LMQColumnView::create({ 0, 0, width, height });
+    m_columnView->setIdentifier("pages");
     m_columnView->setBackgroundColor(ui::Color::white());
     m_columnView->setM_ViewDataSource(weakSelf(this));
     m_columnView->setM_ViewDelegate(weakSelf(this));
@@ -104,7 +109,7 @@ void LMQPBViewController::buildHead()
     const double top = showScreen().origin.y;
     if (top > 0) {
         m_statusView = ui::View::create({ 0, 0, width, top });
-        m_statusView->setBackgroundColor(album::kPageGrey);
+        m_statusView->setBackgroundColor(backgroundGreyColor());
         m_statusView->setOpaque(true);
         view()->addSubview(m_statusView);
     }
@@ -118,6 +123,7 @@ void LMQPBViewController::buildHead()
     m_titleLabel = bar->titleLabel();
 
     m_linkBoxBtn = ui::Button::create(ui::ButtonType::Custom, { width - 60, 2, 50, 40 });
+    m_linkBoxBtn->setIdentifier("tv");
     m_linkBoxBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock())
             self->linkBoxSAction();
@@ -129,13 +135,15 @@ void LMQPBViewController::buildHead()
 
 void LMQPBViewController::buildBottomBar()
 {
-    const double k = album::designScale();
+    const double k = designScale();
     const double width = screenWidth();
     const double height = screenHeight();
     m_otherView = ui::View::create({ 0, height - 70 * k, width, 44 * k });
+    m_otherView->setIdentifier("browserBar");
     auto button = ui::Button::create(ui::ButtonType::Custom, { 8 * k, 0, 304 * k, 44 * k });
     button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
     button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
+    button->setIdentifier("delete");
     button->setTitle("删除");
     button->titleLabel()->setFont(ui::Font::systemFont(17 * k));
     button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
@@ -217,7 +225,7 @@ void LMQPBViewController::showView()
     browser->setAlpha(0);
     window->addSubview(browser);
     if (root)
-        root->addChildViewController(sharedController());
+        root->addChildViewController(weakSelf(this).lock());
     m_shown = true;
     if (m_columnView) {
         m_columnView->reloadData(true);
@@ -356,32 +364,19 @@ void LMQPBViewController::delItemAction()
 void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& entry)
 {
     startWaiting();
-    Json body = { { "source", "photo" }, { "ids", Json::array({ entry->uploadId() }) } };
-    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeDeletePhoto, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak, entry](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
-            if (auto self = weak.lock())
-                self->didDelete(entry);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            SK_LOG_WARN("photo delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
-            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 3);
-            self->showFailure(album::messageOf(error, "删除相片失败"));
+    m_requests->remove({ entry }, [this] { didDelete(); },
+        [this](const core::Error& error) {
+            endWaiting(LMQReqStateFailed);
+            showFailure(album::messageOf(error, "删除相片失败"));
         });
 }
 
-void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& entry)
+void LMQPBViewController::didDelete()
 {
-    auto state = LMQAppState::sharedInstance();
-    state->delPhotoItem(entry);
-    LMQDBManager::delPhoto(*entry, state->stbid());
-    auto entries = state->getPhotoArray();
+    auto entries = LMQAppState::sharedInstance()->getPhotoArray();
     if (entries.empty()) {
         m_pbArray.clear();
-        album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
+        endWaiting(LMQReqStateDone);
         BackAction();
         return;
     }
@@ -394,7 +389,7 @@ void LMQPBViewController::didDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     if (m_columnView)
         m_columnView->reloadData(true);
     movePager();
-    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
+    endWaiting(LMQReqStateDone);
 }
 
 // ---- Show on the TV -------------------------------------------------------------------
@@ -427,25 +422,18 @@ void LMQPBViewController::reqRSwitching()
         { "seriesCode", std::to_string(m_selectIndex) } };
     if (const std::string path = entry->path(); !path.empty())
         body["url"] = path;
-    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
-    LMQHttpAdepter::create()->requesetData(LMQTypeRemoteSwitching, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json&) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_switchScreenFlag = true;
-            self->showTvState(true);
-            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 2);
+    requester().send(LMQTypeRemoteSwitching, body,
+        [this](const Json&) {
+            m_switchScreenFlag = true;
+            showTvState(true);
+            endWaiting(LMQReqStateDone);
         },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        [this](const core::Error& error) {
             SK_LOG_WARN("photo to the TV failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
-            self->m_switchScreenFlag = false;
-            self->showTvState(false);
-            album::endWaiting(self->m_progressHUD, *self->m_reqSwitchScreenFlag, 3);
-            self->showFailure(album::messageOf(error, "切屏失败"));
+            m_switchScreenFlag = false;
+            showTvState(false);
+            endWaiting(LMQReqStateFailed);
+            showFailure(album::messageOf(error, "切屏失败"));
         });
 }
 
@@ -462,7 +450,7 @@ void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
 {
     if (!succF) {
         // The photo is still on the TV: the button says so, and the user hears why.
-        album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 3);
+        endWaiting(LMQReqStateFailed);
         showTvState(m_switchScreenFlag);
         showFailure("退出投屏失败");
         return;
@@ -471,7 +459,7 @@ void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
         m_switchScreenFlag = false;
         showTvState(false);
     }
-    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, 2);
+    endWaiting(LMQReqStateDone);
 }
 
 // ---- Waiting and failures -------------------------------------------------------------
@@ -479,6 +467,11 @@ void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
 void LMQPBViewController::startWaiting()
 {
     album::startWaiting(m_progressHUD, *m_reqSwitchScreenFlag);
+}
+
+void LMQPBViewController::endWaiting(LMQReqState outcome)
+{
+    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, outcome);
 }
 
 void LMQPBViewController::showFailure(const std::string& message)

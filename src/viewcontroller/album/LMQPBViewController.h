@@ -4,7 +4,6 @@
 #include "platform/ui/ScrollViewDelegate.h"
 #include "view/UIColumnViewDataSource.h"
 #include "view/UIColumnViewDelegate.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/SPViewController.h"
 
@@ -21,21 +20,23 @@ namespace core {
 struct Error;
 }
 
+class LMQAlbumRequests;
 class LMQColumnView;
 class LMQPBViewControllerDelegate;
 class LMQPhotoItemModel;
 
-// The album's photos one per screen, paged sideways, over the whole window:
-// delete the photo shown, show it on the TV of the linked box (and each page
-// after it while it is on), stop showing it. The album screen makes one and
-// keeps it, so the page and the TV state last while the album is open.
+// The album's photos one per screen, paged sideways ("pages"), over the whole
+// window ("photoBrowser"): delete the photo shown ("delete"), show it on the
+// TV of the linked box (and each page after it while it is on) and stop
+// showing it ("tv"); a tap on the photo hides the bars ("titleBar",
+// "browserBar") and the status bar. The album screen makes one and keeps it,
+// so the page and the TV state last while the album is open.
 class LMQPBViewController : public SPViewController,
                             public UIColumnViewDataSource,
                             public UIColumnViewDelegate,
                             public ui::ScrollViewDelegate,
                             public LMQRemoteManagerDelegate {
 public:
-
     static std::shared_ptr<LMQPBViewController> create();
     ~LMQPBViewController() override;
 
@@ -47,8 +48,7 @@ public:
     long selectIndex() const { return m_selectIndex; }
     void setSelectIndex(long index);
     bool switchScreenFlag() const { return m_switchScreenFlag; }
-    long reqSwitchScreenFlag() const { return m_reqSwitchScreenFlag->value(); }
-    int clickState() const { return m_clickState; }
+    LMQReqState reqSwitchScreenFlag() const { return m_reqSwitchScreenFlag->value(); }
 
     // Lays the browser over the key window, fading in; a photo on the TV
     // follows to the page shown.
@@ -56,22 +56,8 @@ public:
     void dismissView();
     bool isShown() const { return m_shown; }
 
-    // User actions.
-    void BackAction();
-    void delItemAction();
-    void linkBoxSAction();
-    void SingleTap();
-    void LinkBoxAction();
-
     // The answer to a remote key this browser sent.
     void remoteKeyResult(LMQRemoteKey key, bool succF) override;
-
-    const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
-    const std::shared_ptr<ui::Button>& linkBoxBtn() const { return m_linkBoxBtn; }
-    const std::shared_ptr<LMQColumnView>& columnView() const { return m_columnView; }
-    const std::shared_ptr<ui::View>& headView() const { return m_headView; }
-    const std::shared_ptr<ui::View>& otherView() const { return m_otherView; }
-    const std::shared_ptr<ui::View>& statusView() const { return m_statusView; }
 
     void viewDidLoad() override;
 
@@ -88,6 +74,11 @@ protected:
     void didCreate() override;
 
 private:
+    void BackAction();
+    void delItemAction();
+    void linkBoxSAction();
+    void SingleTap();
+    void LinkBoxAction();
     void buildHead();
     void buildBottomBar();
     void updateTitle();
@@ -102,16 +93,18 @@ private:
 
     void reqRSwitching();
     void reqDelete(const std::shared_ptr<LMQPhotoItemModel>& entry);
-    void didDelete(const std::shared_ptr<LMQPhotoItemModel>& entry);
+    void didDelete();
     bool sendBackKey();
     void showFailure(const std::string& message);
     void startWaiting();
+    void endWaiting(LMQReqState outcome);
 
     std::weak_ptr<LMQPBViewControllerDelegate> m_delegate;
     std::vector<std::shared_ptr<LMQPhotoItemModel>> m_pbArray;
     long m_selectIndex { 0 };
     bool m_switchScreenFlag { false };
     std::shared_ptr<LMQReqStateMonitor> m_reqSwitchScreenFlag { LMQReqStateMonitor::create() };
+    std::unique_ptr<LMQAlbumRequests> m_requests;
     int m_clickState { 0 };
     bool m_shown { false };
 

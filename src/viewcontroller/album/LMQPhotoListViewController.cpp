@@ -1,5 +1,6 @@
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 
+#include "additions/UIColorAdditions.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/DispatchQueue.h"
@@ -10,8 +11,8 @@
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/ui/AlertView.h"
-#include "platform/ui/Button.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -20,19 +21,18 @@
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Transition.h"
-#include "view/TouchView.h"
 #include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
 #include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoView.h"
+#include "viewcontroller/album/LMQPhotoGroupRead.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
 
 #include <algorithm>
 
 namespace {
 
-// Photos shown at a time while a group is read.
-constexpr std::size_t kPhotosPerRefresh = 8;
 constexpr const char* kGroupCell = "LMQPhotoGroupCell";
 
 } // namespace
@@ -59,7 +59,7 @@ LMQPhotoListViewController::LMQPhotoListViewController(std::shared_ptr<services:
 void LMQPhotoListViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(album::kPageGrey);
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double width = rootView()->bounds().width();
     const double height = rootView()->bounds().height();
@@ -72,6 +72,7 @@ void LMQPhotoListViewController::viewDidLoad()
 
     const double top = album::kHeadHeight + 0.5;
     m_photoTableView = ui::TableView::create({ 0, top, width, height - top });
+    m_photoTableView->setIdentifier("groups");
     m_photoTableView->setBackgroundColor(ui::Color::white());
     m_photoTableView->setRowHeight(kRowHeight);
     m_photoTableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
@@ -125,12 +126,10 @@ void LMQPhotoListViewController::showGrid(bool show)
 
 void LMQPhotoListViewController::loadAssets()
 {
-    ++m_pendingReads;
-    const std::uint64_t generation = ++m_generation;
-    std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
+    m_loadingGroups = true;
     auto library = m_assetsLibrary;
     using Read = std::pair<std::vector<Group>, std::shared_ptr<services::PhotoAlbum>>;
-    core::runThenOnMain(weak,
+    core::runThenOnMain(weakSelf(this),
         [library] {
             std::optional<core::Error> error;
             auto albums = library->albums(&error);
@@ -147,20 +146,16 @@ void LMQPhotoListViewController::loadAssets()
             }
             return read;
         },
-        [weak, generation](LMQPhotoListViewController& self, Read read) {
+        [](LMQPhotoListViewController& self, Read read) {
             auto& [groups, saved] = read;
-            --self.m_pendingReads;
-            if (!saved || generation != self.m_generation) {
+            self.m_loadingGroups = false;
+            if (!saved || self.m_groupRead) {
                 self.showGroups(std::move(groups));
                 return;
             }
             // The group table shows once the saved photos are read.
             self.m_shownGroup = saved;
-            self.m_assetGroupClass = services::PhotoAlbumTypeSavedPhotos;
-            self.readGroup(saved, [weak, groups = std::move(groups)]() mutable {
-                if (auto shown = weak.lock())
-                    shown->showGroups(std::move(groups));
-            });
+            self.readGroup(saved, [&self, groups = std::move(groups)]() mutable { self.showGroups(std::move(groups)); });
         });
 }
 
@@ -175,45 +170,24 @@ void LMQPhotoListViewController::showGroups(std::vector<Group> groups)
     m_photoTableView->reloadData();
 }
 
+// The reading of the group shown before, if any, is dropped with what it
+// still sends.
 void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done)
 {
-    ++m_pendingReads;
-    const std::uint64_t generation = ++m_generation;
-    std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
-    core::runThenOnMain(weak,
-        [weak, group, generation] {
-            std::vector<std::shared_ptr<LMQAsset>> batch;
-            // Each batch shows as soon as it is read.
-            auto send = [&] {
-                core::postToOwner(weak, [generation, photos = std::move(batch)](LMQPhotoListViewController& self) mutable {
-                    self.appendPhotos(generation, std::move(photos));
-                });
-                batch.clear();
-            };
-            // Only photos: the library lists nothing else, newest first.
-            for (const auto& photo : group->photos()) {
-                auto asset = std::make_shared<LMQAsset>(photo);
-                asset->setThumbnail(photo->thumbnail());
-                batch.push_back(std::move(asset));
-                if (batch.size() == kPhotosPerRefresh)
-                    send();
-            }
-            send();
-        },
-        [done = std::move(done)](LMQPhotoListViewController& self) {
-            --self.m_pendingReads;
-            if (done)
-                done();
-        });
+    m_groupRead = LMQPhotoGroupRead::start(group,
+        [this](std::vector<std::shared_ptr<LMQAsset>> photos) { appendPhotos(std::move(photos)); }, std::move(done));
 }
 
-void LMQPhotoListViewController::appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos)
+void LMQPhotoListViewController::appendPhotos(std::vector<std::shared_ptr<LMQAsset>> photos)
 {
-    if (generation != m_generation)
-        return; // another group was chosen since
     m_assets.insert(m_assets.end(), photos.begin(), photos.end());
     m_lphotoView->setAssets(m_assets);
     m_lphotoView->reloadData();
+}
+
+bool LMQPhotoListViewController::isReading() const
+{
+    return m_loadingGroups || (m_groupRead && !m_groupRead->isFinished());
 }
 
 // ---- Group table --------------------------------------------------------------------------
@@ -256,7 +230,6 @@ void LMQPhotoListViewController::didSelectRow(ui::TableView& tableView, const ui
         m_lphotoView->setAssets(m_assets);
         m_lphotoView->reloadData();
         m_shownGroup = group;
-        m_assetGroupClass = group->type();
         readGroup(group);
     }
     showGrid(true);
@@ -276,8 +249,7 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
             photos.push_back(asset->asset());
     }
     m_progressHUD->show(true);
-    std::weak_ptr<LMQPhotoListViewController> weak = weakSelf(this);
-    core::runThenOnMain(weak,
+    core::runThenOnMain(weakSelf(this),
         [photos] {
             HandOver counts;
             for (const auto& photo : photos) {

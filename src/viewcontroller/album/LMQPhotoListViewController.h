@@ -23,14 +23,16 @@ class TableView;
 
 class LMQAsset;
 class LMQLPhotoView;
+class LMQPhotoGroupRead;
 
-// The phone photo picker: the library's groups in a table and, laid over
-// it, the grid of one group's photos (the saved photos first). The chosen
+// The phone photo picker: the library's groups in a table ("groups") and,
+// laid over it, the grid of one group's photos (LMQLPhotoView, the saved
+// photos first). The chosen
 // photos are copied into the linked box's upload queue, and the upload list
 // opens over the picker.
 //
 // The library is read on a worker; what the screen shows (the groups, the
-// photos) changes on the main thread only.
+// photos) changes on the main thread.
 class LMQPhotoListViewController : public SPViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
@@ -42,13 +44,10 @@ public:
     static std::shared_ptr<LMQPhotoListViewController> create();
     static std::shared_ptr<LMQPhotoListViewController> create(std::shared_ptr<services::PhotoLibrary> library);
 
-    const std::vector<std::shared_ptr<services::PhotoAlbum>>& assetGroups() const { return m_assetGroups; }
     const std::vector<std::shared_ptr<LMQAsset>>& assets() const { return m_assets; }
-    int assetGroupClass() const { return m_assetGroupClass; }
-    const std::shared_ptr<LMQLPhotoView>& lphotoView() const { return m_lphotoView; }
-    const std::shared_ptr<ui::TableView>& photoTableView() const { return m_photoTableView; }
-    // Library reads not yet shown (tests wait for none).
-    int pendingReads() const { return m_pendingReads; }
+    // Whether the library's groups or the photos of the group shown are
+    // still being read.
+    bool isReading() const;
 
     void BackAction();
     void uploadAction(const std::vector<std::shared_ptr<LMQAsset>>& selection) override;
@@ -77,13 +76,12 @@ private:
     };
 
     void loadAssets();
-    // Reads the group's photos (with their thumbnails) on a worker and shows
-    // them as they come, unless another group was chosen meanwhile.
-    // Reads the group's photos into the grid, a few at a time; `done` runs on
-    // the main loop after the last.
+    // Reads the group's photos (with their thumbnails) on a worker into the
+    // grid, a few at a time, unless another group is chosen meanwhile;
+    // `done` runs on the main loop after the last.
     void readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done = {});
     void showGroups(std::vector<Group> groups);
-    void appendPhotos(std::uint64_t generation, std::vector<std::shared_ptr<LMQAsset>> photos);
+    void appendPhotos(std::vector<std::shared_ptr<LMQAsset>> photos);
     void showGrid(bool show);
     void handOverDone(const HandOver& counts);
 
@@ -92,9 +90,8 @@ private:
     std::vector<std::shared_ptr<ui::Image>> m_posters;
     std::vector<std::shared_ptr<LMQAsset>> m_assets;
     std::shared_ptr<services::PhotoAlbum> m_shownGroup;
-    int m_assetGroupClass { 0 };
-    std::uint64_t m_generation { 0 };
-    int m_pendingReads { 0 };
+    bool m_loadingGroups { false };
+    std::shared_ptr<LMQPhotoGroupRead> m_groupRead;
 
     std::shared_ptr<ui::TableView> m_photoTableView;
     std::shared_ptr<LMQLPhotoView> m_lphotoView;

@@ -1,5 +1,7 @@
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
 
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -62,11 +64,8 @@ void LMQUPhotoViewCell::didCreate()
     m_tailView = ui::View::create();
     m_tailView->setBackgroundColor(ui::Color::red());
     m_tailView->setHidden(true);
-    m_errorL = ui::Label::create();
-    m_errorL->setTextColor(ui::Color::white());
-    m_errorL->setFont(ui::Font::boldSystemFont(12));
-    m_errorL->setTextAlignment(ui::TextAlignment::Center);
-    m_errorL->setText("上传失败");
+    m_errorL = makeLabel({}, "上传失败",
+        { .fontSize = 12, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center, .bold = true });
     m_tailView->addSubview(m_errorL);
     contentView()->addSubview(m_tailView);
 
@@ -130,7 +129,7 @@ void LMQUPhotoViewCell::updateState()
         const int percent = progressPercent(m_photoItemModel->curLen(), m_photoItemModel->length());
         m_circularProgressV->setCompletedSteps(percent);
         if (percent >= 1) {
-            m_circularProgressV->setCompletedColor(album::kSelectedBlue);
+            m_circularProgressV->setCompletedColor(selectedBlueColor());
             m_circularProgressV->setIncompletedColor(kRingRest);
         }
         m_tailView->setHidden(true);

@@ -1,6 +1,8 @@
 #include "viewcontroller/album/LMQUploaderViewController.h"
 
 #include "additions/Global.h"
+#include "additions/UIColorAdditions.h"
+#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQUploadTask.h"
@@ -16,8 +18,8 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "view/TouchView.h"
 #include "view/LMQTitleBar.h"
+#include "view/TouchView.h"
 #include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
 
@@ -59,10 +61,10 @@ bool LMQUploaderViewController::isTimerRunning() const
 void LMQUploaderViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
-    setBGColor(album::kPageGrey);
+    setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double width = rootView()->bounds().width();
-    const double k = album::designScale();
+    const double k = designScale();
 
     auto bar = LMQTitleBar::create(width, "上传列表", [weak = weakSelf(this)](ui::Button&) {
         if (auto self = weak.lock())
@@ -70,6 +72,7 @@ void LMQUploaderViewController::viewDidLoad()
     }, 0.5);
     m_titleLabel = bar->titleLabel();
     m_managerBtn = album::makeManageButton(width, 15 * k);
+    m_managerBtn->setIdentifier("manage");
     m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
         if (auto self = weak.lock())
             self->managerBtnAction();
@@ -81,6 +84,7 @@ void LMQUploaderViewController::viewDidLoad()
     m_collectionView = ui::CollectionView::create(
         { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * k },
         album::squareTileLayout(kUploadTile, kUploadGap));
+    m_collectionView->setIdentifier("uploads");
     m_collectionView->setBackgroundColor(ui::Color::white());
     m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier);
     m_collectionView->setDataSource(weakSelf(this));
@@ -88,10 +92,9 @@ void LMQUploaderViewController::viewDidLoad()
     rootView()->addSubview(m_collectionView);
 
     const double footerTop = m_collectionView->frame().maxY();
-    m_noticeLabel = ui::Label::create({ 8 * k, footerTop + 10 * k, width - 16 * k, 44 * k });
-    m_noticeLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_noticeLabel->setTextColor(ui::Color::rgb(131, 131, 131));
-    m_noticeLabel->setFont(ui::Font::systemFont(15 * k));
+    m_noticeLabel = makeLabel({ 8 * k, footerTop + 10 * k, width - 16 * k, 44 * k }, "",
+        { .fontSize = 15 * k, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
+    m_noticeLabel->setIdentifier("notice");
     m_noticeLabel->setNumberOfLines(2);
     rootView()->addSubview(m_noticeLabel);
     updateNotice();
@@ -124,7 +127,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
     cell->setDelegate(weakSelf(this));
     cell->setPhotoItemModel(item);
 
-    const double side = 200 * album::designScale();
+    const double side = 200 * designScale();
     if (item->isLocal()) {
         cell->imgView()->setImage(Global::getImageSize(state->fileRootPath() + item->path(), "", { side, side }));
     } else {

@@ -16,9 +16,10 @@ class CollectionView;
 class Label;
 } // namespace ui
 
-// The upload queue of the linked box, one tile per photo with its progress,
-// redrawn once a second: retry the failed uploads, cancel one photo or the
-// whole queue. It closes itself when the queue runs empty; opened over the
+// The upload queue of the linked box ("uploads"), one tile per photo with its
+// progress, redrawn once a second: retry the failed uploads, cancel one photo
+// or the whole queue ("manage"); a notice ("notice") says while uploads wait
+// for the box list. It closes itself when the queue runs empty; opened over the
 // photo picker (isMulit), it closes the picker with it.
 class LMQUploaderViewController : public SPViewController,
                                   public ui::CollectionViewDataSource,
@@ -36,9 +37,6 @@ public:
     bool isMulit() const { return m_isMulit; }
     void setIsMulit(bool isMulit) { m_isMulit = isMulit; }
     bool isTimerRunning() const;
-    const std::shared_ptr<ui::CollectionView>& collectionView() const { return m_collectionView; }
-    const std::shared_ptr<ui::Button>& managerBtn() const { return m_managerBtn; }
-    const std::shared_ptr<ui::Label>& noticeLabel() const { return m_noticeLabel; }
 
     void BackAction();
     void managerBtnAction();

@@ -10,6 +10,7 @@
 #include "viewcontroller/album/LMQMPhotoViewController.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/CollectionViewCell.h"
+#include "platform/ui/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -144,17 +145,42 @@ protected:
     // Taps the tile of album entry `index`.
     void tapTile(long index)
     {
-        auto screen = root->presentedViewController();
-        auto album = std::dynamic_pointer_cast<LMQMPhotoViewController>(screen);
-        ASSERT_TRUE(album);
-        for (const auto& cell : album->gridView()->visibleCells()) {
-            if (cell->tag() == index) {
-                driver.tap(cell);
-                settle();
-                return;
-            }
+        ASSERT_TRUE(driver.tapId("tile" + std::to_string(index))) << "no tile " << index << " on screen";
+        settle();
+    }
+    // Taps the view carrying the identifier and lets the screens settle.
+    bool tapId(const std::string& identifier)
+    {
+        const bool tapped = driver.tapId(identifier);
+        settle();
+        return tapped;
+    }
+
+    // Whether the view carrying the identifier is hidden (a missing one fails).
+    bool hidden(const std::string& identifier) const
+    {
+        auto view = driver.find(identifier);
+        if (!view)
+            ADD_FAILURE() << "no view " << identifier;
+        return !view || view->isHidden();
+    }
+    // Whether a view carrying the identifier is there and the user sees it.
+    bool shows(const std::string& identifier) const { return driver.findVisible(identifier) != nullptr; }
+    // The visible tiles of the list carrying the identifier.
+    std::vector<std::shared_ptr<ui::CollectionViewCell>> tilesOf(const std::string& identifier) const
+    {
+        auto grid = driver.find<ui::CollectionView>(identifier);
+        if (!grid) {
+            ADD_FAILURE() << "no list " << identifier;
+            return {};
         }
-        FAIL() << "no tile " << index << " on screen";
+        return grid->visibleCells();
+    }
+    // The title of the button carrying the identifier.
+    std::string titleOf(const std::string& identifier) const
+    {
+        auto button = driver.find<ui::Button>(identifier);
+        return button ? button->currentTitle() : std::string("<none>");
     }
 
     // The screen the album screens are presented from.

@@ -37,10 +37,10 @@ TEST_F(AlbumScreenTest, WithoutALinkedBoxShowsTheHintAndAsksNothing)
 {
     auto screen = openAlbum();
     EXPECT_EQ(apiCount(), 0u);
-    EXPECT_FALSE(screen->imgView()->isHidden());
-    EXPECT_FALSE(screen->helpButton()->isHidden());
-    EXPECT_TRUE(screen->managerBtn()->isHidden());
-    EXPECT_TRUE(screen->gridView()->isHidden());
+    EXPECT_FALSE(hidden("emptyHint"));
+    EXPECT_FALSE(hidden("help"));
+    EXPECT_TRUE(hidden("manage"));
+    EXPECT_TRUE(hidden("photos"));
 
     // Uploading needs a box first.
     ASSERT_TRUE(tap("上传"));
@@ -57,8 +57,7 @@ TEST_F(AlbumScreenTest, WithoutALinkedBoxShowsTheHintAndAsksNothing)
     screen->dismissViewController(false);
     settle();
 
-    ASSERT_TRUE(driver.tap(screen->helpButton()));
-    settle();
+    ASSERT_TRUE(tapId("help"));
     auto help = std::dynamic_pointer_cast<LMQPWebViewController>(screen->presentedViewController());
     ASSERT_TRUE(help);
     EXPECT_EQ(help->url(), LMQHttpAdepter::apiHost() + "orvel-web/api/help");
@@ -70,14 +69,14 @@ TEST_F(AlbumScreenTest, ListsTheBoxsPhotosFourARowAndKeepsItsNumberForUploads)
     EXPECT_EQ(apiBody(0), nlohmann::json::object());
     EXPECT_EQ(state->stbid(), std::to_string(kBox));
     EXPECT_EQ(state->linkBoxName(), "客厅");
-    EXPECT_EQ(screen->reqListState(), 2);
-    EXPECT_EQ(screen->reqState(), 2);
-    EXPECT_TRUE(screen->imgView()->isHidden());
-    EXPECT_TRUE(screen->helpButton()->isHidden());
-    EXPECT_FALSE(screen->managerBtn()->isHidden());
+    EXPECT_EQ(screen->reqListState(), LMQReqStateDone);
+    EXPECT_EQ(screen->reqState(), LMQReqStateDone);
+    EXPECT_TRUE(hidden("emptyHint"));
+    EXPECT_TRUE(hidden("help"));
+    EXPECT_FALSE(hidden("manage"));
 
     // 75-point tiles with 4-point gaps: the fifth starts the second row.
-    auto cells = screen->gridView()->visibleCells();
+    auto cells = tilesOf("photos");
     ASSERT_EQ(cells.size(), 6u);
     for (const auto& cell : cells) {
         const auto frame = cell->frame();
@@ -113,12 +112,13 @@ TEST_F(AlbumScreenTest, AnEmptyListShowsTheHintAndManageOffersTheUploadList)
 {
     auto screen = openLoaded(0);
     EXPECT_EQ(state->stbid(), std::to_string(kBox));
-    EXPECT_FALSE(screen->imgView()->isHidden());
-    EXPECT_FALSE(screen->helpButton()->isHidden());
-    EXPECT_TRUE(screen->managerBtn()->isHidden());
+    EXPECT_FALSE(hidden("emptyHint"));
+    EXPECT_FALSE(hidden("help"));
+    EXPECT_TRUE(hidden("manage"));
 
-    screen->managerBtnAction();
-    settle();
+    // The button hides with the empty album; shown anyway, it offers the upload list.
+    driver.find("manage")->setHidden(false);
+    ASSERT_TRUE(tapId("manage"));
     EXPECT_EQ(alertMessage(), "图片不存在，请上传图片");
     press("前往");
     EXPECT_TRUE(std::dynamic_pointer_cast<LMQUploaderViewController>(screen->presentedViewController()));
@@ -143,7 +143,7 @@ TEST_F(AlbumScreenTest, ListFailuresAreShownAndTheAlbumKeepsWhatItHad)
         linkBox();
         auto screen = openAlbum();
         failApi(apiCount() - 1, c.code, c.msg);
-        EXPECT_EQ(screen->reqListState(), 3);
+        EXPECT_EQ(screen->reqListState(), LMQReqStateFailed);
         EXPECT_EQ(alertTitle(), c.title);
         EXPECT_EQ(alertMessage(), c.shown);
         press(c.code == 1301 ? "取消" : "确定");
@@ -190,15 +190,14 @@ TEST_F(AlbumScreenTest, ATileOpensTheBrowserOnlyOnALoadedList)
     ASSERT_TRUE(screen->photoBroswerVC()->isShown());
     EXPECT_EQ(screen->photoBroswerVC()->selectIndex(), 3);
     EXPECT_TRUE(driver.findView("4/5"));
-    screen->photoBroswerVC()->BackAction();
-    settle();
+    ASSERT_TRUE(tapId("back"));
 
     // A refetch fails: the old tiles stay, and a tap offers to fetch again.
     core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
     screen->viewWillAppear(false);
     failApi(1, 1404, "");
     press("确定");
-    ASSERT_EQ(screen->gridView()->visibleCells().size(), 5u);
+    ASSERT_EQ(tilesOf("photos").size(), 5u);
     tapTile(1);
     EXPECT_FALSE(screen->photoBroswerVC()->isShown());
     EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
@@ -240,20 +239,20 @@ TEST_F(AlbumScreenTest, ManageModeSelectsAndDeletesTheChosenPhotos)
     EXPECT_EQ(alertMessage(), "删除相片失败");
     press("确定");
     EXPECT_EQ(selectedIds(), (std::vector<long> { 2, 5 }));
-    EXPECT_EQ(screen->reqState(), 3);
+    EXPECT_EQ(screen->reqState(), LMQReqStateFailed);
 
     ASSERT_TRUE(tap("删除"));
     press("确定");
     answerApi(2, { { "ids", { 2, 5 } } });
     EXPECT_EQ(state->getPhotoArray().size(), 4u);
-    EXPECT_EQ(screen->gridView()->visibleCells().size(), 4u);
-    EXPECT_TRUE(screen->isManaging());
+    EXPECT_EQ(tilesOf("photos").size(), 4u);
+    EXPECT_EQ(titleOf("manage"), "完成");
 
     // Leaving manage mode clears every mark.
     tapTile(0);
     ASSERT_TRUE(tap("完成"));
     EXPECT_TRUE(selectedIds().empty());
-    EXPECT_FALSE(screen->isManaging());
+    EXPECT_EQ(titleOf("manage"), "管理");
     EXPECT_TRUE(driver.findView("上传"));
 }
 
@@ -266,33 +265,33 @@ TEST_F(AlbumScreenTest, DeletingEveryPhotoLeavesManageModeForTheEmptyAlbum)
     ASSERT_TRUE(tap("删除"));
     press("确定");
     answerApi(1, nlohmann::json::object());
-    EXPECT_FALSE(screen->isManaging());
-    EXPECT_TRUE(screen->managerBtn()->isHidden());
-    EXPECT_FALSE(screen->helpButton()->isHidden());
-    EXPECT_FALSE(screen->imgView()->isHidden());
-    EXPECT_EQ(screen->endBtn()->currentTitle(), "上传");
-    EXPECT_EQ(screen->endBtn()->tag(), 0);
+    EXPECT_EQ(titleOf("manage"), "管理");
+    EXPECT_TRUE(hidden("manage"));
+    EXPECT_FALSE(hidden("help"));
+    EXPECT_FALSE(hidden("emptyHint"));
+    EXPECT_EQ(titleOf("upload"), "上传");
+    EXPECT_EQ(driver.find("upload")->tag(), 0);
 }
 
 TEST_F(AlbumScreenTest, TheBottomBarFollowsTheUploadQueue)
 {
     auto screen = openLoaded(3);
-    EXPECT_EQ(screen->showState(), 0);
+    EXPECT_FALSE(shows("uploadList"));
     EXPECT_FALSE(driver.findView("上传列表（2）"));
 
     state->queuePhoto(queued("assets-library://asset/asset.JPG?id=a&ext=JPG"));
     state->queuePhoto(queued("assets-library://asset/asset.JPG?id=b&ext=JPG"));
     screen->viewWillAppear(false);
     settle();
-    EXPECT_EQ(screen->showState(), 1);
+    EXPECT_TRUE(shows("uploadList"));
     ASSERT_TRUE(driver.findView("上传列表（2）"));
-    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().x(), 162);
-    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().width(), 150);
+    EXPECT_DOUBLE_EQ(driver.find("upload")->frame().x(), 162);
+    EXPECT_DOUBLE_EQ(driver.find("upload")->frame().width(), 150);
 
     // Manage mode hides the list button behind one wide "删除".
     ASSERT_TRUE(tap("管理"));
     EXPECT_FALSE(driver.findView("上传列表（2）"));
-    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().width(), 304);
+    EXPECT_DOUBLE_EQ(driver.find("upload")->frame().width(), 304);
     ASSERT_TRUE(tap("完成"));
 
     ASSERT_TRUE(tap("上传列表（2）"));
@@ -303,9 +302,9 @@ TEST_F(AlbumScreenTest, TheBottomBarFollowsTheUploadQueue)
     state->clearTPhoto();
     screen->viewWillAppear(false);
     settle();
-    EXPECT_EQ(screen->showState(), 0);
+    EXPECT_FALSE(shows("uploadList"));
     EXPECT_FALSE(driver.findView("上传列表（2）"));
-    EXPECT_DOUBLE_EQ(screen->endBtn()->frame().width(), 304);
+    EXPECT_DOUBLE_EQ(driver.find("upload")->frame().width(), 304);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
-#include "view/LMQColumnView.h"
+#include "platform/ui/ScrollView.h"
 #include "viewcontroller/album/AlbumFixture.h"
 
 #include <gtest/gtest.h>
@@ -30,9 +30,9 @@ protected:
         return browser;
     }
 
-    void swipeLeft(const std::shared_ptr<LMQPBViewController>& browser)
+    void swipeLeft()
     {
-        ASSERT_TRUE(driver.swipe(browser->columnView(), -200, 0));
+        ASSERT_TRUE(driver.swipe(driver.find("pages"), -200, 0));
         advance(1);
         settle();
     }
@@ -48,14 +48,23 @@ protected:
         return false;
     }
 
+    // The browser's title: the page shown and the count.
+    std::string browserTitle() const
+    {
+        auto title = driver.find<ui::Label>("title");
+        return title ? title->text() : std::string("<none>");
+    }
+    long tvTag() const { return driver.find("tv")->tag(); }
+    double pagerOffset() const { return driver.find<ui::ScrollView>("pages")->contentOffset().x; }
+
     std::shared_ptr<LMQMPhotoViewController> album;
 };
 
 TEST_F(PhotoBrowserTest, OpensOnTheTappedPhotoAndPagesExactlyOnePhotoAtATime)
 {
     auto browser = openBrowser(10, 3);
-    EXPECT_EQ(browser->titleLabel()->text(), "4/10");
-    EXPECT_DOUBLE_EQ(browser->columnView()->contentOffset().x, 3 * 320.0);
+    EXPECT_EQ(browserTitle(), "4/10");
+    EXPECT_DOUBLE_EQ(pagerOffset(), 3 * 320.0);
     // A page asks for the photo at twice the screen's points.
     std::vector<std::string> urls;
     for (std::size_t i = 0; i < fake->count(); ++i)
@@ -63,53 +72,52 @@ TEST_F(PhotoBrowserTest, OpensOnTheTappedPhotoAndPagesExactlyOnePhotoAtATime)
     EXPECT_NE(std::find(urls.begin(), urls.end(), "http://api.test/media/photo?id=4&cut=false&type=3&format=640x1136"), urls.end())
         << ::testing::PrintToString(urls);
 
-    swipeLeft(browser);
+    swipeLeft();
     EXPECT_EQ(browser->selectIndex(), 4);
-    EXPECT_EQ(browser->titleLabel()->text(), "5/10");
-    EXPECT_DOUBLE_EQ(browser->columnView()->contentOffset().x, 4 * 320.0);
+    EXPECT_EQ(browserTitle(), "5/10");
+    EXPECT_DOUBLE_EQ(pagerOffset(), 4 * 320.0);
     // Nothing is on the TV: paging sends nothing.
     EXPECT_EQ(apiCount(), 1u);
 
     // A tap hides the bars and the album's status bar; another shows them.
-    browser->SingleTap();
+    ASSERT_TRUE(tapId("pages"));
     advance(0.3);
-    EXPECT_TRUE(browser->headView()->isHidden());
-    EXPECT_TRUE(browser->otherView()->isHidden());
-    EXPECT_TRUE(album->isHideStatusBar());
-    browser->SingleTap();
+    EXPECT_TRUE(hidden("titleBar"));
+    EXPECT_TRUE(hidden("browserBar"));
+    EXPECT_TRUE(album->prefersStatusBarHidden());
+    ASSERT_TRUE(tapId("pages"));
     advance(0.3);
-    EXPECT_FALSE(browser->headView()->isHidden());
-    EXPECT_FALSE(album->isHideStatusBar());
+    EXPECT_FALSE(hidden("titleBar"));
+    EXPECT_FALSE(album->prefersStatusBarHidden());
 }
 
 TEST_F(PhotoBrowserTest, ShowsThePhotoOnTheTvAndFollowsEachPageThere)
 {
     auto browser = openBrowser(4, 1);
-    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
-    settle();
+    ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 2u);
     EXPECT_EQ(apiPath(1), "remote/switching");
     EXPECT_EQ(apiBody(1), (nlohmann::json { { "source", "photo" }, { "id", "2" }, { "seriesCode", "1" },
                               { "url", "http://api.test/media/photo?id=2" } }));
     // The button tells what the TV shows: not yet.
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
+    EXPECT_EQ(tvTag(), 0);
     answerApi(1, nlohmann::json::object());
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    EXPECT_EQ(tvTag(), 1);
     EXPECT_TRUE(browser->switchScreenFlag());
 
-    swipeLeft(browser);
+    swipeLeft();
     ASSERT_EQ(apiCount(), 3u);
     EXPECT_EQ(apiBody(2)["id"], "3");
     EXPECT_EQ(apiBody(2)["seriesCode"], "2");
 
     // A failure turns it off and says so.
     failApi(2, 1404, "");
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
+    EXPECT_EQ(tvTag(), 0);
     EXPECT_FALSE(browser->switchScreenFlag());
     EXPECT_EQ(alertTitle(), "提示");
     EXPECT_EQ(alertMessage(), "切屏失败");
     press("取消");
-    swipeLeft(browser);
+    swipeLeft();
     EXPECT_EQ(apiCount(), 3u);
 }
 
@@ -122,9 +130,8 @@ TEST_F(PhotoBrowserTest, APhotoWithoutAddressGoesToTheTvWithoutUrl)
     answerApi(0, reply);
     tapTile(0);
     advance(0.3);
-    auto browser = album->photoBroswerVC();
-    browser->linkBoxSAction();
-    settle();
+    ASSERT_TRUE(album->photoBroswerVC()->isShown());
+    ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 2u);
     EXPECT_EQ(apiBody(1), (nlohmann::json { { "source", "photo" }, { "id", "1" }, { "seriesCode", "0" } }));
 }
@@ -132,10 +139,9 @@ TEST_F(PhotoBrowserTest, APhotoWithoutAddressGoesToTheTvWithoutUrl)
 TEST_F(PhotoBrowserTest, ReopeningWhileOnTheTvSendsTheNewPhotoAfterTheFade)
 {
     auto browser = openBrowser(5, 0);
-    browser->linkBoxSAction();
+    ASSERT_TRUE(tapId("tv"));
     answerApi(1, nlohmann::json::object());
-    browser->BackAction();
-    settle();
+    ASSERT_TRUE(tapId("back"));
     EXPECT_FALSE(browser->isShown());
 
     tapTile(3);
@@ -150,30 +156,28 @@ TEST_F(PhotoBrowserTest, ReopeningWhileOnTheTvSendsTheNewPhotoAfterTheFade)
 TEST_F(PhotoBrowserTest, StoppingSendsBackAndTheButtonFollowsItsAnswer)
 {
     auto browser = openBrowser(3, 0);
-    browser->linkBoxSAction();
+    ASSERT_TRUE(tapId("tv"));
     answerApi(1, nlohmann::json::object());
-    ASSERT_EQ(browser->linkBoxBtn()->tag(), 1);
+    ASSERT_EQ(tvTag(), 1);
 
-    browser->linkBoxSAction();
-    settle();
+    ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 3u);
     EXPECT_EQ(apiPath(2), "remote/key");
     EXPECT_EQ(apiBody(2)["action"], "BACK");
     EXPECT_EQ(apiBody(2)["keySource"], 2);
     // A failed key leaves the photo on the TV, and the user is told.
     failApi(2, 1501, "");
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    EXPECT_EQ(tvTag(), 1);
     EXPECT_TRUE(browser->switchScreenFlag());
     EXPECT_FALSE(alertMessage().empty());
     press("取消");
 
-    browser->linkBoxSAction();
-    settle();
+    ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 4u);
     answerApi(3, nlohmann::json::object());
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 0);
+    EXPECT_EQ(tvTag(), 0);
     EXPECT_FALSE(browser->switchScreenFlag());
-    EXPECT_EQ(browser->reqSwitchScreenFlag(), 2);
+    EXPECT_EQ(browser->reqSwitchScreenFlag(), LMQReqStateDone);
 }
 
 // Another screen's key still on its way: the BACK key is refused and never
@@ -182,29 +186,26 @@ TEST_F(PhotoBrowserTest, StoppingSendsBackAndTheButtonFollowsItsAnswer)
 TEST_F(PhotoBrowserTest, ABackKeyThatCannotBeSentIsNotWaitedFor)
 {
     auto browser = openBrowser(3, 0);
-    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
-    settle();
+    ASSERT_TRUE(tapId("tv"));
     answerApi(1, nlohmann::json::object());
-    ASSERT_EQ(browser->linkBoxBtn()->tag(), 1);
+    ASSERT_EQ(tvTag(), 1);
     ASSERT_TRUE(LMQRemoteManager::sharedInstance()->sendRemoteKey(LMQRemoteKeyOK, LMQKeySourceRemote));
     ASSERT_EQ(apiCount(), 3u);
 
-    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
-    settle();
+    ASSERT_TRUE(tapId("tv"));
     EXPECT_EQ(apiCount(), 3u) << "no BACK key was sent";
     EXPECT_FALSE(waitingShows(*window));
     EXPECT_EQ(alertTitle(), "提示");
     EXPECT_EQ(alertMessage(), "退出投屏失败，请稍后再试");
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
+    EXPECT_EQ(tvTag(), 1);
     EXPECT_TRUE(browser->switchScreenFlag());
     ASSERT_TRUE(press("确定"));
 
     // The other key's answer is not this browser's; once it is in, BACK goes.
     answerApi(2, nlohmann::json::object());
     EXPECT_EQ(alertMessage(), "");
-    EXPECT_EQ(browser->linkBoxBtn()->tag(), 1);
-    ASSERT_TRUE(driver.tap(browser->linkBoxBtn()));
-    settle();
+    EXPECT_EQ(tvTag(), 1);
+    ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 4u);
     EXPECT_EQ(apiBody(3)["action"], "BACK");
 }
@@ -221,7 +222,7 @@ TEST_F(PhotoBrowserTest, DeletesThePhotoItShowsEvenAfterAnUploadJoinedTheAlbum)
     state->insertPhotoItem(uploaded);
     core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
     settle();
-    EXPECT_EQ(browser->titleLabel()->text(), "4/5");
+    EXPECT_EQ(browserTitle(), "4/5");
 
     press("确定");
     ASSERT_EQ(apiCount(), 2u);
@@ -232,40 +233,40 @@ TEST_F(PhotoBrowserTest, DeletesThePhotoItShowsEvenAfterAnUploadJoinedTheAlbum)
         left.push_back(entry->uploadId());
     EXPECT_EQ(left, (std::vector<std::int64_t> { 99, 1, 2, 4 }));
     // The same index now shows the next photo.
-    EXPECT_EQ(browser->titleLabel()->text(), "4/4");
+    EXPECT_EQ(browserTitle(), "4/4");
     EXPECT_EQ(browser->pbArray().at(static_cast<std::size_t>(browser->selectIndex()))->uploadId(), 4);
 }
 
 TEST_F(PhotoBrowserTest, DeletingTheLastPageMovesBackAndTheOnlyPhotoClosesTheBrowser)
 {
     auto browser = openBrowser(2, 1);
-    browser->delItemAction();
+    ASSERT_TRUE(tapId("delete"));
     press("确定");
     answerApi(1, nlohmann::json::object());
-    EXPECT_EQ(browser->titleLabel()->text(), "1/1");
+    EXPECT_EQ(browserTitle(), "1/1");
     EXPECT_TRUE(browser->isShown());
 
     // A failed delete keeps the photo and offers the box list.
-    browser->delItemAction();
+    ASSERT_TRUE(tapId("delete"));
     press("确定");
     failApi(2, 1301, "");
-    EXPECT_EQ(alertMessage(), "删除相片失败");
-    press("绑定");
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "删除相片失败", "取消", "绑定" }));
+    press("取消");
     EXPECT_EQ(state->getPhotoArray().size(), 1u);
 
-    browser->delItemAction();
+    ASSERT_TRUE(tapId("delete"));
     press("确定");
     answerApi(3, nlohmann::json::object());
     EXPECT_FALSE(browser->isShown());
-    EXPECT_FALSE(album->imgView()->isHidden());
-    EXPECT_TRUE(album->managerBtn()->isHidden());
+    EXPECT_FALSE(hidden("emptyHint"));
+    EXPECT_TRUE(hidden("manage"));
 }
 
 TEST_F(PhotoBrowserTest, DeletingWithoutALinkAsksForOne)
 {
     auto browser = openBrowser(2, 0);
     state->disconnectLMQLink(0);
-    browser->delItemAction();
+    ASSERT_TRUE(tapId("delete"));
     EXPECT_EQ(alertMessage(), "未绑定机顶盒");
     press("取消");
     EXPECT_EQ(apiCount(), 1u);

@@ -49,15 +49,15 @@ protected:
     {
         auto picker = LMQPhotoListViewController::create(services::PhotoLibrary::create(library.string()));
         present(picker);
-        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return picker->pendingReads() == 0; }));
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return !picker->isReading(); }));
         settle();
         return picker;
     }
 
-    std::vector<std::shared_ptr<LMQLPhotoViewCell>> tiles(const std::shared_ptr<LMQPhotoListViewController>& picker) const
+    std::vector<std::shared_ptr<LMQLPhotoViewCell>> tiles() const
     {
         std::vector<std::shared_ptr<LMQLPhotoViewCell>> found;
-        for (const auto& cell : picker->lphotoView()->photoDLView()->visibleCells()) {
+        for (const auto& cell : tilesOf("pickerPhotos")) {
             if (auto tile = std::dynamic_pointer_cast<LMQLPhotoViewCell>(cell))
                 found.push_back(tile);
         }
@@ -65,17 +65,17 @@ protected:
         return found;
     }
 
-    void tapTileAt(const std::shared_ptr<LMQPhotoListViewController>& picker, std::size_t n)
+    void tapTileAt(std::size_t n)
     {
-        auto shown = tiles(picker);
+        auto shown = tiles();
         ASSERT_LT(n, shown.size());
         driver.tap(shown[n]);
         settle();
     }
 
-    std::string uploadTitle(const std::shared_ptr<LMQPhotoListViewController>& picker) const
+    std::string uploadTitle() const
     {
-        return picker->lphotoView()->uploaderBtn()->currentTitle();
+        return titleOf("pickerUpload");
     }
 
     fs::path library;
@@ -87,17 +87,17 @@ TEST_F(PhotoPickerTest, OpensOnTheSavedPhotosNewestFirstAndCountsTheSelection)
     picture("mid.png", 200);
     picture("new.png", 100);
     auto picker = openPicker();
-    ASSERT_FALSE(picker->lphotoView()->isHidden());
+    ASSERT_FALSE(hidden("pickerGrid"));
     ASSERT_EQ(picker->assets().size(), 3u);
     EXPECT_NE(picker->assets()[0]->url().find("new.png"), std::string::npos);
-    EXPECT_EQ(tiles(picker).size(), 3u);
+    EXPECT_EQ(tiles().size(), 3u);
 
     for (std::size_t n = 0; n < 3; ++n)
-        tapTileAt(picker, n);
-    EXPECT_EQ(uploadTitle(picker), "上传(3)");
+        tapTileAt(n);
+    EXPECT_EQ(uploadTitle(), "上传(3)");
     for (std::size_t n = 0; n < 3; ++n)
-        tapTileAt(picker, n);
-    EXPECT_EQ(uploadTitle(picker), "上传");
+        tapTileAt(n);
+    EXPECT_EQ(uploadTitle(), "上传");
 
     // Nothing chosen: nothing queued.
     ASSERT_TRUE(tap("上传"));
@@ -115,20 +115,20 @@ TEST_F(PhotoPickerTest, AQueuedPhotoIsVeiledAndIgnoresTaps)
     state->queuePhoto(queued(queuedURL, LMQPhotoStateFailed));
 
     auto picker = openPicker();
-    auto shown = tiles(picker);
+    auto shown = tiles();
     ASSERT_EQ(shown.size(), 2u);
     EXPECT_TRUE(shown[0]->enable());
     EXPECT_FALSE(shown[1]->enable());
-    tapTileAt(picker, 1);
-    EXPECT_EQ(uploadTitle(picker), "上传");
-    EXPECT_TRUE(picker->lphotoView()->assetsSelectArray().empty());
+    tapTileAt(1);
+    EXPECT_EQ(uploadTitle(), "上传");
+    EXPECT_TRUE(driver.find<LMQLPhotoView>("pickerGrid")->assetsSelectArray().empty());
 
     // Once it leaves the queue it can be chosen again.
     state->clearTPhoto();
-    picker->lphotoView()->reloadData();
+    driver.find<LMQLPhotoView>("pickerGrid")->reloadData();
     settle();
-    tapTileAt(picker, 1);
-    EXPECT_EQ(uploadTitle(picker), "上传(1)");
+    tapTileAt(1);
+    EXPECT_EQ(uploadTitle(), "上传(1)");
 }
 
 TEST_F(PhotoPickerTest, HandsTheChosenPhotosOverAndOpensTheUploadListOverItself)
@@ -137,8 +137,8 @@ TEST_F(PhotoPickerTest, HandsTheChosenPhotosOverAndOpensTheUploadListOverItself)
     picture("two.png", 200);
     picture("three.png", 100);
     auto picker = openPicker();
-    tapTileAt(picker, 2);
-    tapTileAt(picker, 0);
+    tapTileAt(2);
+    tapTileAt(0);
     ASSERT_TRUE(tap("上传(2)"));
     ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return picker->presentedViewController() != nullptr; }));
     settle();
@@ -157,8 +157,10 @@ TEST_F(PhotoPickerTest, HandsTheChosenPhotosOverAndOpensTheUploadListOverItself)
     EXPECT_TRUE(list->isMulit());
 
     // Shown again (the list closed over it), the picker forgets the selection.
+    picker->dismissViewController(false);
+    settle();
     picker->viewWillAppear(false);
-    EXPECT_EQ(uploadTitle(picker), "上传");
+    EXPECT_EQ(uploadTitle(), "上传");
 }
 
 // A photo that stays out of the queue is reported with the reason.
@@ -180,7 +182,7 @@ TEST_F(PhotoPickerTest, PhotosNotQueuedAreReportedWithTheReason)
         state->setStbid(c.stbid);
         state->setWritePhotoResult(c.result);
         auto picker = openPicker();
-        tapTileAt(picker, 0);
+        tapTileAt(0);
         ASSERT_TRUE(tap("上传(1)"));
         ASSERT_TRUE(core::MainLoop::main().runUntil([] { return ui::AlertView::visibleAlert() != nullptr; }));
         settle();
@@ -202,30 +204,30 @@ TEST_F(PhotoPickerTest, EachAlbumRowShowsThatAlbumsPhotos)
     fs::create_directories(library / "Trip");
     std::ofstream(library / "Trip" / "clip.mp4") << "not a photo";
     auto picker = openPicker();
-    ASSERT_EQ(tiles(picker).size(), 1u);
+    ASSERT_EQ(tiles().size(), 1u);
 
     // Back shows the groups: the saved photos first.
-    picker->lphotoView()->BackAction();
+    ASSERT_TRUE(tapId("back"));
     advance(0.5);
     settle();
-    ASSERT_TRUE(picker->lphotoView()->isHidden());
+    ASSERT_TRUE(hidden("pickerGrid"));
     EXPECT_TRUE(driver.findView(std::string(services::PhotoLibrary::kSavedPhotosName) + " (1)"));
     ASSERT_TRUE(driver.findView("Trip (2)"));
 
     // Two albums of one kind are still two albums.
     for (const auto& [row, count] : { std::pair { "Trip (2)", 2u }, std::pair { "Pets (1)", 1u } }) {
         SCOPED_TRACE(row);
-        if (picker->lphotoView()->isHidden() == false) {
-            picker->lphotoView()->BackAction();
+        if (hidden("pickerGrid") == false) {
+            ASSERT_TRUE(tapId("back"));
             advance(0.5);
             settle();
         }
         ASSERT_TRUE(tap(row));
-        ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return picker->pendingReads() == 0; }));
+        ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return !picker->isReading(); }));
         advance(0.5);
         settle();
-        EXPECT_FALSE(picker->lphotoView()->isHidden());
-        EXPECT_EQ(tiles(picker).size(), count);
+        EXPECT_FALSE(hidden("pickerGrid"));
+        EXPECT_EQ(tiles().size(), count);
     }
 }
 

@@ -39,10 +39,9 @@ protected:
         return item;
     }
 
-    std::shared_ptr<LMQUPhotoViewCell> tileOf(const std::shared_ptr<LMQUploaderViewController>& list,
-        const std::shared_ptr<LMQPhotoItemModel>& item) const
+    std::shared_ptr<LMQUPhotoViewCell> tileOf(const std::shared_ptr<LMQPhotoItemModel>& item) const
     {
-        for (const auto& cell : list->collectionView()->visibleCells()) {
+        for (const auto& cell : tilesOf("uploads")) {
             auto tile = std::dynamic_pointer_cast<LMQUPhotoViewCell>(cell);
             if (tile && tile->photoItemModel() == item)
                 return tile;
@@ -79,15 +78,15 @@ TEST_F(UploadListTest, TilesFollowTheirUploadsOnTheTimer)
     auto waiting = enqueue(1);
     auto failed = enqueue(2, LMQPhotoStateFailed);
     auto list = openList();
-    ASSERT_EQ(list->collectionView()->visibleCells().size(), 2u);
+    ASSERT_EQ(tilesOf("uploads").size(), 2u);
     EXPECT_TRUE(list->isTimerRunning());
 
-    auto tile = tileOf(list, waiting);
+    auto tile = tileOf(waiting);
     ASSERT_TRUE(tile);
     EXPECT_EQ(tile->circularProgressV()->completedSteps(), 100);
     EXPECT_EQ(tile->circularProgressV()->completedColor(), ui::Color::white());
     EXPECT_TRUE(tile->tailView()->isHidden());
-    EXPECT_FALSE(tileOf(list, failed)->tailView()->isHidden());
+    EXPECT_FALSE(tileOf(failed)->tailView()->isHidden());
     EXPECT_TRUE(driver.findView("上传失败"));
 
     // An upload at 0 bytes keeps the ring's colours; at 50.9 % it shows 50 steps in blue.
@@ -108,7 +107,7 @@ TEST_F(UploadListTest, TilesFollowTheirUploadsOnTheTimer)
     ASSERT_TRUE(press("重试失败任务"));
     EXPECT_EQ(state->retryCalls(), 1);
     EXPECT_EQ(failed->state(), LMQPhotoStateWaiting);
-    EXPECT_TRUE(tileOf(list, failed)->tailView()->isHidden());
+    EXPECT_TRUE(tileOf(failed)->tailView()->isHidden());
     EXPECT_TRUE(driver.findView("管理"));
 }
 
@@ -135,7 +134,7 @@ TEST_F(UploadListTest, SaysWhenUploadsWaitForTheBoxList)
 
     state->setLinkBoxFlag(LMQBoxListLoaded);
     advance(1);
-    EXPECT_TRUE(list->noticeLabel()->isHidden());
+    EXPECT_TRUE(hidden("notice"));
     EXPECT_FALSE(driver.findView(LMQUploaderViewController::kBoxListFailedNotice));
 }
 
@@ -150,8 +149,8 @@ TEST_F(UploadListTest, ASentPhotoAwaitingItsAnswerAndAWaitingOneShowNoFailure)
     auto list = openList();
     advance(6);
 
-    auto first = tileOf(list, sent);
-    auto second = tileOf(list, waiting);
+    auto first = tileOf(sent);
+    auto second = tileOf(waiting);
     ASSERT_TRUE(first && second);
     EXPECT_EQ(first->circularProgressV()->completedColor(), ui::Color::rgb(75, 177, 255));
     EXPECT_EQ(second->circularProgressV()->completedColor(), ui::Color::white());
@@ -174,7 +173,7 @@ TEST_F(UploadListTest, CancellingEveryPhotoLeavesItOpenAndEmpty)
     ASSERT_TRUE(press("全部取消任务"));
     EXPECT_TRUE(state->getTPhotoArray().empty());
     EXPECT_EQ(root->presentedViewController(), list);
-    EXPECT_TRUE(list->collectionView()->visibleCells().empty());
+    EXPECT_TRUE(tilesOf("uploads").empty());
 }
 
 TEST_F(UploadListTest, CancellingOnePhotoRemovesItsTileAndTheLastClosesTheList)
@@ -182,10 +181,10 @@ TEST_F(UploadListTest, CancellingOnePhotoRemovesItsTileAndTheLastClosesTheList)
     auto first = enqueue(1);
     auto second = enqueue(2, LMQPhotoStateUploading);
     auto list = openList();
-    ASSERT_TRUE(driver.tap(tileOf(list, second)->button()));
+    ASSERT_TRUE(driver.tap(tileOf(second)->button()));
     settle();
     EXPECT_EQ(state->getTPhotoArray(), (std::vector<std::shared_ptr<LMQPhotoItemModel>> { first }));
-    EXPECT_EQ(list->collectionView()->visibleCells().size(), 1u);
+    EXPECT_EQ(tilesOf("uploads").size(), 1u);
 
     ASSERT_TRUE(tap("取消"));
     EXPECT_EQ(root->presentedViewController(), nullptr);
@@ -202,7 +201,7 @@ TEST_F(UploadListTest, OpenedFromThePickerTheLastUploadClosesBothAndTheAlbumShow
     auto late = enqueue(2);
     core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
     settle();
-    EXPECT_EQ(list->collectionView()->visibleCells().size(), 2u);
+    EXPECT_EQ(tilesOf("uploads").size(), 2u);
 
     state->clearTPhoto();
     core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
@@ -216,8 +215,7 @@ TEST_F(UploadListTest, LeavingWithPhotosQueuedKeepsThemQueued)
 {
     enqueue(1);
     auto list = openList();
-    list->BackAction();
-    settle();
+    ASSERT_TRUE(tapId("back"));
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(state->getTPhotoArray().size(), 1u);
 }

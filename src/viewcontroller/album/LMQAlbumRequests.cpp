@@ -1,0 +1,107 @@
+#include "viewcontroller/album/LMQAlbumRequests.h"
+
+#include "manager/LMQAppState.h"
+#include "manager/LMQDBManager.h"
+#include "model/LMQLink.h"
+#include "model/LMQPhotoItemModel.h"
+#include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
+#include "platform/core/Log.h"
+#include "viewcontroller/shell/LMQRequester.h"
+
+#include <nlohmann/json.hpp>
+
+namespace {
+
+std::int64_t linkedBoxId()
+{
+    auto link = LMQAppState::sharedInstance()->getCurLMQLink();
+    return link ? link->deviceID() : 0;
+}
+
+} // namespace
+
+LMQAlbumRequests::LMQAlbumRequests(LMQRequester& requester)
+    : m_requester(requester)
+{
+}
+
+bool LMQAlbumRequests::listLoadedForLink() const
+{
+    return m_listState == LMQReqStateDone && m_listLinkId == linkedBoxId();
+}
+
+void LMQAlbumRequests::loadList(std::function<void(bool taken)> loaded, OnFail fail)
+{
+    const std::int64_t linkId = linkedBoxId();
+    m_listState = LMQReqStateRunning;
+    m_requester.send(LMQTypeGetPhotoList, Json::object(),
+        [this, linkId, loaded = std::move(loaded)](const Json& body) {
+            if (linkId != linkedBoxId()) {
+                // Another box was linked while the list was on its way: this
+                // list and its box number are not the linked box's.
+                SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
+                m_listState = LMQReqStateIdle;
+                loaded(false);
+                return;
+            }
+            takeList(body);
+            m_listLinkId = linkId;
+            m_listState = LMQReqStateDone;
+            loaded(true);
+        },
+        [this, fail = std::move(fail)](const core::Error& error) {
+            m_listState = LMQReqStateFailed;
+            SK_LOG_WARN("album list failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            fail(error);
+        });
+}
+
+void LMQAlbumRequests::takeList(const Json& body)
+{
+    if (!body.is_object())
+        return;
+    auto state = LMQAppState::sharedInstance();
+    if (auto list = body.find("list"); list != body.end() && list->is_array()) {
+        state->clearPhotoArray();
+        for (const Json& element : *list) {
+            if (!element.is_object()) {
+                SK_LOG_WARN("album: a list entry that is no object was skipped");
+                continue;
+            }
+            auto entry = std::make_shared<LMQPhotoItemModel>();
+            if (auto id = element.find("uploadId"); id != element.end())
+                entry->setUploadId(core::numbers::int64Loose(*id));
+            if (auto image = element.find("image"); image != element.end() && image->is_string())
+                entry->setPath(image->get<std::string>());
+            entry->setIsLocal(false);
+            entry->setSelected(false);
+            state->addPhotoItem(entry);
+        }
+    }
+    if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null())
+        state->setStbid(stbNo->is_string() ? stbNo->get<std::string>() : stbNo->dump());
+    if (auto location = body.find("stbLocation"); location != body.end() && location->is_string())
+        state->setLinkBoxName(location->get<std::string>());
+}
+
+void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos, std::function<void()> removed,
+    OnFail fail)
+{
+    Json ids = Json::array();
+    for (const auto& photo : photos)
+        ids.push_back(photo->uploadId());
+    m_requester.send(LMQTypeDeletePhoto, { { "source", "photo" }, { "ids", ids } },
+        [photos = std::move(photos), removed = std::move(removed)](const Json&) {
+            auto state = LMQAppState::sharedInstance();
+            for (const auto& photo : photos) {
+                state->delPhotoItem(photo);
+                LMQDBManager::delPhoto(*photo, state->stbid());
+            }
+            removed();
+        },
+        [fail = std::move(fail)](const core::Error& error) {
+            SK_LOG_WARN("album delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            fail(error);
+        });
+}
