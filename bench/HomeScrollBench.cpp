@@ -59,8 +59,13 @@ std::string demoIndexText(const std::string& base = "http://127.0.0.1:9")
     std::stringstream text;
     text << in.rdbuf();
     std::string index = text.str();
+    // The sample data writes "{base}/path": a base ending in a slash would
+    // make addresses the server does not know.
+    std::string root = base;
+    while (!root.empty() && root.back() == '/')
+        root.pop_back();
     for (std::size_t at = index.find("{base}"); at != std::string::npos; at = index.find("{base}", at))
-        index.replace(at, 6, base);
+        index.replace(at, 6, root);
     return index;
 }
 
