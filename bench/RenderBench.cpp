@@ -80,24 +80,50 @@ void RenderWindowFrame(benchmark::State& state)
 }
 BENCHMARK(RenderWindowFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Five banners of 320 x 150 side by side in a paging strip at the top.
+// A banner picture at the screen's size (640 x 360 pixels for 320 x 180
+// points), a gradient so that nothing in it is uniform.
+std::shared_ptr<ui::Image> bannerPicture(const ui::Color& from, const ui::Color& to)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 360);
+    cairo_t* cr = cairo_create(surface);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, 0, 640, 360);
+    cairo_pattern_add_color_stop_rgb(gradient, 0, from.r, from.g, from.b);
+    cairo_pattern_add_color_stop_rgb(gradient, 1, to.r, to.g, to.b);
+    cairo_set_source(cr, gradient);
+    cairo_paint(cr);
+    cairo_pattern_destroy(gradient);
+    cairo_destroy(cr);
+    return ui::Image::adoptSurface(surface, 2);
+}
+
+// The Home tab's carousel: a placeholder picture behind a paging strip of
+// five banners of 320 x 180, each with a translucent caption strip.
 std::shared_ptr<ui::ScrollView> addCarousel(ui::Window& window)
 {
-    auto strip = ui::ScrollView::create({ 0, 0, 320, 150 });
+    auto placeholder = ui::ImageView::create({ 0, 0, 320, 180 });
+    placeholder->setImage(bannerPicture(ui::Color::rgb(230, 230, 230), ui::Color::rgb(200, 200, 200)));
+    window.addSubview(placeholder);
+    auto strip = ui::ScrollView::create({ 0, 0, 320, 180 });
     strip->setPagingEnabled(true);
-    strip->setContentSize({ 320 * 5, 150 });
+    strip->setContentSize({ 320 * 5, 180 });
+    strip->setBackgroundColor(ui::Color::clear());
     const ui::Color colours[] = { ui::Color::rgb(75, 177, 255), ui::Color::rgb(255, 129, 72),
         ui::Color::rgb(42, 139, 232), ui::Color::rgb(255, 120, 30), ui::Color::rgb(131, 131, 131) };
+    const auto shade = ui::Image::filled(640, 56, ui::Color::black().withAlpha(0.4), 2);
     for (int page = 0; page < 5; ++page) {
-        auto banner = ui::ImageView::create({ 320.0 * page, 0, 320, 150 });
-        banner->setImage(ui::Image::filled(640, 300, colours[page], 2));
+        auto banner = ui::ImageView::create({ 320.0 * page, 0, 320, 180 });
+        banner->setImage(bannerPicture(colours[page], colours[(page + 2) % 5]));
         banner->setContentMode(ui::ContentMode::ScaleAspectFill);
         banner->setClipsToBounds(true);
         strip->addSubview(banner);
-        auto caption = ui::Label::create({ 320.0 * page + 10, 120, 300, 20 });
-        caption->setText("热门推荐 " + std::to_string(page + 1));
-        caption->setTextColor(ui::Color::white());
-        strip->addSubview(caption);
+        auto caption = ui::ImageView::create({ 0, 152, 320, 28 });
+        caption->setImage(shade);
+        banner->addSubview(caption);
+        auto title = ui::Label::create({ 10, 4, 300, 20 });
+        title->setText("热门推荐 " + std::to_string(page + 1));
+        title->setTextColor(ui::Color::white());
+        title->setTextAlignment(ui::TextAlignment::Center);
+        caption->addSubview(title);
     }
     window.addSubview(strip);
     return strip;
@@ -127,13 +153,13 @@ void RenderCarouselFrame(benchmark::State& state)
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 640, 1136);
     render::Repainter repainter;
     repainter.paint(*window, surface, 2, 0);
-    // A turn to the next banner takes about twenty frames.
-    double offset = 0;
+    // A turn to the next banner takes about twenty frames, eased, so most
+    // offsets fall between pixels.
+    int step = 0;
     auto turn = [&] {
-        offset += 16;
-        if (offset > 320 * 4)
-            offset = 0;
-        strip->setContentOffset({ offset, 0 });
+        step = (step + 1) % 80;
+        const double t = (step % 20) / 20.0;
+        strip->setContentOffset({ 320.0 * (step / 20) + 320 * t * t * (3 - 2 * t), 0 });
     };
     const double start = threadMilliseconds();
     for (auto _ : state) {

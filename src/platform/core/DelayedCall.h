@@ -13,9 +13,14 @@ namespace core {
 class DelayedCall {
 public:
     DelayedCall() = default;
+    // A call that something other than the clock runs (the display's next
+    // frame); cancelling it only marks it.
+    static DelayedCall unscheduled();
 
     void cancel();
     bool isPending() const;
+    // Whether it may run now (not cancelled, not run before), marking it run.
+    bool claim();
 
 private:
     friend class MainLoop;

@@ -22,6 +22,16 @@ bool DelayedCall::isPending() const
     return m_state && !m_state->cancelled && !m_state->done;
 }
 
+DelayedCall DelayedCall::unscheduled()
+{
+    return DelayedCall(std::make_shared<State>());
+}
+
+bool DelayedCall::claim()
+{
+    return m_state && !m_state->cancelled && !m_state->done.exchange(true);
+}
+
 MainLoop& MainLoop::main()
 {
     static MainLoop* loop = new MainLoop(); // lives for the whole process
@@ -39,7 +49,9 @@ void MainLoop::post(std::function<void()> fn)
         std::lock_guard lock(m_mutex);
         m_tasks.push_back(std::move(fn));
         // Under the lock: a host being removed is never woken afterwards.
-        if (m_host)
+        // The main thread is not asleep in the host, which looks for tasks
+        // before it sleeps: no wake-up needed.
+        if (m_host && !isMainThread())
             m_host->wake();
     }
     m_cv.notify_all();

@@ -10,11 +10,13 @@ class MainLoopHost {
 public:
     virtual ~MainLoopHost() = default;
 
-    // A task was posted or quit was asked for. Any thread; must not block.
+    // A task was posted on another thread, or quit was asked for. Any
+    // thread; must not block.
     virtual void wake() = 0;
     // Handles the outer loop's events (and the main loop's tasks) until
     // something happened or `seconds` passed; a negative limit waits for as
-    // long as nothing happens. Main thread.
+    // long as nothing happens. Tasks already queued (the main thread's own
+    // posts wake nothing) run without a sleep first. Main thread.
     virtual void waitForEvents(double seconds) = 0;
 };
 

@@ -35,8 +35,11 @@ ClockTimerId RealClock::schedule(double deadline, std::function<void()> fn)
 {
     std::lock_guard lock(m_mutex);
     ClockTimerId id = m_nextId++;
-    m_pending.emplace(deadline, std::make_pair(id, std::move(fn)));
-    m_cv.notify_all();
+    const auto added = m_pending.emplace(deadline, std::make_pair(id, std::move(fn)));
+    // The thread sleeps until the earliest deadline: only a new earliest one
+    // needs it awake.
+    if (added == m_pending.begin())
+        m_cv.notify_all();
     return id;
 }
 

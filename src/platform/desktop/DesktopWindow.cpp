@@ -182,11 +182,23 @@ struct DesktopWindowSignals {
         // Someone else destroys the window: the views' widgets leave it
         // first, so they live on with their views.
         auto* self = static_cast<DesktopWindow*>(data);
+        ui::DisplayLink::dropSource(self);
         self->m_natives.reset();
         self->m_toplevel = nullptr;
         self->m_fixed = nullptr;
         self->m_canvas = nullptr;
         self->m_tickId = 0;
+    }
+
+    static void mapChanged(GtkWidget*, gpointer data)
+    {
+        static_cast<DesktopWindow*>(data)->followDisplay();
+    }
+
+    static gboolean stateChanged(GtkWidget*, GdkEventWindowState*, gpointer data)
+    {
+        static_cast<DesktopWindow*>(data)->followDisplay();
+        return FALSE;
     }
 
     static gboolean tick(GtkWidget*, GdkFrameClock*, gpointer data)
@@ -244,6 +256,9 @@ void DesktopWindow::connect()
     g_signal_connect(m_canvas, "focus-out-event", G_CALLBACK(DesktopWindowSignals::focusOut), this);
     g_signal_connect(m_toplevel, "delete-event", G_CALLBACK(DesktopWindowSignals::deleteEvent), this);
     g_signal_connect(m_toplevel, "destroy", G_CALLBACK(DesktopWindowSignals::destroyed), this);
+    g_signal_connect(m_toplevel, "window-state-event", G_CALLBACK(DesktopWindowSignals::stateChanged), this);
+    g_signal_connect(m_canvas, "map", G_CALLBACK(DesktopWindowSignals::mapChanged), this);
+    g_signal_connect(m_canvas, "unmap", G_CALLBACK(DesktopWindowSignals::mapChanged), this);
     g_signal_connect(m_inputMethod, "commit", G_CALLBACK(DesktopWindowSignals::commit), this);
 
     std::weak_ptr<DesktopWindow> weak = weak_from_this();
@@ -279,6 +294,7 @@ void DesktopWindow::show()
     gtk_im_context_set_client_window(m_inputMethod, gtk_widget_get_window(m_canvas));
     gtk_widget_grab_focus(m_canvas);
     gtk_window_present(GTK_WINDOW(m_toplevel));
+    followDisplay();
     m_window->displayChanged();
     if (m_canvas)
         gtk_widget_queue_draw(m_canvas);
@@ -286,6 +302,7 @@ void DesktopWindow::show()
 
 void DesktopWindow::close()
 {
+    ui::DisplayLink::dropSource(this);
     m_pointer->cancel();
     if (m_window) {
         m_window->on_needsDisplay = nullptr;
@@ -375,13 +392,40 @@ void DesktopWindow::setTicking(bool ticking)
     }
 }
 
+bool DesktopWindow::onScreen() const
+{
+    if (!m_canvas || !gtk_widget_get_mapped(m_canvas))
+        return false;
+    GdkWindow* window = gtk_widget_get_window(m_toplevel);
+    return window && !(gdk_window_get_state(window) & GDK_WINDOW_STATE_ICONIFIED);
+}
+
+void DesktopWindow::followDisplay()
+{
+    if (onScreen())
+        ui::DisplayLink::setSource(weak_from_this());
+    else
+        ui::DisplayLink::dropSource(this);
+}
+
+bool DesktopWindow::requestFrame()
+{
+    if (!onScreen())
+        return false;
+    setTicking(true);
+    return true;
+}
+
 void DesktopWindow::tick()
 {
     const std::shared_ptr<ui::Window> keep = m_window;
+    // Motion steps first: this frame shows where they put things.
+    ui::DisplayLink::runFrame();
     if (m_window->needsDisplay() || m_moving)
         renderFrame();
-    // Nothing moves and nothing changed: no more frames until a change.
-    if (!m_moving && !m_window->needsDisplay())
+    // Nothing moves, nothing changed, nothing waits for a frame: no more
+    // frames until a change.
+    if (!m_moving && !m_window->needsDisplay() && !ui::DisplayLink::hasWaiting())
         setTicking(false);
 }
 
@@ -420,7 +464,7 @@ void DesktopWindow::renderFrame()
     if (m_natives)
         m_natives->update(*m_window, m_scale / widgetScale());
     syncInputMethod();
-    setTicking(m_moving || m_window->needsDisplay());
+    setTicking(m_moving || m_window->needsDisplay() || ui::DisplayLink::hasWaiting());
     m_frameUnshown = true;
     m_frameSeconds = seconds(std::chrono::steady_clock::now() - started);
     m_frameCpuSeconds = threadSeconds() - startedCpu;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/FrameStats.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/Geometry.h"
 
 #include <functional>
@@ -46,7 +47,7 @@ class PointerInput;
 // (KeyboardInput), so Chinese text can be typed. Widgets of views (web pages)
 // are laid over their frames (NativeWidgetLayer). A change of the window's
 // size (a landscape screen turning it) resizes the desktop window.
-class DesktopWindow : public std::enable_shared_from_this<DesktopWindow> {
+class DesktopWindow : public std::enable_shared_from_this<DesktopWindow>, public ui::DisplayLink::Source {
 public:
     static std::shared_ptr<DesktopWindow> create(std::shared_ptr<ui::Window> window, const std::string& title);
     ~DesktopWindow();
@@ -68,6 +69,8 @@ public:
     ui::Point pointAt(double x, double y) const;
     // Whether the window's views changed since the last frame was painted.
     bool framePending() const;
+    // The display link's frames come from this window while it is on screen.
+    bool requestFrame() override;
     // Paint times of the frames so far: bringing the picture up to date and
     // handing what changed to the display.
     const FrameStats& frameStats() const { return m_stats; }
@@ -100,6 +103,9 @@ private:
     void sizeCanvas();
     void syncInputMethod();
     void setTicking(bool ticking);
+    // Whether GTK paints it (shown, not minimised): only then do frames come.
+    bool onScreen() const;
+    void followDisplay();
     // What the last picture shows at the view's place (a transition's start).
     std::shared_ptr<ui::Image> pictureOf(const ui::View& view) const;
     double widgetScale() const;

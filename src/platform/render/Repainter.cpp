@@ -265,6 +265,10 @@ Repainter::Frame Repainter::paint(ui::View& root, cairo_surface_t* picture, doub
     frame.whole = frame.whole || damage.nearlyAll();
     state.region = frame.whole ? std::vector<ui::Rect> { all } : damage.rects();
 
+    // A root that paints all of itself opaque covers what was there.
+    const bool rootCovers = root.backgroundColor().a >= 1 && root.alpha() >= 1 && !root.isHidden()
+        && root.cornerRadius() <= 0 && root.bounds().origin == ui::Point {} && root.bounds().width() * scale >= width
+        && root.bounds().height() * scale >= height && !ui::Animation::isAnimating(root, now);
     // Drawing that reached past what was surveyed is painted again there, a
     // few times at most, then everything is.
     for (int pass = 0; !state.region.empty(); ++pass) {
@@ -272,8 +276,10 @@ Repainter::Frame Repainter::paint(ui::View& root, cairo_surface_t* picture, doub
         for (const ui::Rect& r : state.region)
             cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
         cairo_clip(cr);
-        cairo_set_source_rgb(cr, 1, 1, 1);
-        cairo_paint(cr);
+        if (!rootCovers) {
+            cairo_set_source_rgb(cr, 1, 1, 1);
+            cairo_paint(cr);
+        }
         cairo_scale(cr, scale, scale);
         state.overflow.clear();
         Renderer::paintPart(root, cr, now, state);

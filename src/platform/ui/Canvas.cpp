@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace ui {
 
@@ -34,11 +35,61 @@ void setColor(cairo_t* cr, const Color& c)
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
+// The nearest whole device pixel; halves go up, also below zero, so an
+// edge and the edge one whole width further snap alike.
+double nearestPixel(double v)
+{
+    return std::floor(v + 0.5);
+}
+
+// Where `rect` lands on the device, when the current transform only moves
+// and scales (no rotation or mirroring).
+std::optional<Rect> deviceRect(cairo_t* cr, const Rect& rect)
+{
+    cairo_matrix_t m;
+    cairo_get_matrix(cr, &m);
+    if (m.xy != 0 || m.yx != 0 || m.xx <= 0 || m.yy <= 0)
+        return std::nullopt;
+    double x0 = rect.minX(), y0 = rect.minY(), x1 = rect.maxX(), y1 = rect.maxY();
+    cairo_user_to_device(cr, &x0, &y0);
+    cairo_user_to_device(cr, &x1, &y1);
+    return Rect { x0, y0, x1 - x0, y1 - y0 };
+}
+
+// A picture shown at its own pixel size (a banner on its way across the
+// carousel) is placed on whole device pixels and copied as it is: between
+// pixels it would be filtered anew every frame for no visible gain.
+bool drawAligned(cairo_t* cr, cairo_surface_t* part, const Rect& src, const Rect& dst, double alpha, bool opaque)
+{
+    const auto device = deviceRect(cr, dst);
+    constexpr double kSame = 1e-3;
+    if (!device || std::abs(device->width() - src.width()) > kSame || std::abs(device->height() - src.height()) > kSame)
+        return false;
+    const double x = nearestPixel(device->x());
+    const double y = nearestPixel(device->y());
+    cairo_save(cr);
+    cairo_identity_matrix(cr);
+    cairo_rectangle(cr, x, y, src.width(), src.height());
+    cairo_clip(cr);
+    cairo_set_source_surface(cr, part, x, y);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_NEAREST);
+    // Opaque pixels replace what is under them: a plain copy.
+    if (opaque && alpha >= 1)
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (alpha < 1)
+        cairo_paint_with_alpha(cr, alpha);
+    else
+        cairo_paint(cr);
+    cairo_restore(cr);
+    return true;
+}
+
 // Paints the source-image part `src` (whole pixels) into `dst` (points). The
 // part is cut out first, so filtering at its edges repeats its own border
 // pixels and never pulls in the neighbouring part.
-void drawPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect& dst, double alpha)
+void drawPart(cairo_t* cr, const Image& image, const Rect& src, const Rect& dst, double alpha)
 {
+    cairo_surface_t* surface = image.surface();
     if (src.isEmpty() || dst.isEmpty())
         return;
     const int w = cairo_image_surface_get_width(surface);
@@ -46,6 +97,10 @@ void drawPart(cairo_t* cr, cairo_surface_t* surface, const Rect& src, const Rect
     const bool whole = src.x() <= 0 && src.y() <= 0 && src.width() >= w && src.height() >= h;
     cairo_surface_t* part = whole ? cairo_surface_reference(surface)
                                   : cairo_surface_create_for_rectangle(surface, src.x(), src.y(), src.width(), src.height());
+    if (drawAligned(cr, part, src, dst, alpha, whole && alpha >= 1 && image.isOpaque())) {
+        cairo_surface_destroy(part);
+        return;
+    }
     cairo_save(cr);
     cairo_rectangle(cr, dst.x(), dst.y(), dst.width(), dst.height());
     cairo_clip(cr);
@@ -124,7 +179,19 @@ void Canvas::concat(const AffineTransform& t)
 void Canvas::clip(const Rect& rect, double cornerRadius)
 {
     cairo_new_path(m_cr);
-    pathRect(m_cr, rect, cornerRadius);
+    // A square clip follows whole device pixels, as the pictures inside it
+    // do: one between pixels would make every paint inside it a blend.
+    const auto device = cornerRadius <= 0 ? deviceRect(m_cr, rect) : std::nullopt;
+    if (device) {
+        const double x0 = nearestPixel(device->minX());
+        const double y0 = nearestPixel(device->minY());
+        cairo_save(m_cr);
+        cairo_identity_matrix(m_cr);
+        cairo_rectangle(m_cr, x0, y0, nearestPixel(device->maxX()) - x0, nearestPixel(device->maxY()) - y0);
+        cairo_restore(m_cr);
+    } else {
+        pathRect(m_cr, rect, cornerRadius);
+    }
     cairo_clip(m_cr);
 }
 
@@ -266,12 +333,11 @@ void Canvas::drawImage(const Image& image, const Rect& dest, double alpha)
     if (dest.isEmpty() || alpha <= 0)
         return;
     noteInk(dest);
-    cairo_surface_t* surface = image.surface();
     const double s = image.scale();
     const double pw = image.pixelWidth();
     const double ph = image.pixelHeight();
     if (!image.isStretchable()) {
-        drawPart(m_cr, surface, { 0, 0, pw, ph }, dest, alpha);
+        drawPart(m_cr, image, { 0, 0, pw, ph }, dest, alpha);
         return;
     }
     // Nine parts: caps keep their size (shrunk evenly when the target is
@@ -294,7 +360,7 @@ void Canvas::drawImage(const Image& image, const Rect& dest, double alpha)
     const double dy[4] = { dest.minY(), dest.minY() + t, dest.maxY() - b, dest.maxY() };
     for (int row = 0; row < 3; ++row) {
         for (int col = 0; col < 3; ++col) {
-            drawPart(m_cr, surface, { sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row] },
+            drawPart(m_cr, image, { sx[col], sy[row], sx[col + 1] - sx[col], sy[row + 1] - sy[row] },
                      { dx[col], dy[row], dx[col + 1] - dx[col], dy[row + 1] - dy[row] }, alpha);
         }
     }

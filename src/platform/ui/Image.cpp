@@ -171,6 +171,28 @@ std::shared_ptr<Image> Image::adoptSurface(cairo_surface_t* surface, double scal
     return std::shared_ptr<Image>(new Image(surface, scale));
 }
 
+bool Image::isOpaque() const
+{
+    signed char known = m_opaque.load(std::memory_order_relaxed);
+    if (known >= 0)
+        return known == 1;
+    cairo_surface_flush(m_surface);
+    const unsigned char* data = cairo_image_surface_get_data(m_surface);
+    const int stride = cairo_image_surface_get_stride(m_surface);
+    bool opaque = data != nullptr;
+    for (int y = 0; opaque && y < m_pixelHeight; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        for (int x = 0; x < m_pixelWidth; ++x) {
+            if ((row[x] >> 24) != 0xff) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    m_opaque.store(opaque ? 1 : 0, std::memory_order_relaxed);
+    return opaque;
+}
+
 std::optional<std::string> Image::kindOf(std::string_view head)
 {
     auto starts = [&](std::string_view magic, std::size_t at = 0) { return head.substr(std::min(at, head.size())).starts_with(magic); };

@@ -3,6 +3,7 @@
 #include "platform/ui/Color.h"
 #include "platform/ui/Geometry.h"
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -87,6 +88,8 @@ public:
 
     // The pixel's colour (straight alpha); clear outside the bitmap.
     Color pixelAt(int x, int y) const;
+    // Whether every pixel is fully opaque (looked at once, when first asked).
+    bool isOpaque() const;
 
     std::vector<std::uint8_t> pngData() const;
     // Quality 0-100.
@@ -105,6 +108,8 @@ private:
     double m_scale { 1 };
     bool m_stretchable { false };
     EdgeInsets m_capInsets;
+    // isOpaque's answer: -1 until asked, then 0 or 1.
+    mutable std::atomic<signed char> m_opaque { -1 };
 };
 
 } // namespace ui

@@ -475,7 +475,7 @@ void ScrollView::settle(Point target, bool useTarget)
 void ScrollView::scheduleStep()
 {
     std::weak_ptr<View> weak = sharedView();
-    m_stepCall = core::MainLoop::main().after(kStepInterval, [weak] {
+    m_stepCall = DisplayLink::nextFrame([weak] {
         if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
             self->step();
     });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/DelayedCall.h"
+#include "platform/ui/DisplayLink.h"
 #include "platform/ui/ScrollViewDelegate.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
@@ -28,8 +29,8 @@ class ScrollViewPanGestureRecognizer;
 // that already has the touch, touchesShouldCancelInContentView decides
 // whether the content loses it (true) or the drag does not happen (false).
 //
-// Movement after the finger lifts is simulated in steps on the clock (a
-// MainLoop delayed call every kStepInterval): momentum that slows by
+// Movement after the finger lifts is simulated in steps, one each frame of
+// the display (DisplayLink; kStepInterval on the clock without one): momentum that slows by
 // decelerationRate per millisecond, a spring back to the edge after a pull
 // past it (bounces), a snap to a page boundary (pagingEnabled) or to the
 // target the delegate chose in scrollViewWillEndDragging. Every step sets the
@@ -40,7 +41,7 @@ public:
     static constexpr double kDecelerationRateNormal = 0.998;
     static constexpr double kDecelerationRateFast = 0.99;
     static constexpr double kContentTouchDelay = 0.15;
-    static constexpr double kStepInterval = 1.0 / 60;
+    static constexpr double kStepInterval = DisplayLink::kFrameInterval;
     static constexpr double kAnimationDuration = 0.3;
     static constexpr double kMinimumMovement = 10;
 

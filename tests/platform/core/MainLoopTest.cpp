@@ -147,6 +147,9 @@ TEST_F(MainLoopTest, InsideAHostPostsAndQuitWakeItAndTheLoopWaitsInIt)
     worker.join();
     EXPECT_EQ(host.wakes, 1);
     EXPECT_TRUE(loop.hasPending());
+    // The main thread's own posts wake nothing: it is not asleep in the host.
+    loop.post([] {});
+    EXPECT_EQ(host.wakes, 1);
 
     // run() waits in the host without a limit until a quit, which wakes it too.
     int turns = 0;

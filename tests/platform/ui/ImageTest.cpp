@@ -255,6 +255,73 @@ TEST_F(ImageTest, StretchableImageKeepsItsCaps)
     EXPECT_EQ(frame->resizable({ 8, 8, 8, 8 })->capInsets(), EdgeInsets(8, 8, 2, 2));
 }
 
+// A picture shown at its own pixel size between device pixels (a banner on
+// its way across a carousel) lands on the nearest whole pixels as an exact
+// copy, translucent or not, and a square clip between pixels cuts on whole
+// pixels: no column comes out blended.
+TEST_F(ImageTest, APictureAtItsOwnSizeBetweenPixelsIsCopiedOnWholePixels)
+{
+    // 4 x 2 pixels at scale 2: red, green, blue, and a half-transparent white.
+    auto picture = Image::filled(4, 2, Color::clear(), 2);
+    {
+        cairo_t* cr = cairo_create(picture->surface());
+        const double colours[4][4] = { { 1, 0, 0, 1 }, { 0, 1, 0, 1 }, { 0, 0, 1, 1 }, { 1, 1, 1, 0.5 } };
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        for (int x = 0; x < 4; ++x) {
+            cairo_set_source_rgba(cr, colours[x][0], colours[x][1], colours[x][2], colours[x][3]);
+            cairo_rectangle(cr, x, 0, 1, 2);
+            cairo_fill(cr);
+        }
+        cairo_destroy(cr);
+    }
+    struct Case {
+        double x; // points, at scale 2
+        int firstPixel;
+    };
+    for (const Case& c : { Case { 3.2, 6 }, Case { 3.3, 7 }, Case { 3.25, 7 }, Case { -0.75, -1 } }) {
+        SCOPED_TRACE(c.x);
+        auto target = Image::filled(20, 4, Color::black(), 2);
+        cairo_t* cr = cairo_create(target->surface());
+        cairo_scale(cr, 2, 2);
+        Canvas canvas(cr);
+        canvas.drawImage(*picture, { c.x, 0.5, 2, 1 });
+        cairo_destroy(cr);
+        const Color expected[] = { Color::rgb(255, 0, 0), Color::rgb(0, 255, 0), Color::rgb(0, 0, 255),
+            Color(0.5, 0.5, 0.5, 1) };
+        for (int i = -1; i <= 4; ++i) {
+            const int x = c.firstPixel + i;
+            if (x < 0 || x >= 20)
+                continue;
+            expectColor(target->pixelAt(x, 1), i < 0 || i > 3 ? Color::black() : expected[i], 0.01);
+        }
+    }
+
+    // A clip from 2.3 to 5.7 points is 5 to 11 pixels at scale 2.
+    auto target = Image::filled(20, 2, Color::black(), 2);
+    cairo_t* cr = cairo_create(target->surface());
+    cairo_scale(cr, 2, 2);
+    Canvas canvas(cr);
+    canvas.clip({ 2.3, 0, 3.4, 1 });
+    canvas.fillRect({ 0, 0, 10, 1 }, Color::white());
+    cairo_destroy(cr);
+    for (int x = 3; x < 14; ++x)
+        expectColor(target->pixelAt(x, 0), x >= 5 && x < 11 ? Color::white() : Color::black(), 0.01);
+}
+
+TEST_F(ImageTest, OpaqueOnlyWhenEveryPixelIs)
+{
+    EXPECT_TRUE(Image::filled(8, 8, Color::rgb(10, 20, 30))->isOpaque());
+    EXPECT_FALSE(Image::filled(8, 8, Color::white().withAlpha(0.99))->isOpaque());
+    auto mostly = Image::filled(8, 8, Color::white());
+    cairo_t* cr = cairo_create(mostly->surface());
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_rectangle(cr, 7, 7, 1, 1);
+    cairo_fill(cr);
+    cairo_destroy(cr);
+    cairo_surface_mark_dirty(mostly->surface());
+    EXPECT_FALSE(mostly->isOpaque()) << "one clear pixel in the last corner";
+}
+
 TEST_F(ImageTest, ContentModesPlaceTheImage)
 {
     const Rect bounds { 0, 0, 100, 50 };
