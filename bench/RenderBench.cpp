@@ -1,11 +1,12 @@
 // Paints a 320 x 568 window of 200 views (150 labels, 50 pictures, rounded
 // cards) at the screen's scale 2, the load of a dense list screen. Reports
 // the time per frame and its share of a 60 Hz frame budget (16.7 ms).
-// RenderCarouselFrame adds a banner carousel over the cards, as the Home tab
-// has, and turns it a frame at a time as its animation does, repainting only
-// what changed (render::Repainter): its time per frame, a whole frame's, the
-// one's share of the other, and a frame's where nothing changed (the
-// processor time of each).
+// RenderCarouselFrame adds the Home tab's banner carousel over the cards
+// (pictures at the screen's pixel size over a placeholder, translucent caption
+// strips) and turns it a frame at a time as its eased animation does, mostly
+// between pixels, repainting only what changed (render::Repainter): its time
+// per frame, a whole frame's, the one's share of the other, and a frame's
+// where nothing changed (the processor time of each).
 #include "platform/render/Renderer.h"
 #include "platform/render/Repainter.h"
 #include "platform/ui/Image.h"

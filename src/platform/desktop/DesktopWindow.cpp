@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
+#include "platform/core/ManualClock.h"
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/NativeWidgetLayer.h"
 #include "platform/desktop/PointerInput.h"
@@ -410,7 +411,9 @@ void DesktopWindow::followDisplay()
 
 bool DesktopWindow::requestFrame()
 {
-    if (!onScreen())
+    // The display's frames come in real time; on a manual clock (tests)
+    // motion follows the clock's own steps.
+    if (!onScreen() || std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()))
         return false;
     setTicking(true);
     return true;
