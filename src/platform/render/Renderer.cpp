@@ -15,10 +15,22 @@
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <unordered_set>
+#include <vector>
 
 namespace render {
 
 namespace {
+
+// The last view, in painting order, whose own opaque look covers all of the
+// part being painted: nothing painted before it shows there. Its ancestors'
+// own looks are passed over, and so are their subviews before the one that
+// leads to it, until it is reached.
+struct Cover {
+    const ui::View* view { nullptr };
+    std::unordered_set<const ui::View*> ancestors;
+    bool reached { false };
+};
 
 // The moment a frame shows, when animations play; none paints model values.
 struct Frame {
@@ -26,7 +38,92 @@ struct Frame {
     bool moving { false };
     // Painting only part of the picture.
     PartialPaint* part { nullptr };
+    Cover* cover { nullptr };
 };
+
+// Whether the view, as surveyed, paints opaquely all of `area` (picture
+// pixels): unturned, its bounds inside its ancestors' clip, whole pixels.
+bool coversArea(const ui::View& view, const PaintedView& record, const ui::Rect& area)
+{
+    const ui::AffineTransform& t = record.contentToPicture;
+    if (record.animated || record.alpha < 1 || t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0
+        || !view.paintsOpaquely())
+        return false;
+    const ui::Rect shown = t.apply(view.bounds()).intersection(record.clip);
+    if (shown.isEmpty())
+        return false;
+    constexpr double kSlack = 1e-6;
+    const ui::Rect whole { std::ceil(shown.minX() - kSlack), std::ceil(shown.minY() - kSlack),
+        std::floor(shown.maxX() + kSlack) - std::ceil(shown.minX() - kSlack),
+        std::floor(shown.maxY() + kSlack) - std::ceil(shown.minY() - kSlack) };
+    return whole.contains(area);
+}
+
+const PaintedView* recordOf(const PartialPaint& part, const ui::View* view)
+{
+    auto found = part.views.find(view);
+    return found == part.views.end() ? nullptr : &found->second;
+}
+
+// Whether anything in the surveyed subtree changed look in this frame (its
+// drawing may reach further than surveyed: it is painted, not passed over).
+bool changedInFrame(const PartialPaint& part, const ui::View* view)
+{
+    const PaintedView* record = recordOf(part, view);
+    if (!record || record->changedIn == part.frame)
+        return true;
+    return std::any_of(record->children.begin(), record->children.end(),
+        [&](const ui::View* child) { return changedInFrame(part, child); });
+}
+
+// The last cover of `area` in painting order within the view's subtree, with
+// its ancestors up to this view. Inside a see-through, animated or round
+// clipping view nothing counts.
+const ui::View* findCover(const PartialPaint& part, const ui::View* view, const ui::Rect& area,
+    std::vector<const ui::View*>& path)
+{
+    const PaintedView* record = recordOf(part, view);
+    if (!record || !record->tree.contains(area) || record->alpha < 1 || record->animated
+        || (record->clips && record->cornerRadius > 0))
+        return nullptr;
+    path.push_back(view);
+    for (auto child = record->children.rbegin(); child != record->children.rend(); ++child) {
+        if (const ui::View* found = findCover(part, *child, area, path))
+            return found;
+    }
+    path.pop_back();
+    return coversArea(*view, *record, area) ? view : nullptr;
+}
+
+// The cover of the part being painted, when painting under it can be left
+// out: nothing under it changed look in this frame.
+bool findCover(const PartialPaint& part, const ui::View& root, Cover& cover)
+{
+    if (part.region.empty())
+        return false;
+    ui::Rect area = part.region.front();
+    for (const ui::Rect& r : part.region)
+        area = area.unionWith(r);
+    std::vector<const ui::View*> path;
+    cover.view = findCover(part, &root, area, path);
+    if (!cover.view || cover.view == &root)
+        return false;
+    // path: the root down to the cover's superview.
+    for (std::size_t i = 0; i < path.size(); ++i) {
+        const PaintedView* record = recordOf(part, path[i]);
+        if (record->changedIn == part.frame)
+            return false;
+        const ui::View* next = i + 1 < path.size() ? path[i + 1] : cover.view;
+        for (const ui::View* child : record->children) {
+            if (child == next)
+                break;
+            if (changedInFrame(part, child))
+                return false;
+        }
+    }
+    cover.ancestors.insert(path.begin(), path.end());
+    return true;
+}
 
 bool touchesRegion(const ui::Rect& rect, const std::vector<ui::Rect>& region)
 {
@@ -83,17 +180,21 @@ void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const
     ui::Rect& ink, bool cull)
 {
     const double radius = view.cornerRadius();
-    if (view.shadowOpacity() > 0 && !view.shadowColor().isClear()) {
+    // Under the cover, its own look does not show.
+    const bool covered = frame && frame->cover && !frame->cover->reached;
+    if (!covered && view.shadowOpacity() > 0 && !view.shadowColor().isClear()) {
         const ui::Color shadow = view.shadowColor().withAlpha(view.shadowColor().a * view.shadowOpacity());
         canvas.fillShadow(box.offsetBy(view.shadowOffset().width, view.shadowOffset().height), shadow,
                           view.shadowRadius(), radius);
     }
-    canvas.fillRect(box, background, radius);
+    if (!covered)
+        canvas.fillRect(box, background, radius);
 
     canvas.save();
     if (view.clipsToBounds())
         canvas.clip(box, radius);
-    view.draw(canvas, box);
+    if (!covered)
+        view.draw(canvas, box);
     ink = ink.unionWith(canvas.takeInk());
     // Copy: a draw override must not pull the vector from under us.
     const auto subviews = view.subviews();
@@ -164,6 +265,13 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
                                    view.alpha(), view.backgroundColor() };
     if (view.isHidden() || shown.alpha <= 0)
         return;
+    if (frame && frame->cover && !frame->cover->reached) {
+        // Before the cover: only the way down to it is walked.
+        if (&view == frame->cover->view)
+            frame->cover->reached = true;
+        else if (!frame->cover->ancestors.contains(&view))
+            return;
+    }
     PaintedView* record = nullptr;
     if (frame && frame->part) {
         auto found = frame->part->views.find(&view);
@@ -238,7 +346,8 @@ void Renderer::paintPart(ui::View& root, cairo_t* context, double now, PartialPa
     root.layoutIfNeeded();
     ui::Canvas canvas(context);
     canvas.setTracksInk(true);
-    Frame frame { now, false, &part };
+    Cover cover;
+    Frame frame { now, false, &part, findCover(part, root, cover) ? &cover : nullptr };
     paintView(root, canvas, true, &frame);
 }
 

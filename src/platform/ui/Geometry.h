@@ -65,6 +65,11 @@ struct Rect {
     {
         return p.x >= minX() && p.x < maxX() && p.y >= minY() && p.y < maxY();
     }
+    // All of `o` lies inside.
+    constexpr bool contains(const Rect& o) const
+    {
+        return o.minX() >= minX() && o.maxX() <= maxX() && o.minY() >= minY() && o.maxY() <= maxY();
+    }
     constexpr bool intersects(const Rect& o) const { return !intersection(o).isEmpty(); }
     constexpr Rect intersection(const Rect& o) const
     {

@@ -47,4 +47,15 @@ void ImageView::draw(Canvas& canvas, const Rect& rect)
         canvas.drawImage(*image, bounds(), contentMode());
 }
 
+bool ImageView::paintsOpaquely() const
+{
+    if (View::paintsOpaquely())
+        return true;
+    const auto image = displayedImage();
+    if (!image || !image->isOpaque())
+        return false;
+    const ContentMode mode = contentMode();
+    return image->isStretchable() || mode == ContentMode::ScaleToFill || mode == ContentMode::ScaleAspectFill;
+}
+
 } // namespace ui

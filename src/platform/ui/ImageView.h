@@ -26,6 +26,7 @@ public:
 
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
+    bool paintsOpaquely() const override;
 
 protected:
     explicit ImageView(const Rect& frame = {});

@@ -506,6 +506,11 @@ void View::sizeToFit()
 
 void View::draw(Canvas&, const Rect&) {}
 
+bool View::paintsOpaquely() const
+{
+    return backgroundColor().a >= 1 && cornerRadius() <= 0;
+}
+
 void View::setNeedsDisplay()
 {
     SK_ASSERT_MAIN_THREAD();

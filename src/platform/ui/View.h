@@ -175,6 +175,9 @@ public:
     // Content that moves by itself as time passes (a turning spinner): a
     // window showing it keeps painting frames.
     virtual bool drawsContinuously() const { return false; }
+    // Whether what it paints of itself (its background and draw) covers
+    // its bounds with opaque pixels: nothing painted before it shows there.
+    virtual bool paintsOpaquely() const;
 
     // Hierarchy hooks.
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }

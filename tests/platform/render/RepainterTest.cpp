@@ -10,6 +10,7 @@
 #include "platform/ui/Window.h"
 
 #include "support/CoreFixture.h"
+#include "support/Create.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -31,8 +32,16 @@ struct RepaintScene {
     std::shared_ptr<View> box, shadowed, parent, child, under, over;
     std::shared_ptr<Label> label;
     std::shared_ptr<ImageView> poster;
-    std::shared_ptr<ScrollView> list;
+    std::shared_ptr<ScrollView> list, strip;
+    std::shared_ptr<View> backdrop;
     std::function<void(double)> advance;
+};
+
+// A view that counts how often it is asked to draw.
+class CountingView : public View {
+public:
+    void draw(Canvas&, const Rect&) override { ++draws; }
+    int draws { 0 };
 };
 
 struct RepaintCase {
@@ -115,6 +124,30 @@ protected:
             s.list->addSubview(cell);
         }
         s.window->addSubview(s.list);
+
+        // A carousel: opaque pages sliding over an opaque placeholder picture,
+        // all on a backdrop.
+        s.backdrop = test::create<CountingView>();
+        s.backdrop->setFrame({ 0, 505, 320, 60 });
+        s.backdrop->setBackgroundColor(Color::rgb(230, 230, 230));
+        s.window->addSubview(s.backdrop);
+        auto placeholder = ImageView::create(Image::filled(640, 100, Color::rgb(200, 200, 200), 2));
+        placeholder->setFrame({ 0, 510, 320, 50 });
+        s.window->addSubview(placeholder);
+        s.strip = ScrollView::create({ 0, 510, 320, 50 });
+        s.strip->setContentSize({ 960, 50 });
+        for (int page = 0; page < 3; ++page) {
+            auto picture = ImageView::create(render::Renderer::snapshot(*s.child, 2));
+            picture->setFrame({ 320.0 * page, 0, 320, 50 });
+            picture->setContentMode(ContentMode::ScaleToFill);
+            s.strip->addSubview(picture);
+            auto caption = Label::create({ 320.0 * page + 10, 26, 200, 20 });
+            caption->setFont(Font::systemFont(11));
+            caption->setText("推荐 " + std::to_string(page));
+            caption->setTextColor(Color::white());
+            s.strip->addSubview(caption);
+        }
+        s.window->addSubview(s.strip);
     }
 
     void TearDown() override
@@ -224,7 +257,13 @@ INSTANTIATE_TEST_SUITE_P(Changes, RepainterCases,
                 s.label->setFont(Font::boldSystemFont(26));
                 s.label->setText("点播 On demand");
             } },
-        RepaintCase { "overflowingPicture", [](RepaintScene& s) { s.poster->setCenter({ 250, 260 }); } }),
+        RepaintCase { "overflowingPicture", [](RepaintScene& s) { s.poster->setCenter({ 250, 260 }); } },
+        RepaintCase { "carouselBetweenPixels", [](RepaintScene& s) { s.strip->setContentOffset({ 137.3, 0 }); } },
+        RepaintCase { "changeUnderACover",
+            [](RepaintScene& s) {
+                s.backdrop->setBackgroundColor(Color::rgb(90, 90, 90));
+                s.strip->setContentOffset({ 20.6, 0 });
+            } }),
     [](const ::testing::TestParamInfo<RepaintCase>& info) { return std::string(info.param.name); });
 
 TEST_F(RepainterTest, NothingChangedPaintsNothingAndAColourChangePaintsOnlyItsView)
@@ -240,6 +279,38 @@ TEST_F(RepainterTest, NothingChangedPaintsNothingAndAColourChangePaintsOnlyItsVi
     ASSERT_EQ(frame.painted.size(), 1u);
     EXPECT_EQ(frame.painted[0], Rect(40, 40, 160, 120));
     cairo_surface_destroy(kept);
+}
+
+TEST_F(RepainterTest, WhatAnOpaqueViewCoversIsNotPaintedUnderIt)
+{
+    render::Repainter repainter;
+    cairo_surface_t* kept = blank();
+    Window& window = *scene.window;
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    // The captions in view once: where their glyphs reach is known.
+    scene.strip->setContentOffset({ 200.5, 0 });
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    auto& backdrop = static_cast<CountingView&>(*scene.backdrop);
+    const int draws = backdrop.draws;
+    EXPECT_GT(draws, 0);
+
+    // The strip's pages move over the placeholder, which covers the backdrop.
+    scene.strip->setContentOffset({ 180.25, 0 });
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_EQ(backdrop.draws, draws);
+    // Where the placeholder does not reach, the backdrop shows and is painted.
+    scene.strip->setFrame({ 0, 506, 320, 50 });
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_GT(backdrop.draws, draws);
+
+    cairo_surface_t* fresh = blank();
+    cairo_t* cr = cairo_create(fresh);
+    cairo_scale(cr, kRepaintScale, kRepaintScale);
+    render::Renderer::paintFrame(window, cr, clock().now());
+    cairo_destroy(cr);
+    EXPECT_EQ(differing(kept, fresh), 0);
+    cairo_surface_destroy(kept);
+    cairo_surface_destroy(fresh);
 }
 
 } // namespace
