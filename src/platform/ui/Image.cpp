@@ -35,11 +35,12 @@ std::map<std::string, std::shared_ptr<Image>>& namedCache()
 // declared size before it allocates anything; only JPEG's decodes scaled.
 const char* loaderNameOf(const std::string& kind)
 {
-    static const std::map<std::string, const char*> names {
+    // Never destroyed: pictures still decode on workers while the program ends.
+    static const auto* names = new std::map<std::string, const char*> {
         { "JPG", "jpeg" }, { "PNG", "png" }, { "GIF", "gif" }, { "BMP", "bmp" }, { "WEBP", "webp" }, { "TIFF", "tiff" },
     };
-    auto it = names.find(kind);
-    return it == names.end() ? nullptr : it->second;
+    auto it = names->find(kind);
+    return it == names->end() ? nullptr : it->second;
 }
 
 struct Decoding {
