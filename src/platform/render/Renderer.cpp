@@ -22,10 +22,11 @@ namespace render {
 
 namespace {
 
-// The last view, in painting order, whose own opaque look covers all of the
-// part being painted: nothing painted before it shows there. Its ancestors'
-// own looks are passed over, and so are their subviews before the one that
-// leads to it, until it is reached.
+// Where, in painting order, the part being painted is covered: from this
+// view on, opaque views cover all of it, so nothing painted before it shows
+// there. Its ancestors' own looks are passed over (unless they changed),
+// and so are their subviews before the one that leads to it, until it is
+// reached.
 struct Cover {
     const ui::View* view { nullptr };
     std::unordered_set<const ui::View*> ancestors;
@@ -41,22 +42,43 @@ struct Frame {
     Cover* cover { nullptr };
 };
 
-// Whether the view, as surveyed, paints opaquely all of `area` (picture
-// pixels): unturned, its bounds inside its ancestors' clip, whole pixels.
-bool coversArea(const ui::View& view, const PaintedView& record, const ui::Rect& area)
+// What the view, as surveyed, paints opaquely on the picture: unturned, its
+// bounds inside its ancestors' clip, whole pixels; empty when it does not.
+ui::Rect opaqueRect(const ui::View& view, const PaintedView& record)
 {
     const ui::AffineTransform& t = record.contentToPicture;
     if (record.animated || record.alpha < 1 || t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0
         || !view.paintsOpaquely())
-        return false;
+        return {};
     const ui::Rect shown = t.apply(view.bounds()).intersection(record.clip);
     if (shown.isEmpty())
-        return false;
+        return {};
     constexpr double kSlack = 1e-6;
-    const ui::Rect whole { std::ceil(shown.minX() - kSlack), std::ceil(shown.minY() - kSlack),
-        std::floor(shown.maxX() + kSlack) - std::ceil(shown.minX() - kSlack),
-        std::floor(shown.maxY() + kSlack) - std::ceil(shown.minY() - kSlack) };
-    return whole.contains(area);
+    const double x0 = std::ceil(shown.minX() - kSlack), y0 = std::ceil(shown.minY() - kSlack);
+    const double x1 = std::floor(shown.maxX() + kSlack), y1 = std::floor(shown.maxY() + kSlack);
+    return x1 > x0 && y1 > y0 ? ui::Rect { x0, y0, x1 - x0, y1 - y0 } : ui::Rect {};
+}
+
+// `open` without `cover`: at most four pieces each.
+void subtract(std::vector<ui::Rect>& open, const ui::Rect& cover)
+{
+    std::vector<ui::Rect> left;
+    for (const ui::Rect& r : open) {
+        const ui::Rect both = r.intersection(cover);
+        if (both.isEmpty()) {
+            left.push_back(r);
+            continue;
+        }
+        auto keep = [&](double x0, double y0, double x1, double y1) {
+            if (x1 > x0 && y1 > y0)
+                left.push_back({ x0, y0, x1 - x0, y1 - y0 });
+        };
+        keep(r.minX(), r.minY(), r.maxX(), both.minY());
+        keep(r.minX(), both.maxY(), r.maxX(), r.maxY());
+        keep(r.minX(), both.minY(), both.minX(), both.maxY());
+        keep(both.maxX(), both.minY(), r.maxX(), both.maxY());
+    }
+    open = std::move(left);
 }
 
 const PaintedView* recordOf(const PartialPaint& part, const ui::View* view)
@@ -76,27 +98,32 @@ bool changedInFrame(const PartialPaint& part, const ui::View* view)
         [&](const ui::View* child) { return changedInFrame(part, child); });
 }
 
-// The last cover of `area` in painting order within the view's subtree, with
-// its ancestors up to this view. Inside a see-through, animated or round
-// clipping view nothing counts.
-const ui::View* findCover(const PartialPaint& part, const ui::View* view, const ui::Rect& area,
-    std::vector<const ui::View*>& path)
+// Walks the subtree backwards in painting order, taking from `open` what
+// each opaque view covers; answers the view with which nothing of it is
+// left open, with its ancestors down from this view in `path`. Inside a
+// see-through, animated or round-clipping view nothing counts.
+const ui::View* findCover(const PartialPaint& part, const ui::View* view, std::vector<ui::Rect>& open,
+    const ui::Rect& area, std::vector<const ui::View*>& path)
 {
     const PaintedView* record = recordOf(part, view);
-    if (!record || !record->tree.contains(area) || record->alpha < 1 || record->animated
+    if (!record || !record->tree.intersects(area) || record->alpha < 1 || record->animated
         || (record->clips && record->cornerRadius > 0))
         return nullptr;
     path.push_back(view);
     for (auto child = record->children.rbegin(); child != record->children.rend(); ++child) {
-        if (const ui::View* found = findCover(part, *child, area, path))
+        if (const ui::View* found = findCover(part, *child, open, area, path))
             return found;
     }
     path.pop_back();
-    return coversArea(*view, *record, area) ? view : nullptr;
+    const ui::Rect opaque = opaqueRect(*view, *record);
+    if (opaque.isEmpty() || !opaque.intersects(area))
+        return nullptr;
+    subtract(open, opaque);
+    return open.empty() ? view : nullptr;
 }
 
-// The cover of the part being painted, when painting under it can be left
-// out: nothing under it changed look in this frame.
+// Where the part being painted is covered, when painting under that can be
+// left out: nothing passed over changed look in this frame.
 bool findCover(const PartialPaint& part, const ui::View& root, Cover& cover)
 {
     if (part.region.empty())
@@ -104,15 +131,14 @@ bool findCover(const PartialPaint& part, const ui::View& root, Cover& cover)
     ui::Rect area = part.region.front();
     for (const ui::Rect& r : part.region)
         area = area.unionWith(r);
+    std::vector<ui::Rect> open { area };
     std::vector<const ui::View*> path;
-    cover.view = findCover(part, &root, area, path);
+    cover.view = findCover(part, &root, open, area, path);
     if (!cover.view || cover.view == &root)
         return false;
     // path: the root down to the cover's superview.
     for (std::size_t i = 0; i < path.size(); ++i) {
         const PaintedView* record = recordOf(part, path[i]);
-        if (record->changedIn == part.frame)
-            return false;
         const ui::View* next = i + 1 < path.size() ? path[i + 1] : cover.view;
         for (const ui::View* child : record->children) {
             if (child == next)
@@ -177,11 +203,9 @@ ui::Point entryOffset(const ui::Transition& transition, const ui::Rect& box)
 // The view's own look and its subviews, in its (presented) bounds `box`;
 // `ink` gathers where the view's own look went.
 void paintContent(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background, Frame* frame,
-    ui::Rect& ink, bool cull)
+    ui::Rect& ink, bool cull, bool covered = false)
 {
     const double radius = view.cornerRadius();
-    // Under the cover, its own look does not show.
-    const bool covered = frame && frame->cover && !frame->cover->reached;
     if (!covered && view.shadowOpacity() > 0 && !view.shadowColor().isClear()) {
         const ui::Color shadow = view.shadowColor().withAlpha(view.shadowColor().a * view.shadowOpacity());
         canvas.fillShadow(box.offsetBy(view.shadowOffset().width, view.shadowOffset().height), shadow,
@@ -281,6 +305,10 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
         if (record && cull && !touchesRegion(record->tree, frame->part->region))
             return;
     }
+    // On the way down to the cover its own look does not show, unless it
+    // changed: its drawing may reach past what was surveyed.
+    const bool ownCovered = frame && frame->cover && !frame->cover->reached && &view != frame->cover->view
+        && !(record && record->changedIn == frame->part->frame);
     std::optional<ui::Animation::TransitionFrame> transition;
     if (frame) {
         const bool animating = ui::Animation::isAnimating(view, frame->now);
@@ -315,7 +343,7 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
     if (transition)
         paintTransition(view, canvas, box, shown.backgroundColor, *transition, frame, ink);
     else
-        paintContent(view, canvas, box, shown.backgroundColor, frame, ink, cull);
+        paintContent(view, canvas, box, shown.backgroundColor, frame, ink, cull, ownCovered);
     if (layer)
         canvas.endLayer(shown.alpha);
     canvas.restore();

@@ -259,6 +259,11 @@ INSTANTIATE_TEST_SUITE_P(Changes, RepainterCases,
             } },
         RepaintCase { "overflowingPicture", [](RepaintScene& s) { s.poster->setCenter({ 250, 260 }); } },
         RepaintCase { "carouselBetweenPixels", [](RepaintScene& s) { s.strip->setContentOffset({ 137.3, 0 }); } },
+        RepaintCase { "coveringPagesOverAChangedStrip",
+            [](RepaintScene& s) {
+                s.strip->setBackgroundColor(Color::rgb(10, 10, 10));
+                s.strip->setContentOffset({ 50.5, 0 });
+            } },
         RepaintCase { "changeUnderACover",
             [](RepaintScene& s) {
                 s.backdrop->setBackgroundColor(Color::rgb(90, 90, 90));
