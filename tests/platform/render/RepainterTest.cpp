@@ -303,7 +303,8 @@ TEST_F(RepainterTest, WhatAnOpaqueViewCoversIsNotPaintedUnderIt)
     scene.strip->setContentOffset({ 180.25, 0 });
     repainter.paint(window, kept, kRepaintScale, clock().now());
     EXPECT_EQ(backdrop.draws, draws);
-    // Where the placeholder does not reach, the backdrop shows and is painted.
+    // Moved up past the placeholder: where the pages meet between pixels and
+    // the placeholder does not reach, the backdrop shows and is painted.
     scene.strip->setFrame({ 0, 506, 320, 50 });
     repainter.paint(window, kept, kRepaintScale, clock().now());
     EXPECT_GT(backdrop.draws, draws);
