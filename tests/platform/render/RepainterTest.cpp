@@ -183,6 +183,19 @@ protected:
         return count;
     }
 
+    // How many pixels of `kept` differ from the scene painted afresh.
+    int differingFromAWholePaint(cairo_surface_t* kept)
+    {
+        cairo_surface_t* fresh = blank();
+        cairo_t* cr = cairo_create(fresh);
+        cairo_scale(cr, kRepaintScale, kRepaintScale);
+        render::Renderer::paintFrame(*scene.window, cr, clock().now());
+        cairo_destroy(cr);
+        const int count = differing(kept, fresh);
+        cairo_surface_destroy(fresh);
+        return count;
+    }
+
     RepaintScene scene;
 };
 
@@ -201,14 +214,8 @@ TEST_P(RepainterCases, APartialRepaintShowsWhatAWholePaintShows)
     EXPECT_FALSE(frame.whole);
     ASSERT_FALSE(frame.painted.empty());
 
-    cairo_surface_t* fresh = blank();
-    cairo_t* cr = cairo_create(fresh);
-    cairo_scale(cr, kRepaintScale, kRepaintScale);
-    render::Renderer::paintFrame(window, cr, clock().now());
-    cairo_destroy(cr);
-    EXPECT_EQ(differing(kept, fresh), 0);
+    EXPECT_EQ(differingFromAWholePaint(kept), 0);
     cairo_surface_destroy(kept);
-    cairo_surface_destroy(fresh);
 }
 
 INSTANTIATE_TEST_SUITE_P(Changes, RepainterCases,
@@ -309,14 +316,8 @@ TEST_F(RepainterTest, WhatAnOpaqueViewCoversIsNotPaintedUnderIt)
     repainter.paint(window, kept, kRepaintScale, clock().now());
     EXPECT_GT(backdrop.draws, draws);
 
-    cairo_surface_t* fresh = blank();
-    cairo_t* cr = cairo_create(fresh);
-    cairo_scale(cr, kRepaintScale, kRepaintScale);
-    render::Renderer::paintFrame(window, cr, clock().now());
-    cairo_destroy(cr);
-    EXPECT_EQ(differing(kept, fresh), 0);
+    EXPECT_EQ(differingFromAWholePaint(kept), 0);
     cairo_surface_destroy(kept);
-    cairo_surface_destroy(fresh);
 }
 
 } // namespace
