@@ -92,6 +92,7 @@ void DisplayLink::runFrame()
 
 bool DisplayLink::hasWaiting()
 {
+    SK_ASSERT_MAIN_THREAD();
     for (const auto& w : state().waiting) {
         if (w.call.isPending())
             return true;
