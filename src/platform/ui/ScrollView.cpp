@@ -1,7 +1,6 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/MainLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollViewPanGestureRecognizer.h"
 
