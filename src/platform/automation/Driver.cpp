@@ -41,6 +41,7 @@ namespace {
 constexpr double kDragStep = 10;        // points per move of a drag
 constexpr double kDragStepTime = 1.0 / 60; // clock seconds between moves
 constexpr double kOverlayWaitSeconds = 30; // the longest a tap waits for an overlay to go
+constexpr double kTransitionWaitSeconds = 30; // the longest a tap waits for the screens to stop moving
 constexpr int kMaxDragSteps = 200;
 // How often a wait on the real clock looks again without being woken.
 constexpr double kTimeChangesRecheck = 0.1;
@@ -289,6 +290,7 @@ std::shared_ptr<ui::View> Driver::findVisible(const std::string& identifier) con
 bool Driver::tapId(const std::string& identifier)
 {
     settle();
+    waitUntilScreensStill();
     auto view = findVisible(identifier);
     if (view && waitUntilListsStill(*view))
         view = findVisible(identifier);
@@ -298,12 +300,24 @@ bool Driver::tapId(const std::string& identifier)
 bool Driver::tap(const std::string& text)
 {
     // What is due runs first (a list's strip that closes moves and reloads
-    // its rows), then the view is found where it is now.
+    // its rows), then the view is found where it is now, once the screens
+    // have stopped moving: what a presentation's or a pop's end does may
+    // still change what the view stands for.
     settle();
+    waitUntilScreensStill();
     auto view = findView(text);
     if (view && waitUntilListsStill(*view))
         view = findView(text);
     return tap(view);
+}
+
+void Driver::waitUntilScreensStill()
+{
+    const auto moving = [this] {
+        const auto screens = visibleScreens();
+        return std::any_of(screens.begin(), screens.end(), [](const auto& screen) { return screen->isTransitioning(); });
+    };
+    waitUntil([&] { return !moving(); }, kTransitionWaitSeconds);
 }
 
 bool Driver::waitUntilListsStill(const ui::View& view)
@@ -661,6 +675,8 @@ void forEachView(const std::shared_ptr<ui::View>& view, const std::function<void
 
 bool Driver::swipe(const std::string& text, double dx, double dy)
 {
+    settle();
+    waitUntilScreensStill();
     return swipe(findView(text), dx, dy);
 }
 

@@ -175,6 +175,8 @@ private:
     // Waits until every list the view lies in stands still; answers whether
     // any had to be waited for.
     bool waitUntilListsStill(const ui::View& view);
+    // Waits for the screens shown to end their transitions.
+    void waitUntilScreensStill();
     // The scroll view given, else the frontmost visible one with a strip at
     // `edge` (a shown one, for the footer).
     std::shared_ptr<ui::ScrollView> pullTarget(const std::shared_ptr<ui::ScrollView>& scrollView,

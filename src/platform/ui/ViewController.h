@@ -107,6 +107,9 @@ public:
     std::shared_ptr<ViewController> presentingViewController() const;
     bool isBeingPresented() const { return m_beingPresented; }
     bool isBeingDismissed() const { return m_beingDismissed; }
+    // Whether a transition this controller runs (a presentation or dismissal
+    // it makes, a push or pop of its stack) has yet to end.
+    bool isTransitioning() const { return m_transition.isPending() || m_modalTransition.isPending(); }
     ModalTransitionStyle modalTransitionStyle() const { return m_modalTransitionStyle; }
     void setModalTransitionStyle(ModalTransitionStyle style) { m_modalTransitionStyle = style; }
     // Seconds an animated presentation or dismissal of `style` takes.

@@ -146,6 +146,22 @@ TEST_F(DriverTest, TapsTypesAndDrags)
     EXPECT_GT(ended, began); // the moves take time on the clock
 }
 
+TEST_F(DriverTest, ATapWaitsForTheScreensToStopMoving)
+{
+    // The end of a dismissal may change what the screen below stands for; a
+    // user's tap comes once the screens are still.
+    automation::Driver driver(window);
+    screen->presentViewController(ViewController::create(), false);
+    int tapsWhenEnded = -1;
+    screen->dismissViewController(true, [&] { tapsWhenEnded = taps; });
+    ASSERT_TRUE(screen->isTransitioning());
+    const double before = clock().now();
+    EXPECT_TRUE(driver.tap("添加机顶盒"));
+    EXPECT_EQ(tapsWhenEnded, 0);
+    EXPECT_EQ(taps, 1);
+    EXPECT_GE(clock().now() - before, ViewController::transitionDuration(ModalTransitionStyle::CoverVertical));
+}
+
 TEST_F(DriverTest, SubmitPressesTheReturnKeyOfTheFieldBeingEdited)
 {
     struct Returns : TextFieldDelegate {
