@@ -44,18 +44,33 @@ struct Frame {
 
 // What the view, as surveyed, paints opaquely on the picture: unturned, its
 // bounds inside its ancestors' clip, whole pixels; empty when it does not.
+// Square clips land on the nearest whole pixels, and so does a picture at
+// its own pixel size; anything else covers only the pixels wholly inside.
 ui::Rect opaqueRect(const ui::View& view, const PaintedView& record)
 {
     const ui::AffineTransform& t = record.contentToPicture;
     if (record.animated || record.alpha < 1 || t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0
         || !view.paintsOpaquely())
         return {};
-    const ui::Rect shown = t.apply(view.bounds()).intersection(record.clip);
-    if (shown.isEmpty())
-        return {};
-    constexpr double kSlack = 1e-6;
-    const double x0 = std::ceil(shown.minX() - kSlack), y0 = std::ceil(shown.minY() - kSlack);
-    const double x1 = std::floor(shown.maxX() + kSlack), y1 = std::floor(shown.maxY() + kSlack);
+    const ui::Rect drawn = t.apply(view.bounds());
+    const ui::Rect& clip = record.clip;
+    auto nearest = [](double v) { return ui::Canvas::nearestPixel(v); };
+    double x0, y0, x1, y1;
+    if (view.coversNearestPixels(t.a, t.d)) {
+        x0 = std::max(nearest(drawn.minX()), nearest(clip.minX()));
+        y0 = std::max(nearest(drawn.minY()), nearest(clip.minY()));
+        x1 = std::min(nearest(drawn.minX()) + std::round(drawn.width()), nearest(clip.maxX()));
+        y1 = std::min(nearest(drawn.minY()) + std::round(drawn.height()), nearest(clip.maxY()));
+    } else {
+        const ui::Rect shown = drawn.intersection(clip);
+        if (shown.isEmpty())
+            return {};
+        constexpr double kSlack = 1e-6;
+        x0 = std::ceil(shown.minX() - kSlack);
+        y0 = std::ceil(shown.minY() - kSlack);
+        x1 = std::floor(shown.maxX() + kSlack);
+        y1 = std::floor(shown.maxY() + kSlack);
+    }
     return x1 > x0 && y1 > y0 ? ui::Rect { x0, y0, x1 - x0, y1 - y0 } : ui::Rect {};
 }
 

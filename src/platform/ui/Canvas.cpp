@@ -35,13 +35,6 @@ void setColor(cairo_t* cr, const Color& c)
     cairo_set_source_rgba(cr, c.r, c.g, c.b, c.a);
 }
 
-// The nearest whole device pixel; halves go up, also below zero, so an
-// edge and the edge one whole width further snap alike.
-double nearestPixel(double v)
-{
-    return std::floor(v + 0.5);
-}
-
 // Where `rect` lands on the device, when the current transform only moves
 // and scales (no rotation or mirroring).
 std::optional<Rect> deviceRect(cairo_t* cr, const Rect& rect)
@@ -65,8 +58,8 @@ bool drawAligned(cairo_t* cr, cairo_surface_t* part, const Rect& src, const Rect
     constexpr double kSame = 1e-3;
     if (!device || std::abs(device->width() - src.width()) > kSame || std::abs(device->height() - src.height()) > kSame)
         return false;
-    const double x = nearestPixel(device->x());
-    const double y = nearestPixel(device->y());
+    const double x = Canvas::nearestPixel(device->x());
+    const double y = Canvas::nearestPixel(device->y());
     cairo_save(cr);
     cairo_identity_matrix(cr);
     cairo_rectangle(cr, x, y, src.width(), src.height());
@@ -392,6 +385,11 @@ void Canvas::drawText(const std::string& text, const Font& font, const Color& co
     TextLayout layout(text, font, options);
     const double y = rect.y() + (rect.height() - layout.exactSize().height) / 2;
     layout.draw(*this, { rect.x(), y }, color);
+}
+
+double Canvas::nearestPixel(double v)
+{
+    return std::floor(v + 0.5);
 }
 
 Rect Canvas::placeContent(Size content, const Rect& bounds, ContentMode mode)

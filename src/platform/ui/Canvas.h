@@ -65,6 +65,10 @@ public:
 
     // Where an image of `content` size goes in `bounds` for a content mode.
     static Rect placeContent(Size content, const Rect& bounds, ContentMode mode);
+    // The nearest whole device pixel, where square clips and pictures drawn
+    // at their own pixel size are placed; halves go up, also below zero, so
+    // an edge and the edge one whole width further snap alike.
+    static double nearestPixel(double v);
 
     // Where drawing went, for a renderer that repaints only part of a
     // picture: while tracking, each drawing call adds the box it may touch,

@@ -2,6 +2,8 @@
 
 #include "platform/ui/Canvas.h"
 
+#include <cmath>
+
 namespace ui {
 
 std::shared_ptr<ImageView> ImageView::create(const Rect& frame)
@@ -56,6 +58,21 @@ bool ImageView::paintsOpaquely() const
         return false;
     const ContentMode mode = contentMode();
     return image->isStretchable() || mode == ContentMode::ScaleToFill || mode == ContentMode::ScaleAspectFill;
+}
+
+bool ImageView::coversNearestPixels(double scaleX, double scaleY) const
+{
+    const auto image = displayedImage();
+    if (!image || !image->isOpaque() || image->isStretchable())
+        return false;
+    const ContentMode mode = contentMode();
+    if (mode != ContentMode::ScaleToFill && mode != ContentMode::ScaleAspectFill)
+        return false;
+    // Only then is the picture drawn at its own size over exactly its bounds.
+    constexpr double kSame = 1e-3;
+    const Rect b = bounds();
+    return std::abs(b.width() * scaleX - image->pixelWidth()) <= kSame
+        && std::abs(b.height() * scaleY - image->pixelHeight()) <= kSame;
 }
 
 } // namespace ui

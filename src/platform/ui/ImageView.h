@@ -27,6 +27,7 @@ public:
     Size sizeThatFits(Size size) const override;
     void draw(Canvas& canvas, const Rect& rect) override;
     bool paintsOpaquely() const override;
+    bool coversNearestPixels(double scaleX, double scaleY) const override;
 
 protected:
     explicit ImageView(const Rect& frame = {});

@@ -511,6 +511,13 @@ bool View::paintsOpaquely() const
     return backgroundColor().a >= 1 && cornerRadius() <= 0;
 }
 
+bool View::coversNearestPixels(double scaleX, double scaleY) const
+{
+    (void)scaleX;
+    (void)scaleY;
+    return false;
+}
+
 void View::setNeedsDisplay()
 {
     SK_ASSERT_MAIN_THREAD();

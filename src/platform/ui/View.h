@@ -178,6 +178,11 @@ public:
     // Whether what it paints of itself (its background and draw) covers
     // its bounds with opaque pixels: nothing painted before it shows there.
     virtual bool paintsOpaquely() const;
+    // Whether it covers its bounds with an opaque picture drawn at the
+    // picture's own pixel size when a point is `scaleX` x `scaleY` device
+    // pixels: the canvas places such a picture on the nearest whole device
+    // pixels, so it covers those even when its bounds fall between pixels.
+    virtual bool coversNearestPixels(double scaleX, double scaleY) const;
 
     // Hierarchy hooks.
     virtual void willMoveToSuperview(View* newSuperview) { (void)newSuperview; }

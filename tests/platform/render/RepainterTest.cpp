@@ -34,13 +34,24 @@ struct RepaintScene {
     std::shared_ptr<ImageView> poster;
     std::shared_ptr<ScrollView> list, strip;
     std::shared_ptr<View> backdrop;
+    std::shared_ptr<View> placeholder;
     std::function<void(double)> advance;
 };
 
-// A view that counts how often it is asked to draw.
+// Views that count how often they are asked to draw.
 class CountingView : public View {
 public:
     void draw(Canvas&, const Rect&) override { ++draws; }
+    int draws { 0 };
+};
+
+class CountingImageView : public ImageView {
+public:
+    void draw(Canvas& canvas, const Rect& rect) override
+    {
+        ++draws;
+        ImageView::draw(canvas, rect);
+    }
     int draws { 0 };
 };
 
@@ -131,13 +142,25 @@ protected:
         s.backdrop->setFrame({ 0, 505, 320, 60 });
         s.backdrop->setBackgroundColor(Color::rgb(230, 230, 230));
         s.window->addSubview(s.backdrop);
-        auto placeholder = ImageView::create(Image::filled(640, 100, Color::rgb(200, 200, 200), 2));
+        auto placeholder = test::create<CountingImageView>();
+        placeholder->setImage(Image::filled(640, 100, Color::rgb(200, 200, 200), 2));
         placeholder->setFrame({ 0, 510, 320, 50 });
         s.window->addSubview(placeholder);
+        s.placeholder = placeholder;
+        // The pages are pictures at their own pixel size, as banners are.
+        auto look = View::create({ 0, 0, 320, 50 });
+        look->setBackgroundColor(Color::rgb(120, 40, 160));
+        auto stripe = View::create({ 0.5, 0, 1, 50 });
+        stripe->setBackgroundColor(Color::rgb(250, 220, 40));
+        look->addSubview(stripe);
+        auto tail = View::create({ 318.5, 0, 1.5, 50 });
+        tail->setBackgroundColor(Color::rgb(20, 160, 90));
+        look->addSubview(tail);
+        const auto pagePicture = render::Renderer::snapshot(*look, 2);
         s.strip = ScrollView::create({ 0, 510, 320, 50 });
         s.strip->setContentSize({ 960, 50 });
         for (int page = 0; page < 3; ++page) {
-            auto picture = ImageView::create(render::Renderer::snapshot(*s.child, 2));
+            auto picture = ImageView::create(pagePicture);
             picture->setFrame({ 320.0 * page, 0, 320, 50 });
             picture->setContentMode(ContentMode::ScaleToFill);
             s.strip->addSubview(picture);
@@ -303,15 +326,23 @@ TEST_F(RepainterTest, WhatAnOpaqueViewCoversIsNotPaintedUnderIt)
     scene.strip->setContentOffset({ 200.5, 0 });
     repainter.paint(window, kept, kRepaintScale, clock().now());
     auto& backdrop = static_cast<CountingView&>(*scene.backdrop);
-    const int draws = backdrop.draws;
-    EXPECT_GT(draws, 0);
+    EXPECT_GT(backdrop.draws, 0);
 
     // The strip's pages move over the placeholder, which covers the backdrop.
-    scene.strip->setContentOffset({ 180.25, 0 });
-    repainter.paint(window, kept, kRepaintScale, clock().now());
-    EXPECT_EQ(backdrop.draws, draws);
-    // Moved up past the placeholder: where the pages meet between pixels and
-    // the placeholder does not reach, the backdrop shows and is painted.
+    // Where they meet between pixels, each is placed on whole pixels and
+    // the two still cover the placeholder.
+    auto& placeholder = static_cast<CountingImageView&>(*scene.placeholder);
+    for (double offset : { 180.25, 180.5, 181.75 }) {
+        const int before = backdrop.draws + placeholder.draws;
+        scene.strip->setContentOffset({ offset, 0 });
+        repainter.paint(window, kept, kRepaintScale, clock().now());
+        EXPECT_EQ(backdrop.draws + placeholder.draws, before) << offset;
+        EXPECT_EQ(differingFromAWholePaint(kept), 0) << offset;
+    }
+    const int draws = backdrop.draws;
+    // Pulled past its start and moved up past the placeholder: where no page
+    // is and the placeholder does not reach, the backdrop shows and is painted.
+    scene.strip->setContentOffset({ -20.25, 0 });
     scene.strip->setFrame({ 0, 506, 320, 50 });
     repainter.paint(window, kept, kRepaintScale, clock().now());
     EXPECT_GT(backdrop.draws, draws);
