@@ -11,6 +11,9 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace ui {
 
 // The default view of a controller: it brackets its layout pass with the
@@ -55,6 +58,19 @@ std::shared_ptr<ViewController> bottomOfChain(std::shared_ptr<ViewController> co
             return controller;
         controller = presenting;
     }
+}
+
+// The view right above `view` among its superview's subviews, if any.
+std::weak_ptr<View> viewAbove(const View& view)
+{
+    const View* superview = view.superviewPointer();
+    if (!superview)
+        return {};
+    const auto& siblings = superview->subviews();
+    auto at = std::find_if(siblings.begin(), siblings.end(), [&](const auto& v) { return v.get() == &view; });
+    if (at == siblings.end() || ++at == siblings.end())
+        return {};
+    return *at;
 }
 
 // The effect a modal transition style plays on the view coming or going.
@@ -352,8 +368,10 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     if (window) {
         // Full screen: what lay beneath leaves the window; the new controller
         // may turn the interface to an orientation it supports.
-        if (presenterView && presenterView->window() == window)
+        if (presenterView && presenterView->window() == window) {
+            presenter->m_viewAbove = viewAbove(*presenterView);
             presenterView->removeFromSuperview();
+        }
         const auto orientation = controller->preferredOrientation(Application::sharedApplication().statusBarOrientation());
         rotateWindow(window, orientation);
         shownView->setFrame(window->bounds());
@@ -429,8 +447,12 @@ void ViewController::dismissChain(const std::shared_ptr<ViewController>& present
             window->setRootContentView(nullptr);
             window->setRootContentView(presenterView);
         } else {
+            // Back where it was: under what lay above it then, when that is
+            // still on the window (a view laid over the window stays over it).
             presenterView->setAutoresizingMask(Autoresizing::FlexibleSize);
-            window->insertSubviewBelow(presenterView, top->m_view.get());
+            const auto above = std::exchange(presenter->m_viewAbove, {}).lock();
+            const bool placed = above && above != top->m_view && above->superviewPointer() == window.get();
+            window->insertSubviewBelow(presenterView, placed ? above.get() : top->m_view.get());
         }
     }
     if (window && animated)

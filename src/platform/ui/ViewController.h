@@ -178,6 +178,8 @@ private:
 
     std::shared_ptr<ViewController> m_presented;
     std::weak_ptr<ViewController> m_presenting;
+    // What lay right above this controller's view when it presented.
+    std::weak_ptr<View> m_viewAbove;
     bool m_beingPresented { false };
     bool m_beingDismissed { false };
     ModalTransitionStyle m_modalTransitionStyle { ModalTransitionStyle::CoverVertical };

@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 using test::CallLog;
@@ -164,6 +167,39 @@ TEST_F(ViewControllerTest, PresentingFromAPresentedControllerAndDismissingTheWho
     EXPECT_FALSE(first->presentedViewController());
     EXPECT_FALSE(second->presentingViewController());
     EXPECT_EQ(window->subviews().size(), 1u);
+}
+
+TEST_F(ViewControllerTest, ADismissalPutsThePresentersViewBackWhereItWas)
+{
+    // A view laid on the window over a presented screen (a photo browser)
+    // stays over it when a screen presented from it comes and goes.
+    auto root = RecordingController::make(&log, "root");
+    auto album = RecordingController::make(&log, "album");
+    auto boxes = RecordingController::make(&log, "boxes");
+    window->setRootViewController(root);
+    root->presentViewController(album, false);
+    auto browser = View::create(window->bounds());
+    window->addSubview(browser);
+    const auto order = [&] {
+        std::vector<std::string> names;
+        for (const auto& v : window->subviews())
+            names.push_back(v == album->view() ? "album" : v == browser ? "browser" : v == boxes->view() ? "boxes" : "?");
+        return names;
+    };
+
+    for (bool animated : { false, true }) {
+        album->presentViewController(boxes, animated);
+        advance(1);
+        EXPECT_EQ(order(), (std::vector<std::string> { "browser", "boxes" }));
+        album->dismissViewController(animated);
+        advance(1);
+        EXPECT_EQ(order(), (std::vector<std::string> { "album", "browser" })) << animated;
+    }
+    // Where what lay above it has gone, it comes back on top.
+    album->presentViewController(boxes, false);
+    browser->removeFromSuperview();
+    album->dismissViewController(false);
+    EXPECT_EQ(order(), (std::vector<std::string> { "album" }));
 }
 
 TEST_F(ViewControllerTest, PresentingTwiceOrPresentingAShownControllerIsRefused)

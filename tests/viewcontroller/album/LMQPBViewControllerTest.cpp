@@ -270,6 +270,19 @@ TEST_F(PhotoBrowserTest, DeletingWithoutALinkAsksForOne)
     EXPECT_EQ(alertMessage(), "未绑定机顶盒");
     press("取消");
     EXPECT_EQ(apiCount(), 1u);
+
+    // Linking: the box list comes over the browser and, left, leaves the
+    // browser on top again.
+    ASSERT_TRUE(tapId("delete"));
+    press("连接");
+    advance(1);
+    ASSERT_TRUE(driver.isShowingScreen("LMQBoxViewController"));
+    EXPECT_FALSE(driver.isVisible(*driver.find("pages")));
+    ASSERT_TRUE(tapId("back"));
+    advance(1);
+    EXPECT_FALSE(driver.isShowingScreen("LMQBoxViewController"));
+    EXPECT_TRUE(browser->isShown());
+    EXPECT_TRUE(driver.isVisible(*driver.find("pages")));
 }
 
 } // namespace
