@@ -13,6 +13,8 @@ inline ui::Color colorWithFullRed(double red, double green, double blue, double 
 
 // What is chosen or can be tapped: the chosen row and tab, switches, text buttons.
 inline constexpr ui::Color selectedBlueColor() { return ui::Color::rgb(75, 177, 255); }
+// The chosen row of a pop-over picker (on its dark list).
+inline constexpr ui::Color pickerChosenColor() { return ui::Color::rgb(47, 112, 225); }
 // Body text.
 inline constexpr ui::Color bodyTextColor() { return ui::Color::rgb(54, 54, 54); }
 // Behind pages, title bars and rows not chosen.

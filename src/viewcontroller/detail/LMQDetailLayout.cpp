@@ -502,7 +502,7 @@ void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long sel
     const ui::Point anchor = m_sourceRow->convertPointToView({ (button.x() + button.maxX()) / 2, row.height() }, nullptr);
     m_sourceList = PopoverView::create(anchor, titles, images);
     m_sourceList->setIdentifier("sourceList");
-    m_sourceList->setSelectColor(ui::Color::rgb(47, 112, 225));
+    m_sourceList->setSelectColor(pickerChosenColor());
     m_sourceList->setSelectIndex(selected);
     m_sourceList->setSelectRowAtIndex([pick = m_actions.pickSource](std::int64_t index, const std::any&) {
         pick(static_cast<long>(index));

@@ -201,7 +201,7 @@ void LMQSearchHeader::togglePicker()
             selected = static_cast<std::int64_t>(i);
     }
     m_popoverView->setSelectIndex(selected);
-    m_popoverView->setSelectColor(ui::Color::rgb(47, 112, 225));
+    m_popoverView->setSelectColor(pickerChosenColor());
 
     std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
     m_popoverView->setSelectRowAtIndex([weak, titles](std::int64_t row, const std::any& data) {
