@@ -313,11 +313,11 @@ bool Driver::tap(const std::string& text)
 
 void Driver::waitUntilScreensStill()
 {
-    const auto moving = [this] {
-        const auto screens = visibleScreens();
-        return std::any_of(screens.begin(), screens.end(), [](const auto& screen) { return screen->isTransitioning(); });
-    };
-    waitUntil([&] { return !moving(); }, kTransitionWaitSeconds);
+    // The window takes no touch meanwhile.
+    waitUntil([this] {
+        auto win = window();
+        return !win || !win->screensMoving();
+    }, kTransitionWaitSeconds);
 }
 
 bool Driver::waitUntilListsStill(const ui::View& view)
@@ -372,6 +372,7 @@ bool Driver::coveredByProgressOverlay(ui::Point point) const
 
 void Driver::tap(ui::Point point)
 {
+    waitUntilScreensStill();
     auto win = window();
     if (!win)
         return;
@@ -408,6 +409,7 @@ bool Driver::submit()
 
 void Driver::drag(ui::Point from, ui::Point to)
 {
+    waitUntilScreensStill();
     auto win = window();
     if (!win)
         return;
@@ -610,23 +612,8 @@ bool Driver::pressAlertButton(const std::string& title)
 
 std::vector<std::shared_ptr<ui::ViewController>> Driver::visibleScreens() const
 {
-    std::vector<std::shared_ptr<ui::ViewController>> chain;
     auto win = window();
-    auto top = win ? win->rootViewController() : nullptr;
-    while (top) {
-        chain.push_back(top);
-        std::shared_ptr<ui::ViewController> next;
-        if (auto presented = top->presentedViewController())
-            next = presented;
-        else if (auto navigation = std::dynamic_pointer_cast<ui::NavigationController>(top))
-            next = navigation->visibleViewController();
-        else if (auto tabs = std::dynamic_pointer_cast<ui::TabBarController>(top))
-            next = tabs->selectedViewController();
-        if (next == top || std::find(chain.begin(), chain.end(), next) != chain.end())
-            break;
-        top = next;
-    }
-    return chain;
+    return win ? win->shownControllers() : std::vector<std::shared_ptr<ui::ViewController>> {};
 }
 
 bool Driver::isShowingScreen(const std::string& name) const
@@ -699,6 +686,7 @@ bool Driver::swipe(const std::shared_ptr<ui::View>& view, double dx, double dy)
 
 void Driver::dragWithoutThrow(ui::Point from, ui::Point to)
 {
+    waitUntilScreensStill();
     auto win = window();
     if (!win)
         return;

@@ -105,6 +105,8 @@ void Window::sendTouch(TouchPhase phase, Point point, int tapCount)
     if (phase == TouchPhase::Began) {
         if (m_open)
             sendTouch(TouchPhase::Cancelled, m_touch.locationInWindow);
+        if (screensMoving())
+            return;
         layoutIfNeeded();
         auto hit = hitTest(point);
         if (!hit)

@@ -40,9 +40,17 @@ public:
     void setRootViewControllerSlot(std::shared_ptr<ViewController> controller) { m_rootViewController = std::move(controller); }
     std::shared_ptr<View> rootContentView() const { return m_rootContentView; }
     void setRootContentView(const std::shared_ptr<View>& view);
+    // The controllers on screen, from the root down: what each presents, a
+    // navigation controller's visible one, a tab bar controller's selected one.
+    std::vector<std::shared_ptr<ViewController>> shownControllers() const;
+    // Whether one of them is in a transition (presenting, dismissing,
+    // pushing or popping): the screens are moving and take no new touch.
+    bool screensMoving() const;
 
     // Touches. One finger; `point` in window coordinates. Order of delivery:
-    //  1. Began: any sequence still open is cancelled first. Pending layout
+    //  1. Began: any sequence still open is cancelled first. While the
+    //     screens are moving (screensMoving) the touch is dropped, as on the
+    //     phone, whose screens take no touch during a transition. Pending layout
     //     runs (layoutIfNeeded), then hitTest picks the hit view; no hit drops
     //     the whole sequence (its later phases are ignored). The tap count is
     //     `tapCount` when given (> 0), else one more than the last sequence's

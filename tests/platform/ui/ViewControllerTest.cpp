@@ -2,6 +2,7 @@
 
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/View.h"
 #include "support/Create.h"
@@ -95,6 +96,42 @@ TEST_F(ViewControllerTest, AnimatedPresentFinishesAfterItsTransitionOnTheClock)
     EXPECT_EQ(log, (CallLog { "modal:didLoad", "modal:willAppear", "root:willDisappear", "root:didDisappear",
                        "modal:didAppear", "completion" }));
     EXPECT_FALSE(modal->isBeingPresented());
+}
+
+TEST_F(ViewControllerTest, WhileTheScreensMoveTheWindowTakesNoTouch)
+{
+    auto root = RecordingController::make(&log, "root");
+    auto modal = RecordingController::make(&log, "modal");
+    int taps = 0, rootTaps = 0;
+    auto button = Button::create(ButtonType::Custom, { 0, 0, 320, 568 });
+    button->onTouchUpInside([&](Control&) { ++taps; });
+    modal->view()->addSubview(button);
+    auto rootButton = Button::create(ButtonType::Custom, { 0, 0, 320, 568 });
+    rootButton->onTouchUpInside([&](Control&) { ++rootTaps; });
+    root->view()->addSubview(rootButton);
+    window->setRootViewController(root);
+    const auto tap = [&] {
+        window->sendTouch(TouchPhase::Began, { 160, 300 });
+        window->sendTouch(TouchPhase::Ended, { 160, 300 });
+    };
+
+    root->presentViewController(modal, true);
+    EXPECT_TRUE(window->screensMoving());
+    tap();
+    EXPECT_EQ(taps, 0);
+    advance(1);
+    EXPECT_FALSE(window->screensMoving());
+    tap();
+    EXPECT_EQ(taps, 1);
+    // Nor while it leaves: the screen below waits for its end.
+    modal->dismissViewController(true);
+    EXPECT_TRUE(window->screensMoving());
+    tap();
+    EXPECT_EQ(rootTaps, 0);
+    advance(1);
+    tap();
+    EXPECT_EQ(rootTaps, 1);
+    EXPECT_EQ(taps, 1);
 }
 
 TEST_F(ViewControllerTest, DismissCompletionRunsAfterItsTransition)
