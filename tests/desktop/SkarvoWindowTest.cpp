@@ -305,6 +305,10 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
     std::map<std::string, bool> seen;
+    // For a failure's message: the nearest any capture came to each tab, and
+    // how many captures had the window's size.
+    std::map<std::string, long> nearest;
+    int captures = 0;
     const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(120);
     while (!fs::exists(m_folder / "window-done.png") && std::chrono::steady_clock::now() < limit) {
         const unsigned long window = x.findWindow("Skarvo");
@@ -313,16 +317,23 @@ TEST_F(SkarvoWindowTest, AScriptClicksThroughTheTabsInTheWindowAndTheScreenShows
             x.windowSize(window, width, height);
         if (width == 640 && height == 1136) {
             const auto picture = x.capture(window, width, height);
+            ++captures;
             for (const auto& [name, want] : expected) {
-                if (!seen[name] && picture.differingPixels(want) == 0)
-                    seen[name] = true;
+                if (seen[name])
+                    continue;
+                const long differing = picture.differingPixels(want);
+                seen[name] = differing == 0;
+                if (!nearest.contains(name) || differing < nearest[name])
+                    nearest[name] = differing;
             }
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
     for (const Tab& tab : kTabs)
-        EXPECT_TRUE(seen[tab.name]) << "the X server never showed the " << tab.name << " tab as the snapshot does";
+        EXPECT_TRUE(seen[tab.name]) << "the X server never showed the " << tab.name << " tab as the snapshot does: "
+                                    << captures << " captures at the window's size, the nearest "
+                                    << (nearest.contains(tab.name) ? nearest[tab.name] : -1) << " pixels off";
 
     // The script's own snapshots in the window match the headless ones too.
     for (const Tab& tab : kTabs) {
