@@ -55,8 +55,7 @@ std::optional<Rect> deviceRect(cairo_t* cr, const Rect& rect)
 bool drawAligned(cairo_t* cr, cairo_surface_t* part, const Rect& src, const Rect& dst, double alpha, bool opaque)
 {
     const auto device = deviceRect(cr, dst);
-    constexpr double kSame = 1e-3;
-    if (!device || std::abs(device->width() - src.width()) > kSame || std::abs(device->height() - src.height()) > kSame)
+    if (!device || !Canvas::isOwnPixelSize(device->size, src.size))
         return false;
     const double x = Canvas::nearestPixel(device->x());
     const double y = Canvas::nearestPixel(device->y());
@@ -390,6 +389,12 @@ void Canvas::drawText(const std::string& text, const Font& font, const Color& co
 double Canvas::nearestPixel(double v)
 {
     return std::floor(v + 0.5);
+}
+
+bool Canvas::isOwnPixelSize(Size device, Size pixels)
+{
+    constexpr double kSame = 1e-3;
+    return std::abs(device.width - pixels.width) <= kSame && std::abs(device.height - pixels.height) <= kSame;
 }
 
 Rect Canvas::placeContent(Size content, const Rect& bounds, ContentMode mode)

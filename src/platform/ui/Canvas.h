@@ -69,6 +69,9 @@ public:
     // at their own pixel size are placed; halves go up, also below zero, so
     // an edge and the edge one whole width further snap alike.
     static double nearestPixel(double v);
+    // Whether a picture of `pixels` drawn over `device` (its size in device
+    // pixels) is drawn at its own pixel size, and so placed on whole pixels.
+    static bool isOwnPixelSize(Size device, Size pixels);
 
     // Where drawing went, for a renderer that repaints only part of a
     // picture: while tracking, each drawing call adds the box it may touch,

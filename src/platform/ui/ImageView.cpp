@@ -2,8 +2,6 @@
 
 #include "platform/ui/Canvas.h"
 
-#include <cmath>
-
 namespace ui {
 
 std::shared_ptr<ImageView> ImageView::create(const Rect& frame)
@@ -69,10 +67,8 @@ bool ImageView::coversNearestPixels(double scaleX, double scaleY) const
     if (mode != ContentMode::ScaleToFill && mode != ContentMode::ScaleAspectFill)
         return false;
     // Only then is the picture drawn at its own size over exactly its bounds.
-    constexpr double kSame = 1e-3;
-    const Rect b = bounds();
-    return std::abs(b.width() * scaleX - image->pixelWidth()) <= kSame
-        && std::abs(b.height() * scaleY - image->pixelHeight()) <= kSame;
+    const Size size = bounds().size;
+    return Canvas::isOwnPixelSize({ size.width * scaleX, size.height * scaleY }, image->pixelSize());
 }
 
 } // namespace ui
