@@ -6,6 +6,7 @@
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NativeWidgetView.h"
 #include "platform/ui/ViewController.h"
 
 #include <cairo.h>
@@ -33,6 +34,29 @@ protected:
         }
         return expected;
     }
+};
+
+// A view whose toolkit widget (a plain green area) lies over the picture, as a
+// web page's does.
+class GreenWidgetView : public View, public NativeWidgetView {
+public:
+    static std::shared_ptr<GreenWidgetView> create(const Rect& frame) { return adopt(new GreenWidgetView(frame)); }
+    ~GreenWidgetView() override { g_object_unref(m_widget); }
+    _GtkWidget* nativeWidget() const override { return m_widget; }
+
+private:
+    explicit GreenWidgetView(const Rect& frame)
+        : View(frame)
+        , m_widget(g_object_ref_sink(gtk_drawing_area_new()))
+    {
+        g_signal_connect(m_widget, "draw", G_CALLBACK(+[](GtkWidget*, cairo_t* cr, gpointer) -> gboolean {
+            cairo_set_source_rgb(cr, 0, 1, 0);
+            cairo_paint(cr);
+            return TRUE;
+        }), nullptr);
+    }
+
+    GtkWidget* m_widget;
 };
 
 // A controller shown only lying down, as the player is, and one only upright.
@@ -95,6 +119,29 @@ TEST_F(DesktopWindowTest, AfterChangesRepaintedWhereTheyHappenedTheScreenStillSh
     ASSERT_EQ(expected.pixels.size(), 640u * 1136u);
     EXPECT_EQ(onScreen().differingPixels(expected, 2), 0);
     EXPECT_EQ(colourAt({ 10, 10 }), 0xFFFFFFu);
+}
+
+TEST_F(DesktopWindowTest, AWidgetLaidOverThePictureStaysOverItWhileThePictureChangesBelow)
+{
+    auto page = GreenWidgetView::create({ 40, 100, 200, 200 });
+    window->addSubview(page);
+    show();
+    EXPECT_EQ(colourAt({ 140, 200 }), 0x00FF00u);
+
+    // The picture changes everywhere, under the widget too.
+    window->setBackgroundColor(Color::rgb(250, 250, 250));
+    settle();
+    EXPECT_EQ(colourAt({ 140, 200 }), 0x00FF00u);
+    EXPECT_EQ(colourAt({ 20, 20 }), 0xFAFAFAu);
+
+    // Once the widget has gone, what lay under it shows.
+    page->setHidden(true);
+    settle();
+    EXPECT_EQ(colourAt({ 140, 200 }), 0xFAFAFAu);
+    window->setBackgroundColor(Color::rgb(0, 0x80, 0xFF));
+    settle();
+    const test::ScreenPicture expected = headlessPicture();
+    EXPECT_EQ(onScreen().differingPixels(expected, 2), 0);
 }
 
 TEST_F(DesktopWindowTest, NothingIsPaintedUntilAViewChangesAndThenOneFrame)

@@ -6,6 +6,7 @@
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/NativeWidgetLayer.h"
 #include "platform/desktop/PointerInput.h"
+#include "platform/desktop/WindowPresenter.h"
 #include "platform/render/Repainter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
@@ -185,10 +186,11 @@ struct DesktopWindowSignals {
         auto* self = static_cast<DesktopWindow*>(data);
         ui::DisplayLink::dropSource(self);
         self->m_natives.reset();
+        self->m_presenter.reset();
+        self->m_frames.stop();
         self->m_toplevel = nullptr;
         self->m_fixed = nullptr;
         self->m_canvas = nullptr;
-        self->m_tickId = 0;
     }
 
     static void mapChanged(GtkWidget*, gpointer data)
@@ -202,12 +204,6 @@ struct DesktopWindowSignals {
         return FALSE;
     }
 
-    static gboolean tick(GtkWidget*, GdkFrameClock*, gpointer data)
-    {
-        auto* self = static_cast<DesktopWindow*>(data);
-        self->tick();
-        return G_SOURCE_CONTINUE;
-    }
 };
 
 std::shared_ptr<DesktopWindow> DesktopWindow::create(std::shared_ptr<ui::Window> window, const std::string& title)
@@ -220,6 +216,7 @@ std::shared_ptr<DesktopWindow> DesktopWindow::create(std::shared_ptr<ui::Window>
 DesktopWindow::DesktopWindow(std::shared_ptr<ui::Window> window, const std::string& title)
     : m_window(std::move(window))
     , m_repainter(std::make_unique<render::Repainter>())
+    , m_frames([this] { tick(); })
     , m_pointer(std::make_unique<PointerInput>(m_window))
     , m_keyboard(std::make_unique<KeyboardInput>(m_window))
 {
@@ -312,6 +309,7 @@ void DesktopWindow::close()
     }
     ui::Animation::setTransitionSnapshotSource({});
     m_natives.reset();
+    m_presenter.reset();
     if (!m_toplevel)
         return;
     if (m_stats.frames > 0)
@@ -343,7 +341,7 @@ ui::Point DesktopWindow::pointAt(double x, double y) const
 
 bool DesktopWindow::framePending() const
 {
-    return m_window->needsDisplay() || m_tickId != 0;
+    return m_window->needsDisplay() || m_frames.isRunning();
 }
 
 void DesktopWindow::syncSize()
@@ -384,13 +382,10 @@ void DesktopWindow::syncInputMethod()
 
 void DesktopWindow::setTicking(bool ticking)
 {
-    if (ticking && !m_tickId && m_canvas)
-        m_tickId = gtk_widget_add_tick_callback(m_canvas, DesktopWindowSignals::tick, this, nullptr);
-    if (!ticking && m_tickId) {
-        if (m_canvas)
-            gtk_widget_remove_tick_callback(m_canvas, m_tickId);
-        m_tickId = 0;
-    }
+    if (ticking && m_canvas)
+        m_frames.start();
+    else
+        m_frames.stop();
 }
 
 bool DesktopWindow::onScreen() const
@@ -454,7 +449,20 @@ void DesktopWindow::renderFrame()
     }
     const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::current()->now());
     m_moving = frame.moving;
-    if (m_canvas) {
+    if (m_natives)
+        m_natives->update(*m_window, m_scale / widgetScale());
+    // What changed goes straight to the X window, unless widgets lie over
+    // the picture: then GTK paints the picture under them.
+    if (m_canvas && !m_presenter)
+        m_presenter = WindowPresenter::create(m_canvas);
+    bool presented = false;
+    if (m_presenter && !frame.painted.empty() && (!m_natives || m_natives->shownCount() == 0)) {
+        presented = m_presenter->present(m_picture, frame.painted);
+        // Its window went: the next frame looks for the canvas's new one.
+        if (!presented)
+            m_presenter.reset();
+    }
+    if (m_canvas && !presented) {
         const double perPixel = 1 / widgetScale();
         for (const ui::Rect& r : frame.painted) {
             const int x0 = static_cast<int>(std::floor(r.minX() * perPixel));
@@ -464,15 +472,13 @@ void DesktopWindow::renderFrame()
             gtk_widget_queue_draw_area(m_canvas, x0, y0, x1 - x0, y1 - y0);
         }
     }
-    if (m_natives)
-        m_natives->update(*m_window, m_scale / widgetScale());
     syncInputMethod();
     setTicking(m_moving || m_window->needsDisplay() || ui::DisplayLink::hasWaiting());
     m_frameUnshown = true;
     m_frameSeconds = seconds(std::chrono::steady_clock::now() - started);
     m_frameCpuSeconds = threadSeconds() - startedCpu;
     // Nothing to show: the frame ends here.
-    if (frame.painted.empty() || !m_canvas)
+    if (frame.painted.empty() || !m_canvas || presented)
         flushFrameTime(0, 0);
 }
 

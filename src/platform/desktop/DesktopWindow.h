@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/desktop/FrameStats.h"
+#include "platform/desktop/FrameTimer.h"
 #include "platform/ui/DisplayLink.h"
 #include "platform/ui/Geometry.h"
 
@@ -28,6 +29,7 @@ namespace desktop {
 class KeyboardInput;
 class NativeWidgetLayer;
 class PointerInput;
+class WindowPresenter;
 
 // Shows a ui::Window in a window of the desktop (GTK 3), at the screen's
 // size in points times the display scale: the device profile's scale, less
@@ -123,7 +125,8 @@ private:
     bool m_frameUnshown { false };
     double m_frameSeconds { 0 };
     double m_frameCpuSeconds { 0 };
-    unsigned m_tickId { 0 };
+    // The display's frames while something is to be painted.
+    FrameTimer m_frames;
     // The last frame had something moving by itself.
     bool m_moving { false };
     bool m_inputMethodFocused { false };
@@ -131,6 +134,7 @@ private:
     std::unique_ptr<PointerInput> m_pointer;
     std::unique_ptr<KeyboardInput> m_keyboard;
     std::unique_ptr<NativeWidgetLayer> m_natives;
+    std::unique_ptr<WindowPresenter> m_presenter;
     FrameStats m_stats;
 };
 

@@ -63,7 +63,7 @@ NativeWidgetLayer::Placed& NativeWidgetLayer::placedFor(GtkWidget* widget, const
         return *it;
     }
     g_object_ref(widget);
-    m_placed.push_back({ widget, view, false });
+    m_placed.push_back({ widget, view, false, {} });
     return m_placed.back();
 }
 
@@ -85,11 +85,16 @@ void NativeWidgetLayer::update(ui::Window& window, double scale)
         GtkWidget* parent = gtk_widget_get_parent(widget);
         if (parent && parent != m_container)
             continue; // someone else shows it
+        // A move or a new size makes GTK lay out and paint the container
+        // again: only a change asks for it.
+        const decltype(placed.where) where { x, y, w, h };
         if (!parent)
             gtk_fixed_put(GTK_FIXED(m_container), widget, x, y);
-        else
+        else if (where.x != placed.where.x || where.y != placed.where.y)
             gtk_fixed_move(GTK_FIXED(m_container), widget, x, y);
-        gtk_widget_set_size_request(widget, w, h);
+        if (!parent || where.width != placed.where.width || where.height != placed.where.height)
+            gtk_widget_set_size_request(widget, w, h);
+        placed.where = where;
         if (!placed.shown) {
             gtk_widget_show(widget);
             placed.shown = true;

@@ -35,6 +35,10 @@ private:
         _GtkWidget* widget { nullptr }; // a reference of ours
         std::weak_ptr<ui::View> view;
         bool shown { false };
+        // Where it was put, in the container's pixels.
+        struct {
+            int x { 0 }, y { 0 }, width { 0 }, height { 0 };
+        } where;
     };
 
     Placed& placedFor(_GtkWidget* widget, const std::shared_ptr<ui::View>& view);
