@@ -39,10 +39,12 @@ class WindowPresenter;
 // (ui::Window::on_needsDisplay); a change asks for one frame at the display's
 // next frame, where the renderer brings the kept picture of the window's size
 // to the clock's time, painting only where the look changed
-// (render::Repainter), and only those rectangles go to the screen. While
-// something on it moves by itself (an animation, a transition, a turning
-// spinner) a frame follows each of the display's frames. A transition starts
-// from what the picture showed.
+// (render::Repainter), and only those rectangles go to the screen: straight
+// to the X window (WindowPresenter), or through GTK's painting while a
+// widget lies over the picture. The frames come from the window's own
+// FrameTimer. While something on it moves by itself (an animation, a
+// transition, a turning spinner) a frame follows each of the display's
+// frames. A transition starts from what the picture showed.
 //
 // Input: the left mouse button is a finger (PointerInput), the wheel scrolls
 // lists, keys reach the first responder through GTK's input method
