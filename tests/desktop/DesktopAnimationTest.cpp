@@ -17,7 +17,7 @@ protected:
         const auto frames = shown->frameStats().frames;
         advance(seconds);
         ASSERT_TRUE(pumpUntil([&] { return shown->frameStats().frames > frames; }, 60));
-        x.sync();
+        syncX();
     }
 };
 

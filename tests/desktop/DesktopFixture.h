@@ -81,13 +81,21 @@ protected:
     {
         core::MainLoop::main().runUntil([] { return false; }, seconds);
     }
+    // Until the X server has handled every request of both its connections:
+    // the window's (GDK's, which also carries the frames) and ours. One
+    // connection's round trip says nothing of the other's requests.
+    void syncX()
+    {
+        gdk_display_sync(gdk_display_get_default());
+        x.sync();
+    }
     // Until the X server has had every request and each change is painted.
     void settle()
     {
-        x.sync();
+        syncX();
         pumpFor(0.05);
         ASSERT_TRUE(pumpUntil([&] { return !shown->framePending(); }));
-        x.sync();
+        syncX();
         pumpFor(0.05);
     }
 

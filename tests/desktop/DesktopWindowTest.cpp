@@ -176,6 +176,17 @@ TEST_F(DesktopWindowTest, ATurningSpinnerKeepsFramesComingUntilItStops)
     spinner->startAnimating();
     const auto started = shown->frameStats().frames;
     ASSERT_TRUE(pumpUntil([&] { return shown->frameStats().frames >= started + 10; }, 60));
+
+    // Taken off the screen, the window paints nothing while the spinner
+    // turns, and goes on once it is back.
+    gtk_widget_hide(shown->toplevel());
+    ASSERT_TRUE(pumpUntil([&] { return !shown->framePending(); }));
+    const auto hidden = shown->frameStats().frames;
+    pumpFor(0.5);
+    EXPECT_EQ(shown->frameStats().frames, hidden);
+    gtk_widget_show(shown->toplevel());
+    ASSERT_TRUE(pumpUntil([&] { return shown->frameStats().frames >= hidden + 10; }, 60));
+
     spinner->stopAnimating();
     settle();
     const auto stopped = shown->frameStats().frames;

@@ -382,7 +382,9 @@ void DesktopWindow::syncInputMethod()
 
 void DesktopWindow::setTicking(bool ticking)
 {
-    if (ticking && m_canvas)
+    // A window off the screen (hidden, minimised) paints nothing until it
+    // is back.
+    if (ticking && m_canvas && onScreen())
         m_frames.start();
     else
         m_frames.stop();
@@ -402,6 +404,7 @@ void DesktopWindow::followDisplay()
         ui::DisplayLink::setSource(weak_from_this());
     else
         ui::DisplayLink::dropSource(this);
+    setTicking(m_moving || m_window->needsDisplay() || ui::DisplayLink::hasWaiting());
 }
 
 bool DesktopWindow::requestFrame()
