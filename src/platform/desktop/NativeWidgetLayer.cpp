@@ -69,6 +69,9 @@ NativeWidgetLayer::Placed& NativeWidgetLayer::placedFor(GtkWidget* widget, const
 
 void NativeWidgetLayer::update(ui::Window& window, double scale)
 {
+    // Nothing placed and nothing to place: the tree need not be walked.
+    if (m_placed.empty() && ui::NativeWidgetView::existing() == 0)
+        return;
     std::vector<std::pair<std::shared_ptr<ui::View>, GtkWidget*>> present;
     collect(std::static_pointer_cast<ui::View>(window.sharedView()), present);
     std::vector<GtkWidget*> wanted;
