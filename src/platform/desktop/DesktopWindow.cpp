@@ -203,7 +203,6 @@ struct DesktopWindowSignals {
         static_cast<DesktopWindow*>(data)->followDisplay();
         return FALSE;
     }
-
 };
 
 std::shared_ptr<DesktopWindow> DesktopWindow::create(std::shared_ptr<ui::Window> window, const std::string& title)
