@@ -212,7 +212,6 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
         view->notifyDidMoveToWindow();
     view->didMoveToSuperview();
     didAddSubview(view.get());
-    // Also how a pass reaches what the new subview has marked below it.
     setNeedsLayout();
     subviewsChanged(*this, *view);
 }
@@ -449,25 +448,12 @@ void View::setNeedsLayout()
 {
     SK_ASSERT_MAIN_THREAD();
     m_needsLayout = true;
-    markLayoutAbove();
     if (Window* window = windowPointer())
         window->scheduleLayout();
 }
 
-void View::markLayoutAbove()
-{
-    // A marked view's ancestors are marked already.
-    for (View* above = m_superview; above && !above->m_subtreeNeedsLayout; above = above->m_superview)
-        above->m_subtreeNeedsLayout = true;
-}
-
 void View::layoutIfNeeded()
 {
-    // Only the branches where a view asked for a layout are walked.
-    if (!m_needsLayout && !m_subtreeNeedsLayout)
-        return;
-    // Cleared first: what this pass asks for anew marks the branch again.
-    m_subtreeNeedsLayout = false;
     if (m_needsLayout) {
         m_needsLayout = false;
         const std::shared_ptr<View> keep = sharedView();

@@ -147,11 +147,9 @@ public:
     virtual std::shared_ptr<View> hitTest(Point point);
     virtual bool pointInside(Point point) const;
 
-    // Layout. setNeedsLayout marks the view (and its ancestors, as having a
-    // marked view below) and asks its window for a layout pass on the next
-    // turn of the main loop; layoutIfNeeded runs the pass for this subtree
-    // now (layoutSubviews of each marked view, parents first), walking only
-    // the marked branches.
+    // Layout. setNeedsLayout marks the view and asks its window for a layout
+    // pass on the next turn of the main loop; layoutIfNeeded runs the pass for
+    // this subtree now (layoutSubviews of each marked view, parents first).
     // A size change of bounds marks the view and applies the subviews'
     // autoresizing masks at once.
     virtual void layoutSubviews() {}
@@ -221,8 +219,6 @@ private:
     void notifyWillMoveToWindow(Window* window);
     void notifyDidMoveToWindow();
     void resizeSubviews(Size oldSize);
-    // Marks the ancestors as having a view below that needs a layout.
-    void markLayoutAbove();
     void applyAutoresizing(Size oldSuperSize, Size newSuperSize);
     bool detachFromSuperview();
 
@@ -248,8 +244,6 @@ private:
     unsigned m_autoresizingMask { Autoresizing::None };
     bool m_autoresizesSubviews { true };
     bool m_needsLayout { true };
-    // A view below asked for a layout that has not run yet.
-    bool m_subtreeNeedsLayout { false };
 
     std::vector<std::shared_ptr<View>> m_subviews;
     // Non-owning; the superview clears it when it lets go of this view or dies.
