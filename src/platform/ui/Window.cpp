@@ -344,7 +344,6 @@ void Window::displayChanged()
 
 void Window::scheduleLayout()
 {
-    m_layoutPending = true;
     const auto weak = weakSelf(this);
     if (m_layoutScheduled || weak.expired())
         return;
@@ -367,12 +366,6 @@ void Window::layoutIfNeeded()
     // A pass run by hand also serves a posted one that was dropped unrun
     // (MainLoop::reset), so later requests post again.
     m_layoutScheduled = false;
-    // Every view that asks for a layout asks the window too: without such a
-    // request since the last pass, no view of the tree needs one (the
-    // frames of a resting window walk nothing).
-    if (!m_layoutPending)
-        return;
-    m_layoutPending = false;
     View::layoutIfNeeded();
 }
 

@@ -138,9 +138,6 @@ private:
     bool m_keyboardVisible { false };
     bool m_transferringFocus { false };
     bool m_layoutScheduled { false };
-    // A view asked for a layout since the last pass (a new window's own
-    // views need their first).
-    bool m_layoutPending { true };
     bool m_needsDisplay { true };
 
     bool m_open { false };
