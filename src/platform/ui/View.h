@@ -215,7 +215,6 @@ protected:
     }
 
 private:
-    void setSuperview(View* superview);
     void notifyWillMoveToWindow(Window* window);
     void notifyDidMoveToWindow();
     void resizeSubviews(Size oldSize);

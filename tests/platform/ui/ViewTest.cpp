@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <numbers>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -293,6 +294,74 @@ TEST_F(ViewTest, LayoutRunsOncePerRequestParentsFirstAndOnTheNextLoopTurn)
     child->setNeedsLayout();
     core::MainLoop::main().runPending();
     EXPECT_EQ(log, (std::vector<std::string> { "child", "child" }));
+}
+
+TEST_F(ViewTest, ALayoutPassFindsEveryMarkedViewHoweverDeepAndHoweverItCameThere)
+{
+    struct Probe : View {
+        std::vector<std::string>* log { nullptr };
+        std::string name;
+        std::function<void()> during;
+        void layoutSubviews() override
+        {
+            log->push_back(name);
+            if (during)
+                during();
+        }
+    };
+    std::vector<std::string> log;
+    auto probe = [&](const std::string& name) {
+        auto made = test::create<Probe>();
+        made->log = &log;
+        made->name = name;
+        return made;
+    };
+    auto window = Window::create({ 0, 0, 320, 568 });
+    auto top = probe("top");
+    auto middle = probe("middle");
+    auto deep = probe("deep");
+    middle->addSubview(deep);
+    top->addSubview(middle);
+    window->addSubview(top);
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(log, (std::vector<std::string> { "top", "middle", "deep" }));
+
+    // Marked far below views that need nothing themselves.
+    log.clear();
+    deep->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string> { "deep" }));
+
+    // Marked while out of the window, then brought back into it.
+    log.clear();
+    middle->removeFromSuperview();
+    window->layoutIfNeeded();
+    deep->setNeedsLayout();
+    auto holder = View::create();
+    holder->addSubview(middle);
+    holder->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string> { "deep" }));
+    log.clear();
+    deep->setNeedsLayout();
+    top->addSubview(middle);
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(log, (std::vector<std::string> { "top", "deep" }));
+
+    // A layout that marks a view below is followed within the same pass; one
+    // that marks a view already passed is run on the next pass.
+    log.clear();
+    top->during = [&] { deep->setNeedsLayout(); };
+    deep->during = [&] { top->setNeedsLayout(); };
+    top->setNeedsLayout();
+    window->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string> { "top", "deep" }));
+    top->during = nullptr;
+    deep->during = nullptr;
+    window->layoutIfNeeded();
+    EXPECT_EQ(log, (std::vector<std::string> { "top", "deep", "top" }));
+    log.clear();
+    window->layoutIfNeeded();
+    EXPECT_TRUE(log.empty());
 }
 
 TEST_F(ViewTest, WindowHooksAndSizeToFit)
