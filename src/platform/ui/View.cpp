@@ -452,8 +452,18 @@ void View::setNeedsLayout()
         window->scheduleLayout();
 }
 
+bool View::subtreeNeedsLayout() const
+{
+    return m_needsLayout
+        || std::any_of(m_subviews.begin(), m_subviews.end(), [](const auto& s) { return s->subtreeNeedsLayout(); });
+}
+
 void View::layoutIfNeeded()
 {
+    // Passing views where none is marked changes nothing: a pass with nothing
+    // to do (most frames) only looks, without holding each branch.
+    if (!subtreeNeedsLayout())
+        return;
     if (m_needsLayout) {
         m_needsLayout = false;
         const std::shared_ptr<View> keep = sharedView();

@@ -156,6 +156,8 @@ public:
     void setNeedsLayout();
     virtual void layoutIfNeeded();
     bool needsLayout() const { return m_needsLayout; }
+    // This view or one below it is marked.
+    bool subtreeNeedsLayout() const;
     unsigned autoresizingMask() const { return m_autoresizingMask; }
     void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
     bool autoresizesSubviews() const { return m_autoresizesSubviews; }
