@@ -3,7 +3,7 @@
 // the time per frame and its share of a 60 Hz frame budget (16.7 ms).
 // RenderCarouselFrame adds the Home tab's banner carousel over the cards
 // (pictures at the screen's pixel size over a placeholder, translucent caption
-// strips) and turns it a frame at a time as its eased animation does, mostly
+// strips, each page kept as one picture) and turns it a frame at a time as its eased animation does, mostly
 // between pixels, repainting only what changed (render::Repainter): its time
 // per frame, a whole frame's, the one's share of the other, and a frame's
 // where nothing changed (the processor time of each).
@@ -116,6 +116,7 @@ std::shared_ptr<ui::ScrollView> addCarousel(ui::Window& window)
         banner->setImage(bannerPicture(colours[page], colours[(page + 2) % 5]));
         banner->setContentMode(ui::ContentMode::ScaleAspectFill);
         banner->setClipsToBounds(true);
+        banner->setShouldRasterize(true);
         strip->addSubview(banner);
         auto caption = ui::ImageView::create({ 0, 152, 320, 28 });
         caption->setImage(shade);

@@ -112,6 +112,8 @@ std::shared_ptr<ui::ImageView> LMQAutoScrollView::makePage(long page)
     auto picture = ui::ImageView::create(ui::Rect { static_cast<double>(page) * w, 0, w, h });
     picture->setClipsToBounds(true);
     picture->setBackgroundColor(ui::Color::clear());
+    // A page slides by whole, unchanged: the window keeps it as one picture.
+    picture->setShouldRasterize(true);
 
     auto strip = ui::ImageView::create(ui::Rect { 0, kCaptionTop, w, kCaptionHeight });
     strip->setImage(ui::Image::named("home/image_poster_top"));

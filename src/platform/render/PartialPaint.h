@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/render/RasterCache.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Geometry.h"
 
 #include <cmath>
@@ -57,6 +59,21 @@ inline ui::Rect wholePixelsAround(const ui::Rect& r)
     return { x0, y0, x1 - x0, y1 - y0 };
 }
 
+// A view drawn as one picture (View::shouldRasterize) lies on whole
+// pixels: `contentToPicture` moved so that its bounds' corner `origin` does,
+// when it only moves and scales.
+inline ui::AffineTransform placedOnWholePixels(const ui::AffineTransform& contentToPicture, ui::Point origin)
+{
+    const ui::AffineTransform& t = contentToPicture;
+    if (t.b != 0 || t.c != 0 || t.a <= 0 || t.d <= 0)
+        return t;
+    const ui::Point at = t.apply(origin);
+    ui::AffineTransform placed = t;
+    placed.tx += ui::Canvas::nearestPixel(at.x) - at.x;
+    placed.ty += ui::Canvas::nearestPixel(at.y) - at.y;
+    return placed;
+}
+
 // A picture's views as last surveyed, and a paint of part of it: the part
 // to paint (whole pixels), and what the painting found reaching outside the
 // part where a view changed in this frame drew further than surveyed.
@@ -65,6 +82,7 @@ struct PartialPaint {
     std::uint64_t frame { 0 };
     std::vector<ui::Rect> region;
     std::vector<ui::Rect> overflow;
+    RasterCache rasters;
 };
 
 } // namespace render

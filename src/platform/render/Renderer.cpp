@@ -40,6 +40,10 @@ struct Frame {
     // Painting only part of the picture.
     PartialPaint* part { nullptr };
     Cover* cover { nullptr };
+    // The pictures kept of views drawn as one.
+    RasterCache* rasters { nullptr };
+    // Gathers where every view painted went.
+    ui::Rect* reach { nullptr };
 };
 
 // What the view, as surveyed, paints opaquely on the picture: unturned, its
@@ -297,6 +301,79 @@ void paintTransition(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, co
     canvas.restore();
 }
 
+// Whether anything in the subtree moves by itself.
+bool subtreeMoves(const ui::View& view, double now)
+{
+    return ui::Animation::isAnimating(view, now) || view.drawsContinuously()
+        || std::any_of(view.subviews().begin(), view.subviews().end(),
+            [&](const auto& subview) { return subtreeMoves(*subview, now); });
+}
+
+// The view's look and its subviews as one picture of `scale` pixels a
+// point; none when that picture would not show all of it: something drew
+// past its bounds, or it shows what lies under it.
+std::shared_ptr<ui::Image> makeRaster(ui::View& view, const ui::Rect& box, const ui::Color& background, double scale,
+    double now)
+{
+    const int width = static_cast<int>(std::lround(box.width() * scale));
+    const int height = static_cast<int>(std::lround(box.height() * scale));
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return nullptr;
+    }
+    cairo_t* cr = cairo_create(surface);
+    cairo_scale(cr, scale, scale);
+    cairo_translate(cr, -box.x(), -box.y());
+    ui::Rect reach;
+    {
+        ui::Canvas canvas(cr);
+        canvas.setTracksInk(true);
+        Frame frame { now, false, nullptr, nullptr, nullptr, &reach };
+        ui::Rect ink;
+        paintContent(view, canvas, box, background, &frame, ink, false);
+        reach = reach.unionWith(ink);
+    }
+    cairo_destroy(cr);
+    cairo_surface_flush(surface);
+    auto picture = ui::Image::adoptSurface(surface, scale);
+    const ui::Rect all { 0, 0, static_cast<double>(width), static_cast<double>(height) };
+    if (!picture || all.unionWith(wholePixelsAround(reach)) != all || !picture->isOpaque())
+        return nullptr;
+    return picture;
+}
+
+// A view drawn as one picture (View::shouldRasterize), from the picture kept
+// of it or made anew when something in it changed. False when it is
+// painted as usual: outside a window's frame, turned or between whole
+// pixel sizes, with something in it moving by itself, or when no picture
+// can show it.
+bool paintRaster(ui::View& view, ui::Canvas& canvas, const ui::Rect& box, const ui::Color& background, Frame* frame,
+    ui::Rect& ink)
+{
+    if (!frame || !frame->rasters || !view.shouldRasterize())
+        return false;
+    cairo_matrix_t m;
+    cairo_get_matrix(canvas.native(), &m);
+    const double scale = m.xx;
+    const ui::Size pixels { box.width() * scale, box.height() * scale };
+    if (m.xy != 0 || m.yx != 0 || scale <= 0 || m.yy != scale || pixels.width < 1 || pixels.height < 1
+        || !ui::Canvas::isOwnPixelSize(pixels, { std::round(pixels.width), std::round(pixels.height) })
+        || subtreeMoves(view, frame->now))
+        return false;
+    const RasterCache::Key key { box, scale, background, view.treeLookVersion() };
+    auto found = frame->rasters->find(view, key);
+    if (!found.known) {
+        found.picture = makeRaster(view, box, background, scale, frame->now);
+        frame->rasters->store(view, key, found.picture);
+    }
+    if (!found.picture)
+        return false;
+    canvas.drawImage(*found.picture, box);
+    ink = ink.unionWith(canvas.takeInk());
+    return true;
+}
+
 void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bool cull)
 {
     const auto shown = frame ? ui::Animation::presentation(view, frame->now)
@@ -350,6 +427,15 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
             canvas.concat(ui::AffineTransform::scale(shown.bounds.width() / size.width, shown.bounds.height() / size.height));
         canvas.translate(-box.midX(), -box.midY());
     }
+    if (view.shouldRasterize()) {
+        cairo_matrix_t m;
+        cairo_get_matrix(canvas.native(), &m);
+        const ui::AffineTransform placed
+            = placedOnWholePixels({ m.xx, m.yx, m.xy, m.yy, m.x0, m.y0 }, box.origin);
+        m.x0 = placed.tx;
+        m.y0 = placed.ty;
+        cairo_set_matrix(canvas.native(), &m);
+    }
     const bool layer = shown.alpha < 1;
     if (layer)
         canvas.beginLayer();
@@ -357,13 +443,15 @@ void paintView(ui::View& view, ui::Canvas& canvas, bool isRoot, Frame* frame, bo
     canvas.takeInk();
     if (transition)
         paintTransition(view, canvas, box, shown.backgroundColor, *transition, frame, ink);
-    else
+    else if (ownCovered || !paintRaster(view, canvas, box, shown.backgroundColor, frame, ink))
         paintContent(view, canvas, box, shown.backgroundColor, frame, ink, cull, ownCovered);
     if (layer)
         canvas.endLayer(shown.alpha);
     canvas.restore();
     if (record)
         checkInk(*frame->part, view, *record, ink);
+    if (frame && frame->reach)
+        *frame->reach = frame->reach->unionWith(ink);
 }
 
 double effectiveScale(double scale)
@@ -390,7 +478,7 @@ void Renderer::paintPart(ui::View& root, cairo_t* context, double now, PartialPa
     ui::Canvas canvas(context);
     canvas.setTracksInk(true);
     Cover cover;
-    Frame frame { now, false, &part, findCover(part, root, cover) ? &cover : nullptr };
+    Frame frame { now, false, &part, findCover(part, root, cover) ? &cover : nullptr, &part.rasters };
     paintView(root, canvas, true, &frame);
 }
 

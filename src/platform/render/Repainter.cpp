@@ -115,6 +115,8 @@ public:
                 local = local.concat(shown.transform);
             local = local.concat(ui::AffineTransform::translation(shown.center.x, shown.center.y)).concat(toPicture);
         }
+        if (view.shouldRasterize())
+            local = placedOnWholePixels(local, box.origin);
         // A transition plays only while the view animates.
         const bool animating = ui::Animation::isAnimating(view, m_now);
         const bool transition = animating && [&] {

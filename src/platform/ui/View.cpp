@@ -11,16 +11,6 @@ namespace ui {
 
 namespace {
 
-// `view` was added to `parent` or moved in its order: it paints anew over
-// what lies below it.
-void subviewsChanged(const View& parent, const View& view)
-{
-    if (Window* window = parent.windowPointer()) {
-        DisplayMarks::mark(*window, view, true);
-        window->displayChanged();
-    }
-}
-
 // One step from a view's coordinates to its superview's.
 Point toSuperview(const View& view, Point p)
 {
@@ -196,7 +186,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
             --index;
         index = std::min(index, m_subviews.size());
         m_subviews.insert(m_subviews.begin() + static_cast<std::ptrdiff_t>(index), view);
-        subviewsChanged(*this, *view);
+        subviewPlaced(*view);
         return;
     }
     Window* oldWindow = view->windowPointer();
@@ -213,7 +203,7 @@ void View::insertSubview(const std::shared_ptr<View>& view, std::size_t index)
     view->didMoveToSuperview();
     didAddSubview(view.get());
     setNeedsLayout();
-    subviewsChanged(*this, *view);
+    subviewPlaced(*view);
 }
 
 void View::insertSubviewBelow(const std::shared_ptr<View>& view, const View* sibling)
@@ -236,11 +226,32 @@ void View::insertSubviewAbove(const std::shared_ptr<View>& view, const View* sib
     insertSubview(view, static_cast<std::size_t>(it - m_subviews.begin()) + 1);
 }
 
+// `view` was added or moved in the order of the subviews: it paints anew over
+// what lies below it.
+void View::subviewPlaced(View& view)
+{
+    view.treeLookChanged();
+    if (Window* window = windowPointer()) {
+        DisplayMarks::mark(*window, view, true);
+        window->displayChanged();
+    }
+}
+
+void View::treeLookChanged()
+{
+    // Main thread only, as every change of a view.
+    static std::uint64_t latest = 0;
+    ++latest;
+    for (View* view = this; view; view = view->m_superview)
+        view->m_treeLook = latest;
+}
+
 bool View::detachFromSuperview()
 {
     View* parent = m_superview;
     if (!parent)
         return false;
+    parent->treeLookChanged();
     // What it covered is painted again: the renderer sees it gone.
     if (Window* window = parent->windowPointer()) {
         DisplayMarks::touch(*window, *parent);
@@ -286,7 +297,7 @@ void View::bringSubviewToFront(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(it, it + 1, m_subviews.end());
-    subviewsChanged(*this, *m_subviews.back());
+    subviewPlaced(*m_subviews.back());
 }
 
 void View::sendSubviewToBack(const View* view)
@@ -296,7 +307,7 @@ void View::sendSubviewToBack(const View* view)
     if (it == m_subviews.end())
         return;
     std::rotate(m_subviews.begin(), it, it + 1);
-    subviewsChanged(*this, *m_subviews.front());
+    subviewPlaced(*m_subviews.front());
 }
 
 bool View::isDescendantOfView(const View* view) const
@@ -531,6 +542,7 @@ bool View::coversNearestPixels(double scaleX, double scaleY) const
 void View::setNeedsDisplay()
 {
     SK_ASSERT_MAIN_THREAD();
+    treeLookChanged();
     if (Window* window = windowPointer()) {
         DisplayMarks::mark(*window, *this);
         window->displayChanged();

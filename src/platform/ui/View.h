@@ -6,6 +6,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/Responder.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <utility>
@@ -91,6 +92,11 @@ public:
     void setShadowOffset(Size offset) { assignDisplayed(m_shadowOffset, offset); }
     double shadowRadius() const { return m_shadowRadius; }
     void setShadowRadius(double radius) { assignDisplayed(m_shadowRadius, radius); }
+    // Drawn as one picture with its subviews, which a window keeps while
+    // none of them changes (a banner page sliding by) and places on whole
+    // device pixels.
+    bool shouldRasterize() const { return m_shouldRasterize; }
+    void setShouldRasterize(bool rasterize) { assignDisplayed(m_shouldRasterize, rasterize); }
 
     // Behaviour.
     bool isUserInteractionEnabled() const { return m_userInteractionEnabled; }
@@ -174,6 +180,10 @@ public:
     // something the renderer paints calls it; a subclass whose draw reads
     // state of its own calls it (or assignDisplayed) when that state changes.
     void setNeedsDisplay();
+    // Moves on whenever this view or one below it may look different: at
+    // each setNeedsDisplay and each subview added, put in another order or
+    // gone. A picture of the subtree made at one value holds while it does.
+    std::uint64_t treeLookVersion() const { return m_treeLook; }
     // Content that moves by itself as time passes (a turning spinner): a
     // window showing it keeps painting frames.
     virtual bool drawsContinuously() const { return false; }
@@ -222,6 +232,9 @@ private:
     void resizeSubviews(Size oldSize);
     void applyAutoresizing(Size oldSuperSize, Size newSuperSize);
     bool detachFromSuperview();
+    // This view and its ancestors may look different.
+    void treeLookChanged();
+    void subviewPlaced(View& view);
 
     Point m_center;
     Rect m_bounds;
@@ -239,6 +252,8 @@ private:
     double m_shadowOpacity { 0 };
     Size m_shadowOffset { 0, -3 };
     double m_shadowRadius { 3 };
+    bool m_shouldRasterize { false };
+    std::uint64_t m_treeLook { 0 };
     bool m_userInteractionEnabled { true };
     long m_tag { 0 };
     std::string m_identifier;

@@ -1,5 +1,6 @@
 // A picture kept up to date by repainting only what changed is, pixel for
 // pixel, the picture of the whole tree painted afresh.
+#include "platform/render/RasterCache.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/Repainter.h"
 #include "platform/ui/Animation.h"
@@ -51,6 +52,16 @@ public:
     {
         ++draws;
         ImageView::draw(canvas, rect);
+    }
+    int draws { 0 };
+};
+
+class CountingLabel : public Label {
+public:
+    void draw(Canvas& canvas, const Rect& rect) override
+    {
+        ++draws;
+        Label::draw(canvas, rect);
     }
     int draws { 0 };
 };
@@ -349,6 +360,169 @@ TEST_F(RepainterTest, WhatAnOpaqueViewCoversIsNotPaintedUnderIt)
 
     EXPECT_EQ(differingFromAWholePaint(kept), 0);
     cairo_surface_destroy(kept);
+}
+
+// Banner pages drawn as one picture each: a picture at its own pixel size
+// under a see-through strip with a caption, sliding in a clipping strip.
+class RasterPagesTest : public RepainterTest {
+protected:
+    void SetUp() override
+    {
+        RepainterTest::SetUp();
+        scene.list->setHidden(true);
+        carousel = ScrollView::create({ 0, 320, 320, 60 });
+        carousel->setContentSize({ 960, 60 });
+        auto look = View::create({ 0, 0, 320, 60 });
+        look->setBackgroundColor(Color::rgb(30, 90, 160));
+        auto band = View::create({ 100.5, 0, 7.5, 60 });
+        band->setBackgroundColor(Color::rgb(250, 220, 40));
+        look->addSubview(band);
+        const auto picture = render::Renderer::snapshot(*look, 2);
+        auto stripLook = View::create({ 0, 0, 320, 24 });
+        stripLook->setBackgroundColor(Color::rgb(0, 0, 0).withAlpha(0.45));
+        const auto stripPicture = render::Renderer::snapshot(*stripLook, 2);
+        for (int i = 0; i < 3; ++i) {
+            auto page = ImageView::create(picture);
+            page->setFrame({ 320.0 * i, 0, 320, 60 });
+            page->setClipsToBounds(true);
+            page->setShouldRasterize(true);
+            auto strip = test::create<CountingImageView>();
+            strip->setImage(stripPicture);
+            strip->setFrame({ 0, 36, 320, 24 });
+            page->addSubview(strip);
+            auto caption = test::create<CountingLabel>();
+            caption->setFrame({ 10, 2, 300, 20 });
+            caption->setText("热播推荐 " + std::to_string(i));
+            caption->setTextColor(Color::white());
+            caption->setFont(Font::systemFont(13.5));
+            strip->addSubview(caption);
+            carousel->addSubview(page);
+            pages.push_back(page);
+            captions.push_back(caption);
+        }
+        scene.window->addSubview(carousel);
+    }
+
+    int captionDraws() const
+    {
+        int draws = 0;
+        for (const auto& caption : captions)
+            draws += caption->draws;
+        return draws;
+    }
+
+    std::shared_ptr<ScrollView> carousel;
+    std::vector<std::shared_ptr<ImageView>> pages;
+    std::vector<std::shared_ptr<CountingLabel>> captions;
+};
+
+TEST_F(RasterPagesTest, PagesSlideOnWholePixelsFromTheirKeptPicturesAndShowWhatAWholePaintShows)
+{
+    render::Repainter repainter;
+    cairo_surface_t* kept = blank();
+    Window& window = *scene.window;
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    // Every page in view once: each is kept as a picture.
+    for (double offset : { 320.0, 640.0, 0.0 }) {
+        carousel->setContentOffset({ offset, 0 });
+        repainter.paint(window, kept, kRepaintScale, clock().now());
+    }
+    EXPECT_GT(captionDraws(), 0);
+
+    // A slide between pixels (and on halves, which go up) only copies the kept
+    // pictures, and shows what painting everything afresh shows.
+    for (double offset : { 137.3, 50.25, 181.75, 250.5, 319.9, 640.0 }) {
+        const int draws = captionDraws();
+        carousel->setContentOffset({ offset, 0 });
+        const auto frame = repainter.paint(window, kept, kRepaintScale, clock().now());
+        EXPECT_FALSE(frame.whole) << offset;
+        EXPECT_EQ(captionDraws(), draws) << offset;
+        EXPECT_EQ(differingFromAWholePaint(kept), 0) << offset;
+    }
+
+    // A caption changed while its page is out of view shows when the page
+    // comes back; the others stay as kept.
+    captions[0]->setText("新片上线");
+    const int draws = captionDraws();
+    carousel->setContentOffset({ 5.25, 0 });
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_EQ(captionDraws(), draws + 1);
+    EXPECT_EQ(differingFromAWholePaint(kept), 0);
+
+    // A page added, one gone, and a new picture on a page in view.
+    auto added = ImageView::create(pages[1]->image());
+    added->setFrame({ 40, 0, 100, 60 });
+    pages[1]->addSubview(added);
+    pages[2]->removeFromSuperview();
+    pages[0]->setImage(Image::filled(640, 120, Color::rgb(160, 40, 60), 2));
+    carousel->setContentOffset({ 310.25, 0 });
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    EXPECT_EQ(differingFromAWholePaint(kept), 0);
+    cairo_surface_destroy(kept);
+}
+
+TEST_F(RasterPagesTest, APageThatCannotBeOnePictureIsPaintedAsUsual)
+{
+    render::Repainter repainter;
+    cairo_surface_t* kept = blank();
+    Window& window = *scene.window;
+    // One moves inside (a caption fading), one shows through (no picture yet),
+    // one draws past its bounds.
+    pages[1]->setImage(nullptr);
+    pages[2]->setClipsToBounds(false);
+    auto sticking = View::create({ 300, 40, 40, 30 });
+    sticking->setBackgroundColor(Color::rgb(0, 160, 0));
+    pages[2]->addSubview(sticking);
+    repainter.paint(window, kept, kRepaintScale, clock().now());
+    Animation::animate(1, [&] { captions[0]->setAlpha(0.3); });
+    for (double offset : { 20.5, 333.3, 601.75 }) {
+        advance(0.2);
+        const int draws = captions[1]->draws + captions[2]->draws;
+        carousel->setContentOffset({ offset, 0 });
+        repainter.paint(window, kept, kRepaintScale, clock().now());
+        EXPECT_GT(captions[1]->draws + captions[2]->draws, draws) << offset;
+        EXPECT_EQ(differingFromAWholePaint(kept), 0) << offset;
+    }
+    cairo_surface_destroy(kept);
+}
+
+TEST(RasterCacheTest, KeepsAPictureForItsViewAndKeyWithinABudget)
+{
+    const auto picture = Image::filled(100, 100, Color::white()); // 40 000 bytes
+    render::RasterCache cache(100'000);
+    auto a = View::create({ 0, 0, 100, 100 });
+    auto b = View::create({ 0, 0, 100, 100 });
+    auto c = View::create({ 0, 0, 100, 100 });
+    const render::RasterCache::Key key { { 0, 0, 100, 100 }, 1, Color::white(), a->treeLookVersion() };
+    EXPECT_FALSE(cache.find(*a, key).known);
+    cache.store(*a, key, picture);
+    EXPECT_EQ(cache.find(*a, key).picture, picture);
+    auto other = key;
+    other.look += 1;
+    EXPECT_FALSE(cache.find(*a, other).known);
+    EXPECT_FALSE(cache.find(*b, key).known);
+
+    // Known as not one picture.
+    cache.store(*b, key, nullptr);
+    EXPECT_TRUE(cache.find(*b, key).known);
+    EXPECT_FALSE(cache.find(*b, key).picture);
+
+    // Past the budget the least recently used picture goes: a was used
+    // again after c came.
+    cache.store(*c, key, picture);
+    cache.find(*a, key);
+    auto d = View::create({ 0, 0, 100, 100 });
+    cache.store(*d, key, picture);
+    EXPECT_TRUE(cache.find(*a, key).known);
+    EXPECT_FALSE(cache.find(*c, key).known);
+    EXPECT_TRUE(cache.find(*d, key).known);
+    EXPECT_LE(cache.bytes(), 100'000u);
+
+    // A view gone takes its picture with it, even if another view comes to
+    // its place in memory.
+    d.reset();
+    cache.store(*b, key, nullptr);
+    EXPECT_EQ(cache.bytes(), 40'000u);
 }
 
 } // namespace
