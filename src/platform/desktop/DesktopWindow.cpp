@@ -442,11 +442,18 @@ void DesktopWindow::renderFrame()
 
     const int width = std::max(1, static_cast<int>(std::lround(m_pointSize.width * m_scale)));
     const int height = std::max(1, static_cast<int>(std::lround(m_pointSize.height * m_scale)));
+    if (m_canvas && !m_presenter)
+        m_presenter = WindowPresenter::create(m_canvas);
+    // Made anew at another size, and once the X window can be reached, in
+    // memory shared with the X server.
     if (!m_picture || cairo_image_surface_get_width(m_picture) != width
-        || cairo_image_surface_get_height(m_picture) != height) {
+        || cairo_image_surface_get_height(m_picture) != height || (m_presenter && !m_pictureShared)) {
         if (m_picture)
             cairo_surface_destroy(m_picture);
-        m_picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+        m_picture = m_presenter ? m_presenter->createPicture(width, height) : nullptr;
+        m_pictureShared = m_picture != nullptr;
+        if (!m_picture)
+            m_picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         m_repainter->forget();
     }
     const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::current()->now());
@@ -455,8 +462,6 @@ void DesktopWindow::renderFrame()
         m_natives->update(*m_window, m_scale / widgetScale());
     // What changed goes straight to the X window, unless widgets lie over
     // the picture: then GTK paints the picture under them.
-    if (m_canvas && !m_presenter)
-        m_presenter = WindowPresenter::create(m_canvas);
     bool presented = false;
     if (m_presenter && !frame.painted.empty() && (!m_natives || m_natives->shownCount() == 0)) {
         presented = m_presenter->present(m_picture, frame.painted);

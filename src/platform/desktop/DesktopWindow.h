@@ -122,6 +122,8 @@ private:
     _GtkWidget* m_canvas { nullptr };
     _GtkIMContext* m_inputMethod { nullptr };
     _cairo_surface* m_picture { nullptr };
+    // Made by the presenter: shared with the X server.
+    bool m_pictureShared { false };
     std::unique_ptr<render::Repainter> m_repainter;
     // The last frame's painting, until its picture has gone to the display.
     bool m_frameUnshown { false };

@@ -32,7 +32,7 @@ WindowPresenter::~WindowPresenter()
     g_object_unref(G_OBJECT(m_window));
 }
 
-bool WindowPresenter::present(cairo_surface_t* picture, const std::vector<ui::Rect>& rects)
+bool WindowPresenter::locate(Place& place)
 {
     auto* own = static_cast<GdkWindow*>(m_window);
     if (gtk_widget_get_window(m_canvas) != own || gdk_window_is_destroyed(own))
@@ -65,10 +65,40 @@ bool WindowPresenter::present(cairo_surface_t* picture, const std::vector<ui::Re
     } else {
         cairo_xlib_surface_set_size(m_target, width, height);
     }
-    const double x = cx * scale;
-    const double y = cy * scale;
+    place.native = window;
+    place.x = cx * scale;
+    place.y = cy * scale;
+    place.width = at.width * scale;
+    place.height = at.height * scale;
+    return true;
+}
+
+cairo_surface_t* WindowPresenter::createPicture(int width, int height)
+{
+    Place place;
+    if (!locate(place))
+        return nullptr;
+    // In memory the X server reads from (MIT-SHM) where it offers that, so a
+    // frame goes up without a copy; cairo waits for the server before
+    // drawing into it again.
+    cairo_surface_t* picture = cairo_surface_create_similar_image(m_target, CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(picture) != CAIRO_STATUS_SUCCESS || cairo_surface_get_type(picture) != CAIRO_SURFACE_TYPE_IMAGE
+        || cairo_image_surface_get_format(picture) != CAIRO_FORMAT_ARGB32) {
+        cairo_surface_destroy(picture);
+        return nullptr;
+    }
+    return picture;
+}
+
+bool WindowPresenter::present(cairo_surface_t* picture, const std::vector<ui::Rect>& rects)
+{
+    Place place;
+    if (!locate(place))
+        return false;
+    const double x = place.x;
+    const double y = place.y;
     cairo_t* cr = cairo_create(m_target);
-    cairo_rectangle(cr, x, y, at.width * scale, at.height * scale);
+    cairo_rectangle(cr, x, y, place.width, place.height);
     cairo_clip(cr);
     for (const ui::Rect& r : rects) {
         const double x0 = std::floor(r.minX()), y0 = std::floor(r.minY());
@@ -81,7 +111,7 @@ bool WindowPresenter::present(cairo_surface_t* picture, const std::vector<ui::Re
     cairo_paint(cr);
     cairo_destroy(cr);
     cairo_surface_flush(m_target);
-    gdk_display_flush(gdk_window_get_display(window));
+    gdk_display_flush(gdk_window_get_display(static_cast<GdkWindow*>(place.native)));
     return true;
 }
 
