@@ -40,31 +40,19 @@ struct RepaintScene {
 };
 
 // Views that count how often they are asked to draw.
-class CountingView : public View {
-public:
-    void draw(Canvas&, const Rect&) override { ++draws; }
-    int draws { 0 };
-};
-
-class CountingImageView : public ImageView {
+template <typename Base>
+class Counting : public Base {
 public:
     void draw(Canvas& canvas, const Rect& rect) override
     {
         ++draws;
-        ImageView::draw(canvas, rect);
+        Base::draw(canvas, rect);
     }
     int draws { 0 };
 };
-
-class CountingLabel : public Label {
-public:
-    void draw(Canvas& canvas, const Rect& rect) override
-    {
-        ++draws;
-        Label::draw(canvas, rect);
-    }
-    int draws { 0 };
-};
+using CountingView = Counting<View>;
+using CountingImageView = Counting<ImageView>;
+using CountingLabel = Counting<Label>;
 
 struct RepaintCase {
     const char* name;
