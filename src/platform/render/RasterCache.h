@@ -43,7 +43,6 @@ public:
     // `picture` null: the subtree is painted as usual while the key holds.
     void store(const ui::View& view, const Key& key, std::shared_ptr<ui::Image> picture);
     std::size_t bytes() const { return m_bytes; }
-    std::size_t count() const { return m_entries.size(); }
 
 private:
     struct Entry {
