@@ -147,6 +147,11 @@ TEST_P(DetailScreenTest, EveryDisplayModeOfEitherSourceLaysOut)
                                "wait \"鲸落之城\"\n"
                                "wait \"¥ 5.0\"\n"
                                "snapshot vod-single.png\n"
+                               // "vod", variants the price answer leaves out: free.
+                               "open \"LMQDetailViewController\" \"vod\" \"v6901\"\n"
+                               "wait \"山河手记\"\n"
+                               "wait \"免费\"\n"
+                               "snapshot vod-unpriced.png\n"
                                // "vod", one episode a row, no description.
                                "open \"LMQDetailViewController\" \"vod\" \"v6902\"\n"
                                "wait \"第3期\"\n"
@@ -161,7 +166,7 @@ TEST_P(DetailScreenTest, EveryDisplayModeOfEitherSourceLaysOut)
                                "wait \"第3话\"\n"
                                "snapshot varno-list.png\n";
     ASSERT_EQ(run(script, server), 0) << m_run.err();
-    for (const char* picture : { "vod-single.png", "vod-list.png", "varno-single.png", "varno-list.png" })
+    for (const char* picture : { "vod-single.png", "vod-unpriced.png", "vod-list.png", "varno-single.png", "varno-list.png" })
         EXPECT_TRUE(hasPicture(picture)) << picture;
 }
 

@@ -409,6 +409,9 @@ void LMQPBViewController::linkBoxSAction()
         ui::AlertView::create("提示", kBackNotSent, "确定", {})->show();
         return;
     }
+    // The button turns off at once; the photo counts as on the TV until the
+    // box has taken the key.
+    showTvState(false);
     startWaiting();
 }
 
@@ -449,16 +452,14 @@ bool LMQPBViewController::sendBackKey()
 void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
 {
     if (!succF) {
-        // The photo is still on the TV: the button says so, and the user hears why.
+        // Nothing is said. The photo still counts as on the TV although the
+        // button shows it off: the next page goes to the TV, the next tap
+        // sends BACK again.
         endWaiting(LMQReqStateFailed);
-        showTvState(m_switchScreenFlag);
-        showFailure("退出投屏失败");
         return;
     }
-    if (key == LMQRemoteKeyBack) {
+    if (key == LMQRemoteKeyBack)
         m_switchScreenFlag = false;
-        showTvState(false);
-    }
     endWaiting(LMQReqStateDone);
 }
 

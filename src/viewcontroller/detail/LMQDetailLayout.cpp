@@ -26,6 +26,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -524,9 +525,7 @@ void LMQDetailLayout::showPrices(const std::string& display)
         const auto& rate = tile->showRatesM();
         if (!rate)
             continue;
-        // A price that is not known is not shown (and is no reason to call the title free).
-        if (const auto text = priceText(rate->price(), display))
-            tile->setData(rate->name(), *text);
+        tile->setData(rate->name(), priceText(rate->price(), display));
     }
 }
 
@@ -554,14 +553,13 @@ void LMQDetailLayout::showDescription(bool shown)
     m_description->setHidden(!shown);
 }
 
-std::optional<std::string> LMQDetailLayout::priceText(const std::string& price, const std::string& display)
+std::string LMQDetailLayout::priceText(const std::string& price, const std::string& display)
 {
-    const auto value = priceValue(price);
-    if (!value)
-        return std::nullopt;
-    if (*value < 1)
-        return std::string("免费");
+    // A price the answer left out, or one that is no whole number, counts as 0.
+    const long long value = priceValue(price).value_or(0);
+    if (value < 1)
+        return "免费";
     char text[64];
-    std::snprintf(text, sizeof text, display == kDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(*value) / 100.0);
+    std::snprintf(text, sizeof text, display == kDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(value) / 100.0);
     return std::string(text);
 }

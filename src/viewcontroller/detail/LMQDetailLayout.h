@@ -1,7 +1,6 @@
 #pragma once
 
 #include <functional>
-#include <optional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -87,9 +86,9 @@ public:
     const std::shared_ptr<ui::View>& tip() const { return m_tip; }
 
     // The corner text of a quality tile for a price in hundredths of a yuan:
-    // "免费" for 0 or below, else "¥ 15.0/集" (grid) or "¥ 15.0"; none for a
-    // price that is not a whole number.
-    static std::optional<std::string> priceText(const std::string& price, const std::string& display);
+    // "免费" for 0 or below, and for an empty price or one that is not a whole
+    // number; else "¥ 15.0/集" (grid) or "¥ 15.0".
+    static std::string priceText(const std::string& price, const std::string& display);
 
 private:
     void buildPosterArea(ui::View& root, double top);

@@ -336,8 +336,9 @@ void LMQVoiceViewController::reqSearch(const std::string& text)
             SK_LOG_INFO("voice search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
                 error.description.c_str());
             m_reqDState = LMQReqStateFailed;
-            // A failure of the connection itself carries no message of the server's.
-            handleResult(text, error.msg && !error.msg->empty() ? *error.msg : "网络异常");
+            // A failure of the connection itself carries no message: the tip
+            // line is left empty then.
+            handleResult(text, error.msg.value_or(""));
         });
 }
 

@@ -175,8 +175,17 @@ TEST_F(AlbumScreenTest, UploadIsOfferedOnlyOnceTheLinkedBoxsAlbumHasLoaded)
     screen->dismissViewController(false);
     settle();
 
-    // Another box linked since: its album must load first.
+    // Another box linked since: uploads are still addressed to the box whose
+    // album loaded last, so photos queued now would go to the wrong box. The
+    // linked box's album must load first, also when asking for it fails.
     state->setCurLMQLink(1, 86001002, 86001002, "卧室");
+    EXPECT_EQ(state->stbid(), std::to_string(kBox));
+    ASSERT_TRUE(tap("上传"));
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("确定");
+    ASSERT_EQ(apiCount(), 3u);
+    failApi(2, 1404, "");
+    press("确定");
     ASSERT_TRUE(tap("上传"));
     EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
     press("取消");

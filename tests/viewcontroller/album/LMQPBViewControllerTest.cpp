@@ -4,6 +4,7 @@
 #include "manager/LMQUploadTask.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/ScrollView.h"
@@ -55,6 +56,11 @@ protected:
         return title ? title->text() : std::string("<none>");
     }
     long tvTag() const { return driver.find("tv")->tag(); }
+    bool tvImageIs(const std::string& name) const
+    {
+        auto image = driver.find<ui::Button>("tv")->imageForState(ui::ControlState::Normal);
+        return image && image == ui::Image::named(name);
+    }
     double pagerOffset() const { return driver.find<ui::ScrollView>("pages")->contentOffset().x; }
 
     std::shared_ptr<LMQMPhotoViewController> album;
@@ -153,31 +159,56 @@ TEST_F(PhotoBrowserTest, ReopeningWhileOnTheTvSendsTheNewPhotoAfterTheFade)
     EXPECT_EQ(apiBody(2)["seriesCode"], "3");
 }
 
-TEST_F(PhotoBrowserTest, StoppingSendsBackAndTheButtonFollowsItsAnswer)
+// Stopping: the button turns off as soon as BACK is sent, before the box has
+// it. A failed BACK says nothing and leaves the photo counted as on the TV, so
+// the next tap sends BACK again and the next page still goes to the TV.
+TEST_F(PhotoBrowserTest, StoppingTurnsTheButtonOffAtOnceAndAFailedBackKeepsThePhotoOnTheTv)
 {
     auto browser = openBrowser(3, 0);
     ASSERT_TRUE(tapId("tv"));
     answerApi(1, nlohmann::json::object());
     ASSERT_EQ(tvTag(), 1);
+    ASSERT_TRUE(tvImageIs("mine_picture_history/icon_picture_tv2"));
 
     ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 3u);
     EXPECT_EQ(apiPath(2), "remote/key");
     EXPECT_EQ(apiBody(2)["action"], "BACK");
     EXPECT_EQ(apiBody(2)["keySource"], 2);
-    // A failed key leaves the photo on the TV, and the user is told.
+    EXPECT_EQ(tvTag(), 0);
+    EXPECT_TRUE(tvImageIs("mine_picture_history/icon_picture_tv1"));
+    EXPECT_TRUE(waitingShows(*window));
+
     failApi(2, 1501, "");
-    EXPECT_EQ(tvTag(), 1);
+    EXPECT_EQ(alertTitle(), "<none>") << alertMessage();
+    EXPECT_FALSE(waitingShows(*window));
+    EXPECT_EQ(browser->reqSwitchScreenFlag(), LMQReqStateFailed);
+    EXPECT_EQ(tvTag(), 0);
     EXPECT_TRUE(browser->switchScreenFlag());
-    EXPECT_FALSE(alertMessage().empty());
-    press("取消");
 
     ASSERT_TRUE(tapId("tv"));
     ASSERT_EQ(apiCount(), 4u);
-    answerApi(3, nlohmann::json::object());
+    EXPECT_EQ(apiPath(3), "remote/key");
+    EXPECT_EQ(apiBody(3)["action"], "BACK");
+    failApi(3, 1501, "");
+
+    swipeLeft();
+    ASSERT_EQ(apiCount(), 5u);
+    EXPECT_EQ(apiPath(4), "remote/switching");
+    EXPECT_EQ(apiBody(4)["seriesCode"], "1");
+    answerApi(4, nlohmann::json::object());
+    EXPECT_EQ(tvTag(), 1);
+
+    // A BACK the box takes ends the showing: paging sends nothing more.
+    ASSERT_TRUE(tapId("tv"));
+    ASSERT_EQ(apiCount(), 6u);
+    EXPECT_EQ(tvTag(), 0);
+    answerApi(5, nlohmann::json::object());
     EXPECT_EQ(tvTag(), 0);
     EXPECT_FALSE(browser->switchScreenFlag());
     EXPECT_EQ(browser->reqSwitchScreenFlag(), LMQReqStateDone);
+    swipeLeft();
+    EXPECT_EQ(apiCount(), 6u);
 }
 
 // Another screen's key still on its way: the BACK key is refused and never

@@ -89,11 +89,11 @@ TEST_F(LMQDetailViewControllerTest, PriceTextsFollowTheDisplay)
     struct Case {
         const char* price;
         const char* display;
-        std::optional<std::string> text;
+        std::string text;
     };
     const Case cases[] = {
         { "1500", "2", "¥ 15.0/集" }, { "1500", "1", "¥ 15.0" }, { "1550", "3", "¥ 15.5" }, { "0", "2", "免费" },
-        { "-100", "1", "免费" }, { "", "1", std::nullopt }, { "12元", "1", std::nullopt }, { "abc", "2", std::nullopt },
+        { "-100", "1", "免费" }, { "", "1", "免费" }, { "12元", "1", "免费" }, { "abc", "2", "免费" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(LMQDetailLayout::priceText(c.price, c.display), c.text) << c.price << " " << c.display;
@@ -137,27 +137,35 @@ TEST_F(LMQDetailViewControllerTest, WithoutABoxTheVodTitleAsksForOneAndNoPrice)
 TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
 {
     linkBox();
-    load("vod", vodTitle("1", 1));
+    json title = vodTitle("1", 1);
+    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+    load("vod", title);
     ASSERT_EQ(pathOf(1), "vod/price");
     tapTile(1);
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "正在询价", "确定" }));
     ASSERT_TRUE(driver.pressAlertButton("确定"));
 
-    // The answer prices the first variant only; the second stays unknown.
-    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "XX" }, { "price", "9" } } } } });
+    // The answer prices the first variant at nothing, the second with a text
+    // that is no number, and leaves the third out: each of them is free.
+    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "12元" } },
+                                { { "rateCode", "XX" }, { "price", "9" } } } } });
     EXPECT_EQ(screen->priceState(), 2);
-    EXPECT_EQ(tile(0)->pricelabel()->text(), "免费");
-    EXPECT_FALSE(tile(0)->titleLabel()->isHidden());
-    EXPECT_TRUE(tile(1)->pricelabel()->isHidden()) << "an unknown price is not shown";
-    EXPECT_EQ(tile(1)->textLabel()->text(), "高清");
+    const char* names[] = { "标清", "高清", "超清" };
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_FALSE(tile(i)->pricelabel()->isHidden());
+        EXPECT_EQ(tile(i)->pricelabel()->text(), "免费");
+        EXPECT_FALSE(tile(i)->titleLabel()->isHidden());
+        EXPECT_EQ(tile(i)->titleLabel()->text(), names[i]);
+    }
 
     // The inquiry has ended: a variant it left out plays too, and the server
     // decides what it charges.
-    tapTile(1);
+    tapTile(2);
     EXPECT_TRUE(visibleAlert().empty());
     ASSERT_EQ(fake->count(), 3u);
     EXPECT_EQ(pathOf(2), "remote/switching");
-    EXPECT_EQ(sent(2)["body"], json({ { "source", "vod" }, { "id", "v1" }, { "rateCode", "HD" }, { "seriesCode", "1" } }));
+    EXPECT_EQ(sent(2)["body"], json({ { "source", "vod" }, { "id", "v1" }, { "rateCode", "UHD" }, { "seriesCode", "1" } }));
     EXPECT_EQ(driver.find<ui::Label>("keyStatus")->text(), "正在客厅上播放青石巷人家");
     answer(2, json::object());
     EXPECT_FALSE(keyPanel()->isHidden());

@@ -186,7 +186,7 @@ TEST_F(LMQVoiceViewControllerTest, SeveralHitsLeaveTheScreenThenReachTheOpenerOn
 
 TEST_F(LMQVoiceViewControllerTest, RepliesWithoutHitsAndFailuresSayWhyAndLeaveTheButtonReady)
 {
-    enum class Outcome { NoHits, Recommendations, ServerMessage, LostConnection, UnreadableReply };
+    enum class Outcome { NoHits, Recommendations, ServerMessage, ServerEmptyMessage, LostConnection, UnreadableReply };
     struct Case {
         Outcome outcome;
         std::string tip;
@@ -197,7 +197,9 @@ TEST_F(LMQVoiceViewControllerTest, RepliesWithoutHitsAndFailuresSayWhyAndLeaveTh
         { Outcome::NoHits, "对不起，无数据，请重新找一个", "news" },
         { Outcome::Recommendations, "对不起，无数据，请重新找一个", LMQVoiceViewController::kPrompt },
         { Outcome::ServerMessage, "没有找到", asked },
-        { Outcome::LostConnection, "网络异常", asked },
+        // A failure without a message to show leaves the tip line empty.
+        { Outcome::ServerEmptyMessage, "", asked },
+        { Outcome::LostConnection, "", asked },
         { Outcome::UnreadableReply, "网络异常", asked },
     };
     for (const auto& c : cases) {
@@ -214,6 +216,10 @@ TEST_F(LMQVoiceViewControllerTest, RepliesWithoutHitsAndFailuresSayWhyAndLeaveTh
             break;
         case Outcome::ServerMessage:
             fake->respond(sentAt, 200, "application/json", R"({"result":{"code":1404,"msg":"没有找到"},"body":{}})");
+            core::MainLoop::main().runPending();
+            break;
+        case Outcome::ServerEmptyMessage:
+            fake->respond(sentAt, 200, "application/json", R"({"result":{"code":1404,"msg":""},"body":{}})");
             core::MainLoop::main().runPending();
             break;
         case Outcome::LostConnection:
