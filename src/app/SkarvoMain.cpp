@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MemoryPressureMonitor.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Settings.h"
 #include "platform/desktop/DesktopSession.h"
@@ -92,6 +93,9 @@ int skarvoMain(int argc, char** argv)
     // in) before any screen, then shows the window with the root screen.
     auto delegate = LMQAppDelegate::create(appSettings);
     delegate->didFinishLaunchingWithOptions();
+    // The machine running short of memory reaches the screens and the picture
+    // cache as the memory warning, until the run ends.
+    const auto memoryPressure = core::MemoryPressureMonitor::start();
     std::shared_ptr<desktop::DesktopWindow> shown;
     // In a window the application is active, inactive or in the background
     // as the window is focused, not or minimised; headless it stays active.

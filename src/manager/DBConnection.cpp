@@ -9,8 +9,14 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -89,6 +95,59 @@ int execute(sqlite3* db, const char* sql)
     return sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
+// Whether something (a file, a folder, a link, even a dangling one) has the name.
+bool nameTaken(const std::string& path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// "a symbolic link to TARGET" when the name is one; nullopt otherwise.
+std::optional<std::string> linkDescription(const std::string& path)
+{
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+        return std::nullopt;
+    std::array<char, PATH_MAX> target {};
+    const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
+    return "a symbolic link to " + (n > 0 ? std::string(target.data(), static_cast<std::size_t>(n)) : std::string("?"));
+}
+
+// The store's file name with its folder resolved. SQLite opened with
+// SQLITE_OPEN_NOFOLLOW refuses a link anywhere in the name, and a link above
+// the store (a home folder that lives elsewhere) is the user's own doing;
+// only the file itself must not be one.
+std::optional<std::string> resolvedName(const std::string& folder, const std::string& name, std::string* reason)
+{
+    char* real = ::realpath(folder.c_str(), nullptr);
+    if (!real) {
+        *reason = std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string resolved = core::Paths::join(real, name);
+    std::free(real);
+    return resolved;
+}
+
+// The store holds the user's history: its file is the user's alone, whatever
+// an earlier version or a looser umask made it.
+void keepToOwner(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 077) != 0) {
+        if (::fchmod(fd, 0600) == 0)
+            SK_LOG_INFO("store %s was open to others (mode %03o): now 0600", path.c_str(),
+                static_cast<unsigned>(st.st_mode & 0777));
+        else
+            SK_LOG_ERROR("store %s is open to others (mode %03o) and stays so: %s", path.c_str(),
+                static_cast<unsigned>(st.st_mode & 0777), std::strerror(errno));
+    }
+    ::close(fd);
+}
+
 } // namespace
 
 void DBConnection::Closer::operator()(sqlite3* db) const
@@ -163,17 +222,21 @@ void DBConnection::reset()
     filePathSlot().clear();
 }
 
-bool DBConnection::openFile(const std::string& path)
+bool DBConnection::openFile(const std::string& path, std::string* reason)
 {
     sqlite3* handle = nullptr;
-    int rc = sqlite3_open_v2(path.c_str(), &handle, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-        nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &handle,
+        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
+        *reason = handle ? sqlite3_errmsg(handle) : sqlite3_errstr(rc);
+        if (const int problem = handle ? sqlite3_system_errno(handle) : 0)
+            *reason += std::string(" (") + std::strerror(problem) + ")";
         sqlite3_close_v2(handle);
         return false;
     }
     m_database.reset(handle);
     sqlite3_busy_handler(handle, &DBConnection::waitWhileBusy, this);
+    keepToOwner(path);
     return true;
 }
 
@@ -216,17 +279,25 @@ void DBConnection::initDb()
         return;
 
     const std::string folder = core::Paths::join(caches, "lmq") + "/";
+    std::string reason;
     if (!core::Paths::fileExists(folder)) {
-        if (!core::Paths::createDirectory(folder, false))
-            SK_LOG_ERROR("%s is create fail", folder.c_str());
+        if (!core::Paths::createDirectory(folder, false, &reason))
+            SK_LOG_ERROR("%s is create fail: %s", folder.c_str(), reason.c_str());
     }
     const std::string path = folder + "lmq.db";
     filePathSlot() = path;
 
+    // A link in the store's place would have our tables written wherever it
+    // leads (another application's database): it goes aside like a damaged
+    // file, and the store is made anew.
+    if (auto link = linkDescription(path); link && !moveAside(path, link->c_str()))
+        return;
+    const auto resolved = resolvedName(folder, "lmq.db", &reason);
+
     bool retried = false;
     for (;;) {
-        if (!openFile(path)) {
-            SK_LOG_ERROR("数据库创建失败");
+        if (!resolved || !openFile(*resolved, &reason)) {
+            SK_LOG_ERROR("数据库创建失败: %s: %s", path.c_str(), reason.c_str());
             return;
         }
         if (createDatabase())
@@ -245,7 +316,7 @@ void DBConnection::initDb()
             break;
     }
     m_database.reset();
-    SK_LOG_ERROR("数据库创建失败");
+    SK_LOG_ERROR("数据库创建失败: %s: %s", path.c_str(), sqlite3_errstr(m_failureCode));
 }
 
 bool DBConnection::moveAside(const std::string& path, const char* reason)
@@ -255,13 +326,13 @@ bool DBConnection::moveAside(const std::string& path, const char* reason)
     // journal must leave in any case: it would bring the old pages back.
     const std::string aside = path + kAsideSuffix;
     core::Paths::removeItem(aside + "-journal");
-    if (core::Paths::fileExists(path) && std::rename(path.c_str(), aside.c_str()) != 0) {
+    if (nameTaken(path) && std::rename(path.c_str(), aside.c_str()) != 0) {
         SK_LOG_ERROR("store %s is unusable (%s) and cannot be moved to %s (%s): this run goes without it",
             path.c_str(), reason, aside.c_str(), std::strerror(errno));
         return false;
     }
     const std::string journal = path + "-journal";
-    if (core::Paths::fileExists(journal) && std::rename(journal.c_str(), (aside + "-journal").c_str()) != 0)
+    if (nameTaken(journal) && std::rename(journal.c_str(), (aside + "-journal").c_str()) != 0)
         core::Paths::removeItem(journal);
     SK_LOG_ERROR("store %s is unusable (%s): moved to %s, building it anew", path.c_str(), reason, aside.c_str());
     return true;

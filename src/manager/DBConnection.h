@@ -45,6 +45,8 @@ public:
     // (lmq.db.bad, replacing an earlier one; logged) and built once more; on
     // any other failure (a lock held past the busy time-out, a full disk, an
     // I/O error) the file is kept as it is and this run goes without a store.
+    // A symbolic link in the file's place is never followed: it is moved
+    // aside the same way. The file is made the user's alone (0600).
     void initDb();
     // Runs the version step and creates every table; false (connection
     // closed, the reason in failureCode()) when a step or a table fails.
@@ -60,9 +62,10 @@ private:
         void operator()(sqlite3* db) const;
     };
 
-    bool openFile(const std::string& path);
-    // Moves the damaged file and its journal to the one kept copy; false
-    // (logged) when the file cannot be moved.
+    // False with SQLite's reason (and the system's, when it has one).
+    bool openFile(const std::string& path, std::string* reason);
+    // Moves the damaged file (or the link in its place) and its journal to
+    // the one kept copy; false (logged) when it cannot be moved.
     static bool moveAside(const std::string& path, const char* reason);
     // SQLite's busy handler: waits on core::Clock up to kBusyTimeout.
     static int waitWhileBusy(void* connection, int attempts);

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -81,6 +83,19 @@ TEST_F(SkarvoStartupTest, StartsLogsItsSettingsWithoutSecretsAndExits)
         EXPECT_EQ(text.find("0123456789abcdef"), std::string::npos);
         EXPECT_EQ(text.find("fedcba98"), std::string::npos);
     }
+}
+
+// The machine's memory pressure is watched from the start, where the kernel
+// offers it; the log says which source warns, or that none does.
+TEST_F(SkarvoStartupTest, WatchesTheMemoryPressureOfTheMachine)
+{
+    auto result = runSkarvo({ "--headless", "--run-for", "0" }, { "SKARVO_API_HOST=http://127.0.0.1:9/" });
+
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const bool kernelOffersIt = ::access("/proc/pressure/memory", R_OK | W_OK) == 0;
+    EXPECT_NE(logText().find(kernelOffersIt ? "memory warnings from /proc/pressure/memory" : "no memory warnings"),
+        std::string::npos)
+        << logText();
 }
 
 TEST_F(SkarvoStartupTest, WithoutHeadlessAndWithoutADisplayItSaysSoInOneLineAndExitsNonZero)

@@ -5,7 +5,9 @@
 #include "manager/DBConnection.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQPlayHistoryItemModel.h"
+#include "platform/core/Config.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnv.h"
 
 #include <nlohmann/json.hpp>
 
@@ -15,6 +17,8 @@
 #include <functional>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -324,6 +328,118 @@ TEST_F(DBConnectionTest, UncreatableFolderLeavesTheStoreAnsweringNothing)
     std::ofstream(dbFolder()) << "a file where the folder should be";
     EXPECT_FALSE(isOpen());
     expectStoreAnswersNothing();
+}
+
+// A link in the store's place is never followed: what it leads to (another
+// application's database, or a name nothing holds yet) is left as it was, the
+// link goes aside like a damaged file and the store is made anew.
+TEST_F(DBConnectionTest, ALinkInTheStoresPlaceIsMovedAsideAndNotFollowed)
+{
+    const std::string other = core::Paths::join(home(), "other.db");
+    struct Case {
+        const char* what;
+        bool targetExists;
+    };
+    for (const Case& c : { Case { "another database", true }, Case { "a dangling link", false } }) {
+        SCOPED_TRACE(c.what);
+        DBConnection::reset();
+        std::filesystem::remove_all(dbFolder());
+        std::filesystem::remove(other);
+        if (c.targetExists) {
+            test::RawDb raw(other);
+            ASSERT_TRUE(raw.exec("CREATE TABLE notes (a TEXT)"));
+            ASSERT_TRUE(raw.exec("INSERT INTO notes VALUES ('theirs')"));
+        }
+        core::Paths::createDirectory(dbFolder(), true);
+        std::filesystem::create_symlink(other, dbPath());
+
+        test::LogCapture log;
+        ASSERT_TRUE(isOpen());
+        EXPECT_TRUE(log.contains("store " + dbPath() + " is unusable (a symbolic link to " + other + "): moved to "
+            + dbPath() + ".bad"))
+            << log.text();
+        EXPECT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
+
+        EXPECT_FALSE(std::filesystem::is_symlink(dbPath()));
+        EXPECT_TRUE(std::filesystem::is_symlink(dbPath() + ".bad"));
+        test::RawDb store(dbPath());
+        expectFullSchema(store);
+        EXPECT_EQ(store.count("lmq_search_history"), 1);
+        if (c.targetExists) {
+            test::RawDb theirs(other);
+            EXPECT_EQ(theirs.value("select group_concat(name) from sqlite_master"), "notes");
+            EXPECT_EQ(theirs.value("select a from notes"), "theirs");
+        } else {
+            EXPECT_FALSE(std::filesystem::exists(other));
+        }
+    }
+}
+
+// A folder above the store reached through a link (a home that lives
+// elsewhere) is no reason to go without it.
+TEST_F(DBConnectionTest, AStoreBelowALinkedFolderOpens)
+{
+    const std::string real = core::Paths::join(home(), "real-home");
+    const std::string linked = core::Paths::join(home(), "linked-home");
+    ASSERT_TRUE(core::Paths::createDirectory(real, true));
+    std::filesystem::create_directory_symlink(real, linked);
+    {
+        test::ScopedEnv skarvoHome("SKARVO_HOME", linked);
+        core::Config::reload();
+        EXPECT_TRUE(isOpen());
+        EXPECT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
+        DBConnection::reset();
+    }
+    core::Config::reload();
+    test::RawDb raw(core::Paths::join(real, "cache/lmq/lmq.db"));
+    EXPECT_EQ(raw.count("lmq_search_history"), 1);
+}
+
+// The store is the user's alone, a new one whatever the umask, and one left
+// open to others by an earlier version.
+TEST_F(DBConnectionTest, TheStoreFileIsTheUsersAlone)
+{
+    auto mode = [&] {
+        struct stat st {};
+        EXPECT_EQ(::stat(dbPath().c_str(), &st), 0);
+        return st.st_mode & 0777;
+    };
+    const mode_t previous = ::umask(022);
+    relaunch();
+    EXPECT_EQ(mode(), 0600u);
+
+    DBConnection::reset();
+    ASSERT_EQ(::chmod(dbPath().c_str(), 0664), 0);
+    test::LogCapture log(core::LogLevel::Info);
+    relaunch();
+    ::umask(previous);
+    EXPECT_EQ(mode(), 0600u);
+    EXPECT_TRUE(log.contains("store " + dbPath() + " was open to others (mode 664): now 0600")) << log.text();
+    EXPECT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
+}
+
+// When no store can be made the log says where and why.
+TEST_F(DBConnectionTest, AStoreThatCannotBeMadeIsLoggedWithItsPathAndReason)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> block;
+        std::string reason;
+    };
+    const Case cases[] = {
+        { "a folder in its place", [&] { core::Paths::createDirectory(dbPath(), true); },
+            "unable to open database file (Is a directory)" },
+        { "a file in its folder's place", [&] { std::ofstream(dbFolder()) << "not a folder"; }, "Not a directory" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DBConnection::reset();
+        std::filesystem::remove_all(dbFolder());
+        c.block();
+        test::LogCapture log;
+        EXPECT_FALSE(isOpen());
+        EXPECT_TRUE(log.contains("数据库创建失败: " + dbPath() + ": " + c.reason)) << log.text();
+    }
 }
 
 TEST_F(DBConnectionTest, UserVersionOfNoConnectionIsMinusOne)

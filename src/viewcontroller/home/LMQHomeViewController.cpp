@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQHomeADModel.h"
 #include "model/LMQHomeCateModel.h"
@@ -157,7 +158,7 @@ void LMQHomeViewController::reloadTableViewDataSource()
     m_downState = LMQReqStateRunning;
     requester().send(LMQTypeGetIndexList, Json::object(), [this, link](const Json& body) { handleReply(link, body); },
         [this](const core::Error& error) {
-            SK_LOG_WARN("index/list failed: %s", error.description.c_str());
+            SK_LOG_WARN("index/list failed: %s", errorLogText(error).c_str());
             m_downState = LMQReqStateFailed;
             scheduleDoneLoading(kFailureSpinnerDelay);
         });

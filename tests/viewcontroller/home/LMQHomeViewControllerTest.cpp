@@ -21,12 +21,14 @@
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/web/LMQWebDetailViewController.h"
 
+#include "support/LogCapture.h"
 #include "support/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -220,6 +222,42 @@ TEST_F(LMQHomeViewControllerTest, AFailureAReplyThatDoesNotMapAndAStaleReplyKeep
     EXPECT_FALSE(home->needsUpdate());
     home->waitForCacheWrites();
     ASSERT_TRUE(cached(34));
+}
+
+// The log tells why the index failed, whether the server refused it or the
+// request never got an answer.
+TEST_F(LMQHomeViewControllerTest, AFailedIndexIsLoggedWithItsError)
+{
+    core::Error offline;
+    offline.domain = core::kHttpClientErrorDomain;
+    offline.code = core::kErrorCannotConnect;
+    offline.description = "Couldn't connect to server";
+    struct Case {
+        const char* what;
+        std::function<void(std::size_t)> fail;
+        const char* logged;
+    };
+    const Case cases[] = {
+        { "server code", [this](std::size_t request) { answer(request, json::object(), 1404); },
+            "index/list failed: server 1404" },
+        { "no answer", [&](std::size_t request) { fake->fail(request, offline); },
+            "index/list failed: net -1004 (Couldn't connect to server)" },
+    };
+    auto home = open();
+    std::size_t nth = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (nth > 0) {
+            linkChanged();
+            reappear();
+        }
+        test::LogCapture log(core::LogLevel::Warn);
+        c.fail(indexRequest(nth++));
+        core::MainLoop::main().runPending();
+        EXPECT_EQ(home->downState(), LMQReqStateFailed);
+        EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        advance(LMQHomeViewController::kFailureSpinnerDelay);
+    }
 }
 
 TEST_F(LMQHomeViewControllerTest, TilesFillTwoARowAndTheEmptyTileOpensNothing)
