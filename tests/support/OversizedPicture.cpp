@@ -91,4 +91,26 @@ std::string flatGreyJpeg(int width, int height)
     return jpeg;
 }
 
+std::string lyingProgressiveJpeg(int width, int height)
+{
+    std::string jpeg = "\xff\xd8";
+    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
+    std::string frame { '\x08' };
+    frame += static_cast<char>((height >> 8) & 0xff);
+    frame += static_cast<char>(height & 0xff);
+    frame += static_cast<char>((width >> 8) & 0xff);
+    frame += static_cast<char>(width & 0xff);
+    frame += '\x03';
+    for (char id : { '\x01', '\x02', '\x03' })
+        frame += std::string { id, '\x11', '\0' }; // no subsampling, table 0
+    jpegSegment(jpeg, 0xc2, frame); // progressive
+    jpegSegment(jpeg, 0xc4, std::string(1, '\x00') + '\x01' + std::string(15, '\0') + '\0');
+    // The first DC pass of all three components: "no change" for the few
+    // blocks its bytes reach.
+    jpegSegment(jpeg, 0xda, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
+    jpeg += std::string(400, '\0');
+    jpeg += "\xff\xd9";
+    return jpeg;
+}
+
 } // namespace test

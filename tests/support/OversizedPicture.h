@@ -15,4 +15,10 @@ std::string declaredPng(int width, int height);
 // block: a phone's 200-megapixel photo takes about 800 KB.
 std::string flatGreyJpeg(int width, int height);
 
+// A progressive JPEG whose frame header declares width x height pixels in
+// three full-resolution components and whose one scan (the first DC pass)
+// holds a few hundred bytes: 13,000 x 13,000 takes about 520 bytes. A
+// decoder that reads it keeps a coefficient for every pixel of the frame.
+std::string lyingProgressiveJpeg(int width, int height);
+
 } // namespace test

@@ -69,9 +69,10 @@ void RowScaler::addRow(const std::uint32_t* pixels) noexcept
         flushRow();
     m_outRow = outRow;
     std::uint64_t* sums = m_sums.data();
+    const int* columnOf = m_columnOf.data();
     for (int x = 0; x < m_sourceWidth; ++x) {
         const std::uint32_t p = pixels[x];
-        std::uint64_t* s = sums + static_cast<std::size_t>(m_columnOf[static_cast<std::size_t>(x)]) * 4;
+        std::uint64_t* s = sums + static_cast<std::ptrdiff_t>(columnOf[x]) * 4;
         s[0] += p >> 24;
         s[1] += (p >> 16) & 0xff;
         s[2] += (p >> 8) & 0xff;
@@ -84,11 +85,20 @@ void RowScaler::addRow(const std::uint32_t* pixels) noexcept
 
 void RowScaler::flushRow() noexcept
 {
-    for (int x = 0; x < m_outWidth; ++x) {
-        std::uint64_t* s = m_sums.data() + static_cast<std::size_t>(x) * 4;
-        const std::uint64_t n = m_columnCount[static_cast<std::size_t>(x)] * m_rowsInOutRow;
-        auto average = [n](std::uint64_t sum) { return static_cast<std::uint32_t>((sum + n / 2) / n); };
-        *targetOf(x, m_outRow) = (average(s[0]) << 24) | (average(s[1]) << 16) | (average(s[2]) << 8) | average(s[3]);
+    // Where this row's pixels go: a row or a column of the kept bitmap.
+    std::uint32_t* target = targetOf(0, m_outRow);
+    const std::ptrdiff_t step = m_outWidth > 1 ? targetOf(1, m_outRow) - target : 0;
+    std::uint64_t* s = m_sums.data();
+    const std::uint32_t* counts = m_columnCount.data();
+    for (int x = 0; x < m_outWidth; ++x, s += 4, target += step) {
+        const std::uint64_t n = counts[x] * m_rowsInOutRow;
+        if (n == 1) {
+            *target = static_cast<std::uint32_t>((s[0] << 24) | (s[1] << 16) | (s[2] << 8) | s[3]);
+        } else {
+            const std::uint64_t half = n / 2;
+            *target = static_cast<std::uint32_t>(((s[0] + half) / n << 24) | ((s[1] + half) / n << 16)
+                                                 | ((s[2] + half) / n << 8) | ((s[3] + half) / n));
+        }
         s[0] = s[1] = s[2] = s[3] = 0;
     }
     m_rowsInOutRow = 0;
