@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 #include <jpeglib.h>
 
 namespace test {
@@ -39,6 +40,25 @@ std::string encodeJpeg(const JpegPicture& picture)
     jpeg_set_quality(&info, picture.quality, TRUE);
     if (picture.progressive)
         jpeg_simple_progression(&info);
+    std::vector<jpeg_scan_info> scans;
+    if (picture.scanPerCoefficient) {
+        jpeg_scan_info dc {};
+        dc.comps_in_scan = picture.components;
+        for (int c = 0; c < picture.components; ++c)
+            dc.component_index[c] = c;
+        scans.push_back(dc); // Ss = Se = 0: the DC coefficients of all
+        for (int c = 0; c < picture.components; ++c) {
+            for (int k = 1; k < DCTSIZE2; ++k) {
+                jpeg_scan_info ac {};
+                ac.comps_in_scan = 1;
+                ac.component_index[0] = c;
+                ac.Ss = ac.Se = k;
+                scans.push_back(ac);
+            }
+        }
+        info.scan_info = scans.data();
+        info.num_scans = static_cast<int>(scans.size());
+    }
     jpeg_start_compress(&info, TRUE);
     if (picture.orientation != 1) {
         const std::string exif = exifOrientation(picture.orientation);

@@ -16,6 +16,9 @@ struct JpegPicture {
     int components { 3 };
     std::vector<std::uint8_t> samples;
     bool progressive { false };
+    // Progressive with a scan for each AC coefficient of each component
+    // (190 scans for RGB): legal, and as many passes over the frame.
+    bool scanPerCoefficient { false };
     int orientation { 1 };
     int quality { 95 };
 };

@@ -45,8 +45,10 @@ namespace ui {
 // - A picture whose decoder alone would leave no room in the budget for its
 //   kept bitmap (at most 2048 x 2048 of it, more than any phone screen) is
 //   refused: a 519-byte progressive JPEG declaring 13,000 x 13,000 pixels
-//   would take 970 MB. One that leaves less room than its kept size asks is
-//   kept smaller.
+//   would hold 967 MB of coefficients. One that leaves less room than its
+//   kept size asks is kept smaller (2897 x 2897 for a 5792 x 5792 PNG).
+// - A JPEG of more than JpegDecoder::kMaxScans scans is refused: each scan
+//   goes over every coefficient.
 // - The main thread never waits for the budget: there, a decode of at most
 //   4 MB (a bundled icon) goes ahead beside a full budget, and a larger one
 //   is refused while others hold it.

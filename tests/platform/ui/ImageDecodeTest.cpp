@@ -43,6 +43,20 @@ TEST_F(ImageDecodeTest, AProgressiveJpegLyingAboutItsSizeIsRefusedFromItsHeader)
     EXPECT_LT(spent, 1.0) << "processor seconds on a refusal";
 }
 
+// Each scan of a progressive JPEG goes over the whole frame: a small file of
+// thousands of scans would cost minutes of processor time.
+TEST_F(ImageDecodeTest, AJpegOfTooManyScansIsRefused)
+{
+    test::JpegPicture picture { 64, 64, 3, test::cornerSamples(64, 64, kDecodeRed, kDecodeBlue) };
+    picture.scanPerCoefficient = true;
+    std::string failure;
+    EXPECT_FALSE(Image::fromData(test::encodeJpeg(picture), 1, {}, &failure));
+    EXPECT_EQ(failure, "the picture has more than 100 scans");
+    picture.components = 1; // 64 scans
+    picture.samples.resize(64 * 64);
+    EXPECT_TRUE(Image::fromData(test::encodeJpeg(picture), 1, {}, &failure)) << failure;
+}
+
 TEST_F(ImageDecodeTest, RealJpegsOfEveryLayoutDecodeUprightAtTheSizeAsked)
 {
     auto rgb = [](bool progressive, int orientation = 1) {
