@@ -2,6 +2,7 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cstdint>
 
 namespace test {
@@ -32,21 +33,21 @@ void jpegSegment(std::string& jpeg, unsigned char marker, const std::string& dat
     jpeg += data;
 }
 
-} // namespace
-
-std::string declaredPng(int width, int height)
+// A PNG of the rows `rowAt(y)` gives (each with its filter byte first).
+template <typename RowAt>
+std::string pngOfRows(int width, int height, char bitDepth, char colourType, int strategy, RowAt rowAt)
 {
     std::string png = "\x89PNG\r\n\x1a\n";
     std::string header;
     putBig32(header, static_cast<std::uint32_t>(width));
     putBig32(header, static_cast<std::uint32_t>(height));
-    header += std::string("\x01\x00\x00\x00\x00", 5); // 1 bit, grey, deflate, no filter, not interlaced
+    header += bitDepth;
+    header += colourType;
+    header += std::string("\x00\x00\x00", 3); // deflate, no filter, not interlaced
     pngChunk(png, "IHDR", header);
 
-    // Each row: the filter byte and the pixels, all zero.
-    const std::string row(1 + (static_cast<std::size_t>(width) + 7) / 8, '\0');
     z_stream stream {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, Z_RLE);
+    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, strategy);
     std::string compressed;
     char buffer[1 << 16];
     auto pump = [&](int flush) {
@@ -59,6 +60,7 @@ std::string declaredPng(int width, int height)
         } while (stream.avail_in > 0 || (flush == Z_FINISH && result != Z_STREAM_END));
     };
     for (int y = 0; y < height; ++y) {
+        const std::string& row = rowAt(y);
         stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
         stream.avail_in = static_cast<uInt>(row.size());
         pump(Z_NO_FLUSH);
@@ -68,6 +70,39 @@ std::string declaredPng(int width, int height)
     pngChunk(png, "IDAT", compressed);
     pngChunk(png, "IEND", "");
     return png;
+}
+
+} // namespace
+
+std::string declaredPng(int width, int height)
+{
+    // Each row: the filter byte and the pixels, all zero (1 bit, grey).
+    const std::string row(1 + (static_cast<std::size_t>(width) + 7) / 8, '\0');
+    return pngOfRows(width, height, '\x01', '\x00', Z_RLE, [&](int) -> const std::string& { return row; });
+}
+
+std::string gradientPng(int width, int height, int shade)
+{
+    // Red grows along each row, green down the picture. The first row is
+    // stored as it is, each later one as its difference from the row above
+    // (filter "up"): zeros but for green's small steps, which deflate well.
+    std::string row(1 + static_cast<std::size_t>(width) * 3, '\0');
+    auto green = [height](int y) { return static_cast<unsigned char>(y * 255 / std::max(1, height - 1)); };
+    return pngOfRows(width, height, '\x08', '\x02', Z_DEFAULT_STRATEGY, [&](int y) -> const std::string& {
+        for (int x = 0; x < width; ++x) {
+            char* pixel = row.data() + 1 + static_cast<std::size_t>(x) * 3;
+            if (y == 0) {
+                pixel[0] = static_cast<char>(x * 255 / std::max(1, width - 1));
+                pixel[1] = static_cast<char>(green(0));
+                pixel[2] = static_cast<char>(shade);
+            } else {
+                pixel[0] = pixel[2] = '\0';
+                pixel[1] = static_cast<char>(green(y) - green(y - 1));
+            }
+        }
+        row[0] = y == 0 ? '\0' : '\x02';
+        return row;
+    });
 }
 
 std::string flatGreyJpeg(int width, int height)
@@ -87,6 +122,28 @@ std::string flatGreyJpeg(int width, int height)
     jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x00\x3f\x00", 6));
     const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>((height + 7) / 8);
     jpeg += std::string((blocks * 2 + 7) / 8, '\0');
+    jpeg += "\xff\xd9";
+    return jpeg;
+}
+
+std::string lyingProgressiveJpeg(int width, int height)
+{
+    std::string jpeg = "\xff\xd8";
+    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
+    std::string frame { '\x08' };
+    frame += static_cast<char>((height >> 8) & 0xff);
+    frame += static_cast<char>(height & 0xff);
+    frame += static_cast<char>((width >> 8) & 0xff);
+    frame += static_cast<char>(width & 0xff);
+    frame += '\x03';
+    for (char id : { '\x01', '\x02', '\x03' })
+        frame += std::string { id, '\x11', '\0' }; // no subsampling, table 0
+    jpegSegment(jpeg, 0xc2, frame); // progressive
+    jpegSegment(jpeg, 0xc4, std::string(1, '\x00') + '\x01' + std::string(15, '\0') + '\0');
+    // The first DC pass of all three components: "no change" for the few
+    // blocks its bytes reach.
+    jpegSegment(jpeg, 0xda, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
+    jpeg += std::string(400, '\0');
     jpeg += "\xff\xd9";
     return jpeg;
 }

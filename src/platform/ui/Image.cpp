@@ -1,6 +1,11 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainLoop.h"
+#include "platform/ui/DecodeBudget.h"
+#include "platform/ui/JpegDecoder.h"
+#include "platform/ui/PictureDecode.h"
+#include "platform/ui/PixbufDecoder.h"
 #include "platform/ui/Resources.h"
 
 #include <cairo.h>
@@ -8,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <fstream>
 #include <map>
 #include <mutex>
@@ -29,83 +33,6 @@ std::map<std::string, std::shared_ptr<Image>>& namedCache()
 {
     static std::map<std::string, std::shared_ptr<Image>> cache;
     return cache;
-}
-
-// gdk-pixbuf's loader for a kind that kindOf tells. Each of these reports the
-// declared size before it allocates anything; only JPEG's decodes scaled.
-const char* loaderNameOf(const std::string& kind)
-{
-    // Never destroyed: pictures still decode on workers while the program ends.
-    static const auto* names = new std::map<std::string, const char*> {
-        { "JPG", "jpeg" }, { "PNG", "png" }, { "GIF", "gif" }, { "BMP", "bmp" }, { "WEBP", "webp" }, { "TIFF", "tiff" },
-    };
-    auto it = names->find(kind);
-    return it == names->end() ? nullptr : it->second;
-}
-
-struct Decoding {
-    Size cover;
-    bool scaledByDecoder { false };
-    bool sized { false };
-    std::string refusal;
-};
-
-// The declared size, before any pixel is decoded: too large a picture is
-// refused here (a size of zero makes the decoder stop at once), any other is
-// decoded at the size it is needed at.
-void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
-{
-    auto* decoding = static_cast<Decoding*>(data);
-    const double pixels = static_cast<double>(width) * height;
-    const double cap = decoding->scaledByDecoder ? Image::kMaxDeclaredPixels : Image::kMaxWholeDecodePixels;
-    if (width <= 0 || height <= 0 || pixels > cap) {
-        char text[160];
-        std::snprintf(text, sizeof text, "the picture declares %d x %d pixels, more than the %.0f it may have", width,
-                      height, cap);
-        decoding->refusal = text;
-        gdk_pixbuf_loader_set_size(loader, 0, 0);
-        return;
-    }
-    double factor = std::sqrt(Image::kMaxDecodedPixels / pixels);
-    if (decoding->cover.width > 0 && decoding->cover.height > 0)
-        factor = std::min(factor, std::max(decoding->cover.width / width, decoding->cover.height / height));
-    if (factor < 1) {
-        // Rounded up (so that a thumbnail still covers), past rounding errors.
-        auto side = [factor](int length) { return std::max(1, static_cast<int>(std::ceil(length * factor - 1e-6))); };
-        gdk_pixbuf_loader_set_size(loader, side(width), side(height));
-    }
-    decoding->sized = true;
-}
-
-cairo_surface_t* surfaceFromPixbuf(GdkPixbuf* pixbuf)
-{
-    const int w = gdk_pixbuf_get_width(pixbuf);
-    const int h = gdk_pixbuf_get_height(pixbuf);
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const int srcStride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guchar* src = gdk_pixbuf_read_pixels(pixbuf);
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        cairo_surface_destroy(surface);
-        return nullptr;
-    }
-    cairo_surface_flush(surface);
-    unsigned char* dst = cairo_image_surface_get_data(surface);
-    const int dstStride = cairo_image_surface_get_stride(surface);
-    for (int y = 0; y < h; ++y) {
-        const guchar* s = src + static_cast<std::ptrdiff_t>(y) * srcStride;
-        auto* d = reinterpret_cast<std::uint32_t*>(dst + static_cast<std::ptrdiff_t>(y) * dstStride);
-        for (int x = 0; x < w; ++x, s += channels) {
-            const std::uint32_t a = alpha ? s[3] : 255;
-            const std::uint32_t r = (s[0] * a + 127) / 255;
-            const std::uint32_t g = (s[1] * a + 127) / 255;
-            const std::uint32_t b = (s[2] * a + 127) / 255;
-            d[x] = (a << 24) | (r << 16) | (g << 8) | b;
-        }
-    }
-    cairo_surface_mark_dirty(surface);
-    return surface;
 }
 
 GdkPixbuf* pixbufFromSurface(cairo_surface_t* surface)
@@ -214,46 +141,19 @@ std::optional<std::string> Image::kindOf(std::string_view head)
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
 {
-    std::string why;
-    std::shared_ptr<Image> image;
+    // The decode's reservation in the budget is held until it ends here.
+    PictureDecode decode(bytes, cover, DecodeBudget::shared(), !core::MainLoop::main().isMainThread());
+    cairo_surface_t* surface = nullptr;
     const auto kind = kindOf(bytes);
-    const char* loaderName = kind ? loaderNameOf(*kind) : nullptr;
-    GError* error = nullptr;
-    GdkPixbufLoader* loader = loaderName ? gdk_pixbuf_loader_new_with_type(loaderName, &error) : nullptr;
-    if (!loader) {
-        why = bytes.empty() ? "no bytes" : kind ? "no decoder for " + *kind + " here" : "not a picture of a known kind";
-    } else {
-        Decoding decoding;
-        decoding.cover = cover;
-        decoding.scaledByDecoder = *kind == "JPG";
-        g_signal_connect(loader, "size-prepared", G_CALLBACK(sizePrepared), &decoding);
-        // In pieces, so that a refused picture is not read on: its decoder
-        // would go on inflating what it will never keep.
-        constexpr std::size_t kPiece = 16 * 1024;
-        bool written = true;
-        for (std::size_t at = 0; written && at < bytes.size() && decoding.refusal.empty(); at += kPiece) {
-            const std::size_t length = std::min(kPiece, bytes.size() - at);
-            written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(bytes.data() + at), length, &error);
-        }
-        const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
-        GdkPixbuf* pixbuf = (written && closed && decoding.sized) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
-        if (pixbuf) {
-            // Photos carry their orientation in EXIF; show them upright.
-            GdkPixbuf* upright = gdk_pixbuf_apply_embedded_orientation(pixbuf);
-            image = adoptSurface(surfaceFromPixbuf(upright ? upright : pixbuf), scale);
-            if (upright)
-                g_object_unref(upright);
-        }
-        if (!image) {
-            why = !decoding.refusal.empty() ? decoding.refusal
-                : error                    ? std::string(error->message)
-                                           : std::string("the picture could not be decoded");
-        }
-        g_object_unref(loader);
-    }
-    if (error)
-        g_error_free(error);
+    if (bytes.empty())
+        decode.fail("no bytes");
+    else if (!kind)
+        decode.fail("not a picture of a known kind");
+    else
+        surface = *kind == "JPG" ? JpegDecoder::decode(decode) : PixbufDecoder::decode(decode, *kind);
+    auto image = adoptSurface(surface, scale);
     if (!image) {
+        const std::string why = decode.failure().empty() ? std::string("the picture could not be decoded") : decode.failure();
         if (failure)
             *failure = why;
         else

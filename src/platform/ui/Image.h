@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -16,30 +17,59 @@ struct _cairo_surface;
 namespace ui {
 
 // An immutable bitmap with a scale factor (pixels per point) and, for
-// stretchable images, cap insets in points. Decoded by content with
-// gdk-pixbuf (the kinds kindOf tells), whatever a file's name says.
+// stretchable images, cap insets in points. Decoded by content (the kinds
+// kindOf tells), whatever a file's name says: JPEG with libjpeg
+// (JpegDecoder), the others with gdk-pixbuf (PixbufDecoder).
 //
-// A picture's header is read before any of its pixels: one that declares
-// more pixels than any real poster or phone photo has is refused, so a small
-// file cannot claim gigabytes. The largest phone photos are 200 megapixels
-// (16320 x 12240), so the cap is 16384 x 16384 pixels. JPEG is decoded
-// scaled down by the decoder itself; the other kinds are decoded whole before
-// they are scaled, so for them the cap is what that whole decode may take,
-// 2^25 pixels (128 MB), far above any poster or screenshot. Nothing is kept
-// larger than 4096 x 4096 pixels, which covers any screen.
+// What one decode may take is bounded whatever the picture's kind and
+// layout, and so is what all the decodes running at once take (MB here are
+// 2^20 bytes):
+// - A picture's header is read before any of its pixels. One that declares
+//   more pixels than any real poster or phone photo has is refused, so a
+//   small file cannot claim gigabytes: the largest phone photos are 200
+//   megapixels (16320 x 12240), so the cap is 16384 x 16384 pixels.
+// - The kinds other than JPEG are decoded whole at their own size before
+//   they are shrunk; for them the cap is 2^25 pixels (a 128 MB bitmap), far
+//   above any poster or screenshot. JPEG is decoded scaled down by libjpeg.
+// - Nothing is kept with more than 4096 x 4096 pixels, which covers any
+//   screen. The cap is a count of pixels, not a side: a 16,000 x 2,000
+//   picture is kept at 11,586 x 1,449.
+// - A decode reserves its peak from one budget that all decodes share
+//   (DecodeBudget::shared()) before it allocates: what its decoder holds
+//   (the whole bitmap of a kind decoded whole; a progressive JPEG's
+//   coefficients, 2 bytes for each pixel of each component whatever the
+//   scale of the output; rows) plus the bitmap kept. It waits while others
+//   hold the budget. 160 MB: with the application's own 60 to 100 MB,
+//   under 300 MB however many pictures load at once; and it fits the
+//   largest whole decode (128 MB) with a 2896 x 2896 kept bitmap.
+// - A picture whose decoder alone would leave no room in the budget for its
+//   kept bitmap (at most 2048 x 2048 of it, more than any phone screen) is
+//   refused: a 519-byte progressive JPEG declaring 13,000 x 13,000 pixels
+//   would hold 967 MB of coefficients. One that leaves less room than its
+//   kept size asks is kept smaller (2897 x 2897 for a 5792 x 5792 PNG).
+// - A JPEG of more than JpegDecoder::kMaxScans scans is refused: each scan
+//   goes over every coefficient.
+// - The main thread never waits for the budget: there, a decode of at most
+//   4 MB (a bundled icon) goes ahead beside a full budget, and a larger one
+//   is refused while others hold it.
 class Image {
 public:
     static constexpr double kMaxDeclaredPixels = 16384.0 * 16384.0;
     static constexpr double kMaxWholeDecodePixels = 32.0 * 1024 * 1024;
     static constexpr double kMaxDecodedPixels = 4096.0 * 4096.0;
+    static constexpr std::size_t kDecodeBudgetBytes = 160u * 1024 * 1024;
+    static constexpr double kMinKeptPixels = 2048.0 * 2048.0;
+    static constexpr std::size_t kUnbudgetedDecodeBytes = 4u * 1024 * 1024;
 
     // A bundled asset (Resources::find); none when missing or unsafe.
     static std::shared_ptr<Image> named(const std::string& name);
     // `cover` (pixels) > 0: decoded no larger than it takes to cover that
     // size keeping the picture's aspect (a thumbnail needs no more). None
-    // when the bytes are no picture of a known kind, are damaged or declare
-    // too many pixels; `failure`, when given, then says why (and nothing is
-    // logged: the caller logs it with what the picture is).
+    // when the bytes are no picture of a known kind, are damaged, declare
+    // too many pixels or would take more memory than the budget allows;
+    // `failure`, when given, then says why (and nothing is logged: the
+    // caller logs it with what the picture is). On a worker thread it may
+    // wait for other decodes to give back budget.
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1, Size cover = {},
                                            std::string* failure = nullptr);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1, Size cover = {},

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <string_view>
+
+struct _cairo_surface;
+
+namespace ui {
+
+class PictureDecode;
+
+// Decodes JPEG with libjpeg(-turbo), scaled down by the library itself to
+// the smallest eighth that still covers the size kept, then shrunk the rest
+// of the way and turned upright by its EXIF orientation row by row.
+//
+// What a decode takes is known from the frame header: a JPEG of one scan
+// holds a few rows at a time, one of several scans (progressive) holds every
+// coefficient of the whole frame, whatever the scale. That is what the
+// decode reserves, and libjpeg is held to it (its memory limit), so a small
+// file whose header lies about its size is refused before the coefficients
+// are allocated. A libjpeg error stays inside the few C-style functions that
+// call the library; a damaged picture's error becomes the decode's failure.
+class JpegDecoder {
+public:
+    // A picture with more scans is refused: encoders write about ten, and
+    // each scan goes over the whole frame.
+    static constexpr int kMaxScans = 100;
+
+    // The kept bitmap (the caller owns it), or null with `decode.failure()`.
+    static _cairo_surface* decode(PictureDecode& decode);
+    // The EXIF orientation (1 to 8) of the markers before the first scan;
+    // 1 when there is none or it cannot be read.
+    static int exifOrientation(std::string_view jpeg);
+};
+
+} // namespace ui
