@@ -1,6 +1,8 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/ui/Resources.h"
 
 #include <cairo.h>
@@ -214,6 +216,7 @@ std::optional<std::string> Image::kindOf(std::string_view head)
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
 {
+    SK_ASSERT_OFF_MAIN_THREAD();
     std::string why;
     std::shared_ptr<Image> image;
     const auto kind = kindOf(bytes);
@@ -264,6 +267,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Siz
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure)
 {
+    SK_ASSERT_OFF_MAIN_THREAD();
     auto fail = [&](const char* why) -> std::shared_ptr<Image> {
         if (failure)
             *failure = why;
@@ -293,6 +297,9 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         if (auto it = namedCache().find(found->path); it != namedCache().end())
             return it->second;
     }
+    // Our own small pictures, which the screens need at once: the one decode
+    // allowed on the main thread.
+    core::MainThreadAllowance bundled;
     auto image = fromFile(found->path, found->scale);
     if (!image)
         return nullptr;

@@ -40,6 +40,8 @@ public:
     // when the bytes are no picture of a known kind, are damaged or declare
     // too many pixels; `failure`, when given, then says why (and nothing is
     // logged: the caller logs it with what the picture is).
+    // Worker threads only: decoding stalls the main loop, where debug and
+    // test builds abort (core::MainThreadAllowance lifts that).
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1, Size cover = {},
                                            std::string* failure = nullptr);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1, Size cover = {},
