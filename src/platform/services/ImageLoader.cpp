@@ -41,6 +41,15 @@ double megabytes(std::size_t bytes)
 {
     return static_cast<double>(bytes) / ImageCache::kBytesPerMB;
 }
+
+// Shows a picture in `view` while it is there.
+std::function<void(const std::shared_ptr<ui::Image>&)> showIn(const std::shared_ptr<ui::ImageView>& view)
+{
+    return [weak = std::weak_ptr<ui::ImageView>(view)](const std::shared_ptr<ui::Image>& image) {
+        if (auto target = weak.lock())
+            target->setImage(image);
+    };
+}
 } // namespace
 
 ImageLoader& ImageLoader::sharedInstance()
@@ -98,12 +107,8 @@ void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std
 {
     if (!view)
         return;
-    std::weak_ptr<ui::ImageView> weak = view;
     load(view, -1, url, size ? *size : DecodeTarget::forView(*view), std::move(placeholder), showIndicator,
-         std::move(completion), [weak](const std::shared_ptr<ui::Image>& image) {
-             if (auto target = weak.lock())
-                 target->setImage(image);
-         });
+         std::move(completion), showIn(view));
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, unsigned state, const std::string& url,
@@ -125,13 +130,7 @@ void ImageLoader::setImageMadeBy(const std::shared_ptr<ui::ImageView>& view, con
 {
     if (!view || !make)
         return;
-    std::weak_ptr<ui::ImageView> weak = view;
-    load(view, -1, key, DecodeTarget::forView(*view), std::move(placeholder), false, {},
-         [weak](const std::shared_ptr<ui::Image>& image) {
-             if (auto target = weak.lock())
-                 target->setImage(image);
-         },
-         std::move(make));
+    load(view, -1, key, DecodeTarget::forView(*view), std::move(placeholder), false, {}, showIn(view), std::move(make));
 }
 
 void ImageLoader::cancel(const ui::View* view)
