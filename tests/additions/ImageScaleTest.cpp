@@ -1,5 +1,6 @@
 #include "additions/Global.h"
 #include "additions/UIImageScale.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/core/Paths.h"
 #include "platform/ui/Image.h"
 #include "support/CoreFixture.h"
@@ -45,6 +46,10 @@ protected:
 
     static bool isBlue(const ui::Color& c) { return c.b > 0.9 && c.r < 0.1 && c.g < 0.1; }
     static bool isRed(const ui::Color& c) { return c.r > 0.9 && c.b < 0.1 && c.g < 0.1; }
+
+    // Thumbnails are made on workers in the application; here they are
+    // checked on the test's own thread.
+    core::MainThreadAllowance decodeHere;
 };
 
 } // namespace

@@ -105,7 +105,7 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
 
     // A memory warning empties the image memory cache and nothing else.
     auto& cache = services::ImageLoader::sharedInstance().cache();
-    cache.store("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), {});
+    cache.keep("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), services::DecodeTarget::whole());
     ASSERT_EQ(cache.memoryCount(), 1u);
     core::Application::shared().receiveMemoryWarning();
     EXPECT_EQ(cache.memoryCount(), 0u);

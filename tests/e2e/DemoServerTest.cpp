@@ -10,6 +10,8 @@
 
 #include <arpa/inet.h>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <netinet/in.h>
 #include <set>
@@ -642,3 +644,54 @@ TEST(DemoServerOptionsTest, LimitsOutsideTheirRangesAreRefused)
     DemoServerProcess fine({ "--workers", "2", "--read-timeout", "30", "--upload-cap", "64" });
     EXPECT_TRUE(fine.isRunning()) << fine.error();
 }
+
+namespace {
+
+// The width and height a PNG's header declares.
+std::pair<uint32_t, uint32_t> pngSize(const std::string& png)
+{
+    auto at = [&](size_t offset) {
+        uint32_t value = 0;
+        for (size_t i = 0; i < 4; ++i)
+            value = (value << 8) | static_cast<unsigned char>(png.at(offset + i));
+        return value;
+    };
+    return { at(16), at(20) };
+}
+
+TEST(DemoServerOptionsTest, PictureAddressesServeTheSizeOrTheFileAskedFor)
+{
+    DemoServerProcess sized({ "--poster-size", "300" });
+    ASSERT_TRUE(sized.isRunning()) << sized.error();
+    httplib::Client client("127.0.0.1", sized.port());
+    client.set_read_timeout(20);
+    auto poster = client.Get("/media/image/poster/v1001.png");
+    auto banner = client.Get("/media/image/banner/v1002.png");
+    ASSERT_TRUE(poster && banner);
+    EXPECT_EQ(poster->get_header_value("Content-Type"), "image/png");
+    EXPECT_EQ(pngSize(poster->body), std::make_pair(300u, 300u));
+    EXPECT_EQ(pngSize(banner->body), std::make_pair(300u, 300u));
+    EXPECT_NE(poster->body, banner->body); // one picture for each address
+
+    const auto file = std::filesystem::temp_directory_path() / ("skarvo-poster-" + std::to_string(::getpid()) + ".jpg");
+    const std::string jpeg = std::string("\xFF\xD8\xFF\xE0", 4) + std::string(100, 'j');
+    std::ofstream(file, std::ios::binary) << jpeg;
+    DemoServerProcess fromFile({ "--poster-file", file.string() });
+    ASSERT_TRUE(fromFile.isRunning()) << fromFile.error();
+    httplib::Client other("127.0.0.1", fromFile.port());
+    for (const char* path : { "/media/image/poster/v1001.png", "/media/image/tile/v1003.png" }) {
+        auto served = other.Get(path);
+        ASSERT_TRUE(served) << path;
+        EXPECT_EQ(served->body, jpeg) << path;
+        EXPECT_EQ(served->get_header_value("Content-Type"), "image/jpeg") << path;
+    }
+    std::filesystem::remove(file);
+
+    for (const auto& args : std::vector<std::vector<std::string>> {
+             { "--poster-size", "8" }, { "--poster-size", "9000" }, { "--poster-file", file.string() } }) {
+        DemoServerProcess refused(args);
+        EXPECT_FALSE(refused.isRunning()) << args[0] << " " << args[1];
+    }
+}
+
+} // namespace

@@ -50,6 +50,9 @@ protected:
     {
         AppStateFixture::SetUp();
         LMQRemoteManager::setSharedInstance(nullptr); // no key of another test in flight
+        // No picture, download or decode of another test: its downloads went to
+        // another transport and would never end here.
+        services::ImageLoader::sharedInstance().reset();
         ui::Application::sharedApplication().reset();
         makeWindow();
         services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
@@ -64,6 +67,7 @@ protected:
         window.reset();
         ui::Application::sharedApplication().reset();
         LMQRemoteManager::setSharedInstance(nullptr);
+        services::ImageLoader::sharedInstance().reset();
         AppStateFixture::TearDown();
     }
 

@@ -34,7 +34,8 @@ std::string defaultDataDir()
 std::string DemoOptions::usage()
 {
     return "usage: skarvo-demo-server [--port N] [--data DIR] [--log FILE] [--workers N] [--read-timeout S]\n"
-           "                          [--upload-cap MB] [--unavailable PATH[:N]]...\n"
+           "                          [--upload-cap MB] [--unavailable PATH[:N]]... [--poster-size N]\n"
+           "                          [--poster-file FILE]\n"
            "  --port N          loopback port to listen on; 0 (default) picks a free one\n"
            "  --data DIR        folder of the sample data (default: the nearest share/skarvo/demo-data\n"
            "                    above the program)\n"
@@ -43,7 +44,10 @@ std::string DemoOptions::usage()
            "  --read-timeout S  close a connection that sends nothing for S seconds, 1-300 (default 5)\n"
            "  --upload-cap MB   memory for uploaded photos in all, 1-65536 MB (default 256)\n"
            "  --unavailable PATH[:N]  answer the API path PATH (e.g. index/list) with HTTP 503, the first\n"
-           "                    N requests only when N is given; repeatable\n";
+           "                    N requests only when N is given; repeatable\n"
+           "  --poster-size N   every picture address serves a picture of N x N pixels, 16-8192, drawn\n"
+           "                    for that address\n"
+           "  --poster-file FILE  every picture address serves the bytes of FILE (a picture, at most 64 MB)\n";
 }
 
 std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string& error)
@@ -64,8 +68,9 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
             error = usage();
             return std::nullopt;
         }
-        const bool numeric = name == "--port" || name == "--workers" || name == "--read-timeout" || name == "--upload-cap";
-        if (!numeric && name != "--data" && name != "--log" && name != "--unavailable") {
+        const bool numeric = name == "--port" || name == "--workers" || name == "--read-timeout" || name == "--upload-cap"
+            || name == "--poster-size";
+        if (!numeric && name != "--data" && name != "--log" && name != "--unavailable" && name != "--poster-file") {
             error = "unknown option: " + std::string(arg);
             return std::nullopt;
         }
@@ -84,6 +89,7 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
             };
             static constexpr Range ranges[] = {
                 { "--port", 0, 65535 }, { "--workers", 1, 1024 }, { "--read-timeout", 1, 300 }, { "--upload-cap", 1, 65536 },
+                { "--poster-size", 16, 8192 },
             };
             const Range& range = *std::find_if(std::begin(ranges), std::end(ranges), [&](const Range& r) { return r.name == name; });
             int number = -1;
@@ -98,6 +104,8 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
                 options.workers = number;
             else if (name == "--read-timeout")
                 options.readTimeout = number;
+            else if (name == "--poster-size")
+                options.posterSize = number;
             else
                 options.uploadCap = static_cast<std::uint64_t>(number) * 1024 * 1024;
         } else if (name == "--data") {
@@ -106,6 +114,12 @@ std::optional<DemoOptions> DemoOptions::parse(int argc, char** argv, std::string
                 return std::nullopt;
             }
             options.dataDir = value;
+        } else if (name == "--poster-file") {
+            if (value.empty()) {
+                error = "empty poster file";
+                return std::nullopt;
+            }
+            options.posterFile = value;
         } else if (name == "--unavailable") {
             DemoOptions::Unavailable entry { std::string(value), 0 };
             if (auto colon = value.rfind(':'); colon != std::string_view::npos) {

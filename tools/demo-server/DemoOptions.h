@@ -28,6 +28,12 @@ struct DemoOptions {
         int times { 0 }; // 0: always
     };
     std::vector<Unavailable> unavailable;
+    // Pictures for measuring the application: every picture address
+    // (/media/image/...) serves a picture of posterSize x posterSize pixels
+    // drawn for that address, or the bytes of posterFile (any picture
+    // file) whatever the address. 0 and empty: the usual small pictures.
+    int posterSize { 0 };
+    std::string posterFile;
 
     // Parses argv; on a bad command line returns nothing and fills error.
     static std::optional<DemoOptions> parse(int argc, char** argv, std::string& error);

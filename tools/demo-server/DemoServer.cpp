@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <charconv>
+#include <filesystem>
+#include <fstream>
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -51,6 +53,25 @@ std::pair<int, int> formatOf(const std::string& format)
         }
     }
     return { std::clamp(width, 16, 480), std::clamp(height, 16, 480) };
+}
+
+// The bytes of --poster-file: a file of at most 64 MB.
+bool readPictureFile(const std::string& path, std::string& bytes, std::string& error)
+{
+    constexpr std::uintmax_t maxBytes = 64u * 1024 * 1024;
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(path, ec);
+    std::ifstream in(path, std::ios::binary);
+    if (ec || !in || size == 0 || size > maxBytes) {
+        error = "cannot serve the poster file " + path + ": missing, empty or over 64 MB";
+        return false;
+    }
+    bytes.assign(static_cast<size_t>(size), '\0');
+    if (!in.read(bytes.data(), static_cast<std::streamsize>(size))) {
+        error = "cannot read the poster file " + path;
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -103,6 +124,14 @@ bool DemoServer::bind(int port, std::string& error)
         return false;
     }
     m_impl->port = bound;
+    if (!m_impl->options.posterFile.empty()) {
+        std::string bytes;
+        if (!readPictureFile(m_impl->options.posterFile, bytes, error))
+            return false;
+        m_impl->media.setPictures(0, std::move(bytes));
+    } else {
+        m_impl->media.setPictures(m_impl->options.posterSize, {});
+    }
     std::string base = "http://127.0.0.1:" + std::to_string(bound);
     m_impl->router = std::make_unique<ApiRouter>(m_impl->account, m_impl->content, base);
     std::vector<std::pair<std::string, int>> unavailable;
@@ -263,7 +292,7 @@ void DemoServer::Impl::routes()
             return;
         }
         res.set_header("Cache-Control", "max-age=86400");
-        res.set_content(png, "image/png");
+        res.set_content(png, MediaStore::contentTypeOf(png));
     });
     server.Get("/media/photo", [this](const httplib::Request& req, httplib::Response& res) {
         int64_t id = 0;

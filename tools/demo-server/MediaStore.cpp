@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <numbers>
+#include <vector>
 #include <zlib.h>
 
 namespace {
@@ -118,10 +119,32 @@ std::string MediaStore::picture(const std::string& key, int width, int height)
     double sunY = 0.2 + ((h >> 22) & 0x1F) / 32.0 * 0.3;
     double sunR = 0.12 + ((h >> 27) & 0x7) / 8.0 * 0.1;
 
-    std::string raw;
-    raw.reserve(static_cast<size_t>(height) * (1 + 3 * static_cast<size_t>(width)));
-    for (int y = 0; y < height; ++y) {
-        raw.push_back(0); // filter: none
+    // Row by row into the compressor: a large picture never lies in memory
+    // uncompressed.
+    z_stream zip {};
+    if (deflateInit(&zip, 6) != Z_OK)
+        return {};
+    std::string packed;
+    std::string row(1 + 3 * static_cast<size_t>(width), '\0'); // filter byte "none", then RGB
+    auto pack = [&](int flush) {
+        zip.next_in = reinterpret_cast<Bytef*>(row.data());
+        zip.avail_in = flush == Z_FINISH ? 0 : static_cast<uInt>(row.size());
+        int status = Z_OK;
+        do {
+            char out[65536];
+            zip.next_out = reinterpret_cast<Bytef*>(out);
+            zip.avail_out = sizeof out;
+            status = deflate(&zip, flush);
+            packed.append(out, sizeof out - zip.avail_out);
+        } while (zip.avail_out == 0 || (flush == Z_FINISH && status == Z_OK));
+        return status != Z_STREAM_ERROR;
+    };
+    // The hills across the lower third, one height a column.
+    std::vector<double> hills(static_cast<size_t>(width));
+    for (int x = 0; x < width; ++x)
+        hills[static_cast<size_t>(x)] = 0.72 + 0.06 * std::sin(static_cast<double>(x) / width * 9.0 + (h & 0xF));
+    bool packing = true;
+    for (int y = 0; y < height && packing; ++y) {
         double fy = static_cast<double>(y) / height;
         for (int x = 0; x < width; ++x) {
             double fx = static_cast<double>(x) / width;
@@ -130,21 +153,19 @@ std::string MediaStore::picture(const std::string& key, int width, int height)
             double dy = fy - sunY;
             if (dx * dx + dy * dy < sunR * sunR)
                 c = { 0.5 + c.r * 0.5, 0.5 + c.g * 0.5, 0.5 + c.b * 0.5 };
-            // A row of hills across the lower third.
-            if (fy > 0.72 + 0.06 * std::sin(fx * 9.0 + (h & 0xF)))
+            if (fy > hills[static_cast<size_t>(x)])
                 c = { c.r * 0.6, c.g * 0.6, c.b * 0.6 };
-            raw.push_back(static_cast<char>(std::lround(std::clamp(c.r, 0.0, 1.0) * 255)));
-            raw.push_back(static_cast<char>(std::lround(std::clamp(c.g, 0.0, 1.0) * 255)));
-            raw.push_back(static_cast<char>(std::lround(std::clamp(c.b, 0.0, 1.0) * 255)));
+            char* rgb = row.data() + 1 + 3 * static_cast<size_t>(x);
+            rgb[0] = static_cast<char>(std::lround(std::clamp(c.r, 0.0, 1.0) * 255));
+            rgb[1] = static_cast<char>(std::lround(std::clamp(c.g, 0.0, 1.0) * 255));
+            rgb[2] = static_cast<char>(std::lround(std::clamp(c.b, 0.0, 1.0) * 255));
         }
+        packing = pack(Z_NO_FLUSH);
     }
-    uLongf packedSize = compressBound(static_cast<uLong>(raw.size()));
-    std::string packed(packedSize, '\0');
-    if (compress2(reinterpret_cast<Bytef*>(packed.data()), &packedSize, reinterpret_cast<const Bytef*>(raw.data()),
-            static_cast<uLong>(raw.size()), 6)
-        != Z_OK)
+    packing = packing && pack(Z_FINISH);
+    deflateEnd(&zip);
+    if (!packing)
         return {};
-    packed.resize(packedSize);
 
     std::string png = "\x89PNG\r\n\x1a\n";
     std::string header;
@@ -157,6 +178,12 @@ std::string MediaStore::picture(const std::string& key, int width, int height)
     return png;
 }
 
+void MediaStore::setPictures(int size, std::string bytes)
+{
+    m_pictureSize = size;
+    m_pictureBytes = std::move(bytes);
+}
+
 std::string MediaStore::image(const std::string& kind, const std::string& key)
 {
     const Size* size = nullptr;
@@ -166,13 +193,17 @@ std::string MediaStore::image(const std::string& kind, const std::string& key)
     }
     if (!size)
         return {};
+    if (!m_pictureBytes.empty())
+        return m_pictureBytes;
     std::string cacheKey = kind + "/" + key;
     {
         std::lock_guard lock(m_mutex);
         if (auto it = m_cache.find(cacheKey); it != m_cache.end())
             return it->second;
     }
-    std::string png = picture(cacheKey, size->width, size->height);
+    const int width = m_pictureSize > 0 ? m_pictureSize : size->width;
+    const int height = m_pictureSize > 0 ? m_pictureSize : size->height;
+    std::string png = picture(cacheKey, width, height);
     std::lock_guard lock(m_mutex);
     if (m_cache.size() < maxCached)
         m_cache.emplace(cacheKey, png);

@@ -13,8 +13,12 @@ class MediaStore {
 public:
     MediaStore();
 
-    // PNG for /media/image/<kind>/<key>.png; empty for an unknown kind.
+    // The picture for /media/image/<kind>/<key>.png; empty for an unknown kind.
     std::string image(const std::string& kind, const std::string& key);
+    // From now on every picture address serves a `size` x `size` picture
+    // drawn for it (0: the kind's own size), or `bytes` when not empty.
+    // Before serving starts.
+    void setPictures(int size, std::string bytes);
     // A PNG picture of the given size drawn from key.
     static std::string picture(const std::string& key, int width, int height);
     // Content type of stored image bytes, by their signature.
@@ -32,4 +36,6 @@ private:
     std::mutex m_mutex;
     std::map<std::string, std::string> m_cache;
     std::string m_tone;
+    int m_pictureSize { 0 };
+    std::string m_pictureBytes;
 };

@@ -7,7 +7,7 @@ namespace core {
 
 // The platform's settings: where the system keeps its files and finds its
 // resources and photos, what stands in for the microphone and the camera, the network it
-// reports, and the device profile of the phone it stands in for. Read once through core::Settings (the
+// reports, the memory kept for decoded pictures, and the device profile of the phone it stands in for. Read once through core::Settings (the
 // environment, then <config>/skarvo.conf), else the defaults. The
 // application's own settings (servers, keys) are not here.
 struct Config {
@@ -31,6 +31,9 @@ struct Config {
     // SKARVO_NETWORK: "" detects the interfaces; "wifi", "cellular" or "none"
     // fix what Network reports (runs on machines without a real network).
     std::string network;
+    // SKARVO_IMAGE_CACHE_MB: the decoded pictures the image loader keeps in
+    // memory for reuse, in MB of pixels (4 bytes each).
+    double imageCacheMB { 64 };
     // Device profile.
     double screenWidth { 320 };   // SKARVO_SCREEN_WIDTH (points)
     double screenHeight { 568 };  // SKARVO_SCREEN_HEIGHT

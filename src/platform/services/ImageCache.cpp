@@ -1,5 +1,6 @@
 #include "platform/services/ImageCache.h"
 
+#include "platform/core/Config.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
@@ -21,10 +22,16 @@ std::uint64_t fnv1a(std::string_view text, std::uint64_t basis)
     }
     return hash;
 }
+
+std::size_t configuredBudget()
+{
+    return static_cast<std::size_t>(core::Config::current().imageCacheMB * ImageCache::kBytesPerMB);
+}
 } // namespace
 
-ImageCache::ImageCache(std::string folder)
+ImageCache::ImageCache(std::string folder, std::size_t budgetBytes)
     : m_folder(folder.empty() ? core::Paths::join(core::Paths::cachesDir(), "images") : std::move(folder))
+    , m_budget(budgetBytes > 0 ? budgetBytes : configuredBudget())
 {
     core::NotificationCenter::defaultCenter().addObserver(this, core::kAppDidReceiveMemoryWarning,
                                                           [this](const core::Notification&) { clearMemory(); });
@@ -49,40 +56,97 @@ std::string ImageCache::pathForURL(const std::string& url) const
     return core::Paths::join(m_folder, fileNameForURL(url));
 }
 
+std::size_t ImageCache::bytesOf(const ui::Image& image)
+{
+    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
+}
+
+std::shared_ptr<ui::Image> ImageCache::memoryImage(const std::string& url, const DecodeTarget& need)
+{
+    std::lock_guard lock(m_mutex);
+    auto found = m_byURL.find(url);
+    if (found == m_byURL.end())
+        return nullptr;
+    auto entry = found->second;
+    if (!entry->whole && !need.isMetBy(*entry->image))
+        return nullptr;
+    m_entries.splice(m_entries.begin(), m_entries, entry);
+    return entry->image;
+}
+
 std::shared_ptr<ui::Image> ImageCache::memoryImageForURL(const std::string& url) const
 {
     std::lock_guard lock(m_mutex);
-    auto it = m_memory.find(url);
-    return it == m_memory.end() ? nullptr : it->second;
+    auto found = m_byURL.find(url);
+    return found == m_byURL.end() ? nullptr : found->second->image;
 }
 
-std::shared_ptr<ui::Image> ImageCache::imageForURL(const std::string& url)
+void ImageCache::keep(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor)
 {
-    if (auto image = memoryImageForURL(url))
-        return image;
+    if (!image)
+        return;
+    std::lock_guard lock(m_mutex);
+    if (auto old = m_byURL.find(url); old != m_byURL.end())
+        dropLocked(old->second);
+    const std::size_t bytes = bytesOf(*image);
+    if (bytes > m_budget)
+        return;
+    while (m_bytes + bytes > m_budget && !m_entries.empty())
+        dropLocked(std::prev(m_entries.end()));
+    m_entries.push_front({ url, image, bytes, !decodedFor.isMetBy(*image) });
+    m_byURL[url] = m_entries.begin();
+    m_bytes += bytes;
+}
+
+void ImageCache::dropLocked(Entries::iterator entry)
+{
+    m_bytes -= entry->bytes;
+    m_byURL.erase(entry->url);
+    m_entries.erase(entry);
+}
+
+void ImageCache::clearMemory()
+{
+    std::lock_guard lock(m_mutex);
+    m_entries.clear();
+    m_byURL.clear();
+    m_bytes = 0;
+}
+
+std::size_t ImageCache::memoryCount() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_entries.size();
+}
+
+std::size_t ImageCache::memoryBytes() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_bytes;
+}
+
+bool ImageCache::hasBytes(const std::string& url) const
+{
+    return core::Paths::fileExists(pathForURL(url));
+}
+
+std::shared_ptr<ui::Image> ImageCache::diskImage(const std::string& url, const DecodeTarget& target)
+{
     const std::string path = pathForURL(url);
     auto bytes = core::Paths::readFile(path);
     if (!bytes)
         return nullptr;
-    auto image = ui::Image::fromData(*bytes);
+    std::string failure;
+    auto image = target.decode(*bytes, &failure);
     if (!image) {
-        SK_LOG_WARN("image cache: dropping an undecodable file %s", path.c_str());
+        SK_LOG_WARN("image cache: dropping %s, which does not decode: %s", path.c_str(), failure.c_str());
         core::Paths::removeItem(path);
-        return nullptr;
     }
-    std::lock_guard lock(m_mutex);
-    m_memory[url] = image;
     return image;
 }
 
-void ImageCache::store(const std::string& url, const std::shared_ptr<ui::Image>& image, std::string_view bytes)
+void ImageCache::storeBytes(const std::string& url, std::string_view bytes)
 {
-    if (!image)
-        return;
-    {
-        std::lock_guard lock(m_mutex);
-        m_memory[url] = image;
-    }
     if (bytes.empty())
         return;
     std::string error;
@@ -98,17 +162,12 @@ void ImageCache::remove(const std::string& url)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_memory.erase(url);
+        if (auto found = m_byURL.find(url); found != m_byURL.end())
+            dropLocked(found->second);
     }
     const std::string path = pathForURL(url);
     if (core::Paths::fileExists(path))
         core::Paths::removeItem(path);
-}
-
-void ImageCache::clearMemory()
-{
-    std::lock_guard lock(m_mutex);
-    m_memory.clear();
 }
 
 void ImageCache::clearDisk()
@@ -117,12 +176,6 @@ void ImageCache::clearDisk()
     std::filesystem::remove_all(m_folder, error);
     if (error)
         SK_LOG_WARN("image cache: cannot clear %s: %s", m_folder.c_str(), error.message().c_str());
-}
-
-std::size_t ImageCache::memoryCount() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_memory.size();
 }
 
 } // namespace services

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "platform/services/DecodeTarget.h"
+
+#include <cstddef>
+#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -12,27 +16,48 @@ class Image;
 
 namespace services {
 
-// Decoded images by URL in memory, and their downloaded bytes on disk under
-// <caches>/images. A memory warning empties the memory part; the disk part
-// stays. Disk file names are a hash of the URL, never the URL's own text.
+// Decoded pictures by URL in memory, and their downloaded bytes on disk under
+// <caches>/images.
+//
+// The memory part holds one decode per URL, with the target it was decoded
+// for, within a budget counted in decoded bytes (4 a pixel): past it the
+// least recently used go first, and a picture larger than the whole budget is
+// not kept. It never decodes, so it answers at once on any thread. A memory
+// warning empties it; the disk part stays. Disk file names are a hash of the
+// URL, never the URL's own text; reading them back decodes, on a worker.
 class ImageCache {
 public:
-    // `folder` empty: <caches>/images.
-    explicit ImageCache(std::string folder = {});
+    static constexpr std::size_t kBytesPerMB = 1024 * 1024;
+
+    // `folder` empty: <caches>/images. `budgetBytes` 0: the setting
+    // SKARVO_IMAGE_CACHE_MB (core::Config, 64 MB unless set).
+    explicit ImageCache(std::string folder = {}, std::size_t budgetBytes = 0);
     ~ImageCache();
     ImageCache(const ImageCache&) = delete;
     ImageCache& operator=(const ImageCache&) = delete;
 
-    // Memory first, then disk (decoded and kept in memory); none when absent
-    // or when the stored bytes no longer decode (that file is removed).
-    std::shared_ptr<ui::Image> imageForURL(const std::string& url);
+    // The picture kept for `url` when it has what `need` asks for (or is all
+    // there is of it), made the most recently used; none otherwise.
+    std::shared_ptr<ui::Image> memoryImage(const std::string& url, const DecodeTarget& need);
+    // The picture kept for `url` at whatever size it was decoded.
     std::shared_ptr<ui::Image> memoryImageForURL(const std::string& url) const;
-    // Keeps `image` in memory and writes `bytes` to disk when not empty.
-    void store(const std::string& url, const std::shared_ptr<ui::Image>& image, std::string_view bytes);
-    void remove(const std::string& url);
+    // Keeps `image`, decoded for `decodedFor`, in place of what `url` had.
+    void keep(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor);
     void clearMemory();
-    void clearDisk();
     std::size_t memoryCount() const;
+    std::size_t memoryBytes() const;
+    std::size_t budgetBytes() const { return m_budget; }
+    static std::size_t bytesOf(const ui::Image& image);
+
+    // Whether bytes are stored for `url` (a look at the folder, no reading).
+    bool hasBytes(const std::string& url) const;
+    // The stored bytes decoded for `target`; none when absent or when they no
+    // longer decode (that file is removed). Worker threads only.
+    std::shared_ptr<ui::Image> diskImage(const std::string& url, const DecodeTarget& target);
+    // Writes `bytes` for `url` (not when empty).
+    void storeBytes(const std::string& url, std::string_view bytes);
+    void remove(const std::string& url);
+    void clearDisk();
 
     const std::string& folder() const { return m_folder; }
     // The disk file that holds `url`'s bytes (it may not exist).
@@ -40,9 +65,23 @@ public:
     static std::string fileNameForURL(std::string_view url);
 
 private:
+    struct Entry {
+        std::string url;
+        std::shared_ptr<ui::Image> image;
+        std::size_t bytes { 0 };
+        // Asking for more than it was decoded at cannot give more.
+        bool whole { false };
+    };
+    using Entries = std::list<Entry>; // most recently used first
+
+    void dropLocked(Entries::iterator entry);
+
     std::string m_folder;
-    mutable std::mutex m_mutex; // a memory warning may come from any thread
-    std::unordered_map<std::string, std::shared_ptr<ui::Image>> m_memory;
+    std::size_t m_budget { 0 };
+    mutable std::mutex m_mutex; // workers and a memory warning from any thread
+    Entries m_entries;
+    std::unordered_map<std::string, Entries::iterator> m_byURL;
+    std::size_t m_bytes { 0 };
 };
 
 } // namespace services

@@ -1,5 +1,6 @@
 #include "platform/services/ImageLoader.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
@@ -11,6 +12,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
+
+#include <cstdio>
 
 namespace services {
 
@@ -28,6 +31,25 @@ core::Error loaderError(std::int64_t code, std::string description)
     error.description = std::move(description);
     return error;
 }
+
+std::shared_ptr<core::DispatchQueue> newQueue()
+{
+    return core::DispatchQueue::createSerial("image-loader");
+}
+
+double megabytes(std::size_t bytes)
+{
+    return static_cast<double>(bytes) / ImageCache::kBytesPerMB;
+}
+
+// Shows a picture in `view` while it is there.
+std::function<void(const std::shared_ptr<ui::Image>&)> showIn(const std::shared_ptr<ui::ImageView>& view)
+{
+    return [weak = std::weak_ptr<ui::ImageView>(view)](const std::shared_ptr<ui::Image>& image) {
+        if (auto target = weak.lock())
+            target->setImage(image);
+    };
+}
 } // namespace
 
 ImageLoader& ImageLoader::sharedInstance()
@@ -40,6 +62,7 @@ ImageLoader& ImageLoader::sharedInstance()
 ImageLoader::ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache)
     : m_client(std::move(client))
     , m_cache(cache ? std::move(cache) : std::make_shared<ImageCache>())
+    , m_queue(newQueue())
 {
 }
 
@@ -53,35 +76,61 @@ ImageLoader::~ImageLoader()
     }
 }
 
+void ImageLoader::reset()
+{
+    // A new token first: what the cancellations and the dropped work hand
+    // back finds the old one gone.
+    m_alive = std::make_shared<bool>(true);
+    auto fetches = std::move(m_inFlight);
+    m_inFlight.clear();
+    for (auto& [url, fetch] : fetches) {
+        if (fetch.task)
+            fetch.task->cancel();
+    }
+    for (auto& [key, target] : m_targets) {
+        if (auto indicator = target.indicator.lock())
+            indicator->removeFromSuperview();
+    }
+    m_targets.clear();
+    m_queue = newQueue(); // the old one finishes what it runs and drops the rest
+    m_cache = std::make_shared<ImageCache>();
+}
+
 std::shared_ptr<ui::Image> ImageLoader::cachedImage(const std::string& url)
 {
-    return m_cache->imageForURL(url);
+    return m_cache->memoryImageForURL(url);
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
-                           std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion)
+                           std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion,
+                           std::optional<DecodeTarget> size)
 {
     if (!view)
         return;
-    std::weak_ptr<ui::ImageView> weak = view;
-    load(view, -1, url, std::move(placeholder), showIndicator, std::move(completion),
-         [weak](const std::shared_ptr<ui::Image>& image) {
-             if (auto target = weak.lock())
-                 target->setImage(image);
-         });
+    load(view, -1, url, size ? *size : DecodeTarget::forView(*view), std::move(placeholder), showIndicator,
+         std::move(completion), showIn(view));
 }
 
 void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, unsigned state, const std::string& url,
-                           std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion)
+                           std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion,
+                           std::optional<DecodeTarget> size)
 {
     if (!button)
         return;
     std::weak_ptr<ui::Button> weak = button;
-    load(button, static_cast<long>(state), url, std::move(placeholder), showIndicator, std::move(completion),
-         [weak, state](const std::shared_ptr<ui::Image>& image) {
+    load(button, static_cast<long>(state), url, size ? *size : DecodeTarget::forView(*button), std::move(placeholder),
+         showIndicator, std::move(completion), [weak, state](const std::shared_ptr<ui::Image>& image) {
              if (auto target = weak.lock())
                  target->setImage(image, state);
          });
+}
+
+void ImageLoader::setImageMadeBy(const std::shared_ptr<ui::ImageView>& view, const std::string& key, Maker make,
+                                 std::shared_ptr<ui::Image> placeholder)
+{
+    if (!view || !make)
+        return;
+    load(view, -1, key, DecodeTarget::forView(*view), std::move(placeholder), false, {}, showIn(view), std::move(make));
 }
 
 void ImageLoader::cancel(const ui::View* view)
@@ -103,7 +152,8 @@ void ImageLoader::sweep()
 }
 
 void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const std::string& url,
-                       std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply)
+                       const DecodeTarget& size, std::shared_ptr<ui::Image> placeholder, bool showIndicator,
+                       Completion completion, Apply apply, Maker make)
 {
     sweep();
     const TargetKey key { view.get(), state };
@@ -114,14 +164,21 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
         m_targets.erase(old);
     }
 
-    if (auto cached = isNetworkURL(url) ? m_cache->imageForURL(url) : nullptr) {
+    // Only a picture already decoded shows at once: anything else would
+    // decode here, on the main loop.
+    std::shared_ptr<ui::Image> cached;
+    if (make)
+        cached = m_cache->memoryImageForURL(url);
+    else if (isNetworkURL(url))
+        cached = m_cache->memoryImage(url, size);
+    if (cached) {
         apply(cached);
         if (completion)
             completion(cached, std::nullopt);
         return;
     }
     apply(placeholder);
-    if (!isNetworkURL(url)) {
+    if (!make && !isNetworkURL(url)) {
         if (completion)
             completion(nullptr, loaderError(kImageLoaderBadURL, "not an http(s) URL"));
         return;
@@ -133,10 +190,11 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
     target.generation = generation;
     if (showIndicator) {
         auto indicator = ui::ActivityIndicator::create(ui::ActivityIndicatorStyle::Gray);
-        const ui::Size size = indicator->sizeThatFits({});
+        const ui::Size indicatorSize = indicator->sizeThatFits({});
         const ui::Rect area = view->bounds();
-        indicator->setFrame({ area.origin.x + (area.size.width - size.width) / 2,
-                              area.origin.y + (area.size.height - size.height) / 2, size.width, size.height });
+        indicator->setFrame({ area.origin.x + (area.size.width - indicatorSize.width) / 2,
+                              area.origin.y + (area.size.height - indicatorSize.height) / 2, indicatorSize.width,
+                              indicatorSize.height });
         indicator->setAutoresizingMask(ui::Autoresizing::FlexibleMargins);
         view->addSubview(indicator);
         indicator->startAnimating();
@@ -145,8 +203,8 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
     m_targets[key] = target;
 
     std::weak_ptr<bool> alive = m_alive;
-    loadImage(url, [this, alive, key, generation, apply = std::move(apply), completion = std::move(completion)](
-                       const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
+    Completion landed = [this, alive, key, generation, apply = std::move(apply), completion = std::move(completion)](
+                            const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
         if (alive.expired())
             return;
         auto it = m_targets.find(key);
@@ -156,83 +214,155 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
         auto indicator = it->second.indicator.lock();
         m_targets.erase(it);
         if (!targetView)
-            return; // destroyed before the reply
+            return; // destroyed before the picture came
         if (indicator)
             indicator->removeFromSuperview();
         if (image)
             apply(image);
         if (completion)
             completion(image, error);
-    });
+    };
+    request(url, { size, std::move(landed) }, std::move(make));
 }
 
-void ImageLoader::loadImage(const std::string& url, Completion completion)
+void ImageLoader::loadImage(const std::string& url, Completion completion, DecodeTarget size)
 {
     if (!isNetworkURL(url)) {
         if (completion)
             completion(nullptr, loaderError(kImageLoaderBadURL, "not an http(s) URL"));
         return;
     }
-    if (auto cached = m_cache->imageForURL(url)) {
+    if (auto cached = m_cache->memoryImage(url, size)) {
         if (completion)
             completion(cached, std::nullopt);
         return;
     }
+    request(url, { size, std::move(completion) });
+}
+
+void ImageLoader::request(const std::string& url, Waiter waiter, Maker maker)
+{
     if (auto running = m_inFlight.find(url); running != m_inFlight.end()) {
-        running->second.waiters.push_back(std::move(completion));
+        running->second.waiters.push_back(std::move(waiter));
         return;
     }
+    Fetch& fetch = m_inFlight[url];
+    fetch.waiters.push_back(std::move(waiter));
+    fetch.started = core::Clock::current()->now();
+    if (maker)
+        make(url, std::move(maker));
+    else if (m_cache->hasBytes(url))
+        readDisk(url);
+    else
+        download(url);
+}
+
+DecodeTarget ImageLoader::sizeFor(const std::string& url) const
+{
+    auto it = m_inFlight.find(url);
+    if (it == m_inFlight.end() || it->second.waiters.empty())
+        return DecodeTarget::screen();
+    DecodeTarget size = it->second.waiters.front().size;
+    for (const auto& waiter : it->second.waiters)
+        size = size.joined(waiter.size);
+    return size;
+}
+
+void ImageLoader::make(const std::string& key, Maker maker)
+{
+    std::weak_ptr<bool> alive = m_alive;
+    m_queue->async([this, alive, key, maker = std::move(maker)] {
+        auto image = maker();
+        core::MainLoop::main().post([this, alive, key, image] {
+            if (alive.expired())
+                return;
+            // Made at the size it is shown at: it stands for every size.
+            deliver(key, image, DecodeTarget::whole(),
+                    image ? std::nullopt : std::optional(loaderError(kImageLoaderCannotDecode, "no picture made")));
+        });
+    });
+}
+
+void ImageLoader::readDisk(const std::string& url)
+{
+    const DecodeTarget size = sizeFor(url);
+    std::weak_ptr<bool> alive = m_alive;
+    m_queue->async([this, alive, url, size, cache = m_cache]() mutable {
+        auto image = cache->diskImage(url, size);
+        // The cache goes back to the main loop, where its last owner lets it go.
+        core::MainLoop::main().post([this, alive, url, size, image, cache = std::move(cache)] {
+            if (alive.expired())
+                return;
+            if (image)
+                deliver(url, image, size, std::nullopt);
+            else
+                download(url); // gone, or no longer a picture
+        });
+    });
+}
+
+void ImageLoader::download(const std::string& url)
+{
     auto client = m_client ? m_client : net::HttpClient::shared();
     if (!client) {
-        if (completion)
-            completion(nullptr, loaderError(kImageLoaderBadURL, "no HTTP client"));
+        deliver(url, nullptr, {}, loaderError(kImageLoaderBadURL, "no HTTP client"));
         return;
     }
-    m_inFlight[url].waiters.push_back(std::move(completion));
-
     net::HttpRequest request;
     request.url = url;
-    request.timeout = 30;
+    request.timeout = kIdleTimeout;
+    request.overallTimeout = kOverallTimeout;
     std::weak_ptr<bool> alive = m_alive;
     auto task = client->send(std::move(request), [this, alive, url](const net::HttpResponse& response,
                                                                      const std::optional<core::Error>& error) {
         if (alive.expired())
             return;
-        finish(url, response.body, error);
+        if (!error) {
+            decode(url, response.body);
+            return;
+        }
+        auto outcome = *error;
+        if (outcome.domain == core::kHttpClientErrorDomain && outcome.code == core::kErrorTimedOut) {
+            auto it = m_inFlight.find(url);
+            const double took = it == m_inFlight.end() ? 0 : core::Clock::current()->now() - it->second.started;
+            char why[96];
+            if (took >= kOverallTimeout - 1e-6)
+                std::snprintf(why, sizeof why, "timed out: still loading after %.0f s, the limit for a picture", kOverallTimeout);
+            else
+                std::snprintf(why, sizeof why, "timed out: no byte for %.0f s", kIdleTimeout);
+            outcome.description = why;
+        }
+        deliver(url, nullptr, {}, outcome);
     });
     if (auto it = m_inFlight.find(url); it != m_inFlight.end())
         it->second.task = std::move(task);
 }
 
-void ImageLoader::finish(const std::string& url, std::string bytes, const std::optional<core::Error>& error)
+void ImageLoader::decode(const std::string& url, std::string bytes)
 {
-    if (error) {
-        deliver(url, nullptr, error);
-        return;
-    }
-    // Decoding a large picture takes a while: it runs on a worker while the
+    // Decoding a large picture takes a while: it runs on the worker while the
     // fetch still counts as in flight, so a view asking for the URL meanwhile
     // waits for the same picture.
+    const DecodeTarget size = sizeFor(url);
     std::weak_ptr<bool> alive = m_alive;
-    core::DispatchQueue::global().async([this, alive, url, bytes = std::move(bytes), cache = m_cache]() mutable {
+    m_queue->async([this, alive, url, size, bytes = std::move(bytes), cache = m_cache]() mutable {
         std::string failure;
-        auto image = ui::Image::fromData(bytes, 1, {}, &failure);
+        auto image = size.decode(bytes, &failure);
         if (image)
-            cache->store(url, image, bytes);
-        // The cache goes back to the main loop, where its last owner lets it go.
-        core::MainLoop::main().post([this, alive, url, image, failure, cache = std::move(cache)] {
+            cache->storeBytes(url, bytes);
+        core::MainLoop::main().post([this, alive, url, size, image, failure, cache = std::move(cache)] {
             if (alive.expired())
                 return;
             std::optional<core::Error> outcome;
             if (!image)
                 outcome = loaderError(kImageLoaderCannotDecode, failure);
-            deliver(url, image, outcome);
+            deliver(url, image, size, outcome);
         });
     });
 }
 
 void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Image>& image,
-                          const std::optional<core::Error>& outcome)
+                          const DecodeTarget& decodedFor, const std::optional<core::Error>& outcome)
 {
     auto it = m_inFlight.find(url);
     if (it == m_inFlight.end())
@@ -241,10 +371,25 @@ void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Imag
     m_inFlight.erase(it);
     if (outcome)
         SK_LOG_WARN("image %s not loaded: %s", url.c_str(), outcome->description.c_str());
+    if (image)
+        m_cache->keep(url, image, decodedFor);
+    // All there is of the picture serves every size.
+    const bool whole = image && !decodedFor.isMetBy(*image);
+    std::vector<Waiter> wantMore;
     for (auto& waiter : waiters) {
-        if (waiter)
-            waiter(image, outcome);
+        if (image && !whole && !waiter.size.isMetBy(*image)) {
+            // Came to wait while a smaller decode ran: decoded again for it.
+            wantMore.push_back(std::move(waiter));
+            continue;
+        }
+        if (waiter.completion)
+            waiter.completion(image, outcome);
     }
+    for (auto& waiter : wantMore)
+        request(url, std::move(waiter));
+    if (m_inFlight.empty())
+        SK_LOG_INFO("pictures at rest: %zu decoded in memory, %.1f MB of %.0f MB", m_cache->memoryCount(),
+                    megabytes(m_cache->memoryBytes()), megabytes(m_cache->budgetBytes()));
 }
 
 } // namespace services

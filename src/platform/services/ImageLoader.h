@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Error.h"
+#include "platform/services/DecodeTarget.h"
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +11,10 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace core {
+class DispatchQueue;
+}
 
 namespace net {
 class HttpClient;
@@ -34,14 +39,27 @@ inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
 
 // Puts pictures from the network into image views and buttons: the
 // placeholder at once, an optional spinner while loading, then the picture.
-// Memory cache, then disk cache, then one HTTP GET per URL however many views
-// wait for it; a downloaded picture is decoded on a worker (see ui::Image for
-// the pictures it refuses), and counts as in flight until then. A view that is
-// destroyed, or asked for another URL before the reply, is left alone (and
-// its completion does not run). Main thread only: completions run there.
+//
+// A picture is decoded at the size it is shown at (DecodeTarget: the view's
+// size in pixels unless the caller gives one), never on the main loop. The
+// memory cache answers at once, on the spot; anything else shows the
+// placeholder first: bytes the disk cache holds are read and decoded on the
+// loader's worker, and a URL not there is fetched with one HTTP GET however
+// many views wait for it, then decoded on the same worker (see ui::Image for
+// the pictures it refuses). Reads, downloads and decodes count as in flight
+// until their picture is handed back. A view that is destroyed, or asked for
+// another URL before its picture comes, is left alone (its completion does
+// not run, and it never shows the older picture). Main thread only:
+// completions run there.
 class ImageLoader {
 public:
     using Completion = std::function<void(const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error)>;
+    using Maker = std::function<std::shared_ptr<ui::Image>()>;
+
+    // Picture downloads give up after this long without a byte, and after
+    // this long in all however their bytes trickle in.
+    static constexpr double kIdleTimeout = 30;
+    static constexpr double kOverallTimeout = 60;
 
     // The application's loader (the shared HTTP client, <caches>/images).
     static ImageLoader& sharedInstance();
@@ -51,24 +69,43 @@ public:
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
+    // `size`: the pixels to decode for; none: what the view shows
+    // (DecodeTarget::forView, at the time of the call).
     void setImage(const std::shared_ptr<ui::ImageView>& view, const std::string& url,
                   std::shared_ptr<ui::Image> placeholder = nullptr, bool showIndicator = false,
-                  Completion completion = {});
+                  Completion completion = {}, std::optional<DecodeTarget> size = std::nullopt);
     void setImage(const std::shared_ptr<ui::Button>& button, unsigned state, const std::string& url,
                   std::shared_ptr<ui::Image> placeholder = nullptr, bool showIndicator = false,
-                  Completion completion = {});
+                  Completion completion = {}, std::optional<DecodeTarget> size = std::nullopt);
+    // A picture of the application's own files (a thumbnail of a photo kept
+    // for upload): the placeholder at once, then what `make` returns, run on
+    // the loader's worker and kept in the memory cache under `key` (which
+    // names the picture and its size). `make` answering none keeps the
+    // placeholder. Re-targeting as for a URL.
+    void setImageMadeBy(const std::shared_ptr<ui::ImageView>& view, const std::string& key, Maker make,
+                        std::shared_ptr<ui::Image> placeholder = nullptr);
     // Forgets what `view` waits for (all button states).
     void cancel(const ui::View* view);
 
-    // Loads without a view: from the caches when there, else from the network
-    // (shared with any view waiting for the same URL). A cached image
-    // completes at once, before this returns; a downloaded one once it is
-    // decoded.
-    void loadImage(const std::string& url, Completion completion);
+    // Loads without a view, decoded for `size`: a picture in the memory cache
+    // completes at once, before this returns; any other later, on the main
+    // loop, once read from the disk cache or downloaded (shared with any view
+    // waiting for the same URL) and decoded.
+    void loadImage(const std::string& url, Completion completion, DecodeTarget size = DecodeTarget::screen());
 
+    // The picture the memory cache holds for `url`, at whatever size it was
+    // decoded; none when it holds none (the disk is not read: that would
+    // decode on the caller's thread).
     std::shared_ptr<ui::Image> cachedImage(const std::string& url);
     ImageCache& cache() { return *m_cache; }
     std::size_t fetchesInFlight() const { return m_inFlight.size(); }
+
+    // Back to a fresh start: forgets every view it waits for, cancels every
+    // download, drops the reads and decodes not handed back yet (their
+    // pictures never land), and starts a new, empty cache in the default
+    // folder with the settings of the moment. For tests, which share the
+    // application's loader.
+    void reset();
 
 private:
     struct Target {
@@ -77,23 +114,40 @@ private:
         std::weak_ptr<ui::ActivityIndicator> indicator;
     };
     using TargetKey = std::pair<const ui::View*, long>; // button state, or -1 for an image view
+    struct Waiter {
+        DecodeTarget size;
+        Completion completion;
+    };
     struct Fetch {
         std::shared_ptr<net::HttpTask> task;
-        std::vector<Completion> waiters;
+        std::vector<Waiter> waiters;
+        double started { 0 };
     };
     using Apply = std::function<void(const std::shared_ptr<ui::Image>&)>;
 
-    void load(const std::shared_ptr<ui::View>& view, long state, const std::string& url,
-              std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply);
-    void finish(const std::string& url, std::string bytes, const std::optional<core::Error>& error);
-    void deliver(const std::string& url, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& outcome);
+    void load(const std::shared_ptr<ui::View>& view, long state, const std::string& url, const DecodeTarget& size,
+              std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply,
+              Maker make = {});
+    void request(const std::string& url, Waiter waiter, Maker make = {});
+    void make(const std::string& key, Maker maker);
+    void readDisk(const std::string& url);
+    void download(const std::string& url);
+    void decode(const std::string& url, std::string bytes);
+    // The size one decode for everyone waiting for `url` needs.
+    DecodeTarget sizeFor(const std::string& url) const;
+    void deliver(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor,
+                 const std::optional<core::Error>& outcome);
     void sweep();
 
     std::shared_ptr<net::HttpClient> m_client;
     std::shared_ptr<ImageCache> m_cache;
+    // One picture read or decoded at a time: a large one takes hundreds of MB
+    // while it decodes.
+    std::shared_ptr<core::DispatchQueue> m_queue;
     std::map<TargetKey, Target> m_targets;
     std::map<std::string, Fetch> m_inFlight;
     std::uint64_t m_nextGeneration { 1 };
+    // Replaced on reset: work handed back for an older one is dropped.
     std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
 };
 

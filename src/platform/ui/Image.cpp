@@ -2,6 +2,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/MainThread.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/ui/DecodeBudget.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/PictureDecode.h"
@@ -141,6 +143,7 @@ std::optional<std::string> Image::kindOf(std::string_view head)
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
 {
+    SK_ASSERT_OFF_MAIN_THREAD();
     // The decode's reservation in the budget is held until it ends here.
     PictureDecode decode(bytes, cover, DecodeBudget::shared(), !core::MainLoop::main().isMainThread());
     cairo_surface_t* surface = nullptr;
@@ -164,6 +167,7 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Siz
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure)
 {
+    SK_ASSERT_OFF_MAIN_THREAD();
     auto fail = [&](const char* why) -> std::shared_ptr<Image> {
         if (failure)
             *failure = why;
@@ -193,6 +197,9 @@ std::shared_ptr<Image> Image::named(const std::string& name)
         if (auto it = namedCache().find(found->path); it != namedCache().end())
             return it->second;
     }
+    // Our own small pictures, which the screens need at once: the one decode
+    // allowed on the main thread.
+    core::MainThreadAllowance bundled;
     auto image = fromFile(found->path, found->scale);
     if (!image)
         return nullptr;

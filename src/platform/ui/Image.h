@@ -68,8 +68,10 @@ public:
     // when the bytes are no picture of a known kind, are damaged, declare
     // too many pixels or would take more memory than the budget allows;
     // `failure`, when given, then says why (and nothing is logged: the
-    // caller logs it with what the picture is). On a worker thread it may
-    // wait for other decodes to give back budget.
+    // caller logs it with what the picture is). Worker threads only: on a
+    // worker it may wait for other decodes to give back budget; on the main
+    // loop, debug and test builds abort (core::MainThreadAllowance lifts
+    // that for bundled assets).
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1, Size cover = {},
                                            std::string* failure = nullptr);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1, Size cover = {},

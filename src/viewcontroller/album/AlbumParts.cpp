@@ -1,14 +1,18 @@
 #include "viewcontroller/album/AlbumParts.h"
 
+#include "additions/Global.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "platform/core/Error.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
+
+#include <cmath>
 
 namespace album {
 
@@ -41,6 +45,14 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile)
     picture->setUserInteractionEnabled(false);
     tile.addSubview(picture);
     return picture;
+}
+
+void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
+                        std::shared_ptr<ui::Image> placeholder)
+{
+    const std::string key = "file:" + path + "#" + std::to_string(std::lround(side));
+    services::ImageLoader::sharedInstance().setImageMadeBy(view, key,
+        [path, side] { return Global::getImageSize(path, "", { side, side }); }, std::move(placeholder));
 }
 
 std::string messageOf(const core::Error& error, const std::string& fallback)

@@ -12,6 +12,7 @@ class LMQReqStateMonitor;
 namespace ui {
 class Button;
 class CollectionViewFlowLayout;
+class Image;
 class ImageView;
 class ProgressOverlay;
 class View;
@@ -34,6 +35,12 @@ std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, doub
 // A tile's picture, added to `tile` (its frame is the tile's to set): the
 // picture scaled to cover it and cut to it; touches pass to what lies below.
 std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile);
+
+// Shows the photo kept on the phone at `path` cut to a square `side` pixels
+// wide, made on the image loader's worker: `placeholder` until then, and
+// when the file is no picture.
+void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
+                        std::shared_ptr<ui::Image> placeholder);
 
 // The error's "msg" when it is a text with something in it, else `fallback`.
 std::string messageOf(const core::Error& error, const std::string& fallback);

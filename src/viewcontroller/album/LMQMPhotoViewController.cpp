@@ -1,6 +1,5 @@
 #include "viewcontroller/album/LMQMPhotoViewController.h"
 
-#include "additions/Global.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
@@ -376,9 +375,8 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     const long side = thumbnailSide();
     auto placeholder = ui::Image::named("mine_picture_history/image_default.png");
     if (entry->isLocal()) {
-        auto picture = Global::getImageSize(LMQAppState::sharedInstance()->fileRootPath() + entry->path(), "",
-            { static_cast<double>(side), static_cast<double>(side) });
-        cell->imgView()->setImage(picture ? picture : placeholder);
+        album::showLocalThumbnail(cell->imgView(), LMQAppState::sharedInstance()->fileRootPath() + entry->path(),
+            static_cast<double>(side), placeholder);
     } else if (entry->path().empty()) {
         services::ImageLoader::sharedInstance().cancel(cell->imgView().get());
         cell->imgView()->setImage(placeholder);

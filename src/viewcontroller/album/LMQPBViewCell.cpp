@@ -66,6 +66,8 @@ void LMQPBViewCell::setItemModel(std::shared_ptr<LMQPhotoItemModel> item)
         return;
     const std::string url = pictureURL(m_itemModel->path());
     std::weak_ptr<LMQPBViewCell> weak = weakSelf(this);
+    // The whole photo fits the screen: it needs no more pixels than the screen has.
+    const auto screen = services::DecodeTarget::forPoints(ui::Screen::mainBounds().size, services::DecodeTarget::Mode::Fit);
     services::ImageLoader::sharedInstance().setImage(m_imgView, url, nullptr, true,
         [weak, url](const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
             auto self = weak.lock();
@@ -77,7 +79,8 @@ void LMQPBViewCell::setItemModel(std::shared_ptr<LMQPhotoItemModel> item)
                 return;
             }
             self->showLoaded(image);
-        });
+        },
+        screen);
 }
 
 void LMQPBViewCell::showLoaded(const std::shared_ptr<ui::Image>& image)

@@ -1,6 +1,5 @@
 #include "viewcontroller/album/LMQUploaderViewController.h"
 
-#include "additions/Global.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
@@ -129,7 +128,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
 
     const double side = 200 * designScale();
     if (item->isLocal()) {
-        cell->imgView()->setImage(Global::getImageSize(state->fileRootPath() + item->path(), "", { side, side }));
+        album::showLocalThumbnail(cell->imgView(), state->fileRootPath() + item->path(), side, nullptr);
     } else {
         services::ImageLoader::sharedInstance().setImage(cell->imgView(), item->path(),
             ui::Image::named("mine_picture_history/image_default.png"), true);

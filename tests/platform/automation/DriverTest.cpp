@@ -1,6 +1,7 @@
 #include "platform/automation/Driver.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/core/RealClock.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -334,6 +335,7 @@ TEST_F(DriverTest, DumpsTheTreeWithTextsAndMarkersAndSnapshotsToPng)
     EXPECT_EQ(text.str(), dump);
 
     ASSERT_TRUE(driver.snapshot(folder / "shot.png", &error)) << error;
+    core::MainThreadAllowance readBack; // the test reads what it wrote
     auto image = Image::fromFile((folder / "shot.png").string());
     ASSERT_TRUE(image);
     EXPECT_EQ(image->pixelWidth(), 640);

@@ -1,4 +1,6 @@
 #include "platform/render/Renderer.h"
+
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -96,6 +98,7 @@ TEST_F(RenderTest, SampleWindowShowsTheExpectedColours)
 
     const auto path = std::filesystem::path(home()) / "window.png";
     ASSERT_TRUE(render::Renderer::writePng(*window, path.string(), 2));
+    core::MainThreadAllowance readBack; // the test reads what it wrote
     auto reread = Image::fromFile(path.string());
     ASSERT_TRUE(reread);
     EXPECT_EQ(reread->pixelSize(), Size(640, 1136));

@@ -1,5 +1,7 @@
 #include "platform/services/ImageLoader.h"
 
+#include "platform/core/Config.h"
+#include "platform/core/Error.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
@@ -38,6 +40,12 @@ std::string pngBytes(const Color& color, int side = 4)
     return { data.begin(), data.end() };
 }
 
+std::string pngBytes(int width, int height)
+{
+    auto data = Image::filled(width, height, Color::red())->pngData();
+    return { data.begin(), data.end() };
+}
+
 class ImageLoaderTest : public test::CoreFixture {
 protected:
     void SetUp() override
@@ -61,6 +69,21 @@ protected:
         const auto before = target.fetchesInFlight();
         fake->respond(index, status, "image/png", body);
         EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return target.fetchesInFlight() < before; }, 60));
+    }
+    // Lets the loader's worker and the main loop run until nothing is in
+    // flight.
+    bool settle() { return core::MainLoop::main().runUntil([&] { return loader->fetchesInFlight() == 0; }, 60); }
+    // Every download answered at once with `body`.
+    void answerEveryDownload(const std::string& body)
+    {
+        fake->setResponder([body](const net::HttpRequest&) { return test::FakeHttpTransport::reply(200, "image/png", body); });
+    }
+    // The screen's scale from now on.
+    static void useScale(double scale)
+    {
+        auto config = core::Config::current();
+        config.screenScale = scale;
+        core::Config::set(config);
     }
     bool hasIndicator(const View& view) const
     {
@@ -181,6 +204,7 @@ TEST_F(ImageLoaderTest, MemoryWarningEmptiesMemoryAndTheDiskCacheStillServes)
 
     auto again = ImageView::create();
     loader->setImage(again, url);
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return loader->fetchesInFlight() == 0; }));
     ASSERT_TRUE(again->image());
     EXPECT_EQ(again->image()->pixelAt(0, 0), Color::red());
     EXPECT_EQ(fake->count(), 1u);
@@ -188,8 +212,13 @@ TEST_F(ImageLoaderTest, MemoryWarningEmptiesMemoryAndTheDiskCacheStillServes)
     // A damaged disk file is dropped and the picture fetched again.
     core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
     std::filesystem::resize_file(path, 10);
-    EXPECT_FALSE(loader->cachedImage(url));
+    EXPECT_FALSE(loader->cachedImage(url)); // the disk is not read for it
+    auto third = ImageView::create();
+    loader->setImage(third, url, placeholder);
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return fake->count() == 2; }));
     EXPECT_FALSE(std::filesystem::exists(path));
+    reply(1, pngBytes(Color::green()));
+    EXPECT_EQ(third->image()->pixelAt(0, 0), Color::green());
 }
 
 TEST_F(ImageLoaderTest, FailuresKeepThePlaceholderAndReportAnError)
@@ -276,7 +305,7 @@ TEST_F(ImageLoaderTest, ADownloadedPictureIsDecodedOffTheMainThread)
     watchdog.join();
     ASSERT_EQ(code, 0) << "the picture never came";
     ASSERT_NE(view->image(), placeholder);
-    EXPECT_EQ(view->image()->pixelSize(), Size(2000, 2000));
+    EXPECT_EQ(view->image()->pixelSize(), Size(80, 80)); // the view's 40 points at scale 2
     // Decoding it on the main thread took it about half a second.
     EXPECT_LT(mainThreadCpu, 0.1);
 }
@@ -309,6 +338,242 @@ TEST_F(ImageLoaderTest, ALoaderWithoutItsOwnClientFetchesThroughTheSharedOne)
     reply(0, pngBytes(Color::green()), 200, &shared);
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelAt(0, 0), Color::green());
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ImageLoaderTest, ADiskHitShowsThePlaceholderFirstThenThePictureReadOnTheWorker)
+{
+    auto first = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(first, url);
+    reply(0, pngBytes(Color::red()));
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    bool done = false;
+    loader->setImage(view, url, placeholder, true,
+                     [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>&) { done = image != nullptr; });
+    EXPECT_FALSE(done);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_TRUE(hasIndicator(*view));
+    EXPECT_EQ(loader->fetchesInFlight(), 1u);
+    ASSERT_TRUE(settle());
+    EXPECT_TRUE(done);
+    ASSERT_NE(view->image(), placeholder);
+    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::red());
+    EXPECT_FALSE(hasIndicator(*view));
+    EXPECT_EQ(fake->count(), 1u); // from the disk, not downloaded again
+
+    // Without a view too: completed later, on the main loop.
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    std::shared_ptr<Image> loaded;
+    loader->loadImage(url, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>&) { loaded = image; });
+    EXPECT_FALSE(loaded);
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(loaded->pixelAt(0, 0), Color::red());
+}
+
+TEST_F(ImageLoaderTest, AViewRetargetedWhileItsPictureIsReadFromDiskNeverShowsIt)
+{
+    const std::string other = "http://img.test/poster/2.png";
+    auto holder = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(holder, url);
+    reply(0, pngBytes(Color::red()));
+    loader->setImage(holder, other);
+    reply(1, pngBytes(Color::blue()));
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    bool otherLoaded = false;
+    loader->loadImage(other, [&](const std::shared_ptr<Image>& image, const std::optional<core::Error>&) { otherLoaded = image != nullptr; });
+    ASSERT_TRUE(settle());
+    ASSERT_TRUE(otherLoaded); // in memory again; `url` is on disk only
+
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    int oldCalls = 0;
+    loader->setImage(view, url, placeholder, true, [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { ++oldCalls; });
+    loader->setImage(view, other, placeholder, true); // from memory, at once
+    ASSERT_NE(view->image(), placeholder);
+    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::blue());
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::blue());
+    EXPECT_EQ(oldCalls, 0);
+    EXPECT_FALSE(hasIndicator(*view));
+    EXPECT_EQ(fake->count(), 2u);
+}
+
+TEST_F(ImageLoaderTest, APictureIsDecodedAtTheSizeItsViewShows)
+{
+    struct Case {
+        const char* what;
+        Size source;
+        Rect frame;
+        ContentMode mode;
+        double scale;
+        std::optional<services::DecodeTarget> given;
+        Size decoded;
+    };
+    const std::vector<Case> cases {
+        { "fill covers the view", { 800, 800 }, { 0, 0, 100, 50 }, ContentMode::ScaleToFill, 2, {}, { 200, 200 } },
+        { "fill, same aspect", { 1000, 500 }, { 0, 0, 100, 50 }, ContentMode::ScaleToFill, 2, {}, { 200, 100 } },
+        { "aspect fill covers", { 1000, 500 }, { 0, 0, 100, 100 }, ContentMode::ScaleAspectFill, 2, {}, { 400, 200 } },
+        { "aspect fit fits", { 1000, 500 }, { 0, 0, 100, 100 }, ContentMode::ScaleAspectFit, 2, {}, { 200, 100 } },
+        { "at scale 3", { 800, 800 }, { 0, 0, 100, 50 }, ContentMode::ScaleToFill, 3, {}, { 300, 300 } },
+        { "never enlarged", { 40, 30 }, { 0, 0, 100, 100 }, ContentMode::ScaleToFill, 2, {}, { 40, 30 } },
+        { "not laid out: the screen", { 1000, 2000 }, {}, ContentMode::ScaleToFill, 2, {}, { 640, 1280 } },
+        { "own size: the screen", { 1000, 2000 }, { 0, 0, 50, 50 }, ContentMode::Center, 2, {}, { 640, 1280 } },
+        { "the caller's size", { 800, 800 }, { 0, 0, 100, 100 }, ContentMode::ScaleToFill, 2,
+          services::DecodeTarget { 64, 32 }, { 64, 64 } },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        useScale(c.scale);
+        answerEveryDownload(pngBytes(static_cast<int>(c.source.width), static_cast<int>(c.source.height)));
+        auto view = ImageView::create(c.frame);
+        view->setContentMode(c.mode);
+        loader->setImage(view, "http://img.test/size/" + std::to_string(n++) + ".png", placeholder, false, {}, c.given);
+        ASSERT_TRUE(settle());
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_EQ(view->image()->pixelSize(), c.decoded);
+        EXPECT_EQ(view->image()->scale(), 1);
+    }
+    useScale(2);
+}
+
+TEST_F(ImageLoaderTest, TheMemoryCacheNeverHandsASmallerDecodeToAViewThatNeedsMore)
+{
+    answerEveryDownload(pngBytes(800, 800));
+    auto small = ImageView::create(Rect { 0, 0, 20, 20 });
+    loader->setImage(small, url);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(small->image()->pixelSize(), Size(40, 40));
+
+    // Bigger: the placeholder until decoded again from the disk.
+    auto big = ImageView::create(Rect { 0, 0, 100, 100 });
+    loader->setImage(big, url, placeholder);
+    EXPECT_EQ(big->image(), placeholder);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(big->image()->pixelSize(), Size(200, 200));
+    EXPECT_EQ(fake->count(), 1u);
+
+    // Smaller again: the larger decode, at once.
+    auto other = ImageView::create(Rect { 0, 0, 30, 30 });
+    loader->setImage(other, url, placeholder);
+    EXPECT_EQ(other->image(), big->image());
+    EXPECT_EQ(loader->cache().memoryCount(), 1u);
+    EXPECT_EQ(loader->cache().memoryBytes(), 200u * 200 * 4);
+
+    // Two views waiting for one download share one decode large enough for both.
+    const std::string second = "http://img.test/poster/2.png";
+    auto a = ImageView::create(Rect { 0, 0, 20, 20 });
+    auto b = ImageView::create(Rect { 0, 0, 50, 25 });
+    loader->setImage(a, second);
+    loader->setImage(b, second);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(fake->count(), 2u);
+    ASSERT_TRUE(a->image());
+    EXPECT_EQ(a->image(), b->image());
+    EXPECT_EQ(a->image()->pixelSize(), Size(100, 100));
+
+    // A picture smaller than asked for is all there is: it serves any size.
+    const std::string tiny = "http://img.test/poster/3.png";
+    answerEveryDownload(pngBytes(Color::green()));
+    auto first = ImageView::create(Rect { 0, 0, 10, 10 });
+    loader->setImage(first, tiny);
+    ASSERT_TRUE(settle());
+    auto huge = ImageView::create(Rect { 0, 0, 300, 300 });
+    loader->setImage(huge, tiny, placeholder);
+    EXPECT_EQ(huge->image(), first->image());
+    EXPECT_EQ(huge->image()->pixelSize(), Size(4, 4));
+}
+
+TEST_F(ImageLoaderTest, APictureThatTricklesInGivesUpSixtySecondsAfterItWasAskedFor)
+{
+    test::LogCapture log(core::LogLevel::Warn);
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    std::optional<core::Error> seen;
+    loader->setImage(view, url, placeholder, true,
+                     [&](const std::shared_ptr<Image>&, const std::optional<core::Error>& error) { seen = error; });
+    ASSERT_EQ(fake->count(), 1u);
+    EXPECT_EQ(fake->request(0).timeout, ImageLoader::kIdleTimeout);
+    EXPECT_EQ(fake->request(0).overallTimeout, 60);
+
+    // A byte every 25 s: the idle limit never runs out.
+    for (int i = 0; i < 2; ++i) {
+        advance(25);
+        fake->activity(0);
+    }
+    advance(9.5);
+    EXPECT_FALSE(seen);
+    EXPECT_TRUE(fake->isPending(0));
+    advance(0.5);
+    ASSERT_TRUE(seen);
+    EXPECT_EQ(seen->code, core::kErrorTimedOut);
+    EXPECT_EQ(view->image(), placeholder);
+    EXPECT_FALSE(hasIndicator(*view));
+    EXPECT_EQ(loader->fetchesInFlight(), 0u);
+    EXPECT_TRUE(log.contains("image " + url + " not loaded: timed out: still loading after 60 s")) << log.text();
+}
+
+TEST_F(ImageLoaderTest, AResetLoaderForgetsItsViewsFetchesAndPictures)
+{
+    auto done = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(done, "http://img.test/kept.png");
+    reply(0, pngBytes(Color::red()));
+    EXPECT_EQ(loader->cache().memoryCount(), 1u);
+
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    int calls = 0;
+    loader->setImage(view, url, placeholder, true, [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { ++calls; });
+    ASSERT_EQ(fake->count(), 2u);
+    loader->reset();
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(fake->isAborted(1));
+    EXPECT_EQ(loader->fetchesInFlight(), 0u);
+    EXPECT_EQ(loader->cache().memoryCount(), 0u);
+    EXPECT_FALSE(hasIndicator(*view));
+    EXPECT_EQ(calls, 0);
+
+    // The same address asked again goes out again, instead of joining the
+    // download that was dropped.
+    auto again = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(again, url);
+    ASSERT_EQ(fake->count(), 3u);
+    reply(2, pngBytes(Color::blue()));
+    EXPECT_EQ(again->image()->pixelAt(0, 0), Color::blue());
+    EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ImageLoaderTest, ThumbnailsOfOurOwnFilesAreMadeOnTheWorkerAndKept)
+{
+    const auto path = std::filesystem::path(home()) / "kept.png";
+    std::atomic<int> made { 0 };
+    std::atomic<bool> onMain { false };
+    auto make = [&] {
+        ++made;
+        onMain = core::MainLoop::main().isMainThread();
+        return Image::filled(8, 8, Color::green());
+    };
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImageMadeBy(view, "file:" + path.string(), make, placeholder);
+    EXPECT_EQ(view->image(), placeholder);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::green());
+    EXPECT_FALSE(onMain);
+
+    // Kept: another view has it at once, made only once.
+    auto other = ImageView::create(Rect { 0, 0, 80, 80 });
+    loader->setImageMadeBy(other, "file:" + path.string(), make, placeholder);
+    EXPECT_EQ(other->image(), view->image());
+    EXPECT_EQ(made.load(), 1);
+
+    // Nothing made: the placeholder stays.
+    auto none = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImageMadeBy(none, "file:missing", [] { return std::shared_ptr<Image>(); }, placeholder);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(none->image(), placeholder);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/services/PhotoLibrary.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/core/Paths.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
@@ -60,6 +61,9 @@ protected:
 
     fs::path root;
     fs::path outside;
+    // The library's thumbnails are made on workers in the application; here
+    // they are checked on the test's own thread.
+    core::MainThreadAllowance decodeHere;
 };
 
 TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)

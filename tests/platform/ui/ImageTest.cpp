@@ -1,4 +1,5 @@
 #include "platform/core/Config.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Resources.h"
@@ -54,6 +55,8 @@ protected:
         CoreFixture::TearDown();
     }
     fs::path root;
+    // These tests check the decoder itself, on the test's own thread.
+    core::MainThreadAllowance decodeHere;
 };
 
 TEST_F(ImageTest, NamedAssetsWithOrWithoutExtensionPreferScaledVariant)

@@ -3,6 +3,8 @@
 // where, instead of racing the main loop.
 
 #include "platform/core/MainThread.h"
+#include "platform/core/MainThreadAllowance.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 #include "platform/ui/ViewController.h"
@@ -11,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -66,6 +70,27 @@ TEST_F(MainThreadRuleTest, OnTheMainThreadTheSameChangesJustHappen)
     EXPECT_EQ(view->frame(), (ui::Rect { 1, 2, 3, 4 }));
     EXPECT_EQ(label->superview(), view);
     core::assertMainThread(__func__, __FILE__, __LINE__);
+}
+
+TEST_F(MainThreadRuleTest, APictureDecodedOnTheMainThreadStopsTheProgramNamingTheCall)
+{
+    if (!SK_THREAD_CHECKS_ON)
+        GTEST_SKIP() << "a release build does not check threads";
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto data = ui::Image::filled(4, 4, ui::Color::red())->pngData();
+    const std::string bytes(data.begin(), data.end());
+    const auto path = (std::filesystem::path(home()) / "dot.png").string();
+    std::ofstream(path, std::ios::binary) << bytes;
+
+    EXPECT_DEATH(ui::Image::fromData(bytes), ": fromData called on the main thread");
+    EXPECT_DEATH(ui::Image::fromFile(path), ": fromFile called on the main thread");
+
+    // On a worker, or where an allowance lives, the same decodes just happen.
+    std::shared_ptr<ui::Image> fromWorker;
+    onAWorker([&] { fromWorker = ui::Image::fromFile(path); });
+    EXPECT_TRUE(fromWorker);
+    core::MainThreadAllowance allowed;
+    EXPECT_TRUE(ui::Image::fromData(bytes));
 }
 
 } // namespace

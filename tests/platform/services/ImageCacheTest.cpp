@@ -1,0 +1,99 @@
+#include "platform/services/ImageCache.h"
+
+#include "platform/core/Config.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/ui/Image.h"
+
+#include "support/CoreFixture.h"
+#include "support/ScopedEnv.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using services::DecodeTarget;
+using services::ImageCache;
+using ui::Color;
+using ui::Image;
+
+class ImageCacheTest : public test::CoreFixture {
+protected:
+    static std::shared_ptr<Image> picture(int side) { return Image::filled(side, side, Color::red()); }
+    // Those of `urls` kept in memory.
+    static std::vector<std::string> kept(const ImageCache& cache, const std::vector<std::string>& urls)
+    {
+        std::vector<std::string> found;
+        for (const auto& url : urls)
+            if (cache.memoryImageForURL(url))
+                found.push_back(url);
+        return found;
+    }
+};
+
+TEST_F(ImageCacheTest, DecodedPicturesStayWithinTheBudgetTheLeastRecentlyUsedGoingFirst)
+{
+    // Room for three 10 x 10 pictures (400 bytes each).
+    ImageCache cache(home() + "/images", 1200);
+    const std::vector<std::string> urls { "a", "b", "c", "d", "e" };
+    for (const char* url : { "a", "b", "c" })
+        cache.keep(url, picture(10), DecodeTarget::whole());
+    EXPECT_EQ(cache.memoryBytes(), 1200u);
+    ASSERT_TRUE(cache.memoryImage("a", { 10, 10 })); // used: "b" is now the oldest
+
+    cache.keep("d", picture(10), DecodeTarget::whole());
+    EXPECT_EQ(kept(cache, urls), (std::vector<std::string> { "a", "c", "d" }));
+    EXPECT_EQ(cache.memoryBytes(), 1200u);
+
+    // Larger than the whole budget: not kept, and nothing else goes for it.
+    cache.keep("e", picture(20), DecodeTarget::whole());
+    EXPECT_EQ(kept(cache, urls), (std::vector<std::string> { "a", "c", "d" }));
+
+    // A new decode of a URL takes its old one's place and bytes.
+    cache.keep("c", picture(5), DecodeTarget::whole());
+    EXPECT_EQ(cache.memoryBytes(), 900u);
+    EXPECT_EQ(cache.memoryCount(), 3u);
+    cache.keep("e", picture(15), DecodeTarget::whole()); // 900 bytes: "a" and "d" make room
+    EXPECT_EQ(kept(cache, urls), (std::vector<std::string> { "c", "e" }));
+    EXPECT_EQ(cache.memoryBytes(), 1000u);
+
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    EXPECT_EQ(cache.memoryCount(), 0u);
+    EXPECT_EQ(cache.memoryBytes(), 0u);
+}
+
+TEST_F(ImageCacheTest, APictureDecodedSmallerThanAskedServesOnlyWhatItCovers)
+{
+    ImageCache cache(home() + "/images", 1 << 20);
+    cache.keep("scaled", picture(40), { 40, 40 });
+    EXPECT_TRUE(cache.memoryImage("scaled", { 40, 20 }));
+    EXPECT_TRUE(cache.memoryImage("scaled", { 80, 40, DecodeTarget::Mode::Fit }));
+    EXPECT_FALSE(cache.memoryImage("scaled", { 80, 80, DecodeTarget::Mode::Fit }));
+    EXPECT_FALSE(cache.memoryImage("scaled", { 41, 10 }));
+    EXPECT_TRUE(cache.memoryImage("scaled", { 41, 10, DecodeTarget::Mode::Fit }));
+    EXPECT_TRUE(cache.memoryImageForURL("scaled"));
+    // Decoded for more than it has: the whole picture, good for any size.
+    cache.keep("whole", picture(40), { 100, 100 });
+    EXPECT_TRUE(cache.memoryImage("whole", { 4000, 4000 }));
+}
+
+TEST_F(ImageCacheTest, TheBudgetIsASettingOf64MBUnlessSetOtherwise)
+{
+    EXPECT_EQ(ImageCache().budgetBytes(), 64u * 1024 * 1024);
+    {
+        test::ScopedEnv setting("SKARVO_IMAGE_CACHE_MB", "8");
+        core::Config::reload();
+        EXPECT_EQ(ImageCache().budgetBytes(), 8u * 1024 * 1024);
+    }
+    for (const char* bad : { "0", "-3", "lots", "100000" }) {
+        test::ScopedEnv setting("SKARVO_IMAGE_CACHE_MB", bad);
+        core::Config::reload();
+        EXPECT_EQ(ImageCache().budgetBytes(), 64u * 1024 * 1024) << bad;
+    }
+    core::Config::reload();
+}
+
+} // namespace
