@@ -379,6 +379,7 @@ TEST_F(PhotoPickerTest, ScrollingToTheEndMakesTheLastThumbnailsWithinTheBudget)
     auto picker = openPicker();
     waitForThumbnails(picker);
     const auto opened = thumbnails->madeCount();
+    EXPECT_LE(opened, windowOfTiles() + 1); // and the group's poster
 
     // While the list flies, the worker is busy elsewhere: what the list
     // passed on the way must not pile up behind it.
