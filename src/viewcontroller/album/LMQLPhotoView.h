@@ -16,6 +16,7 @@ class ThumbnailMaker;
 namespace ui {
 class Button;
 class CollectionView;
+class Image;
 class Label;
 } // namespace ui
 
