@@ -7,7 +7,7 @@
 //
 // - groups_ms: until the group table lists the saved photos with their count;
 // - first_screen_ms: until every tile on the first screen shows its thumbnail;
-// - peak_open_MB: the process's peak resident memory (ru_maxrss) by then;
+// - peak_open_MB: the process's peak resident memory (ru_maxrss) once both are;
 // - end_ms: a fast scroll to the end, a screen's height and a half each frame,
 //   each frame laid out and its due work run, until the last screen's tiles
 //   all show their thumbnails; thumbnails_made, cache_MB and peak_end_MB after it.
@@ -18,11 +18,9 @@
 // is painted.
 #include "platform/automation/Driver.h"
 #include "platform/core/Clock.h"
-#include "platform/core/Config.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/RealClock.h"
-#include "platform/core/UserDefaults.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/ThumbnailMaker.h"
@@ -36,6 +34,7 @@
 #include "viewcontroller/album/LMQLPhotoViewCell.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 
+#include "BenchHome.h"
 #include "support/FakeAppState.h"
 
 #include <benchmark/benchmark.h>
@@ -49,6 +48,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -152,18 +152,6 @@ double peakMegabytes()
     return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 }
 
-// A fresh SKARVO_HOME for the bench (removed by the caller).
-std::string benchHome()
-{
-    auto home = (fs::temp_directory_path() / "skarvo-bench-XXXXXX").string();
-    if (!::mkdtemp(home.data()))
-        return {};
-    ::setenv("SKARVO_HOME", home.c_str(), 1);
-    core::Config::reload();
-    core::UserDefaults::standard().reload();
-    return home;
-}
-
 // Whether every tile of the grid on screen shows a thumbnail (and there is one).
 bool tilesShowThumbnails(ui::CollectionView& grid)
 {
@@ -182,11 +170,8 @@ void BM_PickerOverALibrary(benchmark::State& state)
 {
     using Seconds = std::chrono::duration<double>;
     core::Logging::setLevel(core::LogLevel::Warn);
-    core::Clock::setCurrent(std::make_shared<core::RealClock>());
     auto& loop = core::MainLoop::main();
-    loop.adoptCurrentThread();
-    loop.reset();
-    const auto home = benchHome();
+    const auto home = bench::startOnMainLoop(std::make_shared<core::RealClock>());
     if (home.empty()) {
         state.SkipWithError("no temporary folder");
         return;
@@ -208,19 +193,27 @@ void BM_PickerOverALibrary(benchmark::State& state)
         auto table = driver.find<ui::TableView>("groups");
         auto grid = driver.find<ui::CollectionView>("pickerPhotos");
 
-        const bool listed = loop.runUntil([&] {
+        // Each moment is taken when it first holds, whichever comes first.
+        auto elapsed = [&] { return Seconds(std::chrono::steady_clock::now() - start).count(); };
+        auto rowShown = [&] {
             for (const auto& cell : table->visibleCells()) {
                 if (cell->textLabel()->text() == savedRow)
                     return true;
             }
             return false;
-        }, 600);
-        const double groups = Seconds(std::chrono::steady_clock::now() - start).count();
-        const bool shown = loop.runUntil([&] { return tilesShowThumbnails(*grid); }, 600);
-        const double firstScreen = Seconds(std::chrono::steady_clock::now() - start).count();
+        };
+        std::optional<double> groups;
+        std::optional<double> firstScreen;
+        loop.runUntil([&] {
+            if (!groups && rowShown())
+                groups = elapsed();
+            if (!firstScreen && tilesShowThumbnails(*grid))
+                firstScreen = elapsed();
+            return groups && firstScreen;
+        }, 1500);
         const double peakOpen = peakMegabytes();
-        if (!listed || !shown) {
-            state.SkipWithError(listed ? "the first screen's thumbnails never showed" : "the group never showed its count");
+        if (!groups || !firstScreen) {
+            state.SkipWithError(groups ? "the first screen's thumbnails never showed" : "the group never showed its count");
             break;
         }
 
@@ -241,8 +234,8 @@ void BM_PickerOverALibrary(benchmark::State& state)
         }
 
         state.counters["photos"] = count;
-        state.counters["groups_ms"] = groups * 1000;
-        state.counters["first_screen_ms"] = firstScreen * 1000;
+        state.counters["groups_ms"] = *groups * 1000;
+        state.counters["first_screen_ms"] = *firstScreen * 1000;
         state.counters["peak_open_MB"] = peakOpen;
         state.counters["end_ms"] = end * 1000;
         state.counters["thumbnails_made"] = static_cast<double>(thumbnails->madeCount());

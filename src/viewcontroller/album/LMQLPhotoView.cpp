@@ -4,7 +4,6 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
-#include "platform/core/MainLoop.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
@@ -150,16 +149,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
 
 void LMQLPhotoView::scheduleThumbnails()
 {
-    if (m_thumbnailsScheduled)
-        return;
-    m_thumbnailsScheduled = true;
-    core::MainLoop::main().post([weak = weakSelf(this)] {
-        if (auto self = weak.lock()) {
-            // Tiles placed while it looks are already counted in.
-            self->updateThumbnails();
-            self->m_thumbnailsScheduled = false;
-        }
-    });
+    album::updateOnce(weakSelf(this), m_thumbnailsScheduled, &LMQLPhotoView::updateThumbnails);
 }
 
 void LMQLPhotoView::updateThumbnails()

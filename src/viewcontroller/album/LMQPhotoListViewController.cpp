@@ -231,16 +231,7 @@ std::shared_ptr<ui::TableViewCell> LMQPhotoListViewController::cellForRow(ui::Ta
 
 void LMQPhotoListViewController::schedulePosters()
 {
-    if (m_postersScheduled)
-        return;
-    m_postersScheduled = true;
-    core::MainLoop::main().post([weak = weakSelf(this)] {
-        if (auto self = weak.lock()) {
-            // Rows placed while it looks are already counted in.
-            self->updatePosters();
-            self->m_postersScheduled = false;
-        }
-    });
+    album::updateOnce(weakSelf(this), m_postersScheduled, &LMQPhotoListViewController::updatePosters);
 }
 
 // The posters of the rows on screen.
