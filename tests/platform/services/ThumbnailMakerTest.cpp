@@ -73,8 +73,11 @@ protected:
     std::vector<ThumbnailMaker::Job> jobs(int from, int to, std::vector<std::string>* delivered = nullptr)
     {
         std::vector<ThumbnailMaker::Job> made;
-        for (int i = from; i < to; ++i)
-            made.push_back(job("k" + std::to_string(i), delivered));
+        for (int i = from; i < to; ++i) {
+            std::string key = "k";
+            key += std::to_string(i);
+            made.push_back(job(key, delivered));
+        }
         return made;
     }
     static bool waitIdle(const ThumbnailMaker& maker)

@@ -378,8 +378,8 @@ TEST_F(PhotoPickerTest, ScrollingToTheEndMakesTheLastThumbnailsWithinTheBudget)
     thumbnails = services::ThumbnailMaker::create(budget, worker.queue());
     auto picker = openPicker();
     waitForThumbnails(picker);
-    const auto opened = thumbnails->madeCount();
-    EXPECT_LE(opened, windowOfTiles() + 1); // and the group's poster
+    const auto madeOnOpening = thumbnails->madeCount();
+    EXPECT_LE(madeOnOpening, windowOfTiles() + 1); // and the group's poster
 
     // While the list flies, the worker is busy elsewhere: what the list
     // passed on the way must not pile up behind it.
@@ -394,7 +394,7 @@ TEST_F(PhotoPickerTest, ScrollingToTheEndMakesTheLastThumbnailsWithinTheBudget)
     EXPECT_EQ(tilesShowingAnotherPhoto(true), std::vector<int> {});
     // Besides the two on the worker when the list moved, one window: the
     // lines that the list can show at once and the margins around them.
-    EXPECT_LE(thumbnails->madeCount(), opened + 2 + windowOfTiles());
+    EXPECT_LE(thumbnails->madeCount(), madeOnOpening + 2 + windowOfTiles());
     EXPECT_LE(thumbnails->cache().bytes(), budget);
     EXPECT_LT(thumbnails->cache().count(), thumbnails->madeCount());
 
