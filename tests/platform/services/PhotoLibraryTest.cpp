@@ -14,6 +14,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 
 #include <sys/stat.h>
 
@@ -52,6 +53,16 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    // Thumbnails are made off the main loop, as the picker makes them.
+    static std::shared_ptr<ui::Image> thumbnailOf(const std::shared_ptr<PhotoAsset>& photo)
+    {
+        return std::async(std::launch::async, [photo] { return photo->thumbnail(); }).get();
+    }
+    static std::shared_ptr<ui::Image> posterOf(const std::shared_ptr<PhotoAlbum>& album)
+    {
+        return std::async(std::launch::async, [album] { return album->posterImage(); }).get();
+    }
+
     static std::vector<std::string> names(const std::shared_ptr<PhotoAlbum>& album)
     {
         std::vector<std::string> out;
@@ -87,7 +98,7 @@ TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)
     ASSERT_EQ(albums.size(), 3u);
     EXPECT_EQ(albums[0]->name(), "Empty");
     EXPECT_EQ(albums[0]->photoCount(), 0u);
-    EXPECT_EQ(albums[0]->posterImage(), nullptr);
+    EXPECT_EQ(posterOf(albums[0]), nullptr);
     EXPECT_EQ(albums[1]->name(), "Trip");
     EXPECT_EQ(albums[1]->type(), PhotoAlbumTypeAlbum);
     EXPECT_EQ(names(albums[1]), (std::vector<std::string> { "hill.jpg", "beach.jpg" }));
@@ -110,13 +121,13 @@ TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)
     EXPECT_EQ(albums[1]->urlAt(2), "");
 
     // Thumbnails: a square of 75 points at the screen's scale, also for a wide photo.
-    auto poster = albums[1]->posterImage();
+    auto poster = posterOf(albums[1]);
     ASSERT_TRUE(poster);
     EXPECT_EQ(poster->pixelWidth(), 150);
     EXPECT_EQ(poster->pixelHeight(), 150);
     EXPECT_EQ(poster->size().width, 75);
-    ASSERT_TRUE(albums[1]->photoAt(1)->thumbnail());
-    EXPECT_EQ(albums[1]->photoAt(1)->thumbnail()->pixelHeight(), 150);
+    ASSERT_TRUE(thumbnailOf(albums[1]->photoAt(1)));
+    EXPECT_EQ(thumbnailOf(albums[1]->photoAt(1))->pixelHeight(), 150);
 
     // The URL finds the same photo again in a library made later.
     auto again = PhotoLibrary::create()->assetForURL(albums[1]->photoAt(0)->url());
@@ -135,13 +146,13 @@ TEST_F(PhotoLibraryTest, APhotoDeclaringTooManyPixelsHasNoThumbnailAndTheAlbumSh
     auto albums = PhotoLibrary::create()->albums();
     ASSERT_EQ(albums.size(), 2u);
     ASSERT_EQ(names(albums[0]), (std::vector<std::string> { "bomb.png", "beach.jpg" }));
-    EXPECT_EQ(albums[0]->photoAt(0)->thumbnail(), nullptr);
+    EXPECT_EQ(thumbnailOf(albums[0]->photoAt(0)), nullptr);
     EXPECT_TRUE(log.contains("bomb.png has no thumbnail: the picture declares 50000 x 50000 pixels")) << log.text();
-    auto poster = albums[0]->posterImage();
+    auto poster = posterOf(albums[0]);
     ASSERT_TRUE(poster);
     EXPECT_EQ(poster->pixelSize(), ui::Size(150, 150));
 
-    auto large = albums[1]->photoAt(0)->thumbnail();
+    auto large = thumbnailOf(albums[1]->photoAt(0));
     ASSERT_TRUE(large);
     EXPECT_EQ(large->pixelSize(), ui::Size(150, 150));
 
@@ -156,7 +167,7 @@ TEST_F(PhotoLibraryTest, APhotoDeclaringTooManyPixelsHasNoThumbnailAndTheAlbumSh
     auto broken = PhotoLibrary::create()->albums().at(0);
     ASSERT_EQ(broken->name(), "Broken");
     EXPECT_EQ(broken->photoCount(), PhotoAlbum::kPosterTries + 1);
-    EXPECT_EQ(broken->posterImage(), nullptr);
+    EXPECT_EQ(posterOf(broken), nullptr);
 }
 
 TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
@@ -182,7 +193,7 @@ TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
     EXPECT_EQ(photo->data(error), "");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, kPhotoErrorNotFound);
-    EXPECT_EQ(photo->thumbnail(), nullptr);
+    EXPECT_EQ(thumbnailOf(photo), nullptr);
     EXPECT_EQ(PhotoLibrary::create()->assetForURL(photo->url()), nullptr);
 }
 
