@@ -31,6 +31,7 @@
 #include "view/CustomTableView.h"
 #include "viewcontroller/home/LMQHomeViewController.h"
 
+#include "BenchHome.h"
 #include "WindowBench.h"
 #include "support/DemoServerProcess.h"
 #include "support/FakeAppState.h"
@@ -86,26 +87,10 @@ HomeScreen homeScreen()
     return made;
 }
 
-// A fresh SKARVO_HOME and store for one bench (removed by the caller).
-std::string benchHome()
-{
-    auto home = (std::filesystem::temp_directory_path() / "skarvo-bench-XXXXXX").string();
-    if (!::mkdtemp(home.data()))
-        return {};
-    ::setenv("SKARVO_HOME", home.c_str(), 1);
-    core::Config::reload();
-    core::UserDefaults::standard().reload();
-    DBConnection::reset();
-    return home;
-}
-
 void BM_HomeScrollRendered(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
-    core::Clock::setCurrent(std::make_shared<core::ManualClock>());
-    core::MainLoop::main().adoptCurrentThread();
-    core::MainLoop::main().reset();
-    const auto home = benchHome();
+    const auto home = bench::startOnMainLoop(std::make_shared<core::ManualClock>());
     if (home.empty()) {
         state.SkipWithError("no temporary folder");
         return;
@@ -171,11 +156,8 @@ void BM_HomeFlingInWindow(benchmark::State& state)
         state.SkipWithError(("the demo server did not start: " + server.error()).c_str());
         return;
     }
-    core::Clock::setCurrent(std::make_shared<core::RealClock>());
     auto& loop = core::MainLoop::main();
-    loop.adoptCurrentThread();
-    loop.reset();
-    const auto home = benchHome();
+    const auto home = bench::startOnMainLoop(std::make_shared<core::RealClock>());
     if (home.empty()) {
         state.SkipWithError("no temporary folder");
         return;

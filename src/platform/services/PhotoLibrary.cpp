@@ -5,12 +5,19 @@
 #include "platform/core/Paths.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
+#include "platform/services/PhotoList.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
-#include <fstream>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -18,15 +25,50 @@ namespace services {
 
 namespace {
 
-// The picture kinds the images decode, told by their first bytes.
-std::optional<std::string> pictureKind(const fs::path& path)
+// What the library keeps of a picture file.
+struct Probe {
+    std::string kind;
+    std::int64_t size { 0 };
+    double modificationDate { 0 };
+};
+
+// The entry `name` of the open folder `folder` (AT_FDCWD: a path), when it
+// is a regular file whose first bytes announce a picture kind the images
+// decode. Reads those bytes only. A link is followed only with `follow`
+// (the caller has made sure it leads inside the library); without it a link
+// put in the entry's place meanwhile is not opened.
+std::optional<Probe> probePicture(int folder, const char* name, bool follow)
 {
-    std::array<char, 12> head {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (follow) {
+        // Nothing but a regular file is opened: a device or a pipe could block or act.
+        struct stat target {};
+        if (::fstatat(folder, name, &target, 0) != 0 || !S_ISREG(target.st_mode))
+            return std::nullopt;
+    }
+    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY | (follow ? 0 : O_NOFOLLOW);
+    const int fd = ::openat(folder, name, flags);
+    if (fd < 0)
         return std::nullopt;
-    in.read(head.data(), head.size());
-    return ui::Image::kindOf(std::string_view(head.data(), static_cast<std::size_t>(in.gcount())));
+    std::optional<Probe> found;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        std::array<char, 12> head {};
+        std::size_t got = 0;
+        while (got < head.size()) {
+            const ssize_t n = ::read(fd, head.data() + got, head.size() - got);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                break;
+            got += static_cast<std::size_t>(n);
+        }
+        if (auto kind = ui::Image::kindOf(std::string_view(head.data(), got))) {
+            found = Probe { *kind, static_cast<std::int64_t>(st.st_size),
+                static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9 };
+        }
+    }
+    ::close(fd);
+    return found;
 }
 
 bool isInside(const fs::path& root, const fs::path& path)
@@ -40,9 +82,52 @@ bool isInside(const fs::path& root, const fs::path& path)
 }
 
 // A name the library shows: not hidden, not a special entry.
-bool isListedName(const std::string& name)
+bool isListedName(std::string_view name)
 {
     return !name.empty() && name.front() != '.';
+}
+
+// The pictures right inside `folder` (a folder of the library, whose real
+// path is `root`), and its sub-folders' names when `subfolders` is given.
+// One pass over the folder: a regular file costs an open, a stat and a read
+// of its first bytes; only a link has its target resolved. False when the
+// folder cannot be read.
+bool scanFolder(const fs::path& folder, const fs::path& root, PhotoList& photos,
+    std::vector<std::string>* subfolders, std::error_code& error)
+{
+    DIR* dir = ::opendir(folder.c_str());
+    if (!dir) {
+        error = std::error_code(errno, std::generic_category());
+        return false;
+    }
+    const int fd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (!isListedName(name))
+            continue;
+        unsigned char type = entry->d_type;
+        if (type == DT_LNK || type == DT_UNKNOWN) {
+            // What a link leads to counts only inside the library.
+            struct stat target {};
+            if (::fstatat(fd, name, &target, 0) != 0 || !isInside(root, folder / name))
+                continue;
+            type = S_ISDIR(target.st_mode) ? DT_DIR : S_ISREG(target.st_mode) ? DT_REG : DT_UNKNOWN;
+            if (type == DT_REG) {
+                if (auto probe = probePicture(fd, name, true))
+                    photos.add(name, probe->kind, probe->size, probe->modificationDate);
+                continue;
+            }
+        } else if (type == DT_REG) {
+            if (auto probe = probePicture(fd, name, false))
+                photos.add(name, probe->kind, probe->size, probe->modificationDate);
+            continue;
+        }
+        if (type == DT_DIR && subfolders)
+            subfolders->emplace_back(name);
+    }
+    ::closedir(dir);
+    photos.sortNewestFirst();
+    return true;
 }
 
 } // namespace
@@ -75,13 +160,13 @@ std::vector<std::shared_ptr<PhotoAlbum>> PhotoLibrary::albums(std::optional<core
     std::vector<std::shared_ptr<PhotoAlbum>> result;
     std::error_code ec;
     if (!fs::exists(m_directory, ec)) {
-        result.push_back(PhotoAlbum::create(PhotoAlbumTypeSavedPhotos, kSavedPhotosName, {}));
+        result.push_back(PhotoAlbum::create(PhotoAlbumTypeSavedPhotos, kSavedPhotosName, m_directory, {}, {}));
         return result;
     }
-
+    const fs::path root = fs::canonical(m_directory, ec);
+    PhotoList saved;
     std::vector<std::string> folders;
-    fs::directory_iterator it(m_directory, ec);
-    if (ec) {
+    if (ec || !scanFolder(m_directory, root, saved, &folders, ec)) {
         SK_LOG_WARN("photo library cannot be read: %s", ec.message().c_str());
         if (error) {
             core::Error failure;
@@ -92,45 +177,25 @@ std::vector<std::shared_ptr<PhotoAlbum>> PhotoLibrary::albums(std::optional<core
         }
         return result;
     }
-    fs::path root = fs::canonical(m_directory, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        std::error_code typeError;
-        if (isListedName(name) && it->is_directory(typeError) && isInside(root, it->path()))
-            folders.push_back(std::move(name));
-    }
     std::sort(folders.begin(), folders.end());
-    for (const auto& folder : folders)
-        result.push_back(PhotoAlbum::create(PhotoAlbumTypeAlbum, folder, photosIn(folder)));
-    result.push_back(PhotoAlbum::create(PhotoAlbumTypeSavedPhotos, kSavedPhotosName, photosIn({})));
+    for (auto& folder : folders) {
+        PhotoList photos;
+        std::error_code folderError;
+        scanFolder(fs::path(m_directory) / folder, root, photos, nullptr, folderError);
+        result.push_back(PhotoAlbum::create(PhotoAlbumTypeAlbum, folder, m_directory, folder, std::move(photos)));
+    }
+    result.push_back(PhotoAlbum::create(PhotoAlbumTypeSavedPhotos, kSavedPhotosName, m_directory, {}, std::move(saved)));
     return result;
 }
 
 std::shared_ptr<PhotoAlbum> PhotoLibrary::savedPhotos() const
 {
-    return PhotoAlbum::create(PhotoAlbumTypeSavedPhotos, kSavedPhotosName, photosIn({}));
-}
-
-std::vector<std::shared_ptr<PhotoAsset>> PhotoLibrary::photosIn(const std::string& relativeFolder) const
-{
-    std::vector<std::shared_ptr<PhotoAsset>> photos;
+    PhotoList photos;
     std::error_code ec;
-    fs::path folder = relativeFolder.empty() ? fs::path(m_directory) : fs::path(m_directory) / relativeFolder;
-    fs::directory_iterator it(folder, ec);
-    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
-        std::string name = it->path().filename().string();
-        if (!isListedName(name))
-            continue;
-        if (auto photo = assetAt(relativeFolder.empty() ? name : relativeFolder + "/" + name))
-            photos.push_back(std::move(photo));
-    }
-    // Newest first; pictures of the same second by name, the later name first.
-    std::sort(photos.begin(), photos.end(), [](const auto& a, const auto& b) {
-        if (a->modificationDate() != b->modificationDate())
-            return a->modificationDate() > b->modificationDate();
-        return a->fileName() > b->fileName();
-    });
-    return photos;
+    const fs::path root = fs::canonical(m_directory, ec);
+    if (!ec)
+        scanFolder(m_directory, root, photos, nullptr, ec);
+    return PhotoAlbum::create(PhotoAlbumTypeSavedPhotos, kSavedPhotosName, m_directory, {}, std::move(photos));
 }
 
 std::shared_ptr<PhotoAsset> PhotoLibrary::assetForURL(const std::string& url) const
@@ -158,22 +223,18 @@ std::shared_ptr<PhotoAsset> PhotoLibrary::assetAt(const std::string& relativePat
     if (ec)
         return nullptr;
     fs::path path = fs::path(m_directory) / relativePath;
-    if (!isInside(root, path) || !fs::is_regular_file(path, ec))
+    if (!isInside(root, path))
         return nullptr;
-    auto kind = pictureKind(path);
-    if (!kind)
-        return nullptr;
-    auto size = core::Paths::fileSize(path.string());
-    auto modified = core::Paths::modificationTime(path.string());
-    if (!size || !modified)
+    auto probe = probePicture(AT_FDCWD, path.c_str(), true);
+    if (!probe)
         return nullptr;
 
     PhotoAsset::Info info;
     info.path = path.string();
     info.relativePath = relativePath;
-    info.ext = *kind;
-    info.size = static_cast<std::int64_t>(*size);
-    info.modificationDate = *modified;
+    info.ext = probe->kind;
+    info.size = probe->size;
+    info.modificationDate = probe->modificationDate;
     return PhotoAsset::create(std::move(info));
 }
 

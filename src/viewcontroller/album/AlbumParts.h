@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/RunThenOnMain.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <memory>
@@ -51,5 +52,21 @@ void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqSta
 // The request ended with `outcome` (LMQReqStateDone, LMQReqStateFailed): the
 // overlay goes at once, so the screen answers the next tap.
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome);
+
+// Runs `update` of the owner on the main loop once for all the calls made
+// before it runs (a list placing many cells asks once); `scheduled` is the
+// owner's flag that one is on its way, so what `update` itself causes does
+// not ask again.
+template <typename Owner>
+void updateOnce(const std::weak_ptr<Owner>& owner, bool& scheduled, void (Owner::*update)())
+{
+    if (scheduled)
+        return;
+    scheduled = true;
+    core::postToOwner(owner, [update, flag = &scheduled](Owner& self) {
+        (self.*update)();
+        *flag = false;
+    });
+}
 
 } // namespace album

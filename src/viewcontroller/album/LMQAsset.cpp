@@ -1,18 +1,23 @@
 #include "viewcontroller/album/LMQAsset.h"
 
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
-#include "platform/ui/Image.h"
 #include "viewcontroller/album/LMQAssetDelegate.h"
 
-LMQAsset::LMQAsset(std::shared_ptr<const services::PhotoAsset> asset)
-    : m_asset(std::move(asset))
+LMQAsset::LMQAsset(std::shared_ptr<const services::PhotoAlbum> album, std::size_t index)
+    : m_album(std::move(album))
+    , m_index(index)
 {
 }
 
-const std::string& LMQAsset::url() const
+std::shared_ptr<const services::PhotoAsset> LMQAsset::asset() const
 {
-    static const std::string none;
-    return m_asset ? m_asset->url() : none;
+    return m_album ? m_album->photoAt(m_index) : nullptr;
+}
+
+std::string LMQAsset::url() const
+{
+    return m_album ? m_album->urlAt(m_index) : std::string();
 }
 
 void LMQAsset::setSelected(bool selected)
@@ -31,13 +36,4 @@ void LMQAsset::setSelected(bool selected)
     m_selected = false;
     if (owner)
         owner->assetDeselected(*this);
-}
-
-std::shared_ptr<ui::Image> LMQAsset::thumbnail()
-{
-    if (!m_thumbnail && !m_thumbnailTried && m_asset) {
-        m_thumbnailTried = true;
-        m_thumbnail = m_asset->thumbnail();
-    }
-    return m_thumbnail;
 }

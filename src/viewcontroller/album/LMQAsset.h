@@ -1,26 +1,29 @@
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace services {
+class PhotoAlbum;
 class PhotoAsset;
-}
-namespace ui {
-class Image;
-}
+} // namespace services
 
 class LMQAssetDelegate;
 
-// One photo of the phone's library as the picker selects it. Main thread
-// only (the thumbnail may be made beforehand on a worker).
+// One photo of the phone's library as the picker selects it: the photo's
+// place in its group, so that a group of 100,000 photos costs little more
+// than its list. Main thread only once handed to the screen.
 class LMQAsset {
 public:
-    explicit LMQAsset(std::shared_ptr<const services::PhotoAsset> asset);
+    LMQAsset(std::shared_ptr<const services::PhotoAlbum> album, std::size_t index);
 
-    const std::shared_ptr<const services::PhotoAsset>& asset() const { return m_asset; }
-    // The photo's asset URL: what names it in the upload queue.
-    const std::string& url() const;
+    // The library photo (made on each call); none when the place is not in the group.
+    std::shared_ptr<const services::PhotoAsset> asset() const;
+    // The photo's asset URL: what names it in the upload queue and in the
+    // picker's thumbnails.
+    std::string url() const;
 
     std::shared_ptr<LMQAssetDelegate> parent() const { return m_parent.lock(); }
     void setParent(const std::weak_ptr<LMQAssetDelegate>& parent) { m_parent = parent; }
@@ -29,14 +32,12 @@ public:
     // Asks the parent first; tells it afterwards, even when nothing changed.
     void setSelected(bool selected);
 
-    // The library's square thumbnail, made once.
-    std::shared_ptr<ui::Image> thumbnail();
-    void setThumbnail(std::shared_ptr<ui::Image> thumbnail) { m_thumbnail = std::move(thumbnail); }
-
 private:
-    std::shared_ptr<const services::PhotoAsset> m_asset;
+    std::shared_ptr<const services::PhotoAlbum> m_album;
+    std::size_t m_index { 0 };
     std::weak_ptr<LMQAssetDelegate> m_parent;
     bool m_selected { false };
-    std::shared_ptr<ui::Image> m_thumbnail;
-    bool m_thumbnailTried { false };
 };
+
+// The photos of the group the picker shows, shared by the screen and its grid.
+using LMQAssetList = std::vector<std::shared_ptr<LMQAsset>>;

@@ -4,6 +4,8 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "platform/services/PhotoAsset.h"
+#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
@@ -33,7 +35,13 @@ std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame)
 
 LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame)
     : ui::View(frame)
+    , m_thumbnails(services::ThumbnailMaker::create())
 {
+}
+
+LMQLPhotoView::~LMQLPhotoView()
+{
+    m_thumbnails->forget(this);
 }
 
 void LMQLPhotoView::didCreate()
@@ -85,13 +93,30 @@ void LMQLPhotoView::didCreate()
 void LMQLPhotoView::reloadData()
 {
     m_photoDLView->reloadData();
+    // Fewer tiles, or none, want fewer thumbnails.
+    scheduleThumbnails();
+}
+
+const LMQAssetList& LMQLPhotoView::assets() const
+{
+    static const LMQAssetList none;
+    return m_assets ? *m_assets : none;
+}
+
+void LMQLPhotoView::setThumbnailMaker(std::shared_ptr<services::ThumbnailMaker> maker)
+{
+    if (!maker || maker == m_thumbnails)
+        return;
+    m_thumbnails->forget(this);
+    m_thumbnails = std::move(maker);
+    scheduleThumbnails();
 }
 
 // ---- Grid ----------------------------------------------------------------------------------
 
 long LMQLPhotoView::numberOfItems(ui::CollectionView&, long)
 {
-    return static_cast<long>(m_assets.size());
+    return static_cast<long>(assets().size());
 }
 
 std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::CollectionView& collectionView,
@@ -99,14 +124,19 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
 {
     auto cell = std::dynamic_pointer_cast<LMQLPhotoViewCell>(
         collectionView.dequeueReusableCell(LMQLPhotoViewCell::kReuseIdentifier, indexPath));
-    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(m_assets.size()))
+    const auto& photos = assets();
+    if (!cell || indexPath.row < 0 || indexPath.row >= static_cast<long>(photos.size()))
         return cell;
-    const auto& asset = m_assets[static_cast<std::size_t>(indexPath.row)];
+    const auto& asset = photos[static_cast<std::size_t>(indexPath.row)];
+    const std::string url = asset->url();
     asset->setParent(weakSelf(this));
     cell->setIdentifier("pick" + std::to_string(indexPath.row));
     cell->setAsset(asset);
-    cell->imgView()->setImage(asset->thumbnail());
-    if (m_isQueued && m_isQueued(asset->url())) {
+    // Only a thumbnail already made: making one is a worker's job.
+    auto kept = m_thumbnails->cached(url);
+    cell->imgView()->setImage(kept ? *kept : nullptr);
+    scheduleThumbnails();
+    if (m_isQueued && m_isQueued(url)) {
         cell->setEnable(false);
     } else {
         cell->setEnable(true);
@@ -115,15 +145,68 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
     return cell;
 }
 
+// ---- Thumbnails ----------------------------------------------------------------------------
+
+void LMQLPhotoView::scheduleThumbnails()
+{
+    album::updateOnce(weakSelf(this), m_thumbnailsScheduled, &LMQLPhotoView::updateThumbnails);
+}
+
+void LMQLPhotoView::updateThumbnails()
+{
+    const auto& photos = assets();
+    const auto shown = m_photoDLView->indexPathsForVisibleItems();
+    std::vector<services::ThumbnailMaker::Job> jobs;
+    if (!shown.empty()) {
+        const long count = static_cast<long>(photos.size());
+        const long first = std::clamp(shown.front().row, 0L, count);
+        const long last = std::clamp(shown.back().row + 1, first, count); // past the end
+        // A line is as many tiles as lie level with the first one shown.
+        const double lineTop = m_photoDLView->rectForItem(shown.front()).y();
+        const long columns = std::max(1L, static_cast<long>(std::count_if(shown.begin(), shown.end(),
+            [&](const ui::IndexPath& path) { return m_photoDLView->rectForItem(path).y() == lineTop; })));
+        const long margin = kThumbnailMarginLines * columns;
+        std::vector<long> wanted;
+        for (long index = first; index < last; ++index)
+            wanted.push_back(index);
+        for (long index = last; index < std::min(count, last + margin); ++index)
+            wanted.push_back(index);
+        for (long index = first - 1; index >= std::max(0L, first - margin); --index)
+            wanted.push_back(index);
+        for (long index : wanted) {
+            const auto& asset = photos[static_cast<std::size_t>(index)];
+            jobs.push_back({ asset->url(),
+                [photo = asset->asset()] { return photo ? photo->thumbnail() : nullptr; },
+                [weak = weakSelf(this), asset = std::weak_ptr<LMQAsset>(asset)](const std::shared_ptr<ui::Image>& image) {
+                    auto self = weak.lock();
+                    auto photo = asset.lock();
+                    if (self && photo)
+                        self->showThumbnail(photo, image);
+                } });
+        }
+    }
+    m_thumbnails->want(this, std::move(jobs));
+}
+
+void LMQLPhotoView::showThumbnail(const std::shared_ptr<LMQAsset>& asset, const std::shared_ptr<ui::Image>& image)
+{
+    for (const auto& cell : m_photoDLView->visibleCells()) {
+        auto tile = std::dynamic_pointer_cast<LMQLPhotoViewCell>(cell);
+        if (tile && tile->asset() == asset)
+            tile->imgView()->setImage(image);
+    }
+}
+
 // ---- Selection -----------------------------------------------------------------------------
 
 void LMQLPhotoView::assetSelected(LMQAsset& asset)
 {
+    const std::string url = asset.url();
     const bool listed = std::any_of(m_assetsSelectArray.begin(), m_assetsSelectArray.end(),
-        [&](const std::shared_ptr<LMQAsset>& chosen) { return chosen->url() == asset.url(); });
+        [&](const std::shared_ptr<LMQAsset>& chosen) { return chosen->url() == url; });
     if (listed)
         return;
-    for (const auto& candidate : m_assets) {
+    for (const auto& candidate : assets()) {
         if (candidate.get() == &asset) {
             m_assetsSelectArray.push_back(candidate);
             break;
@@ -134,8 +217,9 @@ void LMQLPhotoView::assetSelected(LMQAsset& asset)
 
 void LMQLPhotoView::assetDeselected(LMQAsset& asset)
 {
+    const std::string url = asset.url();
     auto it = std::find_if(m_assetsSelectArray.begin(), m_assetsSelectArray.end(),
-        [&](const std::shared_ptr<LMQAsset>& chosen) { return chosen->url() == asset.url(); });
+        [&](const std::shared_ptr<LMQAsset>& chosen) { return chosen->url() == url; });
     if (it == m_assetsSelectArray.end())
         return;
     m_assetsSelectArray.erase(it);

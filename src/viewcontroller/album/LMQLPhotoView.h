@@ -3,25 +3,37 @@
 #include "platform/ui/CollectionViewDataSource.h"
 #include "platform/ui/CollectionViewDelegate.h"
 #include "platform/ui/View.h"
+#include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQAssetDelegate.h"
 
 #include <functional>
 #include <memory>
 #include <vector>
 
+namespace services {
+class ThumbnailMaker;
+}
 namespace ui {
 class Button;
 class CollectionView;
+class Image;
 class Label;
 } // namespace ui
 
-class LMQAsset;
 class LMQLPhotoViewDelegate;
 
 // The picker's grid of one group's photos ("pickerGrid", its list
 // "pickerPhotos", each tile "pick<index>"), laid over the group table: keeps the selection (in the
 // order it was made, one entry per photo) and carries the upload button
 // ("pickerUpload") beside the linked box's name ("boxName"). Photos already queued for the linked box are veiled.
+//
+// Thumbnails: a tile shows its photo's thumbnail when the maker keeps it,
+// else nothing until it is made. After the tiles change (a scroll that
+// brings new ones, a reload) the grid asks the maker for the thumbnails of
+// the tiles on screen, then of kThumbnailMarginLines lines below and above
+// them; what it asked before and no longer needs is dropped. A thumbnail
+// made goes to the tile that shows its photo then, if any: a tile reused for
+// another photo meanwhile never shows an older photo's thumbnail.
 class LMQLPhotoView : public ui::View,
                       public ui::CollectionViewDataSource,
                       public ui::CollectionViewDelegate,
@@ -30,12 +42,20 @@ public:
     // Whether a photo (by its asset URL) waits in the linked box's queue.
     using QueuedTest = std::function<bool(const std::string& url)>;
 
+    // Lines of tiles beyond those on screen, below and above, whose
+    // thumbnails are made ahead.
+    static constexpr long kThumbnailMarginLines = 3;
+
     static std::shared_ptr<LMQLPhotoView> create(const ui::Rect& frame);
+    ~LMQLPhotoView() override;
 
     std::shared_ptr<LMQLPhotoViewDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::weak_ptr<LMQLPhotoViewDelegate>& delegate) { m_delegate = delegate; }
-    const std::vector<std::shared_ptr<LMQAsset>>& assets() const { return m_assets; }
-    void setAssets(std::vector<std::shared_ptr<LMQAsset>> assets) { m_assets = std::move(assets); }
+    const LMQAssetList& assets() const;
+    // The screen's own list, not a copy: it grows as the group is read.
+    void setAssets(std::shared_ptr<const LMQAssetList> assets) { m_assets = std::move(assets); }
+    // Where the thumbnails come from (one of the grid's own until set).
+    void setThumbnailMaker(std::shared_ptr<services::ThumbnailMaker> maker);
     const std::vector<std::shared_ptr<LMQAsset>>& assetsSelectArray() const { return m_assetsSelectArray; }
     void setQueuedTest(QueuedTest test) { m_isQueued = std::move(test); }
     // Hides the grid, which shows the group table (the grid's back button).
@@ -59,9 +79,15 @@ protected:
 
 private:
     void updateUploadTitle();
+    // After the tiles have changed: one update of the thumbnails wanted.
+    void scheduleThumbnails();
+    void updateThumbnails();
+    void showThumbnail(const std::shared_ptr<LMQAsset>& asset, const std::shared_ptr<ui::Image>& image);
 
     std::weak_ptr<LMQLPhotoViewDelegate> m_delegate;
-    std::vector<std::shared_ptr<LMQAsset>> m_assets;
+    std::shared_ptr<const LMQAssetList> m_assets;
+    std::shared_ptr<services::ThumbnailMaker> m_thumbnails;
+    bool m_thumbnailsScheduled { false };
     std::vector<std::shared_ptr<LMQAsset>> m_assetsSelectArray;
     QueuedTest m_isQueued;
     std::function<void()> m_onBack;

@@ -3,11 +3,12 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoAsset.h"
 #include "viewcontroller/album/LMQAsset.h"
 
-std::shared_ptr<LMQPhotoGroupRead> LMQPhotoGroupRead::start(std::shared_ptr<services::PhotoAlbum> group, OnBatch batch,
-    std::function<void()> done)
+#include <algorithm>
+
+std::shared_ptr<LMQPhotoGroupRead> LMQPhotoGroupRead::start(std::shared_ptr<const services::PhotoAlbum> group,
+    OnBatch batch, std::function<void()> done)
 {
     std::shared_ptr<LMQPhotoGroupRead> reading(new LMQPhotoGroupRead(std::move(batch), std::move(done)));
     reading->run(std::move(group));
@@ -20,29 +21,30 @@ LMQPhotoGroupRead::LMQPhotoGroupRead(OnBatch batch, std::function<void()> done)
 {
 }
 
-void LMQPhotoGroupRead::run(std::shared_ptr<services::PhotoAlbum> group)
+void LMQPhotoGroupRead::run(std::shared_ptr<const services::PhotoAlbum> group)
 {
     std::weak_ptr<LMQPhotoGroupRead> weak = weak_from_this();
     core::runThenOnMain(weak,
         [weak, group = std::move(group)] {
-            std::vector<std::shared_ptr<LMQAsset>> batch;
-            // Each batch shows as soon as it is read.
-            auto send = [&] {
+            // Only photos: the library lists nothing else, newest first.
+            const std::size_t count = group->photoCount();
+            std::size_t batchSize = kPhotosPerBatch;
+            for (std::size_t first = 0; first < count;) {
+                // The picker has let this reading go: the rest would be dropped anyway.
+                if (weak.expired())
+                    return;
+                const std::size_t end = std::min(count, first + batchSize);
+                std::vector<std::shared_ptr<LMQAsset>> batch;
+                batch.reserve(end - first);
+                for (std::size_t index = first; index < end; ++index)
+                    batch.push_back(std::make_shared<LMQAsset>(group, index));
                 core::postToOwner(weak, [photos = std::move(batch)](LMQPhotoGroupRead& reading) mutable {
                     SK_ASSERT_MAIN_THREAD();
                     reading.m_batch(std::move(photos));
                 });
-                batch.clear();
-            };
-            // Only photos: the library lists nothing else, newest first.
-            for (const auto& photo : group->photos()) {
-                auto asset = std::make_shared<LMQAsset>(photo);
-                asset->setThumbnail(photo->thumbnail());
-                batch.push_back(std::move(asset));
-                if (batch.size() == kPhotosPerBatch)
-                    send();
+                first = end;
+                batchSize = std::min(batchSize * 2, kMaxPhotosPerBatch);
             }
-            send();
         },
         [](LMQPhotoGroupRead& reading) {
             reading.m_finished = true;

@@ -10,6 +10,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -35,6 +36,12 @@ namespace {
 
 constexpr const char* kGroupCell = "LMQPhotoGroupCell";
 
+// A group's poster in the thumbnails' cache.
+std::string posterKey(const services::PhotoAlbum& group)
+{
+    return "poster:" + std::to_string(group.type()) + ":" + group.name();
+}
+
 } // namespace
 
 std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create()
@@ -43,15 +50,22 @@ std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create()
 }
 
 std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create(
-    std::shared_ptr<services::PhotoLibrary> library)
+    std::shared_ptr<services::PhotoLibrary> library, std::shared_ptr<services::ThumbnailMaker> thumbnails)
 {
-    return adopt(new LMQPhotoListViewController(std::move(library)));
+    return adopt(new LMQPhotoListViewController(std::move(library), std::move(thumbnails)));
 }
 
-LMQPhotoListViewController::LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library)
+LMQPhotoListViewController::LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library,
+    std::shared_ptr<services::ThumbnailMaker> thumbnails)
     : m_assetsLibrary(std::move(library))
+    , m_thumbnails(thumbnails ? std::move(thumbnails) : services::ThumbnailMaker::create())
 {
     setHidesBottomBarWhenPushed(true);
+}
+
+LMQPhotoListViewController::~LMQPhotoListViewController()
+{
+    m_thumbnails->forget(this);
 }
 
 // ---- Building --------------------------------------------------------------------------
@@ -82,6 +96,8 @@ void LMQPhotoListViewController::viewDidLoad()
 
     m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height });
     m_lphotoView->setDelegate(weakSelf(this));
+    m_lphotoView->setThumbnailMaker(m_thumbnails);
+    m_lphotoView->setAssets(m_assets);
     m_lphotoView->setQueuedTest([](const std::string& url) { return LMQAppState::sharedInstance()->existLocalPhoto(url); });
     m_lphotoView->setOnBack([weak = weakSelf(this)] {
         if (auto self = weak.lock())
@@ -128,7 +144,7 @@ void LMQPhotoListViewController::loadAssets()
 {
     m_loadingGroups = true;
     auto library = m_assetsLibrary;
-    using Read = std::pair<std::vector<Group>, std::shared_ptr<services::PhotoAlbum>>;
+    using Read = std::pair<Groups, std::shared_ptr<services::PhotoAlbum>>;
     core::runThenOnMain(weakSelf(this),
         [library] {
             std::optional<core::Error> error;
@@ -138,11 +154,10 @@ void LMQPhotoListViewController::loadAssets()
             // The table lists the groups in the reverse order of the library's.
             Read read;
             auto& [groups, saved] = read;
-            for (auto it = albums.rbegin(); it != albums.rend(); ++it)
-                groups.push_back({ *it, (*it)->posterImage() });
+            groups.assign(albums.rbegin(), albums.rend());
             for (const auto& group : groups) {
-                if (group.album->type() == services::PhotoAlbumTypeSavedPhotos)
-                    saved = group.album;
+                if (group->type() == services::PhotoAlbumTypeSavedPhotos)
+                    saved = group;
             }
             return read;
         },
@@ -159,14 +174,9 @@ void LMQPhotoListViewController::loadAssets()
         });
 }
 
-void LMQPhotoListViewController::showGroups(std::vector<Group> groups)
+void LMQPhotoListViewController::showGroups(Groups groups)
 {
-    m_assetGroups.clear();
-    m_posters.clear();
-    for (auto& group : groups) {
-        m_assetGroups.push_back(std::move(group.album));
-        m_posters.push_back(std::move(group.poster));
-    }
+    m_assetGroups = std::move(groups);
     m_photoTableView->reloadData();
 }
 
@@ -180,8 +190,7 @@ void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::Photo
 
 void LMQPhotoListViewController::appendPhotos(std::vector<std::shared_ptr<LMQAsset>> photos)
 {
-    m_assets.insert(m_assets.end(), photos.begin(), photos.end());
-    m_lphotoView->setAssets(m_assets);
+    m_assets->insert(m_assets->end(), std::make_move_iterator(photos.begin()), std::make_move_iterator(photos.end()));
     m_lphotoView->reloadData();
 }
 
@@ -210,9 +219,52 @@ std::shared_ptr<ui::TableViewCell> LMQPhotoListViewController::cellForRow(ui::Ta
     if (indexPath.row < 0 || row >= m_assetGroups.size())
         return cell;
     const auto& group = m_assetGroups[row];
-    cell->imageView()->setImage(row < m_posters.size() ? m_posters[row] : nullptr);
+    // Only a poster already made: making one is a worker's job.
+    auto poster = m_thumbnails->cached(posterKey(*group));
+    cell->imageView()->setImage(poster ? *poster : nullptr);
     cell->textLabel()->setText(group->name() + " (" + std::to_string(group->photoCount()) + ")");
+    schedulePosters();
     return cell;
+}
+
+// ---- Posters ---------------------------------------------------------------------------------
+
+void LMQPhotoListViewController::schedulePosters()
+{
+    album::updateOnce(weakSelf(this), m_postersScheduled, &LMQPhotoListViewController::updatePosters);
+}
+
+// The posters of the rows on screen.
+void LMQPhotoListViewController::updatePosters()
+{
+    std::vector<services::ThumbnailMaker::Job> jobs;
+    for (const auto& path : m_photoTableView->indexPathsForVisibleRows()) {
+        if (path.row < 0 || static_cast<std::size_t>(path.row) >= m_assetGroups.size())
+            continue;
+        const auto& group = m_assetGroups[static_cast<std::size_t>(path.row)];
+        jobs.push_back({ posterKey(*group), [group] { return group->posterImage(); },
+            [weak = weakSelf(this), group = std::weak_ptr<services::PhotoAlbum>(group)](const std::shared_ptr<ui::Image>& poster) {
+                auto self = weak.lock();
+                auto shown = group.lock();
+                if (self && shown)
+                    self->showPoster(shown, poster);
+            } });
+    }
+    m_thumbnails->want(this, std::move(jobs));
+}
+
+void LMQPhotoListViewController::showPoster(const std::shared_ptr<services::PhotoAlbum>& group,
+    const std::shared_ptr<ui::Image>& poster)
+{
+    for (const auto& path : m_photoTableView->indexPathsForVisibleRows()) {
+        if (path.row < 0 || static_cast<std::size_t>(path.row) >= m_assetGroups.size()
+            || m_assetGroups[static_cast<std::size_t>(path.row)] != group)
+            continue;
+        if (auto cell = m_photoTableView->cellForRow(path)) {
+            cell->imageView()->setImage(poster);
+            cell->setNeedsLayout();
+        }
+    }
 }
 
 void LMQPhotoListViewController::didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
@@ -226,8 +278,7 @@ void LMQPhotoListViewController::didSelectRow(ui::TableView& tableView, const ui
     if (group == m_shownGroup) {
         m_lphotoView->reloadData();
     } else {
-        m_assets.clear();
-        m_lphotoView->setAssets(m_assets);
+        m_assets->clear();
         m_lphotoView->reloadData();
         m_shownGroup = group;
         readGroup(group);
@@ -245,8 +296,8 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
     }
     std::vector<std::shared_ptr<const services::PhotoAsset>> photos;
     for (const auto& asset : selection) {
-        if (asset->asset())
-            photos.push_back(asset->asset());
+        if (auto photo = asset->asset())
+            photos.push_back(std::move(photo));
     }
     m_progressHUD->show(true);
     core::runThenOnMain(weakSelf(this),

@@ -2,6 +2,7 @@
 
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoViewDelegate.h"
 #include "viewcontroller/shell/SPViewController.h"
 
@@ -14,6 +15,7 @@
 namespace services {
 class PhotoAlbum;
 class PhotoLibrary;
+class ThumbnailMaker;
 } // namespace services
 namespace ui {
 class Image;
@@ -21,7 +23,6 @@ class ProgressOverlay;
 class TableView;
 } // namespace ui
 
-class LMQAsset;
 class LMQLPhotoView;
 class LMQPhotoGroupRead;
 
@@ -31,8 +32,11 @@ class LMQPhotoGroupRead;
 // photos are copied into the linked box's upload queue, and the upload list
 // opens over the picker.
 //
-// The library is read on a worker; what the screen shows (the groups, the
-// photos) changes on the main thread.
+// The library is listed on a worker, without decoding a picture; what the
+// screen shows (the groups, the photos) changes on the main thread. The
+// thumbnails of the tiles and the groups' posters are made on a worker by
+// one ThumbnailMaker, only for what is on screen and a little around it, and
+// kept within its budget.
 class LMQPhotoListViewController : public SPViewController,
                                    public ui::TableViewDataSource,
                                    public ui::TableViewDelegate,
@@ -42,9 +46,12 @@ public:
 
     // On the library the settings name.
     static std::shared_ptr<LMQPhotoListViewController> create();
-    static std::shared_ptr<LMQPhotoListViewController> create(std::shared_ptr<services::PhotoLibrary> library);
+    // `thumbnails` null: a maker of the default budget.
+    static std::shared_ptr<LMQPhotoListViewController> create(std::shared_ptr<services::PhotoLibrary> library,
+        std::shared_ptr<services::ThumbnailMaker> thumbnails = nullptr);
+    ~LMQPhotoListViewController() override;
 
-    const std::vector<std::shared_ptr<LMQAsset>>& assets() const { return m_assets; }
+    const LMQAssetList& assets() const { return *m_assets; }
     // Whether the library's groups or the photos of the group shown are
     // still being read.
     bool isReading() const;
@@ -60,7 +67,8 @@ public:
     void didSelectRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    explicit LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library);
+    LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library,
+        std::shared_ptr<services::ThumbnailMaker> thumbnails);
 
 private:
     // How the photos handed over fared.
@@ -70,25 +78,28 @@ private:
         std::size_t unreadable { 0 };
         std::size_t notCopied { 0 };
     };
-    struct Group {
-        std::shared_ptr<services::PhotoAlbum> album;
-        std::shared_ptr<ui::Image> poster;
-    };
+    using Groups = std::vector<std::shared_ptr<services::PhotoAlbum>>;
 
     void loadAssets();
-    // Reads the group's photos (with their thumbnails) on a worker into the
-    // grid, a few at a time, unless another group is chosen meanwhile;
-    // `done` runs on the main loop after the last.
+    // Reads the group's photos on a worker into the grid, a few at a time,
+    // unless another group is chosen meanwhile; `done` runs on the main loop
+    // after the last.
     void readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done = {});
-    void showGroups(std::vector<Group> groups);
+    void showGroups(Groups groups);
     void appendPhotos(std::vector<std::shared_ptr<LMQAsset>> photos);
+    // After the rows have changed: one update of the posters wanted.
+    void schedulePosters();
+    void updatePosters();
+    void showPoster(const std::shared_ptr<services::PhotoAlbum>& group, const std::shared_ptr<ui::Image>& poster);
     void showGrid(bool show);
     void handOverDone(const HandOver& counts);
 
     std::shared_ptr<services::PhotoLibrary> m_assetsLibrary;
-    std::vector<std::shared_ptr<services::PhotoAlbum>> m_assetGroups;
-    std::vector<std::shared_ptr<ui::Image>> m_posters;
-    std::vector<std::shared_ptr<LMQAsset>> m_assets;
+    std::shared_ptr<services::ThumbnailMaker> m_thumbnails;
+    Groups m_assetGroups;
+    // Shared with the grid, which shows it as it grows.
+    std::shared_ptr<LMQAssetList> m_assets { std::make_shared<LMQAssetList>() };
+    bool m_postersScheduled { false };
     std::shared_ptr<services::PhotoAlbum> m_shownGroup;
     bool m_loadingGroups { false };
     std::shared_ptr<LMQPhotoGroupRead> m_groupRead;

@@ -15,6 +15,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 using namespace services;
@@ -51,11 +54,21 @@ protected:
         std::ofstream(path, std::ios::binary) << bytes;
     }
 
+    // Thumbnails are made off the main loop, as the picker makes them.
+    static std::shared_ptr<ui::Image> thumbnailOf(const std::shared_ptr<PhotoAsset>& photo)
+    {
+        return std::async(std::launch::async, [photo] { return photo->thumbnail(); }).get();
+    }
+    static std::shared_ptr<ui::Image> posterOf(const std::shared_ptr<PhotoAlbum>& album)
+    {
+        return std::async(std::launch::async, [album] { return album->posterImage(); }).get();
+    }
+
     static std::vector<std::string> names(const std::shared_ptr<PhotoAlbum>& album)
     {
         std::vector<std::string> out;
-        for (const auto& photo : album->photos())
-            out.push_back(photo->fileName());
+        for (std::size_t i = 0; i < album->photoCount(); ++i)
+            out.push_back(album->photoAt(i)->fileName());
         return out;
     }
 
@@ -89,7 +102,7 @@ TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)
     ASSERT_EQ(albums.size(), 3u);
     EXPECT_EQ(albums[0]->name(), "Empty");
     EXPECT_EQ(albums[0]->photoCount(), 0u);
-    EXPECT_EQ(albums[0]->posterImage(), nullptr);
+    EXPECT_EQ(posterOf(albums[0]), nullptr);
     EXPECT_EQ(albums[1]->name(), "Trip");
     EXPECT_EQ(albums[1]->type(), PhotoAlbumTypeAlbum);
     EXPECT_EQ(names(albums[1]), (std::vector<std::string> { "hill.jpg", "beach.jpg" }));
@@ -98,24 +111,30 @@ TEST_F(PhotoLibraryTest, ListsAlbumsAndPhotosNewestFirstByContent)
     EXPECT_EQ(saved->name(), PhotoLibrary::kSavedPhotosName);
     EXPECT_EQ(names(saved), (std::vector<std::string> { "no-extension", "IMG_0003.JPG", "renamed.jpg", "IMG_0001.JPG" }));
 
-    const auto& newest = saved->photos()[1];
+    const auto newest = saved->photoAt(1);
     EXPECT_EQ(newest->url(), "assets-library://asset/asset.JPG?id=IMG_0003.JPG&ext=JPG");
     EXPECT_EQ(newest->ext(), "JPG");
-    EXPECT_EQ(saved->photos()[2]->ext(), "PNG");
-    EXPECT_EQ(saved->photos()[2]->url(), "assets-library://asset/asset.PNG?id=renamed.jpg&ext=PNG");
-    EXPECT_EQ(albums[1]->photos()[0]->url(), "assets-library://asset/asset.JPG?id=Trip%2Fhill.jpg&ext=JPG");
+    EXPECT_EQ(newest->path(), (root / "IMG_0003.JPG").string());
+    EXPECT_EQ(newest->size(), static_cast<std::int64_t>(fs::file_size(root / "IMG_0003.JPG")));
+    EXPECT_EQ(saved->photoAt(2)->ext(), "PNG");
+    EXPECT_EQ(saved->photoAt(2)->url(), "assets-library://asset/asset.PNG?id=renamed.jpg&ext=PNG");
+    EXPECT_EQ(albums[1]->photoAt(0)->url(), "assets-library://asset/asset.JPG?id=Trip%2Fhill.jpg&ext=JPG");
+    EXPECT_EQ(albums[1]->urlAt(0), albums[1]->photoAt(0)->url());
+    EXPECT_EQ(albums[1]->photoAt(0)->path(), (root / "Trip" / "hill.jpg").string());
+    EXPECT_EQ(albums[1]->photoAt(2), nullptr);
+    EXPECT_EQ(albums[1]->urlAt(2), "");
 
     // Thumbnails: a square of 75 points at the screen's scale, also for a wide photo.
-    auto poster = albums[1]->posterImage();
+    auto poster = posterOf(albums[1]);
     ASSERT_TRUE(poster);
     EXPECT_EQ(poster->pixelWidth(), 150);
     EXPECT_EQ(poster->pixelHeight(), 150);
     EXPECT_EQ(poster->size().width, 75);
-    ASSERT_TRUE(albums[1]->photos()[1]->thumbnail());
-    EXPECT_EQ(albums[1]->photos()[1]->thumbnail()->pixelHeight(), 150);
+    ASSERT_TRUE(thumbnailOf(albums[1]->photoAt(1)));
+    EXPECT_EQ(thumbnailOf(albums[1]->photoAt(1))->pixelHeight(), 150);
 
     // The URL finds the same photo again in a library made later.
-    auto again = PhotoLibrary::create()->assetForURL(albums[1]->photos()[0]->url());
+    auto again = PhotoLibrary::create()->assetForURL(albums[1]->photoAt(0)->url());
     ASSERT_TRUE(again);
     EXPECT_EQ(again->fileName(), "hill.jpg");
 }
@@ -131,21 +150,35 @@ TEST_F(PhotoLibraryTest, APhotoDeclaringTooManyPixelsHasNoThumbnailAndTheAlbumSh
     auto albums = PhotoLibrary::create()->albums();
     ASSERT_EQ(albums.size(), 2u);
     ASSERT_EQ(names(albums[0]), (std::vector<std::string> { "bomb.png", "beach.jpg" }));
-    EXPECT_EQ(albums[0]->photos()[0]->thumbnail(), nullptr);
+    EXPECT_EQ(thumbnailOf(albums[0]->photoAt(0)), nullptr);
     EXPECT_TRUE(log.contains("bomb.png has no thumbnail: the picture declares 50000 x 50000 pixels")) << log.text();
-    auto poster = albums[0]->posterImage();
+    auto poster = posterOf(albums[0]);
     ASSERT_TRUE(poster);
     EXPECT_EQ(poster->pixelSize(), ui::Size(150, 150));
 
-    auto large = albums[1]->photos().at(0)->thumbnail();
+    auto large = thumbnailOf(albums[1]->photoAt(0));
     ASSERT_TRUE(large);
     EXPECT_EQ(large->pixelSize(), ui::Size(150, 150));
+
+    // The poster gives up after a few photos that do not decode, rather than decode a whole folder.
+    fs::create_directories(root / "Broken");
+    picture(root / "Broken" / "good.jpg", 20, 20, 1000);
+    for (std::size_t i = 0; i < PhotoAlbum::kPosterTries; ++i) {
+        const fs::path bomb = root / "Broken" / ("bomb" + std::to_string(i) + ".png");
+        fs::copy_file(root / "Trip" / "bomb.png", bomb);
+        fs::last_write_time(bomb, fs::file_time_type::clock::now() - std::chrono::seconds(i));
+    }
+    auto broken = PhotoLibrary::create()->albums().at(0);
+    ASSERT_EQ(broken->name(), "Broken");
+    EXPECT_EQ(broken->photoCount(), PhotoAlbum::kPosterTries + 1);
+    EXPECT_EQ(posterOf(broken), nullptr);
 }
 
 TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
 {
     const std::string bytes = picture(root / "a.jpg", 64, 48, 10);
-    auto photo = PhotoLibrary::create()->savedPhotos()->photos().at(0);
+    auto photo = PhotoLibrary::create()->savedPhotos()->photoAt(0);
+    ASSERT_TRUE(photo);
     EXPECT_EQ(photo->size(), static_cast<std::int64_t>(bytes.size()));
 
     std::optional<core::Error> error;
@@ -164,7 +197,7 @@ TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
     EXPECT_EQ(photo->data(error), "");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, kPhotoErrorNotFound);
-    EXPECT_EQ(photo->thumbnail(), nullptr);
+    EXPECT_EQ(thumbnailOf(photo), nullptr);
     EXPECT_EQ(PhotoLibrary::create()->assetForURL(photo->url()), nullptr);
 }
 
@@ -175,6 +208,9 @@ TEST_F(PhotoLibraryTest, NeverLeavesItsFolder)
     fs::create_directory_symlink(outside, root / "Linked");
     fs::create_symlink(outside / "secret.jpg", root / "link.jpg");
     fs::create_symlink(root / "Trip" / "ok.jpg", root / "inside-link.jpg"); // stays inside: fine
+    // A pipe is not a picture, and looking at it must not wait for a writer.
+    ASSERT_EQ(::mkfifo((root / "pipe.jpg").c_str(), 0600), 0);
+    fs::create_symlink(root / "pipe.jpg", root / "pipe-link.jpg");
 
     auto library = PhotoLibrary::create();
     auto albums = library->albums();
@@ -185,7 +221,7 @@ TEST_F(PhotoLibraryTest, NeverLeavesItsFolder)
     EXPECT_TRUE(library->assetForURL("assets-library://asset/asset.JPG?id=Trip%2Fok.jpg&ext=JPG"));
     for (const char* id : { "..%2Fprivate%2Fsecret.jpg", "Trip%2F..%2F..%2Fprivate%2Fsecret.jpg",
              "%2Fetc%2Fpasswd", "Linked%2Fsecret.jpg", "link.jpg", "Trip%2Fok.jpg%00.png", "Trip%2F%2Fok.jpg",
-             "Trip%2Fdeeper%2Fok.jpg", "Trip%2Fok.jpg%", "Trip%2Fok.jpg%zz", "", "Trip" }) {
+             "Trip%2Fdeeper%2Fok.jpg", "Trip%2Fok.jpg%", "Trip%2Fok.jpg%zz", "", "Trip", "pipe.jpg", "pipe-link.jpg" }) {
         SCOPED_TRACE(id);
         EXPECT_EQ(library->assetForURL(std::string("assets-library://asset/asset.JPG?id=") + id + "&ext=JPG"), nullptr);
     }

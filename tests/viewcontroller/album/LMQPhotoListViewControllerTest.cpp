@@ -4,10 +4,15 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
+#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TableViewCell.h"
+#include "support/HeldQueue.h"
+#include "support/LogCapture.h"
 #include "viewcontroller/album/AlbumFixture.h"
 #include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoView.h"
@@ -17,8 +22,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace test {
 namespace {
@@ -47,11 +55,106 @@ protected:
 
     std::shared_ptr<LMQPhotoListViewController> openPicker()
     {
-        auto picker = LMQPhotoListViewController::create(services::PhotoLibrary::create(library.string()));
+        auto picker = LMQPhotoListViewController::create(services::PhotoLibrary::create(library.string()), thumbnails);
         present(picker);
         EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return !picker->isReading(); }));
         settle();
         return picker;
+    }
+
+    // `count` photos in `folder` of the library, "p000.png" the newest, each
+    // of its own colour (colourOf its number), so a tile shows whose
+    // thumbnail it has.
+    void numberedPhotos(int count, const fs::path& folder = {})
+    {
+        fs::create_directories(library / folder);
+        const auto now = fs::file_time_type::clock::now();
+        for (int n = 0; n < count; ++n) {
+            const fs::path path = library / folder / photoName(n);
+            auto bytes = ui::Image::filled(30, 20, colourOf(n))->pngData();
+            std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                static_cast<std::streamsize>(bytes.size()));
+            fs::last_write_time(path, now - std::chrono::seconds(n + 1));
+        }
+    }
+    static std::string photoName(int n)
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "p%03d.png", n);
+        return name;
+    }
+    static ui::Color colourOf(int n) { return ui::Color::rgb(n % 250, 40 + 50 * (n / 250), 160); }
+    // The number of the photo a picture shows by its colour; -1 for none.
+    static int photoShownIn(const std::shared_ptr<ui::Image>& picture)
+    {
+        if (!picture)
+            return -1;
+        const ui::Color c = picture->pixelAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2);
+        const int red = static_cast<int>(std::lround(c.r * 255));
+        const int green = static_cast<int>(std::lround(c.g * 255));
+        return red + 250 * ((green - 40) / 50);
+    }
+    // The number of the photo a tile stands for, from its asset URL ("...p012.png&ext=PNG").
+    static int photoOf(const LMQLPhotoViewCell& tile)
+    {
+        const std::string url = tile.asset() ? tile.asset()->url() : std::string();
+        const auto end = url.rfind(".png");
+        return end == std::string::npos || end < 3 ? -2 : std::stoi(url.substr(end - 3, 3));
+    }
+
+    // Runs the main loop until the library is read and every thumbnail
+    // asked for is made.
+    void waitForThumbnails(const std::shared_ptr<LMQPhotoListViewController>& picker)
+    {
+        ASSERT_TRUE(core::MainLoop::main().runUntil(
+            [&] { return !picker->isReading() && thumbnails->isIdle() && !core::MainLoop::main().hasPending(); }));
+        settle();
+    }
+
+    // The tiles on screen whose picture is not their own photo's (a tile
+    // without one yet is fine); with `complete`, also those without.
+    std::vector<int> tilesShowingAnotherPhoto(bool complete) const
+    {
+        std::vector<int> wrong;
+        for (const auto& tile : tiles()) {
+            const int shown = photoShownIn(tile->imgView()->image());
+            if ((shown != -1 || complete) && shown != photoOf(*tile))
+                wrong.push_back(photoOf(*tile));
+        }
+        return wrong;
+    }
+
+    // Swipes the grid's list up until its end shows, or down until its start does.
+    void scrollGrid(bool toTheEnd)
+    {
+        auto grid = driver.find<ui::CollectionView>("pickerPhotos");
+        ASSERT_TRUE(grid);
+        auto there = [&] {
+            return toTheEnd ? grid->contentOffset().y >= grid->maximumContentOffset().y - 0.5 : grid->contentOffset().y <= 0.5;
+        };
+        for (int swipes = 0; swipes < 100 && !there(); ++swipes) {
+            ASSERT_TRUE(driver.swipe(grid, 0, toTheEnd ? -300 : 300));
+            settle();
+        }
+        ASSERT_TRUE(there());
+    }
+
+    // The most tiles the grid asks thumbnails for at once: the lines it can
+    // show (one cut at the top and one at the bottom) and the margins.
+    std::size_t windowOfTiles() const
+    {
+        auto grid = driver.find<ui::CollectionView>("pickerPhotos");
+        const double pitch = grid->rectForItem({ 0, 4 }).y() - grid->rectForItem({ 0, 0 }).y();
+        const auto lines = static_cast<std::size_t>(std::ceil(grid->bounds().height() / pitch)) + 1;
+        return (lines + 2 * LMQLPhotoView::kThumbnailMarginLines) * 4;
+    }
+
+    std::size_t tileLines() const
+    {
+        std::set<double> tops;
+        for (const auto& tile : tiles())
+            tops.insert(tile->frame().y());
+        return tops.size();
     }
 
     std::vector<std::shared_ptr<LMQLPhotoViewCell>> tiles() const
@@ -79,6 +182,7 @@ protected:
     }
 
     fs::path library;
+    std::shared_ptr<services::ThumbnailMaker> thumbnails { services::ThumbnailMaker::create() };
 };
 
 TEST_F(PhotoPickerTest, OpensOnTheSavedPhotosNewestFirstAndCountsTheSelection)
@@ -111,7 +215,7 @@ TEST_F(PhotoPickerTest, AQueuedPhotoIsVeiledAndIgnoresTaps)
     picture("a.png", 300);
     picture("b.png", 200);
     auto probe = services::PhotoLibrary::create(library.string())->savedPhotos();
-    const std::string queuedURL = probe->photos().at(1)->url(); // a.png, the older
+    const std::string queuedURL = probe->urlAt(1); // a.png, the older
     state->queuePhoto(queued(queuedURL, LMQPhotoStateFailed));
 
     auto picker = openPicker();
@@ -229,6 +333,131 @@ TEST_F(PhotoPickerTest, EachAlbumRowShowsThatAlbumsPhotos)
         EXPECT_FALSE(hidden("pickerGrid"));
         EXPECT_EQ(tiles().size(), count);
     }
+}
+
+// Opening a group makes the thumbnails of the tiles on screen and of a few
+// lines below them, and the group's poster: not one per photo.
+TEST_F(PhotoPickerTest, OpeningAGroupMakesOnlyTheThumbnailsOnScreenAndAFewLinesBelow)
+{
+    numberedPhotos(300);
+    // A photo that no longer decodes keeps an empty tile, and is not tried again.
+    const auto listed = fs::last_write_time(library / photoName(2));
+    std::ofstream(library / photoName(2), std::ios::binary) << std::string("\x89PNG\r\n\x1a\n", 8) << "damaged";
+    fs::last_write_time(library / photoName(2), listed);
+    test::LogCapture log(core::LogLevel::Warn);
+    auto picker = openPicker();
+    waitForThumbnails(picker);
+
+    const auto shown = tiles();
+    ASSERT_FALSE(shown.empty());
+    const std::size_t columns = shown.size() / tileLines();
+    EXPECT_EQ(columns, 4u);
+    EXPECT_EQ(thumbnails->madeCount(), shown.size() + LMQLPhotoView::kThumbnailMarginLines * columns + 1);
+    EXPECT_EQ(tilesShowingAnotherPhoto(false), std::vector<int> {});
+    EXPECT_EQ(shown[2]->imgView()->image(), nullptr);
+    EXPECT_EQ(tilesShowingAnotherPhoto(true), std::vector<int> { 2 });
+    EXPECT_TRUE(log.contains("photo p002.png has no thumbnail")) << log.text();
+
+    // Shown again, the grid finds what it made.
+    const auto made = thumbnails->madeCount();
+    picker->viewWillAppear(false);
+    waitForThumbnails(picker);
+    EXPECT_EQ(thumbnails->madeCount(), made);
+    EXPECT_EQ(tilesShowingAnotherPhoto(false), std::vector<int> {});
+}
+
+// Flung to its end, the grid makes the last thumbnails, not the thousands
+// in between, and keeps no more than its budget.
+TEST_F(PhotoPickerTest, ScrollingToTheEndMakesTheLastThumbnailsWithinTheBudget)
+{
+    numberedPhotos(300);
+    test::HeldQueue worker("picker-thumbnails");
+    // Room for 50 thumbnails of 75 points at scale 2.
+    const std::size_t budget = 50 * services::ThumbnailCache::costOf("assets-library://asset/asset.PNG?id=p000.png&ext=PNG",
+        ui::Image::filled(150, 150, ui::Color::white()).get());
+    thumbnails = services::ThumbnailMaker::create(budget, worker.queue());
+    auto picker = openPicker();
+    waitForThumbnails(picker);
+    const auto madeOnOpening = thumbnails->madeCount();
+    EXPECT_LE(madeOnOpening, windowOfTiles() + 1); // and the group's poster
+
+    // While the list flies, the worker is busy elsewhere: what the list
+    // passed on the way must not pile up behind it.
+    worker.hold();
+    scrollGrid(true);
+    EXPECT_LE(thumbnails->waitingCount() + thumbnails->runningCount(), windowOfTiles() + 2);
+    worker.release();
+    waitForThumbnails(picker);
+
+    const auto shown = tiles();
+    EXPECT_EQ(photoOf(*shown.back()), 299);
+    EXPECT_EQ(tilesShowingAnotherPhoto(true), std::vector<int> {});
+    // Besides the two on the worker when the list moved, one window: the
+    // lines that the list can show at once and the margins around them.
+    EXPECT_LE(thumbnails->madeCount(), madeOnOpening + 2 + windowOfTiles());
+    EXPECT_LE(thumbnails->cache().bytes(), budget);
+    EXPECT_LT(thumbnails->cache().count(), thumbnails->madeCount());
+
+    // Back at the top, the thumbnails let go are made again.
+    scrollGrid(false);
+    waitForThumbnails(picker);
+    EXPECT_EQ(tilesShowingAnotherPhoto(true), std::vector<int> {});
+    EXPECT_LE(thumbnails->cache().bytes(), budget);
+}
+
+// A tile reused for another photo while a thumbnail was being made never
+// shows the older photo's thumbnail.
+TEST_F(PhotoPickerTest, AReusedTileNeverShowsAnOlderPhotosThumbnail)
+{
+    numberedPhotos(300);
+    test::HeldQueue worker("picker-thumbnails");
+    thumbnails = services::ThumbnailMaker::create(services::ThumbnailMaker::kDefaultBudgetBytes, worker.queue());
+    worker.hold();
+    auto picker = openPicker();
+    ASSERT_EQ(thumbnails->runningCount(), 2u); // the first two tiles' thumbnails, held
+    ASSERT_EQ(tilesShowingAnotherPhoto(true).size(), tiles().size());
+
+    // Three swipes down: the first tiles now show photos far below.
+    auto grid = driver.find<ui::CollectionView>("pickerPhotos");
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(driver.swipe(grid, 0, -300));
+    settle();
+    ASSERT_GT(photoOf(*tiles().front()), 40);
+
+    // The held thumbnails (photos 0 and 1) come back to tiles that show others.
+    worker.release();
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return thumbnails->madeCount() >= 2; }));
+    EXPECT_EQ(tilesShowingAnotherPhoto(false), std::vector<int> {});
+    waitForThumbnails(picker);
+    EXPECT_EQ(tilesShowingAnotherPhoto(true), std::vector<int> {});
+}
+
+// The group table lists each group with its count, and its poster, without
+// a thumbnail for each of the group's photos.
+TEST_F(PhotoPickerTest, TheGroupTableShowsNamesAndCountsWithoutDecodingEveryPhoto)
+{
+    numberedPhotos(300);
+    numberedPhotos(200, "Trip");
+    auto picker = openPicker();
+    waitForThumbnails(picker);
+    const auto grid = tiles().size() + LMQLPhotoView::kThumbnailMarginLines * 4;
+
+    ASSERT_TRUE(tapId("back"));
+    advance(0.5);
+    waitForThumbnails(picker);
+    for (const auto& [row, count] : { std::pair { std::string(services::PhotoLibrary::kSavedPhotosName), 300 }, std::pair { std::string("Trip"), 200 } }) {
+        SCOPED_TRACE(row);
+        auto label = driver.findView(row + " (" + std::to_string(count) + ")");
+        ASSERT_TRUE(label);
+        std::shared_ptr<ui::View> view = label;
+        while (view && !std::dynamic_pointer_cast<ui::TableViewCell>(view))
+            view = view->superview();
+        auto cell = std::dynamic_pointer_cast<ui::TableViewCell>(view);
+        ASSERT_TRUE(cell);
+        // The newest photo of each group is its poster.
+        EXPECT_EQ(photoShownIn(cell->imageView()->image()), 0);
+    }
+    EXPECT_EQ(thumbnails->madeCount(), grid + 2);
 }
 
 } // namespace
