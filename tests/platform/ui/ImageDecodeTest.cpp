@@ -1,3 +1,4 @@
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/ui/Image.h"
 
 #include "support/CoreFixture.h"
@@ -24,7 +25,11 @@ bool looksLike(const Color& actual, std::uint32_t rgb)
     return near(actual.r, (rgb >> 16) & 0xff) && near(actual.g, (rgb >> 8) & 0xff) && near(actual.b, rgb & 0xff) && actual.a > 0.99;
 }
 
-class ImageDecodeTest : public test::CoreFixture {};
+class ImageDecodeTest : public test::CoreFixture {
+protected:
+    // These tests check the decoder itself, on the test's own thread.
+    core::MainThreadAllowance decodeHere;
+};
 
 // A 519-byte progressive JPEG declaring 13,000 x 13,000 would have libjpeg
 // keep a coefficient for every pixel of its three components (about 1 GB)
