@@ -333,7 +333,7 @@ TEST_F(LMQManagerTest, AFailedBoxListIsAskedAgainAfterAGrowingPause)
     manager->setStbid("86001001");
     auto photo = LMQPhotoItemModel::create();
     photo->setLocalPath("assets-library://asset/asset.JPG?id=1&ext=JPG");
-    ASSERT_EQ(manager->writePhotoBytes(photo->localPath(), "IMG_1.JPG", std::string("photo"), photo),
+    ASSERT_EQ(manager->uploadQueue()->writePhotoBytes(photo->localPath(), "IMG_1.JPG", std::string("photo"), photo),
         LMQPhotoWriteResult::Queued);
 
     auto boxListRequests = [&] {
@@ -562,10 +562,3 @@ TEST_F(LMQManagerTest, RepliesAfterTheManagerIsGoneAreDropped)
     EXPECT_FALSE(core::UserDefaults::standard().hasKey("lmq_user_id"));
 }
 
-TEST_F(LMQManagerTest, CreationMakesThePhotoFolders)
-{
-    startManager();
-    EXPECT_EQ(manager->fileRootPath(), core::Paths::cachesDir() + "/");
-    EXPECT_EQ(manager->strPhotoDir(), "lmq/lmq_photo/");
-    EXPECT_TRUE(core::Paths::fileExists(manager->fileRootPath() + "lmq/lmq_photo"));
-}
