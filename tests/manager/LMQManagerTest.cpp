@@ -562,3 +562,10 @@ TEST_F(LMQManagerTest, RepliesAfterTheManagerIsGoneAreDropped)
     EXPECT_FALSE(core::UserDefaults::standard().hasKey("lmq_user_id"));
 }
 
+TEST_F(LMQManagerTest, CreationMakesThePhotoFolders)
+{
+    startManager();
+    EXPECT_EQ(manager->fileRootPath(), core::Paths::cachesDir() + "/");
+    EXPECT_EQ(manager->uploadQueue()->strPhotoDir(), "lmq/lmq_photo/");
+    EXPECT_TRUE(core::Paths::fileExists(manager->fileRootPath() + "lmq/lmq_photo"));
+}

@@ -103,14 +103,6 @@ protected:
     int uploaded { 0 };
 };
 
-TEST_F(LMQUploadQueueTest, CreationMakesThePhotoFolder)
-{
-    startQueue();
-    EXPECT_EQ(queue->fileRootPath(), core::Paths::cachesDir() + "/");
-    EXPECT_EQ(queue->strPhotoDir(), "lmq/lmq_photo/");
-    EXPECT_TRUE(core::Paths::fileExists(queue->fileRootPath() + "lmq/lmq_photo"));
-}
-
 TEST_F(LMQUploadQueueTest, WritePhotoCopiesTheBytesAndQueuesTheItem)
 {
     core::UserDefaults::standard().setInteger("lmq_photo_index", 7);
