@@ -2,7 +2,6 @@
 
 #include "additions/DictionaryToString.h"
 #include "additions/Global.h"
-#include "additions/NSDataCRC.h"
 #include "additions/UIApplicationAdditions.h"
 #include "manager/BoxListMerge.h"
 #include "manager/ErrorLogText.h"
@@ -10,7 +9,6 @@
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQLoginState.h"
-#include "manager/LMQUploadTask.h"
 #include "manager/ScheduledLocationManager.h"
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
@@ -28,43 +26,21 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/PhotoAsset.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <exception>
 
 namespace {
 
 constexpr const char* kUserIdKey = "lmq_user_id";
-constexpr const char* kPhotoIndexKey = "lmq_photo_index";
 constexpr const char* kCityIdKey = "user_set_cityid";
 constexpr const char* kCityNameKey = "user_set_cityname";
 constexpr const char* kUserSetFlagKey = "user_set_flag";
 constexpr const char* kWifiKey = "config_wifi";
 constexpr const char* kLatitudeKey = "latitude";
 constexpr const char* kLongitudeKey = "longitude";
-
-std::string lowerCase(std::string text)
-{
-    for (char& c : text)
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return text;
-}
-
-// The text after the first "ext=" up to the next '&'; the whole URL when it
-// names no extension.
-std::string extensionOf(const std::string& lowerURL)
-{
-    auto at = lowerURL.find("ext=");
-    if (at == std::string::npos)
-        return lowerURL;
-    auto start = at + 4;
-    auto end = lowerURL.find('&', start);
-    return lowerURL.substr(start, end == std::string::npos ? std::string::npos : end - start);
-}
 
 const char* linkTypeName(std::int32_t type)
 {
@@ -120,15 +96,15 @@ void LMQManager::init(bool configureLogging)
     setNotFirstRun();
     if (configureLogging)
         core::Logging::addFileOutput(core::Paths::join(core::Paths::cachesDir(), "logs"));
-    createFolders();
-    // An upload cut short by the last exit waits again.
-    LMQDBManager::updateSql("update lmq_photo set state=0 where state=1");
+    std::weak_ptr<LMQManager> weak = weak_from_this();
+    m_uploadQueue = LMQUploadQueue::create([weak](const std::shared_ptr<LMQPhotoItemModel>& item) {
+        if (auto self = weak.lock())
+            self->insertPhotoItem(item);
+    });
     m_appVersion = core::Device::appShortVersion();
     m_buildVersion = core::Device::buildVersion();
-    getTPhotoArray();
     startTimer();
 
-    std::weak_ptr<LMQManager> weak = weak_from_this();
     core::MainLoop::main().post([weak] {
         auto self = weak.lock();
         if (!self)
@@ -145,28 +121,12 @@ void LMQManager::readSettings()
     auto& defaults = core::UserDefaults::standard();
     if (auto uid = defaults.integerForKey(kUserIdKey); uid && *uid > 0)
         m_uid = *uid;
-    if (auto index = defaults.integerForKey(kPhotoIndexKey); index && *index > 0)
-        m_photoIndex = *index;
     if (defaults.hasKey(kCityIdKey) && defaults.hasKey(kCityNameKey)) {
         m_areaId = defaults.integerForKey(kCityIdKey).value_or(0);
         m_areaName = defaults.stringForKey(kCityNameKey).value_or("");
         m_userSetFlag = defaults.boolForKey(kUserSetFlagKey).value_or(false);
     }
     m_isWifi = defaults.boolForKey(kWifiKey).value_or(false);
-}
-
-void LMQManager::createFolders()
-{
-    m_fileRootPath = core::Paths::cachesDir();
-    if (m_fileRootPath.empty() || m_fileRootPath.back() != '/')
-        m_fileRootPath.push_back('/');
-    for (const std::string& folder : { m_fileRootPath + "lmq/", m_fileRootPath + m_strPhotoDir }) {
-        if (core::Paths::fileExists(folder))
-            continue;
-        std::string error;
-        if (!core::Paths::createDirectory(folder, true, &error))
-            SK_LOG_ERROR("%s is create fail (%s)", folder.c_str(), error.c_str());
-    }
 }
 
 void LMQManager::startTimer()
@@ -208,22 +168,6 @@ Json LMQManager::conditions() const
     return *m_conditions;
 }
 
-std::string LMQManager::stbid() const
-{
-    std::lock_guard lock(m_lock);
-    return m_stbid;
-}
-
-void LMQManager::setStbid(std::string stbid)
-{
-    std::lock_guard lock(m_lock);
-    // The queue in memory belongs to one box: another box's queue is read
-    // from the store when it is next asked for.
-    if (stbid != m_stbid)
-        m_photoTaskArray.clear();
-    m_stbid = std::move(stbid);
-}
-
 std::string LMQManager::linkBoxName() const
 {
     std::lock_guard lock(m_lock);
@@ -234,12 +178,6 @@ void LMQManager::setLinkBoxName(std::string name)
 {
     std::lock_guard lock(m_lock);
     m_linkBoxName = std::move(name);
-}
-
-std::shared_ptr<LMQUploadTask> LMQManager::uploadTask() const
-{
-    std::lock_guard lock(m_lock);
-    return m_uploadTask;
 }
 
 // ---- Request head -------------------------------------------------------------
@@ -271,7 +209,7 @@ std::shared_ptr<LMQLink> LMQManager::getCurLMQLink() const
 void LMQManager::clearPhotoListsLocked()
 {
     m_photoArray.clear();
-    m_photoTaskArray.clear();
+    m_uploadQueue->emptyInMemory();
 }
 
 void LMQManager::setCurLMQLink(std::int32_t type, std::int64_t dataID, std::int64_t deviceID, std::string data)
@@ -395,7 +333,8 @@ void LMQManager::tick()
     if (m_userLoginFlag.load() == LMQLoginStateDone)
         askForBoxListWhenDue();
 
-    startNextUpload();
+    if (m_userLoginFlag.load() == LMQLoginStateDone && m_linkBoxFlag.load() == LMQBoxListLoaded)
+        m_uploadQueue->startNextUpload();
 }
 
 void LMQManager::askForBoxListWhenDue()
@@ -665,219 +604,4 @@ bool LMQManager::delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
         return false;
     m_photoArray.erase(it);
     return true;
-}
-
-// ---- Upload queue -------------------------------------------------------------------
-
-std::vector<std::shared_ptr<LMQPhotoItemModel>> LMQManager::getTPhotoArray()
-{
-    std::lock_guard lock(m_lock);
-    if (!m_stbid.empty() && m_photoTaskArray.empty()) {
-        m_photoTaskArray = LMQDBManager::getTPhotoArray(m_stbid);
-        keepRunningUploadLocked();
-    }
-    return m_photoTaskArray;
-}
-
-void LMQManager::keepRunningUploadLocked()
-{
-    // The store reads a row left uploading as waiting, which is right for a
-    // run that ended mid-upload. In this run that row is the photo the task
-    // holds now: it takes the row's place, so it is not queued a second time.
-    if (m_uploadF.load() != LMQPhotoStateUploading || !m_uploadTask)
-        return;
-    auto running = m_uploadTask->itemModel();
-    if (!running || running->path().empty())
-        return;
-    for (auto& queued : m_photoTaskArray) {
-        if (queued->path() == running->path())
-            queued = running;
-    }
-}
-
-LMQPhotoWriteResult LMQManager::writePhoto(const services::PhotoAsset& photo,
-    const std::shared_ptr<LMQPhotoItemModel>& item)
-{
-    std::optional<core::Error> error;
-    std::string bytes = photo.data(error);
-    if (error) {
-        SK_LOG_ERROR("reading photo %s: %s", photo.url().c_str(), error->description.c_str());
-        return writePhotoBytes(photo.url(), photo.fileName(), std::nullopt, item);
-    }
-    return writePhotoBytes(photo.url(), photo.fileName(), bytes, item);
-}
-
-LMQPhotoWriteResult LMQManager::writePhotoBytes(const std::string& assetURL, const std::string& fileName,
-    const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item)
-{
-    if (!item)
-        return LMQPhotoWriteResult::Unreadable;
-    if (stbid().empty()) {
-        SK_LOG_ERROR("photo %s not queued: the box it is for is not known yet", assetURL.c_str());
-        return LMQPhotoWriteResult::NoBox;
-    }
-    if (!bytes) {
-        SK_LOG_ERROR("photo %s could not be read: not queued", assetURL.c_str());
-        return LMQPhotoWriteResult::Unreadable;
-    }
-    const std::string ext = extensionOf(lowerCase(assetURL));
-
-    // Take the next free copy number; a number whose file is still there
-    // (the saved index was lost) is skipped rather than overwritten.
-    std::string path;
-    {
-        std::lock_guard lock(m_lock);
-        std::int64_t n = m_photoIndex.load();
-        for (;; ++n) {
-            path = m_strPhotoDir + std::to_string(n) + ".jpg";
-            if (!core::Paths::fileExists(m_fileRootPath + path))
-                break;
-        }
-        m_photoIndex = n + 1;
-        auto& defaults = core::UserDefaults::standard();
-        defaults.setInteger(kPhotoIndexKey, n + 1);
-        defaults.synchronize();
-    }
-
-    std::string error;
-    if (!core::Paths::writeFileAtomically(m_fileRootPath + path, *bytes, &error)) {
-        SK_LOG_ERROR("copy of photo %s to %s failed: %s; not queued", assetURL.c_str(), path.c_str(), error.c_str());
-        return LMQPhotoWriteResult::NotCopied;
-    }
-    const auto size = static_cast<std::int64_t>(bytes->size());
-    if (item->length() != size) {
-        SK_LOG_WARN("photo %s has %lld bytes, not the %lld announced", assetURL.c_str(),
-            static_cast<long long>(size), static_cast<long long>(item->length()));
-        item->setLength(size);
-    }
-    item->setCrc(crc32(*bytes));
-    item->setFileName(fileName);
-    item->setPath(path);
-    item->setExt(ext);
-    if (!addUploaderTask(item)) {
-        // The box number went away meanwhile.
-        core::Paths::removeItem(m_fileRootPath + path);
-        return LMQPhotoWriteResult::NoBox;
-    }
-    return LMQPhotoWriteResult::Queued;
-}
-
-bool LMQManager::addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item)
-{
-    if (!item)
-        return false;
-    std::lock_guard lock(m_lock);
-    // A row without a box would never be read back.
-    if (m_stbid.empty()) {
-        SK_LOG_ERROR("photo %s not queued: the box it is for is not known yet", item->localPath().c_str());
-        return false;
-    }
-    LMQDBManager::addPhoto(*item, m_stbid);
-    m_photoTaskArray.push_back(item);
-    return true;
-}
-
-std::optional<std::string> LMQManager::copyPathOf(const LMQPhotoItemModel& item) const
-{
-    const std::string path = item.path();
-    if (path.compare(0, m_strPhotoDir.size(), m_strPhotoDir) != 0)
-        return std::nullopt;
-    return core::Paths::childPath(m_fileRootPath + m_strPhotoDir, path.substr(m_strPhotoDir.size()));
-}
-
-bool LMQManager::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item)
-{
-    return deleteTPhoto(item, stbid());
-}
-
-bool LMQManager::deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid)
-{
-    if (!item)
-        return true;
-    std::lock_guard lock(m_lock);
-    if (auto file = copyPathOf(*item)) {
-        std::string error;
-        if (!core::Paths::removeItem(*file, &error))
-            SK_LOG_ERROR("%s", error.c_str());
-    } else {
-        SK_LOG_ERROR("queued photo path %s is outside the photo folder: not removed", item->path().c_str());
-    }
-    LMQDBManager::delPhoto(*item, stbid);
-    auto it = std::find(m_photoTaskArray.begin(), m_photoTaskArray.end(), item);
-    if (it != m_photoTaskArray.end())
-        m_photoTaskArray.erase(it);
-    return true;
-}
-
-bool LMQManager::existLocalPhoto(const std::string& localPath) const
-{
-    const std::string box = stbid();
-    return !box.empty() && LMQDBManager::existLocalPhoto(localPath, box);
-}
-
-void LMQManager::clearTPhoto()
-{
-    std::lock_guard lock(m_lock);
-    for (const auto& item : m_photoTaskArray)
-        LMQDBManager::delPhoto(*item, m_stbid);
-    m_photoTaskArray.clear();
-}
-
-void LMQManager::retryTPhoto()
-{
-    std::lock_guard lock(m_lock);
-    // Only this box's rows wait again: another box's refused photos stay
-    // as they are until its own queue is retried.
-    for (const auto& item : m_photoTaskArray) {
-        if (item->state() > LMQPhotoStateDone) {
-            item->setState(LMQPhotoStateWaiting);
-            LMQDBManager::updatePhoto(*item, m_stbid);
-        }
-    }
-}
-
-void LMQManager::recoveryTPhoto()
-{
-    std::lock_guard lock(m_lock);
-}
-
-void LMQManager::finishState(std::int64_t state)
-{
-    m_uploadF = state;
-}
-
-void LMQManager::startNextUpload()
-{
-    if (m_userLoginFlag.load() != LMQLoginStateDone || m_linkBoxFlag.load() != LMQBoxListLoaded
-        || m_uploadF.load() == LMQPhotoStateUploading)
-        return;
-    std::lock_guard lock(m_lock);
-    if (m_stbid.empty())
-        return;
-    const auto now = static_cast<std::uint64_t>(core::Clock::current()->wallTime());
-    if (now - m_preTime.load() < kRescanSeconds)
-        return;
-    if (m_photoTaskArray.empty())
-        return;
-
-    const std::size_t count = m_photoTaskArray.size();
-    std::size_t index = 0;
-    for (; index < count; ++index) {
-        const auto& item = m_photoTaskArray[index];
-        if (item->state() != LMQPhotoStateWaiting)
-            continue;
-        if (!m_uploadTask) {
-            m_uploadTask = LMQUploadTask::create();
-            m_uploadTask->setDelegate(weak_from_this());
-        }
-        m_uploadF = LMQPhotoStateUploading;
-        m_uploadTask->setItemModel(item);
-        item->setState(LMQPhotoStateUploading);
-        LMQDBManager::updatePhoto(*item, m_stbid);
-        SK_LOG_INFO("upload of %s to box %s", item->path().c_str(), m_stbid.c_str());
-        m_uploadTask->start(m_stbid);
-        break;
-    }
-    if (index + 1 >= count)
-        m_preTime = now;
 }

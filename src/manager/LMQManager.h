@@ -2,13 +2,12 @@
 
 #include "additions/Json.h"
 #include "manager/LMQAppState.h"
-#include "manager/LMQUploadTaskDelegate.h"
+#include "manager/LMQUploadQueue.h"
 
 #include <atomic>
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,41 +16,33 @@ class DispatchQueue;
 class DispatchTimerSource;
 struct Error;
 }
-namespace services {
-class PhotoAsset;
-}
 
 class LMQBoxModel;
 class LMQLink;
 class LMQPhotoItemModel;
 class LMQPlayHistoryItemModel;
-class LMQUploadTask;
 class ScheduledLocationManager;
 
 // The application state: who the phone is (the user id of the device
 // login), what it is bound to (the current link), the user's boxes, the
-// chosen city, the Wi-Fi-only setting, the family album list and the photo
-// upload queue. It builds the head of every API request. A timer on its own
-// serial queue drives, in this order, the device login, the fetch of the box
-// list and the start of photo uploads; replies are handled on the main
-// thread. It never calls a screen: screens poll its states and it informs
-// them by notifications.
+// chosen city, the Wi-Fi-only setting and the family album list; the photo
+// upload queue is its LMQUploadQueue, whose operations it hands on. It builds
+// the head of every API request. A timer on its own serial queue drives, in
+// this order, the device login, the fetch of the box list and the start of
+// photo uploads; replies are handled on the main thread. It never calls a
+// screen: screens poll its states and it informs them by notifications.
 //
-// Threads: the three state integers are atomics, read anywhere. The lists
-// are guarded by the manager's lock; the getters hand out snapshots (the
-// item objects themselves are shared, and the fields an upload changes are
-// safe to read from any thread). The link object is changed only by the
+// Threads: the state integers are atomics, read anywhere. The lists are
+// guarded by the manager's lock (the upload queue by its own, taken after
+// the manager's when both are); the getters hand out snapshots (the item
+// objects themselves are shared, and the fields an upload changes are safe
+// to read from any thread). The link object is changed only by the
 // manager's own operations, on the main thread and under the lock.
-class LMQManager : public LMQAppState,
-                   public LMQUploadTaskDelegate,
-                   public std::enable_shared_from_this<LMQManager> {
+class LMQManager : public LMQAppState, public std::enable_shared_from_this<LMQManager> {
 public:
     static constexpr const char* kQueueLabel = "com.skarvo.glimora.manager";
     static constexpr double kTickInterval = 0.5;
-    // A scan that reached the end of the queue waits this long (whole seconds).
-    static constexpr std::uint64_t kRescanSeconds = 11;
     static constexpr int kLocationInterval = 600;
-    static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
     // A failed box list is asked for again after a pause (clock seconds)
     // that doubles with each failure up to the longest, and starts over once
     // a list came in.
@@ -82,8 +73,6 @@ public:
     LMQBoxListState linkBoxFlag() const override { return static_cast<LMQBoxListState>(m_linkBoxFlag.load()); }
     // After a failed box list: the next tick asks again at once.
     void retryBoxList() override;
-    // The LMQPhotoState the upload task last reported; 1 while one runs.
-    std::int64_t uploadF() const { return m_uploadF.load(); }
 
     std::int64_t getCurUID() const override { return m_uid.load(); }
     bool isFristRun() const override { return m_isFristRun; }
@@ -96,14 +85,12 @@ public:
     const std::string& buildVersion() const override { return m_buildVersion; }
     // The "conditions" array of the login reply (empty array before).
     Json conditions() const override;
-    std::string stbid() const override;
-    void setStbid(std::string stbid) override;
+    std::string stbid() const override { return m_uploadQueue->stbid(); }
+    void setStbid(std::string stbid) override { m_uploadQueue->setStbid(std::move(stbid)); }
     std::string linkBoxName() const override;
     void setLinkBoxName(std::string name) override;
     // The caches folder with a trailing '/'; queued photos' paths are relative to it.
-    const std::string& fileRootPath() const override { return m_fileRootPath; }
-    const std::string& strPhotoDir() const { return m_strPhotoDir; }
-    std::int64_t photoIndex() const { return m_photoIndex.load(); }
+    const std::string& fileRootPath() const override { return m_uploadQueue->fileRootPath(); }
 
     // ---- Request head ---------------------------------------------------
     // {"uid", "udid", "platform": "iphone", "version", "channel": "1", and
@@ -152,53 +139,34 @@ public:
     void clearPhotoArray() override;
     // Appends; answers false (as callers expect).
     bool addPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
-    // Puts the item at the front; answers false.
-    bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
+    // A photo the server had: its server entry goes at the front, once.
+    // Answers false.
+    bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item);
     // Removes the first entry with the item's uploadId; true when one went.
     bool delPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
 
-    // ---- Upload queue -----------------------------------------------------
-    // The queue of box stbid(), oldest first; an empty queue is first filled
-    // from the store when stbid() is set (the photo uploading at that time
-    // is the very item the upload task holds, never a copy of it).
-    std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() override;
-    // Copies the photo's bytes under lmq/lmq_photo/ and queues the item
-    // for box stbid() (any thread). The caller has set isLocal, localPath
-    // (the photo's library URL) and curLen 0; length becomes the size of the
-    // bytes copied. A photo whose bytes cannot be read, or whose copy cannot
-    // be written, is not queued, nor is any photo while no box number is
-    // known (the album sets it): the answer says which.
+    // ---- Upload queue ----------------------------------------------------
+    // LMQUploadQueue's operations of the same names, for box stbid().
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray() override { return m_uploadQueue->getTPhotoArray(); }
     LMQPhotoWriteResult writePhoto(const services::PhotoAsset& photo,
-        const std::shared_ptr<LMQPhotoItemModel>& item) override;
-    // The same with the photo's facts given directly: its library URL, file
-    // name, and its bytes (none when reading them failed).
-    LMQPhotoWriteResult writePhotoBytes(const std::string& assetURL, const std::string& fileName,
-        const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item);
-    // Writes the item's queue row for box stbid() and appends it to the
-    // queue; false (nothing stored) while no box number is known.
-    bool addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
-    // Removes the item's copy, its queue row of box stbid() and the very item
-    // object from the queue. Always true. A running upload is not stopped.
-    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override;
-    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) override;
-    // Deletes every queued item's row; the copies stay on disk.
-    bool existLocalPhoto(const std::string& localPath) const override;
-    void clearTPhoto() override;
-    // Refused and failed items wait again.
-    void retryTPhoto() override;
-    void recoveryTPhoto() override;
-    void finishState(std::int64_t state) override;
+        const std::shared_ptr<LMQPhotoItemModel>& item) override
+    {
+        return m_uploadQueue->writePhoto(photo, item);
+    }
+    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item) override { return m_uploadQueue->deleteTPhoto(item); }
+    bool existLocalPhoto(const std::string& localPath) const override { return m_uploadQueue->existLocalPhoto(localPath); }
+    void clearTPhoto() override { m_uploadQueue->clearTPhoto(); }
+    void retryTPhoto() override { m_uploadQueue->retryTPhoto(); }
+    void recoveryTPhoto() override { m_uploadQueue->recoveryTPhoto(); }
 
     // ---- For tests and tools ---------------------------------------------
     const std::shared_ptr<core::DispatchQueue>& managerQueue() const { return m_managerQueue; }
-    std::shared_ptr<LMQUploadTask> uploadTask() const;
-    std::uint64_t preTime() const { return m_preTime.load(); }
+    const std::shared_ptr<LMQUploadQueue>& uploadQueue() const { return m_uploadQueue; }
 
 private:
     LMQManager();
     void init(bool configureLogging);
     void readSettings();
-    void createFolders();
     void startTimer();
 
     void tick();
@@ -210,18 +178,11 @@ private:
     // Sends the box list when it is due: first after the login, then after
     // each failure once its pause is over.
     void askForBoxListWhenDue();
-    void startNextUpload();
     // addBoxM for each box in turn, through an index of the listed ids.
     void addBoxes(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes);
-    // After the queue was read from the store: the running upload's item
-    // replaces its row's copy. The caller holds the lock.
-    void keepRunningUploadLocked();
 
     // Empties both photo lists; the caller holds the lock.
     void clearPhotoListsLocked();
-    // The file of a queued item's copy, when its path stays inside the
-    // photo folder.
-    std::optional<std::string> copyPathOf(const LMQPhotoItemModel& item) const;
 
     // Guards the lists, the texts and the link (recursive: operations
     // call one another).
@@ -240,7 +201,6 @@ private:
     std::string m_areaName;
     bool m_userSetFlag { false };
     std::string m_linkBoxName;
-    std::string m_stbid;
     std::atomic<bool> m_isWifi { true };
     bool m_isFristRun { false };
     std::atomic<bool> m_isLinkBox { false };
@@ -248,14 +208,9 @@ private:
     std::unique_ptr<Json> m_conditions; // Json is only forward-declared here
     std::vector<std::shared_ptr<LMQBoxModel>> m_boxDArray;
 
-    std::string m_fileRootPath;
-    std::string m_strPhotoDir { kPhotoDir };
-    std::atomic<std::int64_t> m_photoIndex { 0 };
     std::vector<std::shared_ptr<LMQPhotoItemModel>> m_photoArray;
-    std::vector<std::shared_ptr<LMQPhotoItemModel>> m_photoTaskArray;
-    std::shared_ptr<LMQUploadTask> m_uploadTask;
-    std::atomic<std::int64_t> m_uploadF { 0 };
-    std::atomic<std::uint64_t> m_preTime { 0 };
+    // Made at start-up, before the tick; never replaced.
+    std::shared_ptr<LMQUploadQueue> m_uploadQueue;
 
     std::shared_ptr<ScheduledLocationManager> m_scheduledLocationManager;
     std::shared_ptr<core::DispatchQueue> m_managerQueue;

@@ -7,7 +7,7 @@
 class LMQPhotoItemModel;
 
 // What an upload exchange needs from the owner of the upload queue
-// (LMQManager). The task holds its delegate weakly and calls it on the main
+// (LMQUploadQueue). The task holds its delegate weakly and calls it on the main
 // thread only, never from inside LMQUploadTask::start(), so an owner that
 // starts the task under its own lock is not re-entered.
 class LMQUploadTaskDelegate {
@@ -23,11 +23,12 @@ public:
     // The photo reached the server: remove its cached copy, its queue row of
     // box `stbid` and the very item object from the queue (by identity).
     // `stbid` is the box the exchange started for, which may no longer be the
-    // current one. LMQManager's own deleteTPhoto(item) (the upload list's
+    // current one. LMQUploadQueue's own deleteTPhoto(item) (the upload list's
     // cancel) is this with its current stbid.
     virtual bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) = 0;
 
     // The server already had the whole file: put the item at the head of the
-    // album list (LMQManager's album operation of the same name).
+    // album list (the queue hands it to LMQManager's album operation of the
+    // same name).
     virtual bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) = 0;
 };

@@ -5,6 +5,7 @@
 
 #include "support/ManagerFixture.h"
 
+#include "manager/LMQUploadQueue.h"
 #include "model/LMQLink.h"
 #include "model/LMQPhotoItemModel.h"
 
@@ -77,10 +78,10 @@ TEST_F(LMQManagerRequeueTest, AChangeDuringAnUploadNeverQueuesThePhotoTwice)
             const std::string url = "assets-library://asset/asset.JPG?id=" + std::to_string(++photo) + "&ext=JPG";
             auto item = LMQPhotoItemModel::create();
             item->setLocalPath(url);
-            ASSERT_EQ(manager->writePhotoBytes(url, "IMG.JPG", std::string("photo ") + url, item), LMQPhotoWriteResult::Queued);
+            ASSERT_EQ(manager->uploadQueue()->writePhotoBytes(url, "IMG.JPG", std::string("photo ") + url, item), LMQPhotoWriteResult::Queued);
             const std::size_t checksBefore = checkRequests();
-            tick(LMQManager::kRescanSeconds);
-            ASSERT_EQ(manager->uploadF(), LMQPhotoStateUploading);
+            tick(LMQUploadQueue::kRescanSeconds);
+            ASSERT_EQ(manager->uploadQueue()->uploadF(), LMQPhotoStateUploading);
             ASSERT_EQ(checkRequests(), checksBefore + 1);
             const std::size_t check = fake->count() - 1;
 
@@ -93,7 +94,7 @@ TEST_F(LMQManagerRequeueTest, AChangeDuringAnUploadNeverQueuesThePhotoTwice)
             const std::string body = outcome.reply.is_string() ? outcome.reply.get<std::string>() : outcome.reply.dump();
             fake->respond(check, outcome.status, "text/plain", body);
             settle();
-            ASSERT_EQ(manager->uploadF(), outcome.state);
+            ASSERT_EQ(manager->uploadQueue()->uploadF(), outcome.state);
             for (int i = 0; i < 60; ++i)
                 tick();
 

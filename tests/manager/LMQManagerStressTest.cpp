@@ -5,6 +5,7 @@
 
 #include "support/ManagerFixture.h"
 
+#include "manager/LMQUploadQueue.h"
 #include "model/LMQLinkType.h"
 #include "model/LMQPhotoItemModel.h"
 
@@ -64,7 +65,7 @@ TEST_F(LMQManagerStressTest, PickerTickAndMainThreadShareTheQueue)
             auto item = LMQPhotoItemModel::create();
             item->setIsLocal(true);
             item->setLocalPath("assets-library://asset/asset.JPG?id=" + std::to_string(i) + "&ext=JPG");
-            manager->writePhotoBytes(item->localPath(), "IMG.JPG", std::string(64 + i, static_cast<char>('a' + i % 26)), item);
+            manager->uploadQueue()->writePhotoBytes(item->localPath(), "IMG.JPG", std::string(64 + i, static_cast<char>('a' + i % 26)), item);
         }
         pickerDone = true;
     });
@@ -95,7 +96,7 @@ TEST_F(LMQManagerStressTest, PickerTickAndMainThreadShareTheQueue)
     picker.join();
     settle();
 
-    EXPECT_EQ(manager->photoIndex(), kPhotos);
+    EXPECT_EQ(manager->uploadQueue()->photoIndex(), kPhotos);
     EXPECT_GT(checks.load(), 0);
     // Each copy got its own file name.
     std::set<std::string> queued;

@@ -333,7 +333,7 @@ TEST_F(LMQManagerTest, AFailedBoxListIsAskedAgainAfterAGrowingPause)
     manager->setStbid("86001001");
     auto photo = LMQPhotoItemModel::create();
     photo->setLocalPath("assets-library://asset/asset.JPG?id=1&ext=JPG");
-    ASSERT_EQ(manager->writePhotoBytes(photo->localPath(), "IMG_1.JPG", std::string("photo"), photo),
+    ASSERT_EQ(manager->uploadQueue()->writePhotoBytes(photo->localPath(), "IMG_1.JPG", std::string("photo"), photo),
         LMQPhotoWriteResult::Queued);
 
     auto boxListRequests = [&] {
@@ -566,6 +566,6 @@ TEST_F(LMQManagerTest, CreationMakesThePhotoFolders)
 {
     startManager();
     EXPECT_EQ(manager->fileRootPath(), core::Paths::cachesDir() + "/");
-    EXPECT_EQ(manager->strPhotoDir(), "lmq/lmq_photo/");
+    EXPECT_EQ(manager->uploadQueue()->strPhotoDir(), "lmq/lmq_photo/");
     EXPECT_TRUE(core::Paths::fileExists(manager->fileRootPath() + "lmq/lmq_photo"));
 }

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "manager/LMQPhotoWriteResult.h"
+#include "manager/LMQUploadTaskDelegate.h"
+
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace services {
+class PhotoAsset;
+}
+
+class LMQPhotoItemModel;
+class LMQUploadTask;
+
+// The photo upload queue of one box at a time (the box number stbid(), set
+// by the album screen): each photo picked for the box's album is copied
+// under the caches folder (lmq/lmq_photo/N.jpg) and kept as a row of the
+// store until it has reached the server, and one LMQUploadTask sends the
+// photos one at a time. LMQManager owns it, hands the screens its operations
+// through LMQAppState, and starts the uploads from its tick
+// (startNextUpload) once the device login and the box list are in.
+//
+// Threads: the photo picker copies and queues on a thread of its own, the
+// manager's tick scans on the manager's queue, the screens and the task's
+// reports run on the main thread. The queue, the box number and the copy
+// numbering are guarded by the queue's own lock. Its owner may call in while
+// holding a lock of its own; the queue calls nothing outside the store while
+// it holds its lock (the album hand-off runs on the main thread, unlocked).
+// The state integers are atomics; the lists handed out are snapshots of
+// shared items, whose fields an upload changes are safe to read anywhere.
+class LMQUploadQueue : public LMQUploadTaskDelegate, public std::enable_shared_from_this<LMQUploadQueue> {
+public:
+    // The folder of the copies, below the caches folder.
+    static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
+    // A scan that reached the end of the queue waits this long (whole seconds).
+    static constexpr std::uint64_t kRescanSeconds = 11;
+
+    // Runs on the main thread with the queued item when the server already
+    // had the whole photo: the item is to join the album list.
+    using AlbumEntryFun = std::function<void(const std::shared_ptr<LMQPhotoItemModel>&)>;
+
+    // Makes the photo folder below the caches folder, reads the saved copy
+    // number, and sets the rows of an upload the last run cut short waiting
+    // again. The queue in memory starts empty, without a box number.
+    static std::shared_ptr<LMQUploadQueue> create(AlbumEntryFun onAlreadyOnServer = {});
+
+    LMQUploadQueue(const LMQUploadQueue&) = delete;
+    LMQUploadQueue& operator=(const LMQUploadQueue&) = delete;
+
+    // The caches folder with a trailing '/'; queued photos' paths are relative to it.
+    const std::string& fileRootPath() const { return m_fileRootPath; }
+    const std::string& strPhotoDir() const { return m_strPhotoDir; }
+    // The number the next copy's file takes (saved as "lmq_photo_index").
+    std::int64_t photoIndex() const { return m_photoIndex.load(); }
+
+    // The box the queue belongs to. Another box number empties the queue in
+    // memory; that box's queue is read from the store when next asked for.
+    std::string stbid() const;
+    void setStbid(std::string stbid);
+
+    // The queue of box stbid(), oldest first; an empty queue is first filled
+    // from the store when stbid() is set (the photo uploading at that time
+    // is the very item the upload task holds, never a copy of it).
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> getTPhotoArray();
+    // Empties the queue in memory (a link change); the store keeps the rows.
+    void emptyInMemory();
+
+    // Copies the photo's bytes under lmq/lmq_photo/ and queues the item
+    // for box stbid() (any thread). The caller has set isLocal, localPath
+    // (the photo's library URL) and curLen 0; length becomes the size of the
+    // bytes copied. A photo whose bytes cannot be read, or whose copy cannot
+    // be written, is not queued, nor is any photo while no box number is
+    // known (the album sets it): the answer says which.
+    LMQPhotoWriteResult writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item);
+    // The same with the photo's facts given directly: its library URL, file
+    // name, and its bytes (none when reading them failed).
+    LMQPhotoWriteResult writePhotoBytes(const std::string& assetURL, const std::string& fileName,
+        const std::optional<std::string>& bytes, const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Writes the item's queue row for box stbid() and appends it to the
+    // queue; false (nothing stored) while no box number is known.
+    bool addUploaderTask(const std::shared_ptr<LMQPhotoItemModel>& item);
+
+    // Removes the item's copy, its queue row of box stbid() and the very item
+    // object from the queue. Always true. A running upload is not stopped.
+    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item);
+    // Whether the photo with that asset URL is in the queue of box stbid(),
+    // in any state.
+    bool existLocalPhoto(const std::string& localPath) const;
+    // Deletes every queued item's row; the copies stay on disk.
+    void clearTPhoto();
+    // Refused and failed items of this box wait again.
+    void retryTPhoto();
+    void recoveryTPhoto();
+
+    // Starts the upload of the first waiting photo unless one is running, no
+    // box number is known, or the last scan that reached the end of the
+    // queue was less than kRescanSeconds ago (the manager's tick, on its queue).
+    void startNextUpload();
+
+    // ---- What the upload task reports (main thread) -------------------------
+    void finishState(std::int64_t state) override;
+    bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) override;
+    // The server already had the photo: the item goes to onAlreadyOnServer.
+    // Answers false.
+    bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
+
+    // ---- For tests and tools -------------------------------------------------
+    // The LMQPhotoState the upload task last reported; 1 while one runs.
+    std::int64_t uploadF() const { return m_uploadF.load(); }
+    // Wall-clock second of the last scan that reached the end of the queue.
+    std::uint64_t preTime() const { return m_preTime.load(); }
+    std::shared_ptr<LMQUploadTask> uploadTask() const;
+
+private:
+    explicit LMQUploadQueue(AlbumEntryFun onAlreadyOnServer);
+    void createFolders();
+
+    // After the queue was read from the store: the running upload's item
+    // replaces its row's copy. The caller holds the lock.
+    void keepRunningUploadLocked();
+    // The file of a queued item's copy, when its path stays inside the
+    // photo folder.
+    std::optional<std::string> copyPathOf(const LMQPhotoItemModel& item) const;
+
+    const AlbumEntryFun m_onAlreadyOnServer;
+    std::string m_fileRootPath;
+    const std::string m_strPhotoDir { kPhotoDir };
+
+    // Guards the queue, the box number, the task and the copy numbering.
+    mutable std::mutex m_mutex;
+    std::string m_stbid;
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> m_photoTaskArray;
+    std::shared_ptr<LMQUploadTask> m_uploadTask;
+    std::atomic<std::int64_t> m_photoIndex { 0 };
+    std::atomic<std::int64_t> m_uploadF { 0 };
+    std::atomic<std::uint64_t> m_preTime { 0 };
+};
