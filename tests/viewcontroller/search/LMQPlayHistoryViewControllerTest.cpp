@@ -149,6 +149,17 @@ TEST_F(LMQPlayHistoryViewControllerTest, AFailureAlertsAndKeepsTheListShown)
     EXPECT_EQ(days()->numberOfSections(), 4);
 }
 
+TEST_F(LMQPlayHistoryViewControllerTest, AReplyThatIsNoHistoryKeepsTheListShownAndAlertsNothing)
+{
+    state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
+    open();
+    answerLast("history/list", fourDays());
+    screen->reqPHAction();
+    answerLast("history/list", nlohmann::json::array({ 1, 2 }));
+    EXPECT_TRUE(visibleAlert().empty());
+    EXPECT_EQ(days()->numberOfSections(), 4);
+}
+
 TEST_F(LMQPlayHistoryViewControllerTest, WithoutABoxTheTipBarShowsAndANewLinkFetchesAgainOnReturn)
 {
     state->logInWithBoxes(nlohmann::json::array());
