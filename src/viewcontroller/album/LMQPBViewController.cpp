@@ -367,7 +367,7 @@ void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     m_requests->remove({ entry }, [this] { didDelete(); },
         [this](const core::Error& error) {
             endWaiting(LMQReqStateFailed);
-            showFailure(album::messageOf(error, "删除相片失败"));
+            showFailure(error.messageOr("删除相片失败"));
         });
 }
 
@@ -436,7 +436,7 @@ void LMQPBViewController::reqRSwitching()
             m_switchScreenFlag = false;
             showTvState(false);
             endWaiting(LMQReqStateFailed);
-            showFailure(album::messageOf(error, "切屏失败"));
+            showFailure(error.messageOr("切屏失败"));
         });
 }
 

@@ -147,7 +147,7 @@ void LMQBoxRNViewController::sendName(const std::string& name)
                 m_downState->set(LMQReqStateBadReply);
                 return;
             }
-            LMQScreenKit::showMessage(LMQBoxRequests::failureText(error));
+            LMQScreenKit::showMessage(error.messageOr("数据异常"));
             m_downState->set(LMQReqStateFailed);
         });
 }

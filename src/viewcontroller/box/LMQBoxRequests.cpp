@@ -121,14 +121,9 @@ void LMQBoxRequests::failed(const core::Error& error)
         m_state->set(LMQReqStateBadReply);
         return;
     }
-    LMQScreenKit::showMessage(failureText(error));
+    LMQScreenKit::showMessage(error.messageOr("数据异常"));
     m_codeVFlag = false;
     m_state->set(LMQReqStateFailed);
-}
-
-std::string LMQBoxRequests::failureText(const core::Error& error)
-{
-    return error.msg && !error.msg->empty() ? *error.msg : "数据异常";
 }
 
 void LMQBoxRequests::postNeedUpdate()

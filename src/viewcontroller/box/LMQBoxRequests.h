@@ -51,8 +51,6 @@ public:
     // Gives the listed box a rename answer names the name the server
     // accepted; none when no box has that id.
     static std::shared_ptr<LMQBoxModel> nameListedBox(const LMQBoxNameModel& named);
-    // What a failed box request shows: the server's message, else "数据异常".
-    static std::string failureText(const core::Error& error);
     // Tells the screens, on the next turn of the main loop, that the link
     // changed ("needu_data_pdate").
     static void postNeedUpdate();

@@ -181,6 +181,6 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
     }
     m_requester.send(LMQTypeRemoteSwitching, body, [this](const Json&) { m_delegate.switched(); },
         [this](const core::Error& error) {
-            m_delegate.switchFailed(error.msg && !error.msg->empty() ? *error.msg : "切屏失败");
+            m_delegate.switchFailed(error.messageOr("切屏失败"));
         });
 }

@@ -296,7 +296,7 @@ void PlayerSession::addressesFailed(const core::Error& error)
 {
     m_playRequest = LMQReqStateFailed;
     if (auto delegate = m_delegate.lock())
-        delegate->sessionAddressesFailed(error.msg && !error.msg->empty() ? *error.msg : std::string(kCannotPlayText));
+        delegate->sessionAddressesFailed(error.messageOr(kCannotPlayText));
 }
 
 void PlayerSession::cancelRequests()

@@ -140,8 +140,7 @@ void LMQPlayHistoryViewController::reqPHAction()
             }
             SK_LOG_INFO("play history failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
                 error.description.c_str());
-            const std::string message = error.msg && !error.msg->empty() ? *error.msg : "获取数据失败";
-            ui::AlertView::create("提示", message, std::nullopt, { "绑定" })->show();
+            ui::AlertView::create("提示", error.messageOr("获取数据失败"), std::nullopt, { "绑定" })->show();
         });
 }
 

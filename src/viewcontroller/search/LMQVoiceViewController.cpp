@@ -339,7 +339,7 @@ void LMQVoiceViewController::reqSearch(const std::string& text)
             m_reqDState = LMQReqStateFailed;
             // A failure of the connection itself carries no message: the tip
             // line is left empty then.
-            handleResult(text, error.msg.value_or(""));
+            handleResult(text, error.messageOr(""));
         });
 }
 
