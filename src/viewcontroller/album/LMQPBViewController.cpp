@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQRemoteManager.h"
 #include "manager/LMQUploadTask.h"
@@ -432,7 +433,7 @@ void LMQPBViewController::reqRSwitching()
             endWaiting(LMQReqStateDone);
         },
         [this](const core::Error& error) {
-            SK_LOG_WARN("photo to the TV failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            SK_LOG_WARN("photo to the TV failed: %s", errorLogText(error).c_str());
             m_switchScreenFlag = false;
             showTvState(false);
             endWaiting(LMQReqStateFailed);

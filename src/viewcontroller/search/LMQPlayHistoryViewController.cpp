@@ -138,8 +138,7 @@ void LMQPlayHistoryViewController::reqPHAction()
                 SK_LOG_ERROR("play history reply is no history: %s", errorLogText(error).c_str());
                 return;
             }
-            SK_LOG_INFO("play history failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
-                error.description.c_str());
+            SK_LOG_INFO("play history failed: %s", errorLogText(error).c_str());
             ui::AlertView::create("提示", error.messageOr("获取数据失败"), std::nullopt, { "绑定" })->show();
         });
 }

@@ -61,8 +61,7 @@ void LMQSearchRequests::send(const std::string& source)
                 failed(LMQReqStateBadReply);
                 return;
             }
-            SK_LOG_INFO("search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
-                error.description.c_str());
+            SK_LOG_INFO("search failed: %s", errorLogText(error).c_str());
             failed(LMQReqStateFailed);
         });
 }

@@ -334,8 +334,7 @@ void LMQVoiceViewController::reqSearch(const std::string& text)
                 handleResult(text, "网络异常");
                 return;
             }
-            SK_LOG_INFO("voice search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
-                error.description.c_str());
+            SK_LOG_INFO("voice search failed: %s", errorLogText(error).c_str());
             m_reqDState = LMQReqStateFailed;
             // A failure of the connection itself carries no message: the tip
             // line is left empty then.

@@ -149,6 +149,15 @@ TEST_F(LMQPlayHistoryViewControllerTest, AFailureAlertsAndKeepsTheListShown)
     EXPECT_EQ(days()->numberOfSections(), 4);
 }
 
+TEST_F(LMQPlayHistoryViewControllerTest, ARefusalIsLoggedWithTheServersCodeAndMessage)
+{
+    state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
+    test::LogCapture log;
+    open();
+    refuseLast("history/list", 1301, "没有绑定机顶盒");
+    EXPECT_TRUE(log.contains("play history failed: server 1301 \"没有绑定机顶盒\"")) << log.text();
+}
+
 TEST_F(LMQPlayHistoryViewControllerTest, AReplyThatIsNoHistoryKeepsTheListShownAndAlertsNothing)
 {
     state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
