@@ -4,6 +4,7 @@
 #include "additions/DictionaryToString.h"
 #include "additions/StringtoJSONObject.h"
 #include "model/LMQBoxModel.h"
+#include "model/LMQBoxNameModel.h"
 #include "model/LMQCateItemModel.h"
 #include "model/LMQCateModel.h"
 #include "model/LMQCityDistrictModel.h"
@@ -92,6 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)toString(value);
     mapEveryRecord<
         LMQBoxModel,
+        LMQBoxNameModel,
         LMQCateItemModel,
         LMQCateModel,
         LMQCityDistrictModel,

@@ -13,16 +13,11 @@
 
 namespace {
 
-constexpr const char* kErrorDomain = "JSONModel";
-constexpr std::int64_t kErrorNotAnObject = 1;
-constexpr std::int64_t kErrorRequiredMissing = 2;
-constexpr std::int64_t kErrorWrongKind = 3;
-
 void fail(core::Error* error, std::int64_t code, std::string description)
 {
     if (!error)
         return;
-    error->domain = kErrorDomain;
+    error->domain = JSONMapper::kErrorDomain;
     error->code = code;
     error->msg.reset();
     error->infoCode.reset();

@@ -3,6 +3,7 @@
 #include "additions/Json.h"
 #include "platform/core/Error.h"
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,13 @@ class JSONModel;
 // are always written, so written text maps again.
 class JSONMapper {
 public:
+    // The error of a value that does not map: domain kErrorDomain, one of
+    // these codes, and a description naming the record and the field.
+    static constexpr const char* kErrorDomain = "JSONModel";
+    static constexpr std::int64_t kErrorNotAnObject = 1;
+    static constexpr std::int64_t kErrorRequiredMissing = 2;
+    static constexpr std::int64_t kErrorWrongKind = 3;
+
     // false, with error filled when given, when the value is not an object or
     // a required field does not map. The record may be partly filled then.
     static bool read(JSONModel& record, const Json& object, core::Error* error = nullptr);

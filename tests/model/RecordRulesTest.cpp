@@ -3,6 +3,7 @@
 // rule and the photo item's thread-safe progress fields.
 
 #include "model/LMQBoxModel.h"
+#include "model/LMQBoxNameModel.h"
 #include "model/LMQHomeModel.h"
 #include "model/LMQItemDataModel.h"
 #include "model/LMQLink.h"
@@ -141,6 +142,18 @@ TEST(RecordRulesTest, BoxRules)
     EXPECT_EQ(box->name(), "");
     box->setType(1);
     EXPECT_FALSE(box->toDictionary().contains("type"));
+}
+
+TEST(RecordRulesTest, ARenameAnswerNeedsTheIdAndTheName)
+{
+    auto named = LMQBoxNameModel::fromJSONString(R"({"id": "86001002", "name": "卧室"})");
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->id(), 86001002);
+    EXPECT_EQ(named->name(), "卧室");
+    EXPECT_TRUE(LMQBoxNameModel::fromJSONString(R"({"id": 1, "name": ""})")) << "an empty name is a name";
+    for (const char* text : { R"({"id": 1})", R"({"name": "卧室"})", R"({"id": "one", "name": "卧室"})",
+             R"({"id": 1, "name": null})", R"({"id": 1, "name": ["卧室"]})" })
+        EXPECT_FALSE(LMQBoxNameModel::fromJSONString(text)) << text;
 }
 
 TEST(RecordRulesTest, HistoryRules)

@@ -16,4 +16,9 @@ nlohmann::json Error::userInfo() const
     return info;
 }
 
+std::string Error::messageOr(std::string_view fallback) const
+{
+    return msg && !msg->empty() ? *msg : std::string(fallback);
+}
+
 } // namespace core

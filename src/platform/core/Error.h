@@ -4,6 +4,7 @@
 #include <nlohmann/json_fwd.hpp>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -19,6 +20,9 @@ struct Error {
 
     nlohmann::json userInfo() const;
     bool hasMsg() const { return msg.has_value(); }
+    // What a screen shows for the failure: the server's "msg" when it has
+    // one that is not empty, else the screen's own `fallback`.
+    std::string messageOr(std::string_view fallback) const;
 };
 
 // Well-known domains of errors made below the application.

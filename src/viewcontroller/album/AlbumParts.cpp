@@ -3,7 +3,6 @@
 #include "additions/Global.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
-#include "platform/core/Error.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -53,11 +52,6 @@ void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::s
     const std::string key = "file:" + path + "#" + std::to_string(std::lround(side));
     services::ImageLoader::sharedInstance().setImageMadeBy(view, key,
         [path, side] { return Global::getImageSize(path, "", { side, side }); }, std::move(placeholder));
-}
-
-std::string messageOf(const core::Error& error, const std::string& fallback)
-{
-    return error.msg && !error.msg->empty() ? *error.msg : fallback;
 }
 
 void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state)

@@ -6,9 +6,6 @@
 #include <memory>
 #include <string>
 
-namespace core {
-struct Error;
-}
 class LMQReqStateMonitor;
 namespace ui {
 class Button;
@@ -19,8 +16,8 @@ class ProgressOverlay;
 class View;
 } // namespace ui
 
-// What the album screens share: the manage button, the tile grids, the
-// texts of their failure alerts and the waiting on their requests.
+// What the album screens share: the manage button, the tile grids and the
+// waiting on their requests.
 namespace album {
 
 inline constexpr double kHeadHeight = 44;
@@ -42,9 +39,6 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile);
 // when the file is no picture.
 void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
                         std::shared_ptr<ui::Image> placeholder);
-
-// The error's "msg" when it is a text with something in it, else `fallback`.
-std::string messageOf(const core::Error& error, const std::string& fallback);
 
 // Shows the overlay until `state` ends; its worker waits on the state, not
 // on the screen.

@@ -1,5 +1,6 @@
 #include "viewcontroller/album/LMQAlbumRequests.h"
 
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQLink.h"
@@ -52,7 +53,7 @@ void LMQAlbumRequests::loadList(std::function<void(bool taken)> loaded, OnFail f
         },
         [this, fail = std::move(fail)](const core::Error& error) {
             m_listState = LMQReqStateFailed;
-            SK_LOG_WARN("album list failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            SK_LOG_WARN("album list failed: %s", errorLogText(error).c_str());
             fail(error);
         });
 }
@@ -101,7 +102,7 @@ void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> ph
             removed();
         },
         [fail = std::move(fail)](const core::Error& error) {
-            SK_LOG_WARN("album delete failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            SK_LOG_WARN("album delete failed: %s", errorLogText(error).c_str());
             fail(error);
         });
 }

@@ -332,12 +332,12 @@ void LMQMPhotoViewController::listDidFail(const core::Error& error)
     if (error.infoCode && *error.infoCode == kResultNeedLinkBox) {
         // The box list closes itself once a box is linked, back to the album.
         LMQScreenKit::offerBoxList(*this,
-            { .message = album::messageOf(error, "请链接机顶盒"), .linkTitle = "连接机顶盒",
+            { .message = error.messageOr("请链接机顶盒"), .linkTitle = "连接机顶盒",
                 .style = ui::ModalTransitionStyle::CoverVertical },
             {}, [this] { BackAction(); });
         return;
     }
-    ui::AlertView::create("提示", album::messageOf(error, "获取列表失败"), std::nullopt, { "确定" })->show();
+    ui::AlertView::create("提示", error.messageOr("获取列表失败"), std::nullopt, { "确定" })->show();
 }
 
 void LMQMPhotoViewController::offerReload()
@@ -504,7 +504,7 @@ void LMQMPhotoViewController::deleteChosen()
     m_requests->remove(std::move(chosen), [this] { didDelete(); },
         [this](const core::Error& error) {
             endWaiting(LMQReqStateFailed);
-            ui::AlertView::create("提示", album::messageOf(error, "删除相片失败"), std::nullopt, { "确定" })->show();
+            ui::AlertView::create("提示", error.messageOr("删除相片失败"), std::nullopt, { "确定" })->show();
         });
 }
 

@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQRemoteManager.h"
 #include "manager/LMQUploadTask.h"
@@ -367,7 +368,7 @@ void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& en
     m_requests->remove({ entry }, [this] { didDelete(); },
         [this](const core::Error& error) {
             endWaiting(LMQReqStateFailed);
-            showFailure(album::messageOf(error, "删除相片失败"));
+            showFailure(error.messageOr("删除相片失败"));
         });
 }
 
@@ -432,11 +433,11 @@ void LMQPBViewController::reqRSwitching()
             endWaiting(LMQReqStateDone);
         },
         [this](const core::Error& error) {
-            SK_LOG_WARN("photo to the TV failed: %s %lld", error.domain.c_str(), static_cast<long long>(error.code));
+            SK_LOG_WARN("photo to the TV failed: %s", errorLogText(error).c_str());
             m_switchScreenFlag = false;
             showTvState(false);
             endWaiting(LMQReqStateFailed);
-            showFailure(album::messageOf(error, "切屏失败"));
+            showFailure(error.messageOr("切屏失败"));
         });
 }
 

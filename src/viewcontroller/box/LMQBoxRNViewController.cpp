@@ -3,8 +3,10 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQBoxModel.h"
+#include "model/LMQBoxNameModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Button.h"
@@ -23,8 +25,6 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <nlohmann/json.hpp>
-
-#include <exception>
 
 namespace {
 
@@ -139,25 +139,22 @@ void LMQBoxRNViewController::sendName(const std::string& name)
     m_downState->set(LMQReqStateRunning);
     m_downState->showOverlayUntilEnded(*m_progressHUD);
     const Json body = { { "id", m_boxModel->id() }, { "name", name } };
-    requester().send(LMQTypeRenameBox, body,
-        [this](const Json& reply) {
-            try {
-                renameAnswer(reply);
-            } catch (const std::exception& e) {
-                SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s (%s)", __FILE__, __LINE__,
-                    reply.dump(-1, ' ', false, Json::error_handler_t::replace).c_str(), e.what());
-                m_downState->set(LMQReqStateBadReply);
-            }
-        },
+    requester().send<LMQBoxNameModel>(LMQTypeRenameBox, body,
+        [this](std::shared_ptr<LMQBoxNameModel> named) { renameAnswer(*named); },
         [this](const core::Error& error) {
-            LMQScreenKit::showMessage(LMQBoxRequests::failureText(error));
+            if (LMQRequester::isBadReply(error)) {
+                SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s", __FILE__, __LINE__, errorLogText(error).c_str());
+                m_downState->set(LMQReqStateBadReply);
+                return;
+            }
+            LMQScreenKit::showMessage(error.messageOr("数据异常"));
             m_downState->set(LMQReqStateFailed);
         });
 }
 
-void LMQBoxRNViewController::renameAnswer(const Json& body)
+void LMQBoxRNViewController::renameAnswer(const LMQBoxNameModel& named)
 {
-    if (!LMQBoxRequests::nameListedBox(body)) {
+    if (!LMQBoxRequests::nameListedBox(named)) {
         LMQScreenKit::showMessage("重命名失败");
         m_downState->set(LMQReqStateDone);
         return;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "platform/ui/ProgressOverlayDelegate.h"
 #include "viewcontroller/box/LMQModifyBoxViewDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
@@ -18,6 +17,7 @@ class ModalPopup;
 class ProgressOverlay;
 }
 class LMQBoxModel;
+class LMQBoxNameModel;
 class LMQBoxRNViewControllerDelegate;
 class LMQModifyBoxView;
 class LMQReqStateMonitor;
@@ -63,7 +63,7 @@ protected:
 private:
     std::shared_ptr<ui::Button> addRoomButton(int tag, double y, double height);
     void sendName(const std::string& name);
-    void renameAnswer(const Json& body);
+    void renameAnswer(const LMQBoxNameModel& named);
     void closePopup();
 
     std::shared_ptr<LMQBoxModel> m_boxModel;

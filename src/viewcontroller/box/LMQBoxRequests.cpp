@@ -1,7 +1,9 @@
 #include "viewcontroller/box/LMQBoxRequests.h"
 
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQBoxModel.h"
+#include "model/LMQBoxNameModel.h"
 #include "model/LMQLink.h"
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
@@ -16,19 +18,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include <exception>
 #include <optional>
-#include <stdexcept>
 
 namespace {
 
 // The box requests replace each other: they share the one state and overlay.
 const LMQRequester::Kind kBoxRequestKind = "box";
-
-std::string logText(const Json& body)
-{
-    return body.dump(-1, ' ', false, Json::error_handler_t::replace);
-}
 
 // The position of the first listed box with that id.
 std::optional<std::size_t> positionOfBox(const std::vector<std::shared_ptr<LMQBoxModel>>& boxes, std::int64_t boxId)
@@ -61,64 +56,74 @@ LMQBoxRequests::~LMQBoxRequests()
 
 void LMQBoxRequests::add(LMQCodeKind kind, const std::string& code)
 {
-    send(LMQTypeAddBox, { { kind == LMQCodeKindTyped ? "code" : "qrCode", code } },
-        [this, kind, code](const Json& body) { addAnswer(kind, code, body); });
+    m_state->set(LMQReqStateRunning);
+    m_requester.send<LMQBoxModel>(LMQTypeAddBox, { { kind == LMQCodeKindTyped ? "code" : "qrCode", code } },
+        [this, kind, code](std::shared_ptr<LMQBoxModel> added) {
+            addAnswer(kind, code, std::move(added));
+            answered();
+        },
+        [this](const core::Error& error) { failed(error); }, kBoxRequestKind);
 }
 
 void LMQBoxRequests::rename(std::int64_t boxId, const std::string& name)
 {
-    send(LMQTypeRenameBox, { { "id", boxId }, { "name", name } }, [this](const Json& body) {
-        if (!nameListedBox(body)) {
-            LMQScreenKit::showMessage("重命名失败");
-            return;
-        }
-        m_delegate.boxRenamed();
-    });
+    m_state->set(LMQReqStateRunning);
+    m_requester.send<LMQBoxNameModel>(LMQTypeRenameBox, { { "id", boxId }, { "name", name } },
+        [this](std::shared_ptr<LMQBoxNameModel> named) {
+            if (nameListedBox(*named))
+                m_delegate.boxRenamed();
+            else
+                LMQScreenKit::showMessage("重命名失败");
+            answered();
+        },
+        [this](const core::Error& error) { failed(error); }, kBoxRequestKind);
 }
 
 void LMQBoxRequests::connect(std::int64_t boxId)
 {
-    send(LMQTypeConnectBox, { { "id", boxId } }, [this, boxId](const Json&) { connectAnswer(boxId); });
+    send(LMQTypeConnectBox, { { "id", boxId } }, [this, boxId] { connectAnswer(boxId); });
 }
 
 void LMQBoxRequests::disconnect(std::int64_t boxId)
 {
-    send(LMQTypeDisconnectBox, { { "id", boxId } }, [this, boxId](const Json&) { disconnectAnswer(boxId); });
+    send(LMQTypeDisconnectBox, { { "id", boxId } }, [this, boxId] { disconnectAnswer(boxId); });
 }
 
 void LMQBoxRequests::remove(std::int64_t boxId)
 {
-    send(LMQTypeDeleteBox, { { "id", boxId } }, [this, boxId](const Json&) { deleteAnswer(boxId); });
+    send(LMQTypeDeleteBox, { { "id", boxId } }, [this, boxId] { deleteAnswer(boxId); });
 }
 
 void LMQBoxRequests::send(LMQHttpReqType type, const Json& body, Answer answer)
 {
     m_state->set(LMQReqStateRunning);
     m_requester.send(type, body,
-        [this, answer = std::move(answer)](const Json& reply) {
-            LMQReqState end = LMQReqStateDone;
-            try {
-                answer(reply);
-            } catch (const std::exception& e) {
-                SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s (%s)", __FILE__, __LINE__, logText(reply).c_str(), e.what());
-                end = LMQReqStateBadReply;
-            }
-            m_codeVFlag = false;
-            m_state->set(end);
+        [this, answer = std::move(answer)](const Json&) {
+            answer();
+            answered();
         },
         [this](const core::Error& error) { failed(error); }, kBoxRequestKind);
 }
 
-void LMQBoxRequests::failed(const core::Error& error)
+void LMQBoxRequests::answered()
 {
-    LMQScreenKit::showMessage(failureText(error));
     m_codeVFlag = false;
-    m_state->set(LMQReqStateFailed);
+    m_state->set(LMQReqStateDone);
 }
 
-std::string LMQBoxRequests::failureText(const core::Error& error)
+void LMQBoxRequests::failed(const core::Error& error)
 {
-    return error.msg && !error.msg->empty() ? *error.msg : "数据异常";
+    if (LMQRequester::isBadReply(error)) {
+        // An answer that does not read as what was asked for changes nothing
+        // and tells the user nothing.
+        SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s", __FILE__, __LINE__, errorLogText(error).c_str());
+        m_codeVFlag = false;
+        m_state->set(LMQReqStateBadReply);
+        return;
+    }
+    LMQScreenKit::showMessage(error.messageOr("数据异常"));
+    m_codeVFlag = false;
+    m_state->set(LMQReqStateFailed);
 }
 
 void LMQBoxRequests::postNeedUpdate()
@@ -130,26 +135,19 @@ void LMQBoxRequests::postNeedUpdate()
 
 // ---- Answers ---------------------------------------------------------------------------
 
-std::shared_ptr<LMQBoxModel> LMQBoxRequests::nameListedBox(const Json& body)
+std::shared_ptr<LMQBoxModel> LMQBoxRequests::nameListedBox(const LMQBoxNameModel& named)
 {
-    const auto id = body.is_object() && body.contains("id") ? core::numbers::int64Of(body["id"]) : std::nullopt;
-    if (!id || !body.contains("name") || !body["name"].is_string())
-        throw std::runtime_error("a rename answer needs an id and a name");
     for (const auto& box : LMQAppState::sharedInstance()->getBoxArray()) {
-        if (box->id() == *id) {
-            box->setName(body["name"].get<std::string>());
+        if (box->id() == named.id()) {
+            box->setName(named.name());
             return box;
         }
     }
     return nullptr;
 }
 
-void LMQBoxRequests::addAnswer(LMQCodeKind kind, const std::string& code, const Json& body)
+void LMQBoxRequests::addAnswer(LMQCodeKind kind, const std::string& code, std::shared_ptr<LMQBoxModel> added)
 {
-    core::Error error;
-    auto added = LMQBoxModel::fromJSON(body, &error);
-    if (!added)
-        throw std::runtime_error("the added box does not read as a box: " + error.description);
     added->setType(kind == LMQCodeKindTyped ? 1 : 0);
     added->setQrcode_id(code);
     added->setStatus(1);

@@ -14,6 +14,7 @@ struct Error;
 class Timer;
 }
 class LMQBoxModel;
+class LMQBoxNameModel;
 class LMQBoxRequestsDelegate;
 class LMQReqStateMonitor;
 class LMQRequester;
@@ -22,7 +23,8 @@ class LMQRequester;
 // disconnect and delete go through the screen's requester as one kind (the
 // newest is the one answered), and each answer is taken into the
 // application state's box list and link before the delegate hears of it. A
-// failure shows the server's message (or "数据异常"). The state of the
+// failure shows the server's message (or "数据异常"); an answer that does not
+// read as what was asked for shows nothing (LMQReqStateBadReply). The state of the
 // request in flight is what the screen's progress overlay waits on.
 //
 // It also waits for the application state's box list while the manager
@@ -46,12 +48,9 @@ public:
     void disconnect(std::int64_t boxId);
     void remove(std::int64_t boxId);
 
-    // Gives the listed box a rename answer ({"id", "name"}) names the name
-    // the server accepted; none when no box has that id. Throws for an
-    // answer without them.
-    static std::shared_ptr<LMQBoxModel> nameListedBox(const Json& body);
-    // What a failed box request shows: the server's message, else "数据异常".
-    static std::string failureText(const core::Error& error);
+    // Gives the listed box a rename answer names the name the server
+    // accepted; none when no box has that id.
+    static std::shared_ptr<LMQBoxModel> nameListedBox(const LMQBoxNameModel& named);
     // Tells the screens, on the next turn of the main loop, that the link
     // changed ("needu_data_pdate").
     static void postNeedUpdate();
@@ -68,11 +67,13 @@ public:
     void awaitBoxList();
 
 private:
-    using Answer = std::function<void(const Json& body)>;
+    using Answer = std::function<void()>;
 
+    // Sends a request whose answer body is not read.
     void send(LMQHttpReqType type, const Json& body, Answer answer);
+    void answered();
     void failed(const core::Error& error);
-    void addAnswer(LMQCodeKind kind, const std::string& code, const Json& body);
+    void addAnswer(LMQCodeKind kind, const std::string& code, std::shared_ptr<LMQBoxModel> added);
     void connectAnswer(std::int64_t boxId);
     void disconnectAnswer(std::int64_t boxId);
     void deleteAnswer(std::int64_t boxId);

@@ -7,6 +7,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowPlayModel.h"
 #include "model/LMQShowRatesModel.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/ActivityIndicator.h"
@@ -25,8 +26,10 @@
 #include "viewcontroller/player/LMQSourceIcons.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace {
 
@@ -36,20 +39,14 @@ bool isHighQuality(const std::string& name)
     return name == "高清" || name == "超清";
 }
 
-// A whole number of hundredths of a yuan, or none.
-std::optional<long long> priceValue(const std::string& text)
+// A whole number of hundredths of a yuan (white space before it allowed), or
+// none.
+std::optional<std::int64_t> priceValue(const std::string& text)
 {
-    if (text.empty())
+    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
+    if (start == std::string::npos)
         return std::nullopt;
-    std::size_t used = 0;
-    try {
-        const long long value = std::stoll(text, &used);
-        if (used != text.size())
-            return std::nullopt;
-        return value;
-    } catch (const std::exception&) {
-        return std::nullopt;
-    }
+    return core::numbers::int64FromText(std::string_view(text).substr(start));
 }
 
 // One part of a tip's line: a text, or the "连接" button.
@@ -556,7 +553,7 @@ void LMQDetailLayout::showDescription(bool shown)
 std::string LMQDetailLayout::priceText(const std::string& price, const std::string& display)
 {
     // A price the answer left out, or one that is no whole number, counts as 0.
-    const long long value = priceValue(price).value_or(0);
+    const std::int64_t value = priceValue(price).value_or(0);
     if (value < 1)
         return "免费";
     char text[64];

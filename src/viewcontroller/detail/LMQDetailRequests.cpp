@@ -1,6 +1,7 @@
 #include "viewcontroller/detail/LMQDetailRequests.h"
 
 #include "additions/DictionaryToString.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpReqType.h"
 #include "model/JSONMapper.h"
@@ -15,8 +16,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <exception>
-#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -44,37 +43,40 @@ LMQDetailRequests::~LMQDetailRequests()
 void LMQDetailRequests::askTitle(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link)
 {
     m_titleState->set(LMQReqStateRunning);
-    m_requester.send(LMQTypeGetVODDetail, { { "source", source }, { "id", id } },
-        [this, source, id, link](const Json& body) { titleAnswer(source, id, link, body); },
+    m_requester.send<LMQShowDetailModel>(LMQTypeGetVODDetail, { { "source", source }, { "id", id } },
+        [this, source, id, link](std::shared_ptr<LMQShowDetailModel> title, const Json& body) {
+            titleAnswer(source, id, link, std::move(title), body);
+        },
         [this](const core::Error& error) {
-            SK_LOG_WARN("reqDetailView = %s", error.description.c_str());
-            m_titleState->set(LMQReqStateFailed);
-            m_delegate.titleMissing(LMQReqStateFailed);
+            SK_LOG_WARN("reqDetailView = %s", errorLogText(error).c_str());
+            if (!LMQRequester::isBadReply(error)) {
+                m_titleState->set(LMQReqStateFailed);
+                m_delegate.titleMissing(LMQReqStateFailed);
+            } else if (error.code == JSONMapper::kErrorNotAnObject) {
+                // A body that is no object holds no title, as an empty one.
+                m_delegate.titleMissing(LMQReqStateDone);
+                m_titleState->set(LMQReqStateDone);
+            } else {
+                m_titleState->set(LMQReqStateBadReply);
+                m_delegate.titleMissing(LMQReqStateBadReply);
+            }
         });
 }
 
 void LMQDetailRequests::titleAnswer(const std::string& source, const std::string& id,
-                                    const std::shared_ptr<LMQLink>& link, const Json& body)
+                                    const std::shared_ptr<LMQLink>& link, std::shared_ptr<LMQShowDetailModel> title,
+                                    const Json& body)
 {
-    if (!body.is_object() || body.empty()) {
+    if (body.empty()) {
         m_delegate.titleMissing(LMQReqStateDone);
         m_titleState->set(LMQReqStateDone);
         return;
     }
-    try {
-        auto title = LMQShowDetailModel::fromJSON(body);
-        if (!title)
-            throw std::runtime_error("the title is no record");
-        title->setSource(source);
-        title->setId(id);
-        LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, toString(body));
-        m_delegate.titleArrived(title);
-        m_titleState->set(LMQReqStateDone);
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("reqDetailView: the title could not be handled: %s", e.what());
-        m_titleState->set(LMQReqStateBadReply);
-        m_delegate.titleMissing(LMQReqStateBadReply);
-    }
+    title->setSource(source);
+    title->setId(id);
+    LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, toString(body));
+    m_delegate.titleArrived(title);
+    m_titleState->set(LMQReqStateDone);
 }
 
 // ---- Episodes --------------------------------------------------------------------------
@@ -86,30 +88,18 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
     if (!rate->rateCode().empty())
         body["rateCode"] = rate->rateCode();
     std::weak_ptr<LMQShowRatesModel> asked = rate;
-    m_requester.send(LMQTypeGetVODSeries, body,
-        [this, title, asked, link](const Json& reply) {
-            auto target = asked.lock();
-            try {
-                auto answer = LMQShowDetailModel::fromJSON(reply);
-                if (!answer)
-                    throw std::runtime_error("the episode list is no record");
-                if (target)
-                    target->setSeries(answer->series());
-                LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(*title));
-            } catch (const std::exception& e) {
-                SK_LOG_ERROR("reqGetServies: the episode list could not be stored: %s", e.what());
-                if (target)
-                    target->setSeries({});
-                m_delegate.episodesMissing(LMQReqStateBadReply);
-                return;
-            }
+    m_requester.send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
+        [this, title, asked, link](std::shared_ptr<LMQShowDetailModel> answer) {
+            if (auto target = asked.lock())
+                target->setSeries(answer->series());
+            LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(*title));
             m_delegate.episodesArrived();
         },
         [this, asked](const core::Error& error) {
-            SK_LOG_WARN("reqGetServies = %s", error.description.c_str());
+            SK_LOG_WARN("reqGetServies = %s", errorLogText(error).c_str());
             if (auto target = asked.lock())
                 target->setSeries({});
-            m_delegate.episodesMissing(LMQReqStateFailed);
+            m_delegate.episodesMissing(LMQRequester::isBadReply(error) ? LMQReqStateBadReply : LMQReqStateFailed);
         });
 }
 
@@ -132,17 +122,12 @@ void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& tit
     }
     m_requester.send(LMQTypeGetVODPrice, { { "id", id }, { "rateCode", codes } },
         [this, title](const Json& body) {
-            try {
-                if (applyPrices(*title, body))
-                    m_delegate.pricesArrived();
-                m_priceState = LMQReqStateDone;
-            } catch (const std::exception& e) {
-                SK_LOG_ERROR("reqGetPrice: the prices could not be handled: %s", e.what());
-                m_priceState = LMQReqStateBadReply;
-            }
+            if (applyPrices(*title, body))
+                m_delegate.pricesArrived();
+            m_priceState = LMQReqStateDone;
         },
         [this](const core::Error& error) {
-            SK_LOG_WARN("reqGetPrice = %s", error.description.c_str());
+            SK_LOG_WARN("reqGetPrice = %s", errorLogText(error).c_str());
             m_priceState = LMQReqStateFailed;
         });
 }
@@ -196,6 +181,6 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
     }
     m_requester.send(LMQTypeRemoteSwitching, body, [this](const Json&) { m_delegate.switched(); },
         [this](const core::Error& error) {
-            m_delegate.switchFailed(error.msg && !error.msg->empty() ? *error.msg : "切屏失败");
+            m_delegate.switchFailed(error.messageOr("切屏失败"));
         });
 }

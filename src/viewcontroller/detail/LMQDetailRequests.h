@@ -58,7 +58,7 @@ public:
 
 private:
     void titleAnswer(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link,
-                     const Json& body);
+                     std::shared_ptr<LMQShowDetailModel> title, const Json& body);
 
     LMQRequester& m_requester;
     LMQDetailRequestsDelegate& m_delegate;

@@ -31,8 +31,6 @@
 
 #include <nlohmann/json.hpp>
 
-#include <exception>
-
 namespace {
 
 constexpr const char* kHomeCategory = "0";
@@ -156,42 +154,31 @@ void LMQHomeViewController::reloadTableViewDataSource()
     setLinkObject(link);
 
     m_downState = LMQReqStateRunning;
-    requester().send(LMQTypeGetIndexList, Json::object(), [this, link](const Json& body) { handleReply(link, body); },
+    requester().send<LMQHomeModel>(LMQTypeGetIndexList, Json::object(),
+        [this, link](std::shared_ptr<LMQHomeModel> model) { handleReply(link, model); },
         [this](const core::Error& error) {
+            // A reply that does not map has nothing to show either: the page,
+            // its cache and a pending refetch stay.
             SK_LOG_WARN("index/list failed: %s", errorLogText(error).c_str());
             m_downState = LMQReqStateFailed;
             scheduleDoneLoading(kFailureSpinnerDelay);
         });
 }
 
-void LMQHomeViewController::handleReply(const std::shared_ptr<LMQLink>& link, const Json& body)
+void LMQHomeViewController::handleReply(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model)
 {
-    try {
-        core::Error error;
-        auto model = LMQHomeModel::fromJSON(body, &error);
-        if (!model) {
-            // Nothing to show: the page, its cache and a pending refetch stay.
-            SK_LOG_ERROR("index/list reply does not map: %s", error.description.c_str());
-            m_downState = LMQReqStateFailed;
-            scheduleDoneLoading(kFailureSpinnerDelay);
-            return;
-        }
-        updateHome(link, model);
-        if (!isCurrentLink(link)) {
-            // The link changed while the request ran: this index belongs to
-            // the earlier link, and the refetch for the new one is still due.
-            SK_LOG_INFO("index/list reply for an earlier link (device %lld) not shown",
-                static_cast<long long>(link ? link->deviceID() : 0));
-        } else {
-            showModel(model);
-            m_adPlayerView->initData(static_cast<long>(m_banners.size()));
-            m_needsUpdate = false;
-        }
-        m_downState = LMQReqStateDone;
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("index/list reply: %s", e.what());
-        m_downState = LMQReqStateBadReply;
+    updateHome(link, model);
+    if (!isCurrentLink(link)) {
+        // The link changed while the request ran: this index belongs to
+        // the earlier link, and the refetch for the new one is still due.
+        SK_LOG_INFO("index/list reply for an earlier link (device %lld) not shown",
+            static_cast<long long>(link ? link->deviceID() : 0));
+    } else {
+        showModel(model);
+        m_adPlayerView->initData(static_cast<long>(m_banners.size()));
+        m_needsUpdate = false;
     }
+    m_downState = LMQReqStateDone;
     scheduleDoneLoading(0);
 }
 

@@ -104,7 +104,7 @@ private:
     void needDataUpdate();
     // The page shows `model`: banners and categories that map, in order.
     void showModel(const std::shared_ptr<LMQHomeModel>& model);
-    void handleReply(const std::shared_ptr<LMQLink>& link, const Json& body);
+    void handleReply(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model);
     void updateHome(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model);
     void scheduleDoneLoading(double delay);
     void beginRefresh();

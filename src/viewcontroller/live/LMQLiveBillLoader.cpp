@@ -1,5 +1,6 @@
 #include "viewcontroller/live/LMQLiveBillLoader.h"
 
+#include "manager/ErrorLogText.h"
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveListBill.h"
 #include "platform/core/Error.h"
@@ -11,8 +12,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <exception>
-#include <stdexcept>
 
 LMQLiveBillLoader::LMQLiveBillLoader(LMQRequester& requester, LMQLiveBillLoaderDelegate& delegate)
     : m_requester(requester)
@@ -46,10 +45,19 @@ void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveIte
     Json body { { "id", channel->id() } };
     if (dateCode)
         body["date"] = *dateCode;
-    m_requester.send(LMQTypeGetLiveBill, body,
-        [this, index, channel, day, dayCount](const Json& reply) { answered(index, channel, day, dayCount, reply); },
-        [this, index, day](const core::Error& error) {
-            SK_LOG_WARN("live/bill failed: %s", error.description.c_str());
+    m_requester.send<LMQLiveListBill>(LMQTypeGetLiveBill, body,
+        [this, index, channel, day, dayCount](std::shared_ptr<LMQLiveListBill> bill) {
+            answered(index, channel, day, dayCount, std::move(bill));
+        },
+        [this, index, channel, day](const core::Error& error) {
+            if (LMQRequester::isBadReply(error)) {
+                // A reply that is no guide counts as answered, with no guide.
+                SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
+                m_state->set(LMQReqStateDone);
+                m_delegate.billArrived(index, channel, day, nullptr);
+                return;
+            }
+            SK_LOG_WARN("live/bill failed: %s", errorLogText(error).c_str());
             m_state->set(LMQReqStateFailed);
             m_delegate.billFailed(index, day);
         },
@@ -57,25 +65,15 @@ void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveIte
 }
 
 void LMQLiveBillLoader::answered(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
-                                 std::size_t dayCount, const Json& body)
+                                 std::size_t dayCount, std::shared_ptr<LMQLiveListBill> bill)
 {
-    std::shared_ptr<LMQLiveListBill> kept;
-    try {
-        core::Error error;
-        auto bill = LMQLiveListBill::fromJSON(body, &error);
-        if (!bill)
-            throw std::runtime_error(error.description);
-        // One slot per day of the day bar, and never fewer than the day asked for.
-        auto& slots = channel->bill();
-        const std::size_t wanted = std::max<std::size_t>({ day + 1, dayCount, slots.count() });
-        while (slots.count() < wanted)
-            slots.append(LMQLiveListBill::create());
-        slots.replace(day, bill);
-        bill->setBillFlag(1);
-        kept = bill;
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("reqVodlistData = %s", e.what());
-    }
+    // One slot per day of the day bar, and never fewer than the day asked for.
+    auto& slots = channel->bill();
+    const std::size_t wanted = std::max<std::size_t>({ day + 1, dayCount, slots.count() });
+    while (slots.count() < wanted)
+        slots.append(LMQLiveListBill::create());
+    slots.replace(day, bill);
+    bill->setBillFlag(1);
     m_state->set(LMQReqStateDone);
-    m_delegate.billArrived(index, channel, day, kept);
+    m_delegate.billArrived(index, channel, day, bill);
 }

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "additions/Json.h"
-
 #include <cstddef>
 #include <memory>
 #include <optional>
@@ -44,7 +42,7 @@ public:
 
 private:
     void answered(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
-                  std::size_t dayCount, const Json& body);
+                  std::size_t dayCount, std::shared_ptr<LMQLiveListBill> bill);
 
     LMQRequester& m_requester;
     LMQLiveBillLoaderDelegate& m_delegate;

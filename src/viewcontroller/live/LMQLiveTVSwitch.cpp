@@ -1,6 +1,7 @@
 #include "viewcontroller/live/LMQLiveTVSwitch.h"
 
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQLiveItemModel.h"
 #include "platform/core/Error.h"
@@ -214,7 +215,7 @@ void LMQLiveTVSwitch::send()
     m_screen.requester().send(LMQTypeRemoteSwitching, Json { { "source", "live" }, { "id", channel->id() } },
         [this](const Json&) { ended(true, std::nullopt); },
         [this](const core::Error& error) {
-            SK_LOG_WARN("remote/switching failed: %s", error.description.c_str());
+            SK_LOG_WARN("remote/switching failed: %s", errorLogText(error).c_str());
             ended(false, error.msg);
         });
 }

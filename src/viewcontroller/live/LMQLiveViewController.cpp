@@ -3,6 +3,7 @@
 #include "additions/DictionaryToString.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQLink.h"
@@ -34,7 +35,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <exception>
 #include <string>
 
 namespace {
@@ -243,59 +243,72 @@ void LMQLiveViewController::reLivelistData()
 {
     auto link = currentLinkCopy();
     m_downState->set(LMQReqStateRunning);
-    requester().send(LMQTypeGetLiveList, Json { { "type", 0 }, { "mode", 0 } },
-        [this, link](const Json& body) { handleReply(link, body); },
-        [this](const core::Error& error) {
-            SK_LOG_WARN("live/list failed: %s", error.description.c_str());
-            m_downState->set(LMQReqStateFailed);
-            finishLoad();
+    requester().send<LMQLiveModel>(LMQTypeGetLiveList, Json { { "type", 0 }, { "mode", 0 } },
+        [this, link](std::shared_ptr<LMQLiveModel> model, const Json& body) { handleReply(link, std::move(model), body); },
+        [this, link](const core::Error& error) {
+            if (!LMQRequester::isBadReply(error)) {
+                SK_LOG_WARN("live/list failed: %s", errorLogText(error).c_str());
+                m_downState->set(LMQReqStateFailed);
+                finishLoad();
+                return;
+            }
+            if (droppedForEarlierLink(link))
+                return;
+            // A reply that is no channel list counts as handled: the list
+            // shown stays.
+            SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
+            replyHandled();
         });
 }
 
-void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, const Json& body)
+bool LMQLiveViewController::droppedForEarlierLink(const std::shared_ptr<LMQLink>& link)
+{
+    if (isCurrentLink(link))
+        return false;
+    // The channels of an earlier link: the list stays empty and the
+    // refetch for the new link stays due.
+    SK_LOG_INFO("live/list reply for an earlier link not shown");
+    m_downState->set(LMQReqStateFailed);
+    finishLoad();
+    return true;
+}
+
+void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, std::shared_ptr<LMQLiveModel> model,
+                                        const Json& body)
 {
     SK_ASSERT_MAIN_THREAD();
-    if (!isCurrentLink(link)) {
-        // The channels of an earlier link: the list stays empty and the
-        // refetch for the new link stays due.
-        SK_LOG_INFO("live/list reply for an earlier link not shown");
-        m_downState->set(LMQReqStateFailed);
-        finishLoad();
+    if (droppedForEarlierLink(link))
         return;
+    m_liveModel = std::move(model);
+    Channels all, yang, weishi, local;
+    // Channels that do not map are left out; the rest show.
+    for (const auto& channel : m_liveModel->list()) {
+        all.push_back(channel);
+        if (channel->type() == LMQLiveTypeYangTV)
+            yang.push_back(channel);
+        else if (channel->type() == LMQLiveTypeWeishiTV)
+            weishi.push_back(channel);
+        else if (channel->type() == LMQLiveTypeLocalTV)
+            local.push_back(channel);
     }
-    try {
-        core::Error error;
-        auto model = LMQLiveModel::fromJSON(body, &error);
-        if (!model)
-            throw std::runtime_error("the reply does not map: " + error.description);
-        m_liveModel = model;
-        Channels all, yang, weishi, local;
-        // Channels that do not map are left out; the rest show.
-        for (const auto& channel : m_liveModel->list()) {
-            all.push_back(channel);
-            if (channel->type() == LMQLiveTypeYangTV)
-                yang.push_back(channel);
-            else if (channel->type() == LMQLiveTypeWeishiTV)
-                weishi.push_back(channel);
-            else if (channel->type() == LMQLiveTypeLocalTV)
-                local.push_back(channel);
-        }
-        m_allTVArray = std::move(all);
-        m_yangTVArray = std::move(yang);
-        m_weishiTVArray = std::move(weishi);
-        m_localTVArray = std::move(local);
-        if (m_modeFilter)
-            m_conditionArray = filtered(groupArray(m_selectTVIndex));
+    m_allTVArray = std::move(all);
+    m_yangTVArray = std::move(yang);
+    m_weishiTVArray = std::move(weishi);
+    m_localTVArray = std::move(local);
+    if (m_modeFilter)
+        m_conditionArray = filtered(groupArray(m_selectTVIndex));
 
-        const auto hasCondition = body.find("hasCondition");
-        layoutGroupButtons(hasCondition != body.end() && hasCondition->is_number_integer() && *hasCondition == 1);
-        LMQDBManager::updateData(LMQTypeGetLiveList, linkObject(), "0", toString(body));
-        initOtherSelect();
-        m_tableView->reloadData();
-        m_needUpdateFlag = NeedUpdate::None;
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("reqVodlistData = %s", e.what());
-    }
+    const auto hasCondition = body.find("hasCondition");
+    layoutGroupButtons(hasCondition != body.end() && hasCondition->is_number_integer() && *hasCondition == 1);
+    LMQDBManager::updateData(LMQTypeGetLiveList, linkObject(), "0", toString(body));
+    initOtherSelect();
+    m_tableView->reloadData();
+    m_needUpdateFlag = NeedUpdate::None;
+    replyHandled();
+}
+
+void LMQLiveViewController::replyHandled()
+{
     m_downState->set(LMQReqStateDone);
     m_preTime = core::Clock::current()->wallTime();
     finishLoad();

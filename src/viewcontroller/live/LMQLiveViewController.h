@@ -99,7 +99,11 @@ protected:
 
 private:
     void buildGroupBar(double width);
-    void handleReply(const std::shared_ptr<LMQLink>& link, const Json& body);
+    void handleReply(const std::shared_ptr<LMQLink>& link, std::shared_ptr<LMQLiveModel> model, const Json& body);
+    // A reply asked for under another link than the current one is not
+    // shown: true when it was dropped so.
+    bool droppedForEarlierLink(const std::shared_ptr<LMQLink>& link);
+    void replyHandled();
     void finishLoad();
     void layoutGroupButtons(bool withFilter);
     void closeFilterMenu();

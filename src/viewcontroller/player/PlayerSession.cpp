@@ -1,5 +1,6 @@
 #include "viewcontroller/player/PlayerSession.h"
 
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQPlayHistoryItemModel.h"
 #include "model/LMQPlayUrlItemModel.h"
@@ -208,21 +209,21 @@ void PlayerSession::requestEpisodes()
     Json body = { { "source", model ? model->source() : std::string() }, { "id", model ? model->id() : std::string() } };
     if (auto source = chosenSource(); source && !source->rateCode().empty())
         body["rateCode"] = source->rateCode();
-    requester().send(LMQTypeGetVODSeries, body, [this](const Json& reply) { episodesReply(reply); },
-        [this](const core::Error&) { episodesFailed(); }, "play");
+    requester().send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
+        [this](std::shared_ptr<LMQShowDetailModel> reply) { episodesReply(*reply); },
+        [this](const core::Error& error) {
+            // A reply that does not read as an episode list is a failure too.
+            SK_LOG_WARN("episode list failed: %s", errorLogText(error).c_str());
+            episodesFailed();
+        },
+        "play");
 }
 
-void PlayerSession::episodesReply(const Json& body)
+void PlayerSession::episodesReply(const LMQShowDetailModel& reply)
 {
     SK_ASSERT_MAIN_THREAD();
-    auto reply = body.is_object() ? LMQShowDetailModel::fromJSON(body) : nullptr;
-    if (!reply) {
-        SK_LOG_WARN("episode list reply unreadable");
-        episodesFailed();
-        return;
-    }
     if (auto source = chosenSource())
-        source->setSeries(reply->series());
+        source->setSeries(reply.series());
     setOpenerSeries(LMQReqStateDone);
     const long count = episodeCount();
     if (m_currentSeries < 0 || m_currentSeries >= count)
@@ -295,7 +296,7 @@ void PlayerSession::addressesFailed(const core::Error& error)
 {
     m_playRequest = LMQReqStateFailed;
     if (auto delegate = m_delegate.lock())
-        delegate->sessionAddressesFailed(error.msg && !error.msg->empty() ? *error.msg : std::string(kCannotPlayText));
+        delegate->sessionAddressesFailed(error.messageOr(kCannotPlayText));
 }
 
 void PlayerSession::cancelRequests()

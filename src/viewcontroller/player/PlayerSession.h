@@ -137,7 +137,7 @@ private:
     static int episodeIndex(long index);
     void setOpenerSeries(LMQReqState state) const;
     void writeBackEpisode(long index) const;
-    void episodesReply(const Json& body);
+    void episodesReply(const LMQShowDetailModel& reply);
     void episodesFailed();
     void addressesReply(const Json& body);
     void addressesFailed(const core::Error& error);

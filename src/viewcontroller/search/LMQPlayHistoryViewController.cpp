@@ -4,6 +4,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQLink.h"
@@ -129,24 +130,23 @@ void LMQPlayHistoryViewController::reqPHAction()
     m_fetchedFor = currentLink();
     // The reply is cached under the link it was asked for.
     setLinkObject(LMQAppState::sharedInstance()->getCurLMQLink());
-    requester().send(LMQTypeGetPlayHistory, Json::object(), [this](const Json& body) { historyReply(body); },
+    requester().send<LMQPlayHistoryModel>(LMQTypeGetPlayHistory, Json::object(),
+        [this](std::shared_ptr<LMQPlayHistoryModel> model, const Json& body) { historyReply(std::move(model), body); },
         [](const core::Error& error) {
-            SK_LOG_INFO("play history failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
-                error.description.c_str());
-            const std::string message = error.msg && !error.msg->empty() ? *error.msg : "获取数据失败";
-            ui::AlertView::create("提示", message, std::nullopt, { "绑定" })->show();
+            if (LMQRequester::isBadReply(error)) {
+                // Logged only: the list keeps what it shows.
+                SK_LOG_ERROR("play history reply is no history: %s", errorLogText(error).c_str());
+                return;
+            }
+            SK_LOG_INFO("play history failed: %s", errorLogText(error).c_str());
+            ui::AlertView::create("提示", error.messageOr("获取数据失败"), std::nullopt, { "绑定" })->show();
         });
 }
 
-void LMQPlayHistoryViewController::historyReply(const Json& body)
+void LMQPlayHistoryViewController::historyReply(std::shared_ptr<LMQPlayHistoryModel> model, const Json& body)
 {
     SK_ASSERT_MAIN_THREAD();
-    auto model = LMQPlayHistoryModel::fromJSON(body);
-    if (!model) {
-        SK_LOG_ERROR("play history reply is no history");
-        return;
-    }
-    m_playHistoryM = model;
+    m_playHistoryM = std::move(model);
     LMQDBManager::updateData(LMQTypeGetPlayHistory, linkObject(), "0", toString(body));
     m_tableView->reloadData();
 }

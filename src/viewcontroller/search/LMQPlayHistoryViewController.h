@@ -65,7 +65,7 @@ private:
     static LinkKey currentLink();
 
     void layoutForLink();
-    void historyReply(const Json& body);
+    void historyReply(std::shared_ptr<LMQPlayHistoryModel> model, const Json& body);
 
     std::shared_ptr<ui::View> m_tishiViewP;
     std::shared_ptr<ui::TableView> m_tableView;

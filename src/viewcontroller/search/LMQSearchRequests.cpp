@@ -1,5 +1,6 @@
 #include "viewcontroller/search/LMQSearchRequests.h"
 
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQSearchModel.h"
 #include "platform/core/Error.h"
@@ -52,24 +53,23 @@ void LMQSearchRequests::send(const std::string& source)
     const std::string keyword = m_keyword;
     const Json body { { "keyWord", keyword }, { "source", source }, { "pageNo", m_pageIndex },
         { "pageSize", m_pageSize } };
-    m_requester.send(LMQTypeSearch, body,
-        [this, keyword, source](const Json& reply) { answer(reply, keyword, source); },
+    m_requester.send<LMQSearchModel>(LMQTypeSearch, body,
+        [this, keyword, source](std::shared_ptr<LMQSearchModel> model) { answer(std::move(model), keyword, source); },
         [this](const core::Error& error) {
-            SK_LOG_INFO("search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
-                error.description.c_str());
+            if (LMQRequester::isBadReply(error)) {
+                SK_LOG_ERROR("search reply for page %d is no search result: %s", m_pageIndex, errorLogText(error).c_str());
+                failed(LMQReqStateBadReply);
+                return;
+            }
+            SK_LOG_INFO("search failed: %s", errorLogText(error).c_str());
             failed(LMQReqStateFailed);
         });
 }
 
-void LMQSearchRequests::answer(const Json& body, const std::string& keyword, const std::string& source)
+void LMQSearchRequests::answer(std::shared_ptr<LMQSearchModel> model, const std::string& keyword,
+                               const std::string& source)
 {
     SK_ASSERT_MAIN_THREAD();
-    auto model = LMQSearchModel::fromJSON(body);
-    if (!model) {
-        SK_LOG_ERROR("search reply for page %d is no search result", m_pageIndex);
-        failed(LMQReqStateBadReply);
-        return;
-    }
     const bool firstPage = !m_model || m_pageIndex == 1;
     if (firstPage) {
         // A first page, or the page after a failure: a search of its own,

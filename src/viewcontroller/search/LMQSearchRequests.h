@@ -1,6 +1,5 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <cstddef>
@@ -46,7 +45,7 @@ public:
 
 private:
     void send(const std::string& source);
-    void answer(const Json& body, const std::string& keyword, const std::string& source);
+    void answer(std::shared_ptr<LMQSearchModel> model, const std::string& keyword, const std::string& source);
     void failed(LMQReqState state);
 
     LMQRequester& m_requester;

@@ -1,6 +1,7 @@
 #include "viewcontroller/search/LMQVoiceViewController.h"
 
 #include "additions/UILabelAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQSearchModel.h"
 #include "platform/core/Error.h"
@@ -317,28 +318,27 @@ void LMQVoiceViewController::handleVoice(const std::string& text)
 void LMQVoiceViewController::reqSearch(const std::string& text)
 {
     m_reqDState = LMQReqStateRunning;
-    requester().send(LMQTypeSearch, Json { { "keyWord", text } },
-        [this, text](const Json& body) {
+    requester().send<LMQSearchModel>(LMQTypeSearch, Json { { "keyWord", text } },
+        [this, text](std::shared_ptr<LMQSearchModel> model) {
             SK_ASSERT_MAIN_THREAD();
-            std::string message;
-            m_searchModel = LMQSearchModel::fromJSON(body);
-            if (m_searchModel) {
-                LMQDBManager::addSearchHistory(text, m_searchModel->source());
-                m_reqDState = LMQReqStateDone;
-            } else {
-                SK_LOG_ERROR("voice search reply is no search result");
-                message = "网络异常";
-                m_reqDState = LMQReqStateBadReply;
-            }
-            handleResult(text, message);
+            m_searchModel = std::move(model);
+            LMQDBManager::addSearchHistory(text, m_searchModel->source());
+            m_reqDState = LMQReqStateDone;
+            handleResult(text, "");
         },
         [this, text](const core::Error& error) {
-            SK_LOG_INFO("voice search failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
-                error.description.c_str());
+            if (LMQRequester::isBadReply(error)) {
+                SK_LOG_ERROR("voice search reply is no search result: %s", errorLogText(error).c_str());
+                m_searchModel.reset();
+                m_reqDState = LMQReqStateBadReply;
+                handleResult(text, "网络异常");
+                return;
+            }
+            SK_LOG_INFO("voice search failed: %s", errorLogText(error).c_str());
             m_reqDState = LMQReqStateFailed;
             // A failure of the connection itself carries no message: the tip
             // line is left empty then.
-            handleResult(text, error.msg.value_or(""));
+            handleResult(text, error.messageOr(""));
         });
 }
 

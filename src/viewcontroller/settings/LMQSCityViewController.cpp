@@ -3,6 +3,7 @@
 #include "additions/DictionaryToString.h"
 #include "additions/UIColorAdditions.h"
 #include "manager/LMQAppState.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQCityModel.h"
 #include "platform/core/Error.h"
@@ -20,8 +21,6 @@
 #include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
-
-#include <exception>
 
 namespace {
 
@@ -110,26 +109,24 @@ std::shared_ptr<ui::TableView> LMQSCityViewController::makeTable(const ui::Rect&
 
 void LMQSCityViewController::reqCityAction()
 {
-    requester().send(LMQTypeGetCityList, Json::object(), [this](const Json& body) { cityReply(body); },
+    requester().send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
+        [this](std::shared_ptr<LMQCityModel> city, const Json& body) { cityReply(std::move(city), body); },
         [this](const core::Error& error) {
-            SK_LOG_ERROR("reqVodlistData = %s", error.description.c_str());
-            m_downState->set(LMQReqStateFailed);
+            SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
+            // A reply that is no city list is handled: there is nothing to show.
+            m_downState->set(LMQRequester::isBadReply(error) ? LMQReqStateDone : LMQReqStateFailed);
         });
 }
 
-void LMQSCityViewController::cityReply(const Json& body)
+void LMQSCityViewController::cityReply(std::shared_ptr<LMQCityModel> city, const Json& body)
 {
-    try {
-        m_cityModel = LMQCityModel::fromJSON(body);
-        LMQDBManager::updateData(LMQTypeGetCityList, linkObject(), "0", toString(body));
-        preselect();
-        m_tableView->reloadData();
-        m_subTableView->reloadData();
-        if (m_selectCityIndex >= 0 && m_selectCityIndex < m_tableView->numberOfRows(0))
-            m_tableView->selectRow({ 0, m_selectCityIndex }, true, ui::TableViewScrollPosition::Middle);
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("reqVodlistData = %s", e.what());
-    }
+    m_cityModel = std::move(city);
+    LMQDBManager::updateData(LMQTypeGetCityList, linkObject(), "0", toString(body));
+    preselect();
+    m_tableView->reloadData();
+    m_subTableView->reloadData();
+    if (m_selectCityIndex >= 0 && m_selectCityIndex < m_tableView->numberOfRows(0))
+        m_tableView->selectRow({ 0, m_selectCityIndex }, true, ui::TableViewScrollPosition::Middle);
     m_downState->set(LMQReqStateDone);
 }
 

@@ -72,7 +72,7 @@ protected:
     LMQSCityViewController();
 
 private:
-    void cityReply(const Json& body);
+    void cityReply(std::shared_ptr<LMQCityModel> city, const Json& body);
     void preselect();
     // The city or district at a position of the list; none outside it (or
     // for an entry of the reply that did not read).

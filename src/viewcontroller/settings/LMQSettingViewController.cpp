@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
@@ -136,7 +137,7 @@ void LMQSettingViewController::updateAction(ui::Button& sender)
 
     requester().send(LMQTypeGetVersion, Json::object(), [this](const Json& body) { versionReply(body); },
         [this](const core::Error& error) {
-            SK_LOG_INFO("version check failed: %s", error.description.c_str());
+            SK_LOG_INFO("version check failed: %s", errorLogText(error).c_str());
             m_downState->set(LMQReqStateFailed);
         });
 }

@@ -2,6 +2,7 @@
 
 #include "manager/LMQAppState.h"
 #include "manager/LMQHttpAdepter.h"
+#include "model/JSONMapper.h"
 #include "platform/core/Error.h"
 #include "platform/core/MainThread.h"
 
@@ -9,6 +10,23 @@
 
 #include <map>
 #include <utility>
+
+namespace {
+
+// Bytes of a reply that does not map kept in the error's description.
+constexpr std::size_t kReplyStartBytes = 160;
+
+std::string replyStart(const Json& reply)
+{
+    std::string text = reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kReplyStartBytes) {
+        text.resize(kReplyStartBytes);
+        text += "...";
+    }
+    return text;
+}
+
+} // namespace
 
 // What the requester knows, shared with the callbacks of its requests (which
 // hold it weakly, so a reply after the requester went finds nothing).
@@ -78,6 +96,25 @@ void LMQRequester::send(LMQHttpReqType type, const Json& body, OnReply ok, OnFai
             if (auto requests = weak.lock())
                 requests->deliver(kind, ticket, fail, error);
         });
+}
+
+void LMQRequester::sendMapped(LMQHttpReqType type, const Json& body, TakeReply take, OnFail fail, Kind kind)
+{
+    const char* path = LMQHttpReqTypePath(type);
+    auto onReply = [path = std::string(path ? path : "?"), take = std::move(take), fail](const Json& reply) {
+        core::Error error;
+        if (take(reply, error))
+            return;
+        error.description = path + " reply: " + error.description + "; body " + replyStart(reply);
+        if (fail)
+            fail(error);
+    };
+    send(type, body, std::move(onReply), std::move(fail), std::move(kind));
+}
+
+bool LMQRequester::isBadReply(const core::Error& error)
+{
+    return error.domain == JSONMapper::kErrorDomain;
 }
 
 void LMQRequester::cancel(const Kind& kind)

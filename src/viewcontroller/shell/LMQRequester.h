@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <type_traits>
 
 namespace core {
 struct Error;
@@ -29,6 +30,18 @@ struct Error;
 //         [this](const Json& body) { cityReply(body); },
 //         [this](const core::Error& error) { ... });
 //
+// A reply that is a record is sent for as one: send<Record> maps the body to
+// the record through the mapper and hands the record over (with the body
+// too, to a callback that takes it: for the reply cache). A body that does
+// not map reaches `fail` as a bad reply (isBadReply: the mapper's error, its
+// description naming the path, what did not map and the start of the body),
+// so no screen reads a reply by hand; the requester does not log it, the
+// failure callback does, with its other failures.
+//
+//     requester().send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
+//         [this](std::shared_ptr<LMQCityModel> city) { ... },
+//         [this](const core::Error& error) { if (LMQRequester::isBadReply(error)) ...; });
+//
 // Main thread only. Dropping the requester drops the replies still on their
 // way (their transfers run on); cancel and cancelAll stop the transfers too.
 class LMQRequester {
@@ -48,6 +61,27 @@ public:
     // Sends `body` as a request of `type` (kind: `kind`, or the type's when
     // empty). A request of that kind still on its way is no longer answered.
     void send(LMQHttpReqType type, const Json& body, OnReply ok, OnFail fail = {}, Kind kind = {});
+    // The same for a reply that maps to `Record`: `ok` takes the record
+    // (std::shared_ptr<Record>), or the record and the body; a body that does
+    // not map goes to `fail` as a bad reply.
+    template <class Record, class OnRecord>
+    void send(LMQHttpReqType type, const Json& body, OnRecord ok, OnFail fail, Kind kind = {})
+    {
+        sendMapped(type, body,
+            [ok = std::move(ok)](const Json& reply, core::Error& error) mutable {
+                auto record = Record::fromJSON(reply, &error);
+                if (!record)
+                    return false;
+                if constexpr (std::is_invocable_v<OnRecord&, std::shared_ptr<Record>, const Json&>)
+                    ok(std::move(record), reply);
+                else
+                    ok(std::move(record));
+                return true;
+            },
+            std::move(fail), std::move(kind));
+    }
+    // Whether a failure is a reply that did not map to its record.
+    static bool isBadReply(const core::Error& error);
     // The request of that kind, if one is on its way, is stopped and never
     // answered.
     void cancel(const Kind& kind);
@@ -59,6 +93,12 @@ public:
     bool isRunning(LMQHttpReqType type) const { return isRunning(kindOf(type)); }
 
 private:
+    // Maps a reply and hands it on; false, with `error` filled, when the
+    // reply does not map.
+    using TakeReply = std::function<bool(const Json& reply, core::Error& error)>;
+
+    void sendMapped(LMQHttpReqType type, const Json& body, TakeReply take, OnFail fail, Kind kind);
+
     struct Requests;
     std::shared_ptr<Requests> m_requests;
 };

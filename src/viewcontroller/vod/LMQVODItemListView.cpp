@@ -3,6 +3,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "model/JSONMapper.h"
 #include "model/LMQCateItemModel.h"
@@ -242,13 +243,19 @@ void LMQVODItemListView::reqVodItemlistData(int refreshKind, const Json& conditi
     body["order"] = order;
 
     const std::string key = cacheKey(m_vodItemModel, m_vodItemDataModel);
-    m_requester->send(LMQTypeGetVODDCateItem, body,
-        [this, refreshKind, reqType, ps, key](const Json& reply) {
-            handleReply(reply, reqType, ps, key);
+    m_requester->send<LMQCateModel>(LMQTypeGetVODDCateItem, body,
+        [this, refreshKind, reqType, ps, key](std::shared_ptr<LMQCateModel> model) {
+            handleReply(std::move(model), reqType, ps, key);
             endRefreshingLater(refreshKind);
         },
         [this, refreshKind, reqType](const core::Error& error) {
-            SK_LOG_INFO("LMQTypeGetVODDCateItem failed: %s", error.description.c_str());
+            // What does not map replaces nothing and is not cached, as a
+            // failure; a page that did not come is asked for again by the
+            // next pull up.
+            if (LMQRequester::isBadReply(error))
+                SK_LOG_ERROR("LMQTypeGetVODDCateItem = %s", errorLogText(error).c_str());
+            else
+                SK_LOG_INFO("LMQTypeGetVODDCateItem failed: %s", errorLogText(error).c_str());
             handleFailure(reqType);
             endRefreshingLater(refreshKind);
         },
@@ -263,17 +270,9 @@ void LMQVODItemListView::dropWhatIsOnItsWay()
     m_stripEnds.clear();
 }
 
-void LMQVODItemListView::handleReply(const Json& body, int reqType, long pageSize, const std::string& key)
+void LMQVODItemListView::handleReply(std::shared_ptr<LMQCateModel> model, int reqType, long pageSize,
+                                     const std::string& key)
 {
-    core::Error error;
-    auto model = LMQCateModel::fromJSON(body, &error);
-    if (!model) {
-        // What does not map replaces nothing and is not cached; a page that
-        // did not come is asked for again by the next pull up.
-        SK_LOG_ERROR("LMQTypeGetVODDCateItem = %s", error.description.c_str());
-        handleFailure(reqType);
-        return;
-    }
     auto footer = refreshFooter();
     if (reqType == ReqReplace) {
         m_cateModel = model;

@@ -95,7 +95,7 @@ private:
     // Pull down: the list again from page 1.
     void headerRereshing();
     void reqVodItemlistData(int refreshKind, const Json& conditions, long order, int reqType, long pno, long ps);
-    void handleReply(const Json& body, int reqType, long pageSize, const std::string& key);
+    void handleReply(std::shared_ptr<LMQCateModel> model, int reqType, long pageSize, const std::string& key);
     void handleFailure(int reqType);
     // After 0.5 s, unless the list has been loaded again since: the table
     // reloads and the strip of `refreshKind` stops turning.

@@ -4,6 +4,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQCateItemModel.h"
@@ -155,28 +156,25 @@ void LMQVODViewController::headerRereshing()
 
 void LMQVODViewController::reqVodlistData()
 {
-    requester().send(LMQTypeGetVODIndex, Json::object(),
-        [this](const Json& body) {
-            vodReply(body);
+    requester().send<LMQVODModel>(LMQTypeGetVODIndex, Json::object(),
+        [this](std::shared_ptr<LMQVODModel> model, const Json& body) {
+            vodReply(std::move(model), body);
             endRefreshingLater();
         },
         [this](const core::Error& error) {
-            SK_LOG_INFO("reqVodlistData failed: %s", error.description.c_str());
+            // A reply that does not map leaves the catalogue shown, and the
+            // one cached, as they were.
+            if (LMQRequester::isBadReply(error))
+                SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
+            else
+                SK_LOG_INFO("reqVodlistData failed: %s", errorLogText(error).c_str());
             endRefreshingLater();
         });
 }
 
-void LMQVODViewController::vodReply(const Json& body)
+void LMQVODViewController::vodReply(std::shared_ptr<LMQVODModel> model, const Json& body)
 {
-    core::Error error;
-    auto model = LMQVODModel::fromJSON(body, &error);
-    if (!model) {
-        // A reply that does not map leaves the catalogue shown, and the one
-        // cached, as they were.
-        SK_LOG_ERROR("reqVodlistData = %s", error.description.c_str());
-        return;
-    }
-    m_vodModel = model;
+    m_vodModel = std::move(model);
     LMQDBManager::updateData(LMQTypeGetVODIndex, linkObject(), kVodCacheCategory, toString(body));
     m_tableView->reloadData();
     m_needsUpdate = false;

@@ -75,7 +75,7 @@ private:
     // The table's pull down.
     void headerRereshing();
     void reqVodlistData();
-    void vodReply(const Json& body);
+    void vodReply(std::shared_ptr<LMQVODModel> model, const Json& body);
     void endRefreshingLater();
     std::shared_ptr<ui::RefreshControl> refreshHeader() const;
     // The categories of a row (one to three; none past the section's end).

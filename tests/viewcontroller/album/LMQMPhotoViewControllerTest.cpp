@@ -14,6 +14,8 @@
 
 #include "viewcontroller/album/AlbumFixture.h"
 
+#include "support/LogCapture.h"
+
 #include <gtest/gtest.h>
 
 namespace test {
@@ -154,6 +156,15 @@ TEST_F(AlbumScreenTest, ListFailuresAreShownAndTheAlbumKeepsWhatItHad)
             settle();
         }
     }
+}
+
+TEST_F(AlbumScreenTest, AFailedListIsLoggedWithTheServersCodeAndMessage)
+{
+    linkBox();
+    test::LogCapture log;
+    openAlbum();
+    failApi(0, 1002, "参数错误");
+    EXPECT_TRUE(log.contains("album list failed: server 1002 \"参数错误\"")) << log.text();
 }
 
 TEST_F(AlbumScreenTest, UploadIsOfferedOnlyOnceTheLinkedBoxsAlbumHasLoaded)

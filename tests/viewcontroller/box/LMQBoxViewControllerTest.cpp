@@ -353,6 +353,18 @@ TEST_F(LMQBoxViewControllerTest, RenameAnswersNameTheListedBoxOrSayTheyFailed)
     EXPECT_EQ(screen->downState(), 2);
 }
 
+TEST_F(LMQBoxViewControllerTest, ARenameAnswerWithoutTheNameIsLoggedAndRenamesNothing)
+{
+    auto screen = openWithBoxes();
+    test::LogCapture log;
+    renameRow("书房", "卧室");
+    answerLast({ { "id", 86001002 } });
+    EXPECT_EQ(screen->downState(), 4);
+    EXPECT_TRUE(log.contains("error  reqBoxInfo")) << log.text();
+    EXPECT_TRUE(visibleAlert().empty());
+    EXPECT_EQ(statuses(), (std::vector<std::string> { "客厅 已连接", "书房 已断开" }));
+}
+
 TEST_F(LMQBoxViewControllerTest, FailuresShowTheServersMessageOrTheirOwnAndChangeNothing)
 {
     auto screen = openWithBoxes();

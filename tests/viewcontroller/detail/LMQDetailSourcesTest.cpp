@@ -59,6 +59,16 @@ TEST_F(LMQDetailSourcesTest, EpisodeListFailuresShowInTheEpisodeArea)
     EXPECT_FALSE(note->isHidden());
     EXPECT_FALSE(driver.find<ui::ActivityIndicator>("episodesSpinner")->isAnimating());
     EXPECT_EQ(rows(), 0);
+
+    // A reply that is no episode list says the data is wrong.
+    pickSource("源一", "源二");
+    ASSERT_EQ(fake->count(), 3u);
+    answer(2, json::array({ 1, 2 }));
+    EXPECT_EQ(screen->seriesV(), 4);
+    EXPECT_EQ(note->text(), "数据异常");
+    EXPECT_FALSE(note->isHidden());
+    EXPECT_FALSE(driver.find<ui::ActivityIndicator>("episodesSpinner")->isAnimating());
+    EXPECT_EQ(rows(), 0);
 }
 
 TEST_F(LMQDetailSourcesTest, ATitleWithoutSourcesAsksForNoEpisodes)

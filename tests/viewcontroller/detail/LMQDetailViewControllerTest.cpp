@@ -43,6 +43,7 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
         { "network", true, nullptr, { "网络异常", "返回", "重试" }, 3 },
         { "empty body", false, json::object(), { "无数据", "返回", "重试" }, 2 },
         { "not a record", false, json::array({ 1, 2 }), { "无数据", "返回", "重试" }, 2 },
+        { "no body", false, nullptr, { "无数据", "返回", "重试" }, 2 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +95,8 @@ TEST_F(LMQDetailViewControllerTest, PriceTextsFollowTheDisplay)
     const Case cases[] = {
         { "1500", "2", "¥ 15.0/集" }, { "1500", "1", "¥ 15.0" }, { "1550", "3", "¥ 15.5" }, { "0", "2", "免费" },
         { "-100", "1", "免费" }, { "", "1", "免费" }, { "12元", "1", "免费" }, { "abc", "2", "免费" },
+        { " 1500", "1", "¥ 15.0" }, { "+1500", "1", "¥ 15.0" }, { "1500 ", "1", "免费" }, { " ", "1", "免费" },
+        { "99999999999999999999", "1", "免费" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(LMQDetailLayout::priceText(c.price, c.display), c.text) << c.price << " " << c.display;

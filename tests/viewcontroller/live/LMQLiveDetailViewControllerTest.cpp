@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "view/UIColumnView.h"
+#include "viewcontroller/live/LMQLiveBillLoader.h"
 #include "viewcontroller/live/LMQLiveBillViewCell.h"
 #include "viewcontroller/live/LMQLiveContextViewCell.h"
 #include "viewcontroller/live/LMQLiveTVSwitch.h"
@@ -373,6 +374,20 @@ TEST_F(LMQLiveDetailViewControllerTest, TabsAreAtLeastSeventyPointsAndAChannelOu
     EXPECT_DOUBLE_EQ(page->tabWidth(0), 70);
     EXPECT_DOUBLE_EQ(page->tabOrigin(2), 140);
     EXPECT_DOUBLE_EQ(pages()->contentOffset().x, 0);
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, AGuideReplyThatIsNoGuideEndsTheWaitQuietly)
+{
+    auto page = open(0);
+    const long today = lastRequest("live/bill");
+    ASSERT_GE(today, 0);
+    answer(static_cast<std::size_t>(today), json::array({ 1, 2 }));
+    auto cell = page->pageCell(0);
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(page->reqBillState(), LMQReqStateDone);
+    EXPECT_FALSE(cell->isLoading());
+    EXPECT_FALSE(driver.findView("网络异常")) << "no failure is told";
+    EXPECT_FALSE(LMQLiveBillLoader::isLoaded(*model->list().at(0), 1)) << "no guide is kept";
 }
 
 } // namespace

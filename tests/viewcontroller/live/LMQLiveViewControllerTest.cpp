@@ -248,4 +248,27 @@ TEST_F(LMQLiveViewControllerTest, AChannelWithoutGuideSaysSo)
     EXPECT_EQ(row->half(0).nextTvTitle->text(), "");
 }
 
+TEST_F(LMQLiveViewControllerTest, AReplyThatIsNoChannelListCountsAsHandledAndKeepsTheListShown)
+{
+    auto live = open();
+    answer(0, liveListReply());
+    advance(6);
+    live->viewDidAppear(false);
+    ASSERT_EQ(fake->count(), 2u);
+    answer(1, json::array({ 1, 2 }));
+    EXPECT_EQ(table()->numberOfRows(0), 4) << "the channels shown stay";
+    advance(3);
+    live->viewDidAppear(false);
+    EXPECT_EQ(fake->count(), 2u) << "handled: the next fetch is due five seconds after it";
+
+    // A failure is not handled: the five seconds still count from the last reply handled.
+    advance(3);
+    live->viewDidAppear(false);
+    ASSERT_EQ(fake->count(), 3u);
+    answer(2, json::object(), 1404);
+    EXPECT_EQ(table()->numberOfRows(0), 4);
+    live->viewDidAppear(false);
+    EXPECT_EQ(fake->count(), 4u);
+}
+
 } // namespace

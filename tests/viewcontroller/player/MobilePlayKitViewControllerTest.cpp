@@ -285,6 +285,17 @@ TEST_F(MobilePlayKitViewControllerTest, AFailedEpisodeListHidesTheBubbleQuietlyA
     EXPECT_FALSE(media->called("setDataSource"));
 }
 
+TEST_F(MobilePlayKitViewControllerTest, AnEpisodeListReplyThatIsNoRecordCountsAsAFailure)
+{
+    open(programme("2", 1, 0));
+    answer(0, Json::array({ 1, 2 }));
+    advance(1);
+    EXPECT_EQ(opener->seriesV(), LMQReqStateFailed);
+    EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
+    EXPECT_FALSE(ui::AlertView::visibleAlert());
+    EXPECT_EQ(fake->count(), 1u);
+}
+
 TEST_F(MobilePlayKitViewControllerTest, ALiveChannelAsksForItsAddressAtOnceWithTheFixedCodesAndHasNoChoices)
 {
     openLive();

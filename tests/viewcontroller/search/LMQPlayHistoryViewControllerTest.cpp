@@ -149,6 +149,26 @@ TEST_F(LMQPlayHistoryViewControllerTest, AFailureAlertsAndKeepsTheListShown)
     EXPECT_EQ(days()->numberOfSections(), 4);
 }
 
+TEST_F(LMQPlayHistoryViewControllerTest, ARefusalIsLoggedWithTheServersCodeAndMessage)
+{
+    state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
+    test::LogCapture log;
+    open();
+    refuseLast("history/list", 1301, "没有绑定机顶盒");
+    EXPECT_TRUE(log.contains("play history failed: server 1301 \"没有绑定机顶盒\"")) << log.text();
+}
+
+TEST_F(LMQPlayHistoryViewControllerTest, AReplyThatIsNoHistoryKeepsTheListShownAndAlertsNothing)
+{
+    state->logInWithBoxes({ { { "id", 86001001 }, { "name", "客厅" }, { "status", 1 } } });
+    open();
+    answerLast("history/list", fourDays());
+    screen->reqPHAction();
+    answerLast("history/list", nlohmann::json::array({ 1, 2 }));
+    EXPECT_TRUE(visibleAlert().empty());
+    EXPECT_EQ(days()->numberOfSections(), 4);
+}
+
 TEST_F(LMQPlayHistoryViewControllerTest, WithoutABoxTheTipBarShowsAndANewLinkFetchesAgainOnReturn)
 {
     state->logInWithBoxes(nlohmann::json::array());

@@ -164,6 +164,15 @@ TEST_F(LMQSearchViewControllerTest, AReplyThatIsNoSearchResultSaysDataError)
     EXPECT_EQ(screen->searchModel(), nullptr);
 }
 
+TEST_F(LMQSearchViewControllerTest, ARefusedSearchIsLoggedWithTheServersCodeAndMessage)
+{
+    open();
+    test::LogCapture log;
+    search("news");
+    refuseLast("search", 1002, "参数错误");
+    EXPECT_TRUE(log.contains("search failed: server 1002 \"参数错误\"")) << log.text();
+}
+
 TEST_F(LMQSearchViewControllerTest, NothingMatchedShowsTheRecommendationsAsTilesAndOpensNone)
 {
     open();

@@ -239,6 +239,16 @@ TEST_F(LMQVoiceViewControllerTest, RepliesWithoutHitsAndFailuresSayWhyAndLeaveTh
     }
 }
 
+TEST_F(LMQVoiceViewControllerTest, ARefusedSearchIsLoggedWithTheServersCodeAndMessage)
+{
+    test::LogCapture log;
+    engine->enqueue(Dictation::saying("news"));
+    open();
+    advance(2);
+    refuseLast("search", 1404, "没有找到");
+    EXPECT_TRUE(log.contains("voice search failed: server 1404 \"没有找到\"")) << log.text();
+}
+
 TEST_F(LMQVoiceViewControllerTest, DictationsThatGiveNoTextSayWhy)
 {
     struct Case {

@@ -2,6 +2,7 @@
 
 #include "platform/core/MainLoop.h"
 
+#include "support/LogCapture.h"
 #include "support/ScreenFixture.h"
 
 #include <nlohmann/json.hpp>
@@ -38,6 +39,15 @@ protected:
         const auto found = apiRequests(path);
         ASSERT_FALSE(found.empty()) << "no request to " << path;
         answer(found.back(), body);
+    }
+    // Answers the last request to `path` with the server's refusal.
+    void refuseLast(const std::string& path, int code, const std::string& msg)
+    {
+        const auto found = apiRequests(path);
+        ASSERT_FALSE(found.empty()) << "no request to " << path;
+        const nlohmann::json reply { { "result", { { "code", code }, { "msg", msg } } }, { "body", nlohmann::json::object() } };
+        fake->respond(found.back(), 200, "application/json", reply.dump());
+        core::MainLoop::main().runPending();
     }
     // Fails the last request to `path` as a lost connection would.
     void failLast(const std::string& path)

@@ -1,10 +1,14 @@
 #include "viewcontroller/shell/LMQRequester.h"
 
 #include "manager/LMQHttpReqType.h"
+#include "model/JSONMapper.h"
+#include "model/LMQBoxModel.h"
+#include "model/LMQCityModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/MainLoop.h"
 
 #include "support/AppStateFixture.h"
+#include "support/LogCapture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -172,6 +176,84 @@ TEST_F(LMQRequesterTest, TheOwnerLivesThroughItsCallbackWhichMaySendTheNextReque
     ASSERT_EQ(fake->count(), 2u);
     EXPECT_EQ(sent(1)["body"], (Json { { "again", true } }));
     EXPECT_TRUE(requester->isRunning(LMQTypeGetCityList));
+}
+
+TEST_F(LMQRequesterTest, ARecordReplyArrivesMappedAndOneThatDoesNotMapFailsAsABadReply)
+{
+    std::vector<std::string> events;
+    std::vector<core::Error> failures;
+    auto send = [&](const std::string& name) {
+        requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(),
+            [&events, name](std::shared_ptr<LMQBoxModel> box) {
+                events.push_back(name + " box " + std::to_string(box->id()) + " " + box->name());
+            },
+            [&events, &failures, name](const core::Error& error) {
+                events.push_back(name + " fail" + (LMQRequester::isBadReply(error) ? " bad reply" : ""));
+                failures.push_back(error);
+            });
+    };
+    test::LogCapture log;
+    send("box");
+    answer(0, { { "id", "86001003" }, { "name", "客厅" }, { "status", 1 } });
+    send("no id");
+    answer(1, { { "name", "客厅" }, { "status", 1 } });
+    send("no object");
+    answer(2, Json::array({ 1, 2 }));
+    send("no body");
+    answer(3, nullptr);
+    send("refused");
+    answer(4, { { "id", 1 }, { "status", 1 } }, 1202);
+    EXPECT_EQ(events, (std::vector<std::string> { "box box 86001003 客厅", "no id fail bad reply",
+                          "no object fail bad reply", "no body fail bad reply", "refused fail" }));
+    ASSERT_EQ(failures.size(), 4u);
+    EXPECT_EQ(failures[0].code, JSONMapper::kErrorRequiredMissing);
+    EXPECT_EQ(failures[1].code, JSONMapper::kErrorNotAnObject);
+    EXPECT_FALSE(failures[0].msg) << "no message: each screen shows its own text for a bad reply";
+    // The description names the request, what did not map and how the body began.
+    EXPECT_NE(failures[0].description.find("box/add"), std::string::npos) << failures[0].description;
+    EXPECT_NE(failures[0].description.find("\"id\""), std::string::npos) << failures[0].description;
+    EXPECT_NE(failures[0].description.find("客厅"), std::string::npos) << failures[0].description;
+    EXPECT_FALSE(log.contains("box/add")) << "logged by the failure callback, not twice: " << log.text();
+}
+
+TEST_F(LMQRequesterTest, ARecordCallbackMayTakeTheBodyTooAndABadReplyKeepsOnlyTheStartOfIt)
+{
+    Json heardBody;
+    std::size_t cities = 0;
+    requester->send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
+        [&](std::shared_ptr<LMQCityModel> city, const Json& body) {
+            cities = city->list().count();
+            heardBody = body;
+        },
+        heard.fail("city"));
+    const Json reply { { "list", Json::array({ { { "id", "1" }, { "name", "南昌" } } }) }, { "extra", true } };
+    answer(0, reply);
+    EXPECT_EQ(cities, 1u);
+    EXPECT_EQ(heardBody, reply) << "the body as it came, keys the record has not included";
+
+    std::string description;
+    requester->send<LMQCityModel>(LMQTypeGetCityList, Json::object(), [](std::shared_ptr<LMQCityModel>) {},
+        [&](const core::Error& error) { description = error.description; });
+    answer(1, { { "list", std::string(100000, 'x') } });
+    EXPECT_LT(description.size(), 1000u) << "a long reply is not copied whole into the error";
+}
+
+TEST_F(LMQRequesterTest, ABadReplyIsHeardOnlyWhileItsRequestIsCurrentAndItsOwnerThere)
+{
+    requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
+        heard.fail("replaced"));
+    requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
+        heard.fail("current"));
+    answer(0, Json::array());
+    answer(1, Json::array());
+    EXPECT_EQ(heard.events, (std::vector<std::string> { "current fail 1" }));
+    EXPECT_FALSE(requester->isRunning(LMQTypeAddBox));
+
+    requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
+        heard.fail("gone"));
+    owner.reset();
+    answer(2, Json::array());
+    EXPECT_EQ(heard.events.size(), 1u) << ::testing::PrintToString(heard.events);
 }
 
 } // namespace
