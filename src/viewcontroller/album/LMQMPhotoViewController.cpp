@@ -337,7 +337,7 @@ void LMQMPhotoViewController::listDidFail(const core::Error& error)
             {}, [this] { BackAction(); });
         return;
     }
-    ui::AlertView::create("提示", album::messageOf(error, "获取列表失败"), std::nullopt, { "确定" })->show();
+    LMQScreenKit::showMessage(album::messageOf(error, "获取列表失败"), { .title = "提示" });
 }
 
 void LMQMPhotoViewController::offerReload()
@@ -504,7 +504,7 @@ void LMQMPhotoViewController::deleteChosen()
     m_requests->remove(std::move(chosen), [this] { didDelete(); },
         [this](const core::Error& error) {
             endWaiting(LMQReqStateFailed);
-            ui::AlertView::create("提示", album::messageOf(error, "删除相片失败"), std::nullopt, { "确定" })->show();
+            LMQScreenKit::showMessage(album::messageOf(error, "删除相片失败"), { .title = "提示" });
         });
 }
 

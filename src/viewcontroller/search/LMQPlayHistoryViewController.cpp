@@ -14,7 +14,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -134,7 +133,7 @@ void LMQPlayHistoryViewController::reqPHAction()
             SK_LOG_INFO("play history failed: %s %lld %s", error.domain.c_str(), static_cast<long long>(error.code),
                 error.description.c_str());
             const std::string message = error.msg && !error.msg->empty() ? *error.msg : "获取数据失败";
-            ui::AlertView::create("提示", message, std::nullopt, { "绑定" })->show();
+            LMQScreenKit::showMessage(message, { .title = "提示", .button = "绑定" });
         });
 }
 
