@@ -41,7 +41,7 @@ constexpr double kAlbumBarRise = 70;
 // The thumbnail side in pixels: 200 design points.
 long thumbnailSide()
 {
-    return static_cast<long>(designPoints(200));
+    return static_cast<long>(200 * designScale());
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void LMQMPhotoViewController::viewDidLoad()
     m_defaultView->addSubview(m_imgView);
 
     m_gridView = ui::CollectionView::create(
-        { 0, 0, width, m_defaultView->bounds().height() - designPoints(kAlbumBarRise) },
+        { 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * designScale() },
         album::squareTileLayout(kAlbumTile, kAlbumGap));
     m_gridView->setIdentifier("photos");
     m_gridView->setBackgroundColor(ui::Color::clear());
@@ -170,7 +170,7 @@ std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::st
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + ".png"));
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + "_choose.png"), ui::ControlState::Highlighted);
     button->setTitle(title);
-    button->titleLabel()->setFont(ui::Font::systemFont(designPoints(17)));
+    button->titleLabel()->setFont(ui::Font::systemFont(17 * designScale()));
     m_defaultView->addSubview(button);
     return button;
 }

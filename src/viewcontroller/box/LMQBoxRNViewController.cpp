@@ -191,7 +191,8 @@ void LMQBoxRNViewController::BtnAction(ui::Button& sender)
         sendName(roomNames()[static_cast<std::size_t>(tag)]);
         return;
     }
-    auto popupView = LMQModifyBoxView::create({ 0, 0, designPoints(220), designPoints(120) });
+    const double s = designScale();
+    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s });
     popupView->setDelegate(weakSelf(this));
     m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
     auto weak = weakSelf(this);

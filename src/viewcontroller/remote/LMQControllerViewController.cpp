@@ -77,7 +77,7 @@ void LMQControllerViewController::viewDidLoad()
 
 std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteKey key, const char* image, double x, double y)
 {
-    const double size = designPoints(50);
+    const double size = 50 * designScale();
     auto button = LMQControlButton::create({ x, y, size, size });
     button->setIdentifier("key." + LMQRemoteManager::getRK(key));
     button->setPlayControlType(key);

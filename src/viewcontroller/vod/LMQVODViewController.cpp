@@ -292,14 +292,14 @@ std::optional<double> LMQVODViewController::heightForRow(ui::TableView& tableVie
 {
     (void)tableView;
     (void)indexPath;
-    return designPoints(90);
+    return 90 * designScale();
 }
 
 std::optional<double> LMQVODViewController::heightForHeader(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    return designPoints(40);
+    return 40 * designScale();
 }
 
 std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& tableView, long section)
