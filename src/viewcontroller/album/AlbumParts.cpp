@@ -60,16 +60,6 @@ std::string messageOf(const core::Error& error, const std::string& fallback)
     return error.msg && !error.msg->empty() ? *error.msg : fallback;
 }
 
-void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state)
-{
-    state.set(LMQReqStateRunning);
-    if (!overlay)
-        return;
-    // A worker still running waits on the same state.
-    if (!state.showOverlayUntilEnded(*overlay))
-        overlay->show(false);
-}
-
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome)
 {
     state.set(outcome);

@@ -20,7 +20,7 @@ class View;
 } // namespace ui
 
 // What the album screens share: the manage button, the tile grids, the
-// texts of their failure alerts and the waiting on their requests.
+// texts of their failure alerts and the end of the waiting on their requests.
 namespace album {
 
 inline constexpr double kHeadHeight = 44;
@@ -46,11 +46,9 @@ void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::s
 // The error's "msg" when it is a text with something in it, else `fallback`.
 std::string messageOf(const core::Error& error, const std::string& fallback);
 
-// Shows the overlay until `state` ends; its worker waits on the state, not
-// on the screen.
-void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state);
-// The request ended with `outcome` (LMQReqStateDone, LMQReqStateFailed): the
-// overlay goes at once, so the screen answers the next tap.
+// A request started with LMQReqStateMonitor::startWithOverlay ended with
+// `outcome` (LMQReqStateDone, LMQReqStateFailed): the overlay goes at once,
+// so the screen answers the next tap.
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome);
 
 // Runs `update` of the owner on the main loop once for all the calls made

@@ -304,7 +304,7 @@ void LMQMPhotoViewController::helpAction()
 
 void LMQMPhotoViewController::startWaiting()
 {
-    album::startWaiting(m_progressHUD, *m_reqState);
+    m_reqState->startWithOverlay(m_progressHUD);
 }
 
 void LMQMPhotoViewController::endWaiting(LMQReqState outcome)

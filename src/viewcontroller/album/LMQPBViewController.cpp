@@ -466,7 +466,7 @@ void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
 
 void LMQPBViewController::startWaiting()
 {
-    album::startWaiting(m_progressHUD, *m_reqSwitchScreenFlag);
+    m_reqSwitchScreenFlag->startWithOverlay(m_progressHUD);
 }
 
 void LMQPBViewController::endWaiting(LMQReqState outcome)

@@ -136,8 +136,7 @@ void LMQBoxRNViewController::sendName(const std::string& name)
 {
     if (!m_boxModel)
         return;
-    m_downState->set(LMQReqStateRunning);
-    m_downState->showOverlayUntilEnded(*m_progressHUD);
+    m_downState->startWithOverlay(m_progressHUD);
     const Json body = { { "id", m_boxModel->id() }, { "name", name } };
     requester().send(LMQTypeRenameBox, body,
         [this](const Json& reply) {
