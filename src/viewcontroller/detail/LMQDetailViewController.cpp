@@ -126,7 +126,7 @@ void LMQDetailViewController::buildTitleBar()
     bar->titleLabel()->setFrame({ 50 * s, 7 * s, w - 100 * s, 30 * s });
     bar->titleLabel()->setFont(ui::Font::systemFont(20 * s));
     bar->divider()->setFrame({ 0, 43.5 * s, w, 0.5 * s });
-    bar->divider()->setBackgroundColor(ui::Color::rgb(220, 220, 220));
+    bar->divider()->setBackgroundColor(dividerGreyColor());
 
     m_remoteButton = ui::Button::create(ui::ButtonType::Custom, { w - 50 * s, s, 42 * s, 42 * s });
     m_remoteButton->setImage(ui::Image::named("tv_control2/button_tvcontrol_1"));
