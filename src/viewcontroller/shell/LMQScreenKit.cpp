@@ -1,6 +1,8 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 
+#include "additions/UILabelAdditions.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
 
 #include <optional>
@@ -71,4 +73,13 @@ std::shared_ptr<ui::AlertView> LMQScreenKit::showMessage(const std::string& mess
         });
     alert->show();
     return alert;
+}
+
+std::shared_ptr<ui::View> LMQScreenKit::sectionHeader(double width, double height, const std::string& title,
+                                                     double rightInset)
+{
+    auto header = ui::View::create(ui::Rect { 0, 0, width, height });
+    header->setBackgroundColor(ui::Color::white());
+    header->addSubview(makeLabel({ 10, 0, width - 10 - rightInset, height }, title, { .fontSize = 18 }));
+    return header;
 }

@@ -8,11 +8,13 @@
 
 namespace ui {
 class AlertView;
-}
+class View;
+} // namespace ui
 
 // What many screens do alike, done one way: open the box list when a box is
-// needed, show a message. (The design's scale, colours and labels are in the
-// additions: designScale(), selectedBlueColor(), makeLabel().)
+// needed, show a message, head a list's section. (The design's scale, colours
+// and labels are in the additions: designScale(), selectedBlueColor(),
+// makeLabel().)
 class LMQScreenKit {
 public:
     LMQScreenKit() = delete;
@@ -58,4 +60,10 @@ public:
     static std::shared_ptr<ui::AlertView> showMessage(const std::string& message);
     static std::shared_ptr<ui::AlertView> showMessage(const std::string& message, const MessageTitles& titles,
                                                       std::function<void()> onClosed = {});
+
+    // The header of a list's section: white, `width` x `height`, its title
+    // in body text of 18 points from 10 points in to `rightInset` points
+    // before the right edge.
+    static std::shared_ptr<ui::View> sectionHeader(double width, double height, const std::string& title,
+                                                   double rightInset = 10);
 };

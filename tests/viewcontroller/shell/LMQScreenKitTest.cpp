@@ -1,6 +1,8 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 
+#include "additions/UIColorAdditions.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
 
@@ -145,6 +147,27 @@ TEST_F(LMQScreenKitTest, AnOfferWithItsOwnOpenerLeavesTheListToIt)
     ASSERT_TRUE(gone.expired());
     ASSERT_TRUE(driver.pressAlertButton("绑定"));
     EXPECT_EQ(heard, std::vector<std::string> { "opened" });
+}
+
+TEST_F(LMQScreenKitTest, ASectionHeaderIsWhiteWithItsTitleInEighteenPointBodyText)
+{
+    struct Case {
+        double rightInset;
+        double labelWidth;
+    };
+    for (const Case& c : { Case { 10, 300 }, Case { 0, 310 } }) {
+        SCOPED_TRACE(c.rightInset);
+        auto header = LMQScreenKit::sectionHeader(320, 36, "热播", c.rightInset);
+        EXPECT_EQ(header->frame(), (ui::Rect { 0, 0, 320, 36 }));
+        EXPECT_EQ(header->backgroundColor(), ui::Color::white());
+        ASSERT_EQ(header->subviews().size(), 1u);
+        auto title = std::dynamic_pointer_cast<ui::Label>(header->subviews().front());
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->frame(), (ui::Rect { 10, 0, c.labelWidth, 36 }));
+        EXPECT_EQ(title->text(), "热播");
+        EXPECT_EQ(title->font().size, 18);
+        EXPECT_EQ(title->textColor(), bodyTextColor());
+    }
 }
 
 } // namespace
