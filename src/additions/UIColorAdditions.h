@@ -29,3 +29,10 @@ inline constexpr ui::Color faintTextColor() { return ui::Color::rgb(201, 201, 20
 inline constexpr ui::Color onAirOrangeColor() { return ui::Color::rgb(255, 129, 72); }
 // The hint bubbles.
 inline constexpr ui::Color bubbleGreyColor() { return ui::Color::rgb(230, 230, 230); }
+// The light greys of lines and panels, a shade apart as the design has them:
+// thin borders (the episode buttons),
+inline constexpr ui::Color borderGreyColor() { return ui::Color::rgb(216, 216, 216); }
+// behind the remote's keys,
+inline constexpr ui::Color keypadGreyColor() { return ui::Color::rgb(218, 218, 218); }
+// the line under a title bar drawn by its screen (the programme detail's).
+inline constexpr ui::Color dividerGreyColor() { return ui::Color::rgb(220, 220, 220); }

@@ -22,11 +22,6 @@ double designScale(double width)
     return width / kDesignWidth;
 }
 
-double designPoints(double length)
-{
-    return length * screenWidth() / kDesignWidth;
-}
-
 bool isSmallScreen()
 {
     const ui::Size pixels = ui::Screen::mainPixelSize();

@@ -5,7 +5,9 @@ float screenWidth();
 float screenHeight();
 
 // The screens are drawn from a design 320 points wide; a length of the design
-// is multiplied by the design scale to become points on this screen.
+// is multiplied by the design scale to become points on this screen, written
+// one way: `const double s = designScale();` then `12 * s` (or
+// `12 * designScale()` for a single length).
 inline constexpr double kDesignWidth = 320;
 
 // Points on this screen per design point: screenWidth() / 320.
@@ -13,8 +15,6 @@ double designScale();
 // Points per design point for a view `width` points wide drawn from the
 // 320-point design: width / 320.
 double designScale(double width);
-// A length of the design in points on this screen: length * screenWidth() / 320.
-double designPoints(double length);
 
 // Whether this is the 3.5-inch phone: 640 x 960 pixels, or 320 x 480 points.
 bool isSmallScreen();

@@ -25,11 +25,13 @@ class LMQPlayHistoryItemModel;
 // implements it; screen tests put a fake in its place.
 //
 // Screens reach it through sharedInstance() each time they need it (never
-// keeping it), and send every request as envelopeText(body):
+// keeping it). Their requests go through their requester (LMQRequester),
+// which wraps each body with envelopeText(body):
 //
-//     auto state = LMQAppState::sharedInstance();
-//     LMQHttpAdepter::create()->requesetData(LMQTypeGetIndexList,
-//         state->envelopeText(Json::object()), onReply, onFailure);
+//     auto link = LMQAppState::sharedInstance()->getCurLMQLink();
+//     requester().send(LMQTypeGetIndexList, Json::object(),
+//         [this, link](const Json& body) { handleReply(link, body); },
+//         [this](const core::Error& error) { ... });
 //
 // Calls are made on the main thread unless an operation says otherwise.
 class LMQAppState {

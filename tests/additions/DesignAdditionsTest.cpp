@@ -37,7 +37,7 @@ TEST_F(DesignAdditionsTest, DesignLengthsGrowWithTheScreenFromThe320PointDesign)
         SCOPED_TRACE(c.screen);
         useScreenWidth(c.screen);
         EXPECT_DOUBLE_EQ(designScale(), c.scale);
-        EXPECT_DOUBLE_EQ(designPoints(90), c.tile);
+        EXPECT_DOUBLE_EQ(90 * designScale(), c.tile);
     }
     EXPECT_DOUBLE_EQ(designScale(160), 0.5) << "a view half the design's width";
 }

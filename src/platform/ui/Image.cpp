@@ -65,6 +65,30 @@ GdkPixbuf* pixbufFromSurface(cairo_surface_t* surface)
     return pixbuf;
 }
 
+// A new ARGB surface of `width` x `height` pixels (at least one each way),
+// painted by `paint` through a context whose operator is SOURCE: what it
+// paints replaces the surface's pixels, alpha and all.
+template <typename Paint>
+cairo_surface_t* paintedSurface(int width, int height, const Paint& paint)
+{
+    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, width), std::max(1, height));
+    cairo_t* cr = cairo_create(surface);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    paint(cr);
+    cairo_destroy(cr);
+    return surface;
+}
+
+// Paints `source` at the context's origin and scale, smoothed, its edge
+// pixels carried on past it (so a scaled edge does not fade).
+void paintSmoothed(cairo_t* cr, cairo_surface_t* source)
+{
+    cairo_set_source_surface(cr, source, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
+    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
+    cairo_paint(cr);
+}
+
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length)
 {
     auto* out = static_cast<std::vector<std::uint8_t>*>(closure);
@@ -241,13 +265,10 @@ std::shared_ptr<Image> Image::fromGrey(const std::uint8_t* luma, int pixelWidth,
 
 std::shared_ptr<Image> Image::filled(int pixelWidth, int pixelHeight, const Color& color, double scale)
 {
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(1, pixelWidth), std::max(1, pixelHeight));
-    cairo_t* cr = cairo_create(surface);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return adoptSurface(surface, scale);
+    return adoptSurface(paintedSurface(pixelWidth, pixelHeight, [&color](cairo_t* cr) {
+        cairo_set_source_rgba(cr, color.r, color.g, color.b, color.a);
+        cairo_paint(cr);
+    }), scale);
 }
 
 Size Image::size() const
@@ -296,16 +317,10 @@ std::shared_ptr<Image> Image::scaledTo(int pixelWidth, int pixelHeight) const
 {
     pixelWidth = std::max(1, pixelWidth);
     pixelHeight = std::max(1, pixelHeight);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
-    cairo_t* cr = cairo_create(out);
-    cairo_scale(cr, static_cast<double>(pixelWidth) / m_pixelWidth, static_cast<double>(pixelHeight) / m_pixelHeight);
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return adoptSurface(out, m_scale);
+    return adoptSurface(paintedSurface(pixelWidth, pixelHeight, [&](cairo_t* cr) {
+        cairo_scale(cr, static_cast<double>(pixelWidth) / m_pixelWidth, static_cast<double>(pixelHeight) / m_pixelHeight);
+        paintSmoothed(cr, m_surface);
+    }), m_scale);
 }
 
 std::shared_ptr<Image> Image::cropped(const Rect& pixelRect) const
@@ -318,13 +333,10 @@ std::shared_ptr<Image> Image::cropped(const Rect& pixelRect) const
         return nullptr;
     const int w = static_cast<int>(x1 - x0);
     const int h = static_cast<int>(y1 - y0);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
-    cairo_t* cr = cairo_create(out);
-    cairo_set_source_surface(cr, m_surface, -x0, -y0);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return adoptSurface(out, m_scale);
+    return adoptSurface(paintedSurface(w, h, [&](cairo_t* cr) {
+        cairo_set_source_surface(cr, m_surface, -x0, -y0);
+        cairo_paint(cr);
+    }), m_scale);
 }
 
 std::shared_ptr<Image> Image::coverCropped(int pixelWidth, int pixelHeight) const
@@ -332,17 +344,11 @@ std::shared_ptr<Image> Image::coverCropped(int pixelWidth, int pixelHeight) cons
     pixelWidth = std::max(1, pixelWidth);
     pixelHeight = std::max(1, pixelHeight);
     const double f = std::max(static_cast<double>(pixelWidth) / m_pixelWidth, static_cast<double>(pixelHeight) / m_pixelHeight);
-    cairo_surface_t* out = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, pixelWidth, pixelHeight);
-    cairo_t* cr = cairo_create(out);
-    cairo_translate(cr, (pixelWidth - m_pixelWidth * f) / 2, (pixelHeight - m_pixelHeight * f) / 2);
-    cairo_scale(cr, f, f);
-    cairo_set_source_surface(cr, m_surface, 0, 0);
-    cairo_pattern_set_extend(cairo_get_source(cr), CAIRO_EXTEND_PAD);
-    cairo_pattern_set_filter(cairo_get_source(cr), CAIRO_FILTER_GOOD);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    cairo_paint(cr);
-    cairo_destroy(cr);
-    return adoptSurface(out, m_scale);
+    return adoptSurface(paintedSurface(pixelWidth, pixelHeight, [&](cairo_t* cr) {
+        cairo_translate(cr, (pixelWidth - m_pixelWidth * f) / 2, (pixelHeight - m_pixelHeight * f) / 2);
+        cairo_scale(cr, f, f);
+        paintSmoothed(cr, m_surface);
+    }), m_scale);
 }
 
 Color Image::pixelAt(int x, int y) const

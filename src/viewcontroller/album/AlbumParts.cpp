@@ -54,16 +54,6 @@ void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::s
         [path, side] { return Global::getImageSize(path, "", { side, side }); }, std::move(placeholder));
 }
 
-void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state)
-{
-    state.set(LMQReqStateRunning);
-    if (!overlay)
-        return;
-    // A worker still running waits on the same state.
-    if (!state.showOverlayUntilEnded(*overlay))
-        overlay->show(false);
-}
-
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome)
 {
     state.set(outcome);

@@ -17,7 +17,7 @@ class View;
 } // namespace ui
 
 // What the album screens share: the manage button, the tile grids and the
-// waiting on their requests.
+// end of the waiting on their requests.
 namespace album {
 
 inline constexpr double kHeadHeight = 44;
@@ -40,11 +40,9 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile);
 void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
                         std::shared_ptr<ui::Image> placeholder);
 
-// Shows the overlay until `state` ends; its worker waits on the state, not
-// on the screen.
-void startWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state);
-// The request ended with `outcome` (LMQReqStateDone, LMQReqStateFailed): the
-// overlay goes at once, so the screen answers the next tap.
+// A request started with LMQReqStateMonitor::startWithOverlay ended with
+// `outcome` (LMQReqStateDone, LMQReqStateFailed): the overlay goes at once,
+// so the screen answers the next tap.
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome);
 
 // Runs `update` of the owner on the main loop once for all the calls made

@@ -41,7 +41,7 @@ constexpr double kAlbumBarRise = 70;
 // The thumbnail side in pixels: 200 design points.
 long thumbnailSide()
 {
-    return static_cast<long>(designPoints(200));
+    return static_cast<long>(200 * designScale());
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void LMQMPhotoViewController::viewDidLoad()
     m_defaultView->addSubview(m_imgView);
 
     m_gridView = ui::CollectionView::create(
-        { 0, 0, width, m_defaultView->bounds().height() - designPoints(kAlbumBarRise) },
+        { 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * designScale() },
         album::squareTileLayout(kAlbumTile, kAlbumGap));
     m_gridView->setIdentifier("photos");
     m_gridView->setBackgroundColor(ui::Color::clear());
@@ -170,7 +170,7 @@ std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::st
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + ".png"));
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + "_choose.png"), ui::ControlState::Highlighted);
     button->setTitle(title);
-    button->titleLabel()->setFont(ui::Font::systemFont(designPoints(17)));
+    button->titleLabel()->setFont(ui::Font::systemFont(17 * designScale()));
     m_defaultView->addSubview(button);
     return button;
 }
@@ -304,7 +304,7 @@ void LMQMPhotoViewController::helpAction()
 
 void LMQMPhotoViewController::startWaiting()
 {
-    album::startWaiting(m_progressHUD, *m_reqState);
+    m_reqState->startWithOverlay(m_progressHUD);
 }
 
 void LMQMPhotoViewController::endWaiting(LMQReqState outcome)
@@ -337,7 +337,7 @@ void LMQMPhotoViewController::listDidFail(const core::Error& error)
             {}, [this] { BackAction(); });
         return;
     }
-    ui::AlertView::create("提示", error.messageOr("获取列表失败"), std::nullopt, { "确定" })->show();
+    LMQScreenKit::showMessage(error.messageOr("获取列表失败"), { .title = "提示" });
 }
 
 void LMQMPhotoViewController::offerReload()
@@ -504,7 +504,7 @@ void LMQMPhotoViewController::deleteChosen()
     m_requests->remove(std::move(chosen), [this] { didDelete(); },
         [this](const core::Error& error) {
             endWaiting(LMQReqStateFailed);
-            ui::AlertView::create("提示", error.messageOr("删除相片失败"), std::nullopt, { "确定" })->show();
+            LMQScreenKit::showMessage(error.messageOr("删除相片失败"), { .title = "提示" });
         });
 }
 

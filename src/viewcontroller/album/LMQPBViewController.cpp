@@ -27,6 +27,7 @@
 #include "viewcontroller/album/LMQPBViewCell.h"
 #include "viewcontroller/album/LMQPBViewControllerDelegate.h"
 #include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -346,10 +347,8 @@ void LMQPBViewController::delItemAction()
 {
     std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
     if (!LMQAppState::sharedInstance()->isLinkBox()) {
-        ui::AlertView::create("", "未绑定机顶盒", "取消", { "连接" }, [weak](ui::AlertView&, int index) {
-            if (auto self = weak.lock(); self && index == 1)
-                self->LinkBoxAction();
-        })->show();
+        // The album screen under the browser opens the box list.
+        LMQScreenKit::offerBoxList(*this, { .message = "未绑定机顶盒", .openList = [this] { LinkBoxAction(); } });
         return;
     }
     // The photo on screen now is the one asked about, whatever moves later.
@@ -468,7 +467,7 @@ void LMQPBViewController::remoteKeyResult(LMQRemoteKey key, bool succF)
 
 void LMQPBViewController::startWaiting()
 {
-    album::startWaiting(m_progressHUD, *m_reqSwitchScreenFlag);
+    m_reqSwitchScreenFlag->startWithOverlay(m_progressHUD);
 }
 
 void LMQPBViewController::endWaiting(LMQReqState outcome)
@@ -478,9 +477,6 @@ void LMQPBViewController::endWaiting(LMQReqState outcome)
 
 void LMQPBViewController::showFailure(const std::string& message)
 {
-    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
-    ui::AlertView::create("提示", message, "取消", { "绑定" }, [weak](ui::AlertView&, int index) {
-        if (auto self = weak.lock(); self && index == 1)
-            self->LinkBoxAction();
-    })->show();
+    LMQScreenKit::offerBoxList(*this,
+        { .message = message, .linkTitle = "绑定", .title = "提示", .openList = [this] { LinkBoxAction(); } });
 }

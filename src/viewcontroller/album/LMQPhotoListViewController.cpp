@@ -11,7 +11,6 @@
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
 #include "platform/services/ThumbnailMaker.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -29,6 +28,7 @@
 #include "viewcontroller/album/LMQLPhotoView.h"
 #include "viewcontroller/album/LMQPhotoGroupRead.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <algorithm>
 
@@ -291,7 +291,7 @@ void LMQPhotoListViewController::didSelectRow(ui::TableView& tableView, const ui
 void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<LMQAsset>>& selection)
 {
     if (selection.empty()) {
-        ui::AlertView::create("提示", "没有选择图片", std::nullopt, { "确定" })->show();
+        LMQScreenKit::showMessage("没有选择图片", { .title = "提示" });
         return;
     }
     std::vector<std::shared_ptr<const services::PhotoAsset>> photos;
@@ -343,5 +343,5 @@ void LMQPhotoListViewController::handOverDone(const HandOver& counts)
         return;
     SK_LOG_WARN("picker: %zu photos queued; not queued: %zu without a box number, %zu unreadable, %zu not copied",
         counts.queued, counts.noBox, counts.unreadable, counts.notCopied);
-    ui::AlertView::create("提示", message, std::nullopt, { "确定" })->show();
+    LMQScreenKit::showMessage(message, { .title = "提示" });
 }

@@ -136,8 +136,7 @@ void LMQBoxRNViewController::sendName(const std::string& name)
 {
     if (!m_boxModel)
         return;
-    m_downState->set(LMQReqStateRunning);
-    m_downState->showOverlayUntilEnded(*m_progressHUD);
+    m_downState->startWithOverlay(m_progressHUD);
     const Json body = { { "id", m_boxModel->id() }, { "name", name } };
     requester().send<LMQBoxNameModel>(LMQTypeRenameBox, body,
         [this](std::shared_ptr<LMQBoxNameModel> named) { renameAnswer(*named); },
@@ -188,7 +187,8 @@ void LMQBoxRNViewController::BtnAction(ui::Button& sender)
         sendName(roomNames()[static_cast<std::size_t>(tag)]);
         return;
     }
-    auto popupView = LMQModifyBoxView::create({ 0, 0, designPoints(220), designPoints(120) });
+    const double s = designScale();
+    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s });
     popupView->setDelegate(weakSelf(this));
     m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
     auto weak = weakSelf(this);

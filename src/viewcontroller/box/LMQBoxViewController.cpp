@@ -139,8 +139,7 @@ void LMQBoxViewController::viewDidLoad()
         showByCount();
         if (state->getBoxArray().empty()) {
             // Up until the first appearance, which opens the scanner.
-            m_getBoxListFlag->set(LMQReqStateRunning);
-            m_getBoxListFlag->showOverlayUntilEnded(*m_progressHUD);
+            m_getBoxListFlag->startWithOverlay(m_progressHUD);
         }
     }
 }
@@ -220,10 +219,7 @@ void LMQBoxViewController::popZbar()
 
 void LMQBoxViewController::showRequestOverlay()
 {
-    // Running first, so the overlay's worker never reads the end of an
-    // earlier request and hides at once.
-    m_requests->state()->set(LMQReqStateRunning);
-    m_requests->state()->showOverlayUntilEnded(*m_progressHUD);
+    m_requests->state()->startWithOverlay(m_progressHUD);
 }
 
 void LMQBoxViewController::boxRowTapped(const LMQBoxModel& box)

@@ -74,7 +74,6 @@ public:
     bool codeVFlag() const;
     // 1 once the scanner has opened by itself.
     int startFlag() const { return m_startFlag; }
-    const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
 
 protected:
     LMQBoxViewController();

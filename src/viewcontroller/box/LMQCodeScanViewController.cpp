@@ -10,7 +10,6 @@
 #include "platform/services/CameraFrame.h"
 #include "platform/services/QRCodeReader.h"
 #include "platform/services/QRSymbol.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -19,6 +18,7 @@
 #include "view/TouchView.h"
 #include "viewcontroller/box/LMQBoxHelp.h"
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <algorithm>
 
@@ -195,10 +195,10 @@ void LMQCodeScanViewController::cameraRefused()
         m_line->setHidden(true);
     stopTimer();
     auto weak = weakSelf(this);
-    ui::AlertView::create("提示", "程序不应许访问相册?", std::nullopt, { "确定" }, [weak](ui::AlertView&, int) {
+    LMQScreenKit::showMessage("程序不应许访问相册?", { .title = "提示" }, [weak] {
         if (auto self = weak.lock())
             self->dismissViewController(true);
-    })->show();
+    });
 }
 
 void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol>& symbols)
@@ -210,10 +210,10 @@ void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol
     if (found == symbols.end()) {
         // Reading goes on; codes are looked at again once the alert is gone.
         auto weak = weakSelf(this);
-        ui::AlertView::create("", kEmptyCodeMessage, std::nullopt, { "确定" }, [weak](ui::AlertView&, int) {
+        LMQScreenKit::showMessage(kEmptyCodeMessage, {}, [weak] {
             if (auto self = weak.lock())
                 self->m_isHandleQRCodeFlag = false;
-        })->show();
+        });
         return;
     }
     m_reader->stop();

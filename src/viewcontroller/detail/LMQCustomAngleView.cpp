@@ -34,7 +34,7 @@ std::shared_ptr<LMQCustomAngleView> LMQCustomAngleView::create(const ui::Rect& f
 }
 
 LMQCustomAngleView::LMQCustomAngleView(const ui::Rect& frame)
-    : View({ frame.x(), frame.y(), frame.width(), designPoints(kDesignHeight) })
+    : View({ frame.x(), frame.y(), frame.width(), kDesignHeight * designScale() })
     , m_scale(designScale())
 {
     setClipsToBounds(true);

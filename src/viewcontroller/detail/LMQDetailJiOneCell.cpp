@@ -31,7 +31,7 @@ void LMQDetailJiOneCell::didCreate()
     for (long column = 0; column < kColumns; ++column) {
         auto button = ui::Button::create(ui::ButtonType::Custom, { kButtonX[column] * s, 8 * s, 52 * s, 35 * s });
         button->setBorderWidth(0.5);
-        button->setBorderColor(ui::Color::rgb(216, 216, 216));
+        button->setBorderColor(borderGreyColor());
         button->setTitleColor(ui::Color::rgb(125, 125, 125), ui::ControlState::Normal);
         button->setTitleColor(ui::Color::white(), ui::ControlState::Selected);
         button->titleLabel()->setFont(ui::Font::systemFont(15 * s));

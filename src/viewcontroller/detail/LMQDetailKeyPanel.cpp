@@ -24,6 +24,7 @@ LMQDetailKeyPanel::LMQDetailKeyPanel(const ui::Rect& frame)
 void LMQDetailKeyPanel::didCreate()
 {
     View::didCreate();
+    const double s = designScale();
     setIdentifier("keyPanel");
     setBackgroundColor(ui::Color::white());
     setClipsToBounds(true);
@@ -33,8 +34,8 @@ void LMQDetailKeyPanel::didCreate()
     const double p = bounds().width();
     const double panelHeight = bounds().height();
 
-    m_status = makeLabel({ 0, 0, p, designPoints(15) }, "",
-                         { .fontSize = designPoints(11), .color = ui::Color::white(), .alignment = ui::TextAlignment::Center });
+    m_status = makeLabel({ 0, 0, p, 15 * s }, "",
+                         { .fontSize = 11 * s, .color = ui::Color::white(), .alignment = ui::TextAlignment::Center });
     m_status->setBackgroundColor(ui::Color::rgb(1, 1, 1, 0.3));
     m_status->setIdentifier("keyStatus");
     addSubview(m_status);
@@ -45,19 +46,19 @@ void LMQDetailKeyPanel::didCreate()
         const char* image;
         const char* identifier;
     };
-    const double big = designPoints(82);
-    const double small = designPoints(46);
+    const double big = 82 * s;
+    const double small = 46 * s;
     const Key keys[] = {
-        { { designPoints(35), designPoints(50), small, small }, LMQRemoteKeyBackward, "tv_control2/button_skip_left", "keyBackward" },
-        { { (p - big) / 2, designPoints(25), big, big }, LMQRemoteKeyPlay, "tv_control2/button_tv_play", "keyPlay" },
-        { { p - designPoints(81), designPoints(50), small, small }, LMQRemoteKeyForward, "tv_control2/button_skip_right",
+        { { 35 * s, 50 * s, small, small }, LMQRemoteKeyBackward, "tv_control2/button_skip_left", "keyBackward" },
+        { { (p - big) / 2, 25 * s, big, big }, LMQRemoteKeyPlay, "tv_control2/button_tv_play", "keyPlay" },
+        { { p - 81 * s, 50 * s, small, small }, LMQRemoteKeyForward, "tv_control2/button_skip_right",
           "keyForward" },
-        { { (p - small) / 2 - designPoints(66), designPoints(117), small, small }, LMQRemoteKeyVolumeDown,
+        { { (p - small) / 2 - 66 * s, 117 * s, small, small }, LMQRemoteKeyVolumeDown,
           "tv_control2/button_voice_low", "keyVolumeDown" },
-        { { (p - small) / 2, designPoints(117), small, small }, LMQRemoteKeyMute, "tv_control2/button_voice", "keyMute" },
-        { { (p - small) / 2 + designPoints(66), designPoints(117), small, small }, LMQRemoteKeyVolumeUp,
+        { { (p - small) / 2, 117 * s, small, small }, LMQRemoteKeyMute, "tv_control2/button_voice", "keyMute" },
+        { { (p - small) / 2 + 66 * s, 117 * s, small, small }, LMQRemoteKeyVolumeUp,
           "tv_control2/button_voice_up", "keyVolumeUp" },
-        { { p - designPoints(56), panelHeight - 51, small, small }, LMQRemoteKeyStop, "tv_control2/button_tvcontrol_esc",
+        { { p - 56 * s, panelHeight - 51, small, small }, LMQRemoteKeyStop, "tv_control2/button_tvcontrol_esc",
           "keyExit" },
     };
     auto weak = weakSelf(this);

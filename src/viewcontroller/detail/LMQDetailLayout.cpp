@@ -61,11 +61,12 @@ struct TipPart {
 void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, double fontSize, double buttonFontSize,
                    const ui::Color& textColor, const std::function<void()>& onLink)
 {
+    const double s = designScale();
     std::vector<double> widths;
     double total = 0;
     for (const auto& part : parts) {
-        const ui::Font font = ui::Font::systemFont(designPoints(part.isButton ? buttonFontSize : fontSize));
-        const double width = std::max(designPoints(part.designWidth), ui::TextMeasure::singleLineWidth(part.text, font) + 2);
+        const ui::Font font = ui::Font::systemFont((part.isButton ? buttonFontSize : fontSize) * s);
+        const double width = std::max(part.designWidth * s, ui::TextMeasure::singleLineWidth(part.text, font) + 2);
         widths.push_back(width);
         total += width;
     }
@@ -73,15 +74,15 @@ void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, d
     for (std::size_t i = 0; i < parts.size(); ++i) {
         const auto& part = parts[i];
         if (part.isButton) {
-            auto button = ui::Button::create(ui::ButtonType::Custom, { x, y - designPoints(2.5), widths[i], designPoints(20) });
+            auto button = ui::Button::create(ui::ButtonType::Custom, { x, y - 2.5 * s, widths[i], 20 * s });
             button->setTitle(part.text);
             button->setTitleColor(selectedBlueColor());
-            button->titleLabel()->setFont(ui::Font::systemFont(designPoints(buttonFontSize)));
+            button->titleLabel()->setFont(ui::Font::systemFont(buttonFontSize * s));
             button->onTouchUpInside([onLink](ui::Control&) { onLink(); });
             tip.addSubview(button);
         } else {
-            tip.addSubview(makeLabel({ x, y, widths[i], designPoints(15) }, part.text,
-                                     { .fontSize = designPoints(fontSize), .color = textColor,
+            tip.addSubview(makeLabel({ x, y, widths[i], 15 * s }, part.text,
+                                     { .fontSize = fontSize * s, .color = textColor,
                                        .alignment = ui::TextAlignment::Center }));
         }
         x += widths[i];
@@ -110,39 +111,40 @@ LMQDetailLayout::~LMQDetailLayout()
 
 void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
 {
+    const double s = designScale();
     const double w = root.bounds().width();
     const double h = root.bounds().height();
     m_area = ui::View::create({ 0, top, w, h - top });
     m_area->setBackgroundColor(ui::Color::clear());
     root.addSubview(m_area);
 
-    auto background = ui::ImageView::create({ 0, 0, w, designPoints(219) });
+    auto background = ui::ImageView::create({ 0, 0, w, 219 * s });
     background->setImage(ui::Image::named("on_demand/image_M"));
     background->setUserInteractionEnabled(true);
     m_area->addSubview(background);
 
-    m_poster = ui::ImageView::create({ designPoints(10), designPoints(20), designPoints(114), designPoints(152) });
+    m_poster = ui::ImageView::create({ 10 * s, 20 * s, 114 * s, 152 * s });
     m_poster->setImage(ui::Image::named("on_demand/image_ondemand-logo2"));
     m_poster->setContentMode(ui::ContentMode::ScaleAspectFill);
     m_poster->setClipsToBounds(true);
     m_poster->setIdentifier("poster");
     background->addSubview(m_poster);
 
-    m_name = makeLabel({ designPoints(134), designPoints(15), designPoints(140), designPoints(30) }, "",
-                       { .fontSize = designPoints(20), .color = ui::Color::white() });
+    m_name = makeLabel({ 134 * s, 15 * s, 140 * s, 30 * s }, "",
+                       { .fontSize = 20 * s, .color = ui::Color::white() });
     m_name->setIdentifier("titleName");
     background->addSubview(m_name);
 
-    auto share = ui::Button::create(ui::ButtonType::Custom, { designPoints(274), designPoints(15), designPoints(30), designPoints(30) });
+    auto share = ui::Button::create(ui::ButtonType::Custom, { 274 * s, 15 * s, 30 * s, 30 * s });
     share->setImage(ui::Image::named("details/icon_share"));
     share->setIdentifier("share");
     share->onTouchUpInside([action = m_actions.share](ui::Control&) { action(); });
     background->addSubview(share);
 
-    m_tags = LMQDetailTagList::create({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
+    m_tags = LMQDetailTagList::create({ 134 * s, 50 * s, 175 * s, 110 * s });
     m_area->addSubview(m_tags);
 
-    m_strip = ui::ScrollView::create({ designPoints(134), designPoints(150), designPoints(175), designPoints(36) });
+    m_strip = ui::ScrollView::create({ 134 * s, 150 * s, 175 * s, 36 * s });
     m_strip->setBackgroundColor(ui::Color::clear());
     m_strip->setBounces(false);
     m_strip->setShowsHorizontalScrollIndicator(false);
@@ -150,7 +152,7 @@ void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
     m_strip->setIdentifier("strip");
     m_area->addSubview(m_strip);
 
-    m_headTip = ui::View::create({ (w - designPoints(300)) / 2, designPoints(195), designPoints(300), designPoints(18) });
+    m_headTip = ui::View::create({ (w - 300 * s) / 2, 195 * s, 300 * s, 18 * s });
     m_headTip->setBackgroundColor(ui::Color::clear());
     m_headTip->setHidden(true);
     m_headTip->setIdentifier("headTip");
@@ -159,33 +161,34 @@ void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
 
 void LMQDetailLayout::buildLowerArea()
 {
+    const double s = designScale();
     const double w = m_area->bounds().width();
-    m_lower = ui::View::create({ 0, designPoints(219), w, m_area->bounds().height() - designPoints(219) });
+    m_lower = ui::View::create({ 0, 219 * s, w, m_area->bounds().height() - 219 * s });
     m_lower->setBackgroundColor(ui::Color::white());
     m_area->addSubview(m_lower);
-    const double rest = m_lower->bounds().height() - designPoints(36.5);
+    const double rest = m_lower->bounds().height() - 36.5 * s;
 
-    m_tabs = ui::View::create({ 0, 0, w, designPoints(36.5) });
+    m_tabs = ui::View::create({ 0, 0, w, 36.5 * s });
     m_tabs->setBackgroundColor(ui::Color::clear());
     m_tabs->setIdentifier("tabs");
     m_lower->addSubview(m_tabs);
-    auto line = ui::ImageView::create({ 0, designPoints(36), w, designPoints(0.5) });
+    auto line = ui::ImageView::create({ 0, 36 * s, w, 0.5 * s });
     line->setImage(ui::Image::named("live/image_ondemand_line2"));
     m_lower->addSubview(line);
 
-    m_description = ui::ScrollView::create({ designPoints(10), designPoints(36.5), w - designPoints(20), rest });
+    m_description = ui::ScrollView::create({ 10 * s, 36.5 * s, w - 20 * s, rest });
     m_description->setShowsHorizontalScrollIndicator(false);
     m_description->setHidden(true);
     m_description->setIdentifier("description");
     m_lower->addSubview(m_description);
-    m_descriptionText = ui::RichTextView::create({ 0, designPoints(8), m_description->bounds().width(), rest });
-    m_descriptionText->setFont(ui::Font::systemFont(designPoints(13)));
+    m_descriptionText = ui::RichTextView::create({ 0, 8 * s, m_description->bounds().width(), rest });
+    m_descriptionText->setFont(ui::Font::systemFont(13 * s));
     m_descriptionText->setJustified(true);
     m_descriptionText->setTextColor(bodyTextColor());
     m_descriptionText->setIdentifier("descriptionText");
     m_description->addSubview(m_descriptionText);
 
-    m_episodes = ui::TableView::create({ 0, designPoints(36.5), w, rest });
+    m_episodes = ui::TableView::create({ 0, 36.5 * s, w, rest });
     m_episodes->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_episodes->setRowHeight(LMQDetailJiOneCell::kRowHeight);
     m_episodes->setDataSource(m_actions.episodeSource);
@@ -201,13 +204,13 @@ void LMQDetailLayout::buildLowerArea()
     m_episodesSpinner->setIdentifier("episodesSpinner");
     m_lower->addSubview(m_episodesSpinner);
 
-    m_episodeNote = makeLabel({ designPoints(60), designPoints(150), designPoints(200), designPoints(20) }, "",
-                              { .fontSize = designPoints(15), .alignment = ui::TextAlignment::Center });
+    m_episodeNote = makeLabel({ 60 * s, 150 * s, 200 * s, 20 * s }, "",
+                              { .fontSize = 15 * s, .alignment = ui::TextAlignment::Center });
     m_episodeNote->setHidden(true);
     m_episodeNote->setIdentifier("episodeNote");
     m_lower->addSubview(m_episodeNote);
 
-    m_tip = ui::View::create({ designPoints(20), designPoints(120), w - designPoints(36.5), designPoints(32) });
+    m_tip = ui::View::create({ 20 * s, 120 * s, w - 36.5 * s, 32 * s });
     m_tip->setBackgroundColor(ui::Color::clear());
     m_tip->setHidden(true);
     m_tip->setIdentifier("tip");
@@ -216,12 +219,13 @@ void LMQDetailLayout::buildLowerArea()
 
 void LMQDetailLayout::buildTips()
 {
+    const double s = designScale();
     layOutTipLine(*m_headTip, { { "Skarvo点播仅支持电视观看，请先", 210, false }, { "连接", 40, true }, { "机顶盒", 45, false } },
-                  designPoints(1.5), 15, 20, ui::Color::white(), m_actions.linkBox);
+                  1.5 * s, 15, 20, ui::Color::white(), m_actions.linkBox);
     layOutTipLine(*m_tip, { { "请先", 30, false }, { "连接", 36.5, true }, { "机顶盒", 45, false } }, 0, 15, 18, bodyTextColor(),
                   m_actions.linkBox);
-    m_tip->addSubview(makeLabel({ 0, designPoints(17), m_tip->bounds().width(), designPoints(15) }, "Skarvo点播仅支持电视观看",
-                                { .fontSize = designPoints(15), .alignment = ui::TextAlignment::Center }));
+    m_tip->addSubview(makeLabel({ 0, 17 * s, m_tip->bounds().width(), 15 * s }, "Skarvo点播仅支持电视观看",
+                                { .fontSize = 15 * s, .alignment = ui::TextAlignment::Center }));
 }
 
 // ---- A title's layout ------------------------------------------------------------------
@@ -271,6 +275,7 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& fra
 
 std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, long count, long tag)
 {
+    const double s = designScale();
     // Two tiles of full width fill the strip; more share it, down to the
     // narrowest tile that still shows its text, and past that the strip
     // scrolls, so that every tile can be seen and tapped.
@@ -279,15 +284,16 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, l
     const double fitted = (strip - kGap * static_cast<double>(count - 1)) / static_cast<double>(count);
     const double width = std::clamp(fitted, LMQCustomAngleView::kNarrowestWidth, LMQCustomAngleView::kDesignWidth);
     const double x = (width + kGap) * static_cast<double>(index);
-    auto tile = makeTab({ designPoints(x), 0, designPoints(width), 0 }, tag);
+    auto tile = makeTab({ x * s, 0, width * s, 0 }, tag);
     m_strip->addSubview(tile);
-    m_strip->setContentSize({ std::max(designPoints(strip), tile->frame().maxX()), tile->frame().height() });
+    m_strip->setContentSize({ std::max(strip * s, tile->frame().maxX()), tile->frame().height() });
     return tile;
 }
 
 void LMQDetailLayout::addSeparator(double x, double width)
 {
-    auto separator = ui::ImageView::create({ x + width - designPoints(2), designPoints(10), designPoints(1), designPoints(20) });
+    const double s = designScale();
+    auto separator = ui::ImageView::create({ x + width - 2 * s, 10 * s, s, 20 * s });
     separator->setImage(ui::Image::named("live/image_ondemand_line1"));
     m_tabs->addSubview(separator);
 }
@@ -295,18 +301,19 @@ void LMQDetailLayout::addSeparator(double x, double width)
 void LMQDetailLayout::fitDescription()
 {
     m_descriptionText->fitHeightToText();
-    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + designPoints(8) });
+    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + 8 * designScale() });
 }
 
 void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linked)
 {
+    const double s = designScale();
     const std::string& shown = title.display();
     const bool hasDetail = !title.detail().empty();
     const long rateCount = static_cast<long>(title.rates().count());
     bool describe = false;
     if (shown == kDisplaySingle) {
         m_headTip->setHidden(linked);
-        m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(100) });
+        m_tags->setFrame({ 134 * s, 50 * s, 175 * s, 100 * s });
         m_strip->setHidden(false);
         m_strip->setBackgroundColor(ui::Color::clear());
         for (long i = 0; i < rateCount; ++i) {
@@ -319,19 +326,19 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
             tile->setData(rate->name());
             tile->setBtnText(rate->name());
         }
-        m_tabs->addSubview(makeLabel({ designPoints(15), 0, designPoints(100), designPoints(36.5) }, "详情",
-                                     { .fontSize = designPoints(15) }));
+        m_tabs->addSubview(makeLabel({ 15 * s, 0, 100 * s, 36.5 * s }, "详情",
+                                     { .fontSize = 15 * s }));
         if (hasDetail) {
             m_description->setHidden(false);
             describe = true;
         }
     } else if (shown == kDisplayGrid || shown == kDisplayList) {
-        m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
+        m_tags->setFrame({ 134 * s, 50 * s, 175 * s, 110 * s });
         m_strip->setHidden(true);
         if (rateCount > 0 || hasDetail) {
             const double strip = m_tabs->bounds().width();
             const double n = static_cast<double>(rateCount);
-            const double width = hasDetail ? (strip - designPoints(n)) / (n + 1) : (strip - designPoints(n - 1)) / n;
+            const double width = hasDetail ? (strip - n * s) / (n + 1) : (strip - (n - 1) * s) / n;
             double x = 0;
             for (long i = 0; i < rateCount; ++i) {
                 auto rate = title.rates().at(static_cast<std::size_t>(i));
@@ -342,7 +349,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
                 tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());
                 m_tabs->addSubview(tab);
                 addSeparator(x, width);
-                x += width + designPoints(1);
+                x += width + s;
             }
             if (rateCount > 0) {
                 m_description->setHidden(true);
@@ -369,18 +376,19 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
 
 void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
 {
+    const double s = designScale();
     const std::string& shown = title.display();
     m_strip->setHidden(false);
     m_strip->setBackgroundColor(ui::Color::clear());
     m_strip->removeAllSubviews();
-    m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
+    m_tags->setFrame({ 134 * s, 50 * s, 175 * s, 110 * s });
     if (!title.rates().isEmpty())
         buildSourceRow(title);
 
     const long modes = static_cast<long>(title.playMode().count());
     bool describe = false;
     if (shown == kDisplaySingle) {
-        m_strip->setFrame({ designPoints(134), designPoints(180), designPoints(175), designPoints(36) });
+        m_strip->setFrame({ 134 * s, 180 * s, 175 * s, 36 * s });
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
             auto tile = makeStripTile(i, modes, 100 + i);
@@ -403,7 +411,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
         double x = 0;
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
-            auto tab = makeTab({ x, 0, width - designPoints(1), 0 }, i);
+            auto tab = makeTab({ x, 0, width - s, 0 }, i);
             tab->setBtnText(mode ? mode->name() : std::string(), true);
             tab->hideAngleV();
             tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());
@@ -429,32 +437,33 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
 
 void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
 {
+    const double s = designScale();
     const bool single = title.display() == kDisplaySingle;
     if (!m_sourceRow) {
-        m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(single ? 90 : 110) });
-        m_sourceRow = ui::View::create({ designPoints(134), designPoints(single ? 150 : 170), designPoints(175), designPoints(20) });
+        m_tags->setFrame({ 134 * s, 50 * s, 175 * s, (single ? 90 : 110) * s });
+        m_sourceRow = ui::View::create({ 134 * s, (single ? 150 : 170) * s, 175 * s, 20 * s });
         m_sourceRow->setBackgroundColor(ui::Color::clear());
         m_sourceRow->setIdentifier("sourceRow");
         m_area->addSubview(m_sourceRow);
     }
     m_sourceRow->removeAllSubviews();
     m_sourceRow->setHidden(false);
-    m_sourceRow->addSubview(makeLabel({ 0, 0, designPoints(60), designPoints(20) }, "播放源:",
-                                      { .fontSize = designPoints(15), .color = ui::Color::white() }));
+    m_sourceRow->addSubview(makeLabel({ 0, 0, 60 * s, 20 * s }, "播放源:",
+                                      { .fontSize = 15 * s, .color = ui::Color::white() }));
     auto tapped = [action = m_actions.sourceTapped](ui::Control&) { action(); };
-    m_sourceButton = ui::Button::create(ui::ButtonType::Custom, { designPoints(60), 0, designPoints(120), designPoints(20) });
+    m_sourceButton = ui::Button::create(ui::ButtonType::Custom, { 60 * s, 0, 120 * s, 20 * s });
     m_sourceButton->setBackgroundColor(ui::Color::clear());
     m_sourceButton->onTouchUpInside(tapped);
     m_sourceRow->addSubview(m_sourceButton);
 
-    m_sourceIcon = ui::ImageView::create({ 0, 0, designPoints(31), designPoints(20) });
+    m_sourceIcon = ui::ImageView::create({ 0, 0, 31 * s, 20 * s });
     m_sourceIcon->setContentMode(ui::ContentMode::Center);
     m_sourceIcon->setIdentifier("sourceIcon");
     m_sourceButton->addSubview(m_sourceIcon);
-    m_sourceName = makeLabel({ 0, 0, designPoints(80), designPoints(20) }, "", { .fontSize = 15, .color = ui::Color::white() });
+    m_sourceName = makeLabel({ 0, 0, 80 * s, 20 * s }, "", { .fontSize = 15, .color = ui::Color::white() });
     m_sourceName->setIdentifier("sourceName");
     m_sourceButton->addSubview(m_sourceName);
-    m_sourceArrow = ui::Button::create(ui::ButtonType::Custom, { designPoints(80), 0, designPoints(40), designPoints(20) });
+    m_sourceArrow = ui::Button::create(ui::ButtonType::Custom, { 80 * s, 0, 40 * s, 20 * s });
     m_sourceArrow->setBackgroundColor(ui::Color::clear());
     m_sourceArrow->setImage(ui::Image::named("on_demand/arrow_down"));
     m_sourceArrow->setIdentifier("sourceArrow");
@@ -467,12 +476,13 @@ void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
 
 void LMQDetailLayout::showSource(const LMQShowRatesModel& rate)
 {
+    const double s = designScale();
     auto icon = LMQSourceIcons::imageForIcon(rate.icon());
     m_sourceIcon->setImage(icon);
     m_sourceIcon->setHidden(!icon);
     m_sourceName->setText(rate.name());
-    m_sourceName->setFrame(icon ? ui::Rect { designPoints(31), 0, designPoints(49), designPoints(20) }
-                                : ui::Rect { 0, 0, designPoints(80), designPoints(20) });
+    m_sourceName->setFrame(icon ? ui::Rect { 31 * s, 0, 49 * s, 20 * s }
+                                : ui::Rect { 0, 0, 80 * s, 20 * s });
 }
 
 void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long selected)

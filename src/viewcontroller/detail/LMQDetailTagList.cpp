@@ -37,14 +37,15 @@ void LMQDetailTagList::didCreate()
 
 void LMQDetailTagList::setTags(const std::vector<std::string>& tags)
 {
+    const double s = designScale();
     for (const auto& label : m_labels)
         label->removeFromSuperview();
     m_labels.clear();
-    const ui::Font font = ui::Font::systemFont(designPoints(13));
+    const ui::Font font = ui::Font::systemFont(13 * s);
     auto weak = weakSelf(this);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         auto label = CDetailLabel::create(
-            { 0, designPoints(2 + 23.0 * static_cast<double>(i)), designPoints(kLineWidth), designPoints(13) });
+            { 0, (2 + 23.0 * static_cast<double>(i)) * s, kLineWidth * s, 13 * s });
         label->setTextColor(ui::Color::white());
         label->setBackgroundColor(ui::Color::clear());
         label->setTextAlignment(ui::TextAlignment::Left);
@@ -52,7 +53,7 @@ void LMQDetailTagList::setTags(const std::vector<std::string>& tags)
         label->setUserInteractionEnabled(true);
         label->setText(tags[i]);
         const double oneLine = ui::TextMeasure::singleLineSize(tags[i], font).height;
-        if (ui::TextMeasure::heightForWidth(tags[i], font, designPoints(kLineWidth)) > oneLine + 0.5) {
+        if (ui::TextMeasure::heightForWidth(tags[i], font, kLineWidth * s) > oneLine + 0.5) {
             std::weak_ptr<CDetailLabel> weakLabel = label;
             label->addGestureRecognizer(ui::TapGestureRecognizer::create([weak, weakLabel](ui::GestureRecognizer&) {
                 auto self = weak.lock();
@@ -65,15 +66,16 @@ void LMQDetailTagList::setTags(const std::vector<std::string>& tags)
         addSubview(label);
         m_labels.push_back(label);
     }
-    setContentSize({ designPoints(kLineWidth), designPoints(23.0 * static_cast<double>(tags.size()) - 8) });
+    setContentSize({ kLineWidth * s, (23.0 * static_cast<double>(tags.size()) - 8) * s });
 }
 
 void LMQDetailTagList::toggle(CDetailLabel& tapped)
 {
+    const double s = designScale();
     const ui::Font font = tapped.font();
-    const double width = designPoints(kLineWidth);
+    const double width = kLineWidth * s;
     // One line's height as this font draws it (13 design points on the phone's).
-    const double lineHeight = std::max(designPoints(13), ui::TextMeasure::singleLineSize("字", font).height);
+    const double lineHeight = std::max(13 * s, ui::TextMeasure::singleLineSize("字", font).height);
     if (tapped.handleState() == 0) {
         const long lines = std::max<long>(1, static_cast<long>(
             std::lround(ui::TextMeasure::heightForWidth(tapped.text(), font, width) / lineHeight)));
@@ -84,7 +86,7 @@ void LMQDetailTagList::toggle(CDetailLabel& tapped)
     } else {
         tapped.setNumberOfLines(1);
         tapped.setLineBreakMode(ui::LineBreakMode::TruncateTail);
-        tapped.setFrame({ tapped.frame().x(), tapped.frame().y(), width, designPoints(13) });
+        tapped.setFrame({ tapped.frame().x(), tapped.frame().y(), width, 13 * s });
         tapped.setHandleState(0);
     }
     double y = 0;
@@ -92,12 +94,12 @@ void LMQDetailTagList::toggle(CDetailLabel& tapped)
         ui::Rect frame = label->frame();
         if (label->handleState() == 1) {
             frame.origin.y = y;
-            y += frame.height() + designPoints(10);
+            y += frame.height() + 10 * s;
         } else {
-            frame.origin.y = y + designPoints(2);
-            y += designPoints(23);
+            frame.origin.y = y + 2 * s;
+            y += 23 * s;
         }
         label->setFrame(frame);
     }
-    setContentSize({ width, std::max(0.0, y - designPoints(10)) });
+    setContentSize({ width, std::max(0.0, y - 10 * s) });
 }

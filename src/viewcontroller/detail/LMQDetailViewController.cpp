@@ -108,7 +108,7 @@ void LMQDetailViewController::viewDidLoad()
     actions.tiles = weak;
     actions.episodeSource = weak;
     actions.episodeDelegate = weak;
-    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), designPoints(LMQTitleBar::kHeight), std::move(actions));
+    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(), std::move(actions));
     buildKeyPanel();
 
     m_progressHUD = addProgressHUD();
@@ -117,17 +117,18 @@ void LMQDetailViewController::viewDidLoad()
 
 void LMQDetailViewController::buildTitleBar()
 {
+    const double s = designScale();
     const double w = rootView()->bounds().width();
     auto bar = LMQTitleBar::addTo(*this, "详情", 0.5);
     // The bar grows with the design scale, as the screen below it does.
-    bar->setFrame({ 0, 0, w, designPoints(LMQTitleBar::kHeight) });
-    bar->backButton()->setFrame({ 0, designPoints(1), designPoints(42), designPoints(42) });
-    bar->titleLabel()->setFrame({ designPoints(50), designPoints(7), w - designPoints(100), designPoints(30) });
-    bar->titleLabel()->setFont(ui::Font::systemFont(designPoints(20)));
-    bar->divider()->setFrame({ 0, designPoints(43.5), w, designPoints(0.5) });
-    bar->divider()->setBackgroundColor(ui::Color::rgb(220, 220, 220));
+    bar->setFrame({ 0, 0, w, LMQTitleBar::kHeight * s });
+    bar->backButton()->setFrame({ 0, s, 42 * s, 42 * s });
+    bar->titleLabel()->setFrame({ 50 * s, 7 * s, w - 100 * s, 30 * s });
+    bar->titleLabel()->setFont(ui::Font::systemFont(20 * s));
+    bar->divider()->setFrame({ 0, 43.5 * s, w, 0.5 * s });
+    bar->divider()->setBackgroundColor(dividerGreyColor());
 
-    m_remoteButton = ui::Button::create(ui::ButtonType::Custom, { w - designPoints(50), designPoints(1), designPoints(42), designPoints(42) });
+    m_remoteButton = ui::Button::create(ui::ButtonType::Custom, { w - 50 * s, s, 42 * s, 42 * s });
     m_remoteButton->setImage(ui::Image::named("tv_control2/button_tvcontrol_1"));
     m_remoteButton->setHidden(!isVod());
     m_remoteButton->setIdentifier("remote");
@@ -140,8 +141,9 @@ void LMQDetailViewController::buildTitleBar()
 
 void LMQDetailViewController::buildKeyPanel()
 {
+    const double s = designScale();
     const double w = rootView()->bounds().width();
-    m_keyPanel = LMQDetailKeyPanel::create({ designPoints(6.5), designPoints(44), w - designPoints(13), designPoints(214) });
+    m_keyPanel = LMQDetailKeyPanel::create({ 6.5 * s, 44 * s, w - 13 * s, 214 * s });
     m_keyPanel->setHidden(true);
     m_keyPanel->setOnExited([weak = weakSelf(this)] {
         if (auto self = weak.lock())

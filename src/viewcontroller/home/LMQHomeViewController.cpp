@@ -1,7 +1,6 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 
 #include "additions/UIColorAdditions.h"
-#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "manager/ErrorLogText.h"
@@ -16,7 +15,6 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "view/CustomTableView.h"
@@ -28,6 +26,7 @@
 #include "viewcontroller/web/LMQWebDetailViewController.h"
 #include "viewcontroller/home/LMQHomeViewContextCell.h"
 #include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -294,14 +293,10 @@ std::optional<double> LMQHomeViewController::heightForFooter(ui::TableView& tabl
 
 std::shared_ptr<ui::View> LMQHomeViewController::viewForHeader(ui::TableView& tableView, long section)
 {
-    const double width = tableView.bounds().size.width;
-    auto header = ui::View::create(ui::Rect { 0, 0, width, kSectionHeaderHeight });
-    header->setBackgroundColor(ui::Color::white());
     std::string name;
     if (section >= 0 && static_cast<std::size_t>(section) < m_categories.size())
         name = m_categories[static_cast<std::size_t>(section)].name;
-    header->addSubview(makeLabel({ 10, 0, width - 20, kSectionHeaderHeight }, name, { .fontSize = 18 }));
-    return header;
+    return LMQScreenKit::sectionHeader(tableView.bounds().size.width, kSectionHeaderHeight, name);
 }
 
 // ---- Carousel and tiles -------------------------------------------------------

@@ -84,7 +84,7 @@ void LMQLiveTVSwitch::buildHint()
             self->closeHint();
     });
     m_hint->addSubview(close);
-    const double gestureWidth = designPoints(155);
+    const double gestureWidth = 155 * designScale();
     auto gesture = ui::ImageView::create(ui::Rect { (W - gestureWidth) / 2, (H - 104) / 2 - 20, gestureWidth, 104 });
     gesture->setImage(ui::Image::named("guesture/guesture_1"));
     m_hint->addSubview(gesture);

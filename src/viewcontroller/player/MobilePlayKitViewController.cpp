@@ -28,6 +28,7 @@
 #include "viewcontroller/player/PlayerSlider.h"
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <algorithm>
 
@@ -387,14 +388,13 @@ void MobilePlayKitViewController::showAlert(const std::string& message, bool lea
     if (m_session->isLeaving())
         return;
     auto weak = weakSelf(this);
-    auto alert = ui::AlertView::create("", message, std::nullopt, { "确定" }, [weak, leaves](ui::AlertView&, int) {
+    auto alert = LMQScreenKit::showMessage(message, {}, [weak, leaves] {
         if (!leaves)
             return;
         if (auto self = weak.lock())
             self->goBackButtonAction();
     });
     m_alert = alert;
-    alert->show();
 }
 
 void MobilePlayKitViewController::dismissAlert()

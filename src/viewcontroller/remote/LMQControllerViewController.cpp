@@ -40,7 +40,7 @@ void LMQControllerViewController::viewDidLoad()
     const ui::Size root = rootView()->bounds().size;
     m_bodyView = ui::View::create({ 0, 44.5, root.width, root.height - 44.5 });
     m_bodyView->setIdentifier("body");
-    m_bodyView->setBackgroundColor(ui::Color::rgb(218, 218, 218));
+    m_bodyView->setBackgroundColor(keypadGreyColor());
     rootView()->addSubview(m_bodyView);
 
     const double s = designScale();
@@ -77,7 +77,7 @@ void LMQControllerViewController::viewDidLoad()
 
 std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteKey key, const char* image, double x, double y)
 {
-    const double size = designPoints(50);
+    const double size = 50 * designScale();
     auto button = LMQControlButton::create({ x, y, size, size });
     button->setIdentifier("key." + LMQRemoteManager::getRK(key));
     button->setPlayControlType(key);

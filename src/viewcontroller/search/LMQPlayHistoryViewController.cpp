@@ -15,7 +15,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -139,7 +138,7 @@ void LMQPlayHistoryViewController::reqPHAction()
                 return;
             }
             SK_LOG_INFO("play history failed: %s", errorLogText(error).c_str());
-            ui::AlertView::create("提示", error.messageOr("获取数据失败"), std::nullopt, { "绑定" })->show();
+            LMQScreenKit::showMessage(error.messageOr("获取数据失败"), { .title = "提示", .button = "绑定" });
         });
 }
 

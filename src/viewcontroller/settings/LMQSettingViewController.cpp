@@ -131,9 +131,8 @@ std::shared_ptr<ui::View> LMQSettingViewController::addRow(int index, const std:
 void LMQSettingViewController::updateAction(ui::Button& sender)
 {
     (void)sender;
-    m_downState->set(LMQReqStateRunning);
     // The overlay's worker does what myTask does, holding the state rather than the screen.
-    m_downState->showOverlayUntilEnded(*m_progressHUD);
+    m_downState->startWithOverlay(m_progressHUD);
 
     requester().send(LMQTypeGetVersion, Json::object(), [this](const Json& body) { versionReply(body); },
         [this](const core::Error& error) {

@@ -43,3 +43,10 @@ bool LMQReqStateMonitor::showOverlayUntilEnded(ui::ProgressOverlay& overlay)
     auto self = shared_from_this();
     return overlay.showWhileExecuting([self] { self->waitUntilEnded(); }, true);
 }
+
+void LMQReqStateMonitor::startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay)
+{
+    set(LMQReqStateRunning);
+    if (overlay && !showOverlayUntilEnded(*overlay))
+        overlay->show(false);
+}

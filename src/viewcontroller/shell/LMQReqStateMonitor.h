@@ -15,7 +15,7 @@ class ProgressOverlay;
 // sleeps on a condition until the state shows that the request has ended,
 // so nothing polls and a test needs no clock to step it:
 //
-//   m_downState->showOverlayUntilEnded(*m_progressHUD);
+//   m_downState->startWithOverlay(m_progressHUD);
 //   ... on the reply: m_downState->set(LMQReqStateDone);
 //
 // A screen that goes away calls close(), which releases a waiting worker for good.
@@ -34,6 +34,12 @@ public:
     // Shows the overlay while its worker waits for the end (the worker holds
     // this monitor, not the screen). False when the overlay is busy already.
     bool showOverlayUntilEnded(ui::ProgressOverlay& overlay);
+    // A request starts: the state becomes LMQReqStateRunning, then the
+    // overlay (if any) shows until the state ends. Running first, so the
+    // overlay's worker never reads the end of an earlier request and hides at
+    // once; when the worker of an earlier request is still there, it waits on
+    // this same state and the overlay is only shown again.
+    void startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay);
 
 private:
     mutable std::mutex m_mutex;

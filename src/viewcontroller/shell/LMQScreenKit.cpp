@@ -1,6 +1,8 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 
+#include "additions/UILabelAdditions.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
 
 #include <optional>
@@ -38,8 +40,8 @@ void LMQScreenKit::offerBoxList(ui::ViewController& from, const BoxListOffer& of
 {
     std::weak_ptr<ui::ViewController> weak = from.sharedController();
     const auto style = offer.style;
-    ui::AlertView::create("", offer.message, offer.cancelTitle, { offer.linkTitle },
-        [weak, style, onAccepted = offer.onAccepted, onLinked = std::move(onLinked),
+    ui::AlertView::create(offer.title, offer.message, offer.cancelTitle, { offer.linkTitle },
+        [weak, style, onAccepted = offer.onAccepted, openList = offer.openList, onLinked = std::move(onLinked),
             onDeclined = std::move(onDeclined)](ui::AlertView&, int index) {
             auto screen = weak.lock();
             if (!screen)
@@ -47,19 +49,37 @@ void LMQScreenKit::offerBoxList(ui::ViewController& from, const BoxListOffer& of
             if (index == 1) {
                 if (onAccepted)
                     onAccepted();
-                presentBoxList(*screen, style, onLinked);
+                if (openList)
+                    openList();
+                else
+                    presentBoxList(*screen, style, onLinked);
             } else if (onDeclined)
                 onDeclined();
         })->show();
 }
 
-std::shared_ptr<ui::AlertView> LMQScreenKit::showMessage(const std::string& message, std::function<void()> onClosed)
+std::shared_ptr<ui::AlertView> LMQScreenKit::showMessage(const std::string& message)
 {
-    auto alert = ui::AlertView::create("", message, std::nullopt, { "确定" },
+    return showMessage(message, {});
+}
+
+std::shared_ptr<ui::AlertView> LMQScreenKit::showMessage(const std::string& message, const MessageTitles& titles,
+                                                         std::function<void()> onClosed)
+{
+    auto alert = ui::AlertView::create(titles.title, message, std::nullopt, { titles.button },
         [onClosed = std::move(onClosed)](ui::AlertView&, int) {
             if (onClosed)
                 onClosed();
         });
     alert->show();
     return alert;
+}
+
+std::shared_ptr<ui::View> LMQScreenKit::sectionHeader(double width, double height, const std::string& title,
+                                                     double rightInset)
+{
+    auto header = ui::View::create(ui::Rect { 0, 0, width, height });
+    header->setBackgroundColor(ui::Color::white());
+    header->addSubview(makeLabel({ 10, 0, width - 10 - rightInset, height }, title, { .fontSize = 18 }));
+    return header;
 }

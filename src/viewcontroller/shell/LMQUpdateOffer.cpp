@@ -3,6 +3,7 @@
 #include "platform/core/JsonNumbers.h"
 #include "platform/services/ExternalURLOpener.h"
 #include "platform/ui/AlertView.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,22 +43,17 @@ bool LMQUpdateOffer::offersUpdate(const std::string& appVersion) const
 std::shared_ptr<ui::AlertView> LMQUpdateOffer::showAlert(const std::string& appVersion,
                                                          const std::string& upToDateMessage) const
 {
-    std::shared_ptr<ui::AlertView> alert;
-    if (!offersUpdate(appVersion)) {
-        alert = ui::AlertView::create("提示", upToDateMessage, std::nullopt, { "确定" });
-    } else if (m_forceUpdate == 1) {
-        alert = ui::AlertView::create("提示", "强制升级(" + *m_version + ")", std::nullopt, { "前往" },
-            [url = *m_url](ui::AlertView&, int index) {
-                if (index == 0)
-                    services::ExternalURLOpener::open(url);
-            });
-    } else {
-        alert = ui::AlertView::create("提示", "有新版本(" + *m_version + ")，请升级", std::string("取消"), { "前往" },
-            [url = *m_url](ui::AlertView&, int index) {
-                if (index == 1)
-                    services::ExternalURLOpener::open(url);
-            });
+    if (!offersUpdate(appVersion))
+        return LMQScreenKit::showMessage(upToDateMessage, { .title = "提示" });
+    if (m_forceUpdate == 1) {
+        return LMQScreenKit::showMessage("强制升级(" + *m_version + ")", { .title = "提示", .button = "前往" },
+            [url = *m_url] { services::ExternalURLOpener::open(url); });
     }
+    auto alert = ui::AlertView::create("提示", "有新版本(" + *m_version + ")，请升级", std::string("取消"), { "前往" },
+        [url = *m_url](ui::AlertView&, int index) {
+            if (index == 1)
+                services::ExternalURLOpener::open(url);
+        });
     alert->show();
     return alert;
 }

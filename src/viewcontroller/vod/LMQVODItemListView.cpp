@@ -460,5 +460,5 @@ std::optional<double> LMQVODItemListView::heightForRow(ui::TableView& tableView,
 {
     (void)tableView;
     (void)indexPath;
-    return designPoints(160);
+    return 160 * designScale();
 }

@@ -2,7 +2,6 @@
 
 #include "additions/DictionaryToString.h"
 #include "additions/UIColorAdditions.h"
-#include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
@@ -16,7 +15,6 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
-#include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/TabBarController.h"
@@ -26,6 +24,7 @@
 #include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 #include "viewcontroller/shell/LMQRequester.h"
+#include "viewcontroller/shell/LMQScreenKit.h"
 #include "viewcontroller/vod/LMQVODItemListView.h"
 #include "viewcontroller/vod/LMQVODViewCell.h"
 
@@ -290,14 +289,14 @@ std::optional<double> LMQVODViewController::heightForRow(ui::TableView& tableVie
 {
     (void)tableView;
     (void)indexPath;
-    return designPoints(90);
+    return 90 * designScale();
 }
 
 std::optional<double> LMQVODViewController::heightForHeader(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    return designPoints(40);
+    return 40 * designScale();
 }
 
 std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& tableView, long section)
@@ -309,14 +308,10 @@ std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& table
 
 std::shared_ptr<ui::View> LMQVODViewController::viewForHeader(ui::TableView& tableView, long section)
 {
-    const double w = tableView.bounds().size.width;
-    auto header = ui::View::create({ 0, 0, w, 40 });
-    header->setBackgroundColor(ui::Color::white());
     std::string name;
     if (m_vodModel && section >= 0 && static_cast<std::size_t>(section) < m_vodModel->list().count()) {
         if (auto source = m_vodModel->list().at(static_cast<std::size_t>(section)))
             name = source->name();
     }
-    header->addSubview(makeLabel({ 10, 0, w - 10, 40 }, name, { .fontSize = 18 }));
-    return header;
+    return LMQScreenKit::sectionHeader(tableView.bounds().size.width, 40, name, 0);
 }

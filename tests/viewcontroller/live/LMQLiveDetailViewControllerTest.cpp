@@ -268,7 +268,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AnyLivePageThatComesIntoViewWithABoxStar
     driver.wait(1);
     auto boxes = std::dynamic_pointer_cast<LMQBoxViewController>(page->presentedViewController());
     ASSERT_TRUE(boxes);
-    ASSERT_TRUE(driver.tap(boxes->titleBar()->backButton()));
+    ASSERT_TRUE(driver.tapId("back"));
     driver.wait(1);
     ASSERT_FALSE(page->presentedViewController());
     navigation->popViewController(false);

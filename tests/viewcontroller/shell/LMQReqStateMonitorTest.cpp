@@ -1,9 +1,16 @@
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 
+#include "platform/core/MainLoop.h"
+#include "platform/ui/ProgressOverlay.h"
+#include "platform/ui/Window.h"
+
+#include "support/CoreFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <future>
+#include <memory>
 
 namespace {
 
@@ -41,6 +48,61 @@ TEST(LMQReqStateMonitorTest, AnEndedRequestOrAClosedMonitorLetsTheWorkerGoAtOnce
     EXPECT_EQ(worker.wait_for(10s), std::future_status::ready);
     EXPECT_TRUE(closing.isClosed());
     closing.waitUntilEnded();
+}
+
+class LMQReqStateMonitorOverlayTest : public test::CoreFixture {
+protected:
+    void SetUp() override
+    {
+        CoreFixture::SetUp();
+        window = ui::Window::create({ 0, 0, 320, 568 });
+        overlay = ui::ProgressOverlay::create(window);
+        window->addSubview(overlay);
+    }
+    void TearDown() override
+    {
+        monitor->close();
+        core::MainLoop::main().runUntil([this] { return !overlay->isTaskRunning(); });
+        CoreFixture::TearDown();
+    }
+    bool waitHidden() const
+    {
+        return core::MainLoop::main().runUntil([this] { return !overlay->isShowing(); });
+    }
+
+    std::shared_ptr<ui::Window> window;
+    std::shared_ptr<ui::ProgressOverlay> overlay;
+    std::shared_ptr<LMQReqStateMonitor> monitor { LMQReqStateMonitor::create() };
+};
+
+TEST_F(LMQReqStateMonitorOverlayTest, AStartIsRunningBeforeTheOverlayShowsSoAnEarlierEndHidesNothing)
+{
+    monitor->set(LMQReqStateDone);
+    monitor->startWithOverlay(overlay);
+    EXPECT_EQ(monitor->value(), LMQReqStateRunning);
+    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_TRUE(overlay->isTaskRunning());
+    core::MainLoop::main().runPending();
+    EXPECT_TRUE(overlay->isShowing());
+
+    monitor->set(LMQReqStateFailed);
+    EXPECT_TRUE(waitHidden());
+}
+
+// A screen that hid the overlay by hand starts again while the worker of the
+// first start still waits: the overlay shows, and goes with that worker.
+TEST_F(LMQReqStateMonitorOverlayTest, AStartWhileTheWorkerStillWaitsShowsTheOverlayAgain)
+{
+    monitor->startWithOverlay(overlay);
+    overlay->hide(false);
+    monitor->startWithOverlay(overlay);
+    EXPECT_TRUE(overlay->isShowing());
+    monitor->set(LMQReqStateDone);
+    EXPECT_TRUE(waitHidden());
+
+    // Without an overlay only the state changes.
+    monitor->startWithOverlay(nullptr);
+    EXPECT_EQ(monitor->value(), LMQReqStateRunning);
 }
 
 } // namespace

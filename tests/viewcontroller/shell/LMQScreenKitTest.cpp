@@ -1,6 +1,8 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 
+#include "additions/UIColorAdditions.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
 
@@ -100,7 +102,7 @@ TEST_F(LMQScreenKitTest, TheOfferOpensTheListOnItsLinkButtonAndDeclinesOnTheOthe
 
 TEST_F(LMQScreenKitTest, AMessageHasNoTitleAndOneButton)
 {
-    LMQScreenKit::showMessage("重命名失败", [this] { heard.push_back("closed"); });
+    LMQScreenKit::showMessage("重命名失败", {}, [this] { heard.push_back("closed"); });
     auto alert = ui::AlertView::visibleAlert();
     ASSERT_TRUE(alert);
     EXPECT_EQ(alert->title(), "");
@@ -108,6 +110,64 @@ TEST_F(LMQScreenKitTest, AMessageHasNoTitleAndOneButton)
     ASSERT_TRUE(driver.pressAlertButton("确定"));
     EXPECT_EQ(heard, std::vector<std::string> { "closed" });
     EXPECT_FALSE(ui::AlertView::visibleAlert());
+}
+
+TEST_F(LMQScreenKitTest, AMessageTakesItsTitleAndItsButton)
+{
+    LMQScreenKit::showMessage("没有绑定机顶盒", { .title = "提示", .button = "绑定" }, [this] { heard.push_back("closed"); });
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(alert->cancelButtonIndex(), -1);
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "没有绑定机顶盒", "绑定" }));
+    ASSERT_TRUE(driver.pressAlertButton("绑定"));
+    EXPECT_EQ(heard, std::vector<std::string> { "closed" });
+}
+
+// A screen whose owner presents the box list gives the offer its own opener.
+TEST_F(LMQScreenKitTest, AnOfferWithItsOwnOpenerLeavesTheListToIt)
+{
+    const LMQScreenKit::BoxListOffer offer { .message = "删除相片失败", .linkTitle = "绑定", .title = "提示",
+        .openList = [this] { heard.push_back("opened"); } };
+    LMQScreenKit::offerBoxList(*screen, offer, [this] { heard.push_back("linked"); });
+    auto alert = ui::AlertView::visibleAlert();
+    ASSERT_TRUE(alert);
+    EXPECT_EQ(alert->title(), "提示");
+    EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "删除相片失败", "取消", "绑定" }));
+    ASSERT_TRUE(driver.pressAlertButton("绑定"));
+    EXPECT_EQ(heard, std::vector<std::string> { "opened" });
+    EXPECT_FALSE(boxList());
+
+    // Not once the screen has gone.
+    LMQScreenKit::offerBoxList(*screen, offer);
+    screen->dismissViewController(false);
+    driver.wait(1);
+    std::weak_ptr<ui::ViewController> gone = screen;
+    screen.reset();
+    ASSERT_TRUE(gone.expired());
+    ASSERT_TRUE(driver.pressAlertButton("绑定"));
+    EXPECT_EQ(heard, std::vector<std::string> { "opened" });
+}
+
+TEST_F(LMQScreenKitTest, ASectionHeaderIsWhiteWithItsTitleInEighteenPointBodyText)
+{
+    struct Case {
+        double rightInset;
+        double labelWidth;
+    };
+    for (const Case& c : { Case { 10, 300 }, Case { 0, 310 } }) {
+        SCOPED_TRACE(c.rightInset);
+        auto header = LMQScreenKit::sectionHeader(320, 36, "热播", c.rightInset);
+        EXPECT_EQ(header->frame(), (ui::Rect { 0, 0, 320, 36 }));
+        EXPECT_EQ(header->backgroundColor(), ui::Color::white());
+        ASSERT_EQ(header->subviews().size(), 1u);
+        auto title = std::dynamic_pointer_cast<ui::Label>(header->subviews().front());
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->frame(), (ui::Rect { 10, 0, c.labelWidth, 36 }));
+        EXPECT_EQ(title->text(), "热播");
+        EXPECT_EQ(title->font().size, 18);
+        EXPECT_EQ(title->textColor(), bodyTextColor());
+    }
 }
 
 } // namespace
