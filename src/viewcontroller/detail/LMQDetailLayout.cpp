@@ -23,6 +23,7 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailTagList.h"
 #include "viewcontroller/player/LMQSourceIcons.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -307,7 +308,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
     const bool hasDetail = !title.detail().empty();
     const long rateCount = static_cast<long>(title.rates().count());
     bool describe = false;
-    if (shown == kDisplaySingle) {
+    if (shown == LMQPlayDataViewController::LMQDisplaySingle) {
         m_headTip->setHidden(linked);
         m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(100) });
         m_strip->setHidden(false);
@@ -328,7 +329,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
             m_description->setHidden(false);
             describe = true;
         }
-    } else if (shown == kDisplayGrid || shown == kDisplayList) {
+    } else if (shown == LMQPlayDataViewController::LMQDisplayGrid || shown == LMQPlayDataViewController::LMQDisplayList) {
         m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
         m_strip->setHidden(true);
         if (rateCount > 0 || hasDetail) {
@@ -382,7 +383,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
 
     const long modes = static_cast<long>(title.playMode().count());
     bool describe = false;
-    if (shown == kDisplaySingle) {
+    if (shown == LMQPlayDataViewController::LMQDisplaySingle) {
         m_strip->setFrame({ designPoints(134), designPoints(180), designPoints(175), designPoints(36) });
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
@@ -401,7 +402,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
         m_description->setHidden(false);
         m_episodes->setHidden(true);
         describe = true;
-    } else if (shown == kDisplayGrid || shown == kDisplayList) {
+    } else if (shown == LMQPlayDataViewController::LMQDisplayGrid || shown == LMQPlayDataViewController::LMQDisplayList) {
         const double width = m_tabs->bounds().width() / static_cast<double>(modes + 1);
         double x = 0;
         for (long i = 0; i < modes; ++i) {
@@ -432,7 +433,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
 
 void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
 {
-    const bool single = title.display() == kDisplaySingle;
+    const bool single = title.display() == LMQPlayDataViewController::LMQDisplaySingle;
     if (!m_sourceRow) {
         m_tags->setFrame({ designPoints(134), designPoints(50), designPoints(175), designPoints(single ? 90 : 110) });
         m_sourceRow = ui::View::create({ designPoints(134), designPoints(single ? 150 : 170), designPoints(175), designPoints(20) });
@@ -560,6 +561,6 @@ std::string LMQDetailLayout::priceText(const std::string& price, const std::stri
     if (value < 1)
         return "免费";
     char text[64];
-    std::snprintf(text, sizeof text, display == kDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(value) / 100.0);
+    std::snprintf(text, sizeof text, display == LMQPlayDataViewController::LMQDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(value) / 100.0);
     return std::string(text);
 }

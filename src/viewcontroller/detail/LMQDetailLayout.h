@@ -40,11 +40,6 @@ class PopoverView;
 // Lengths are design points scaled by designScale().
 class LMQDetailLayout {
 public:
-    // The ways a title is laid out ("display").
-    static constexpr const char* kDisplaySingle = "1";
-    static constexpr const char* kDisplayGrid = "2";
-    static constexpr const char* kDisplayList = "3";
-
     // Where taps go; the functions capture their screen weakly.
     struct Actions {
         std::function<void()> linkBox;

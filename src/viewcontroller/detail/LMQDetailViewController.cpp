@@ -279,12 +279,12 @@ void LMQDetailViewController::viewWillAppear(bool animated)
             m_layout->headTip()->setHidden(true);
             m_layout->tip()->setHidden(true);
             const std::string shown = display();
-            if (title && (shown == LMQDetailLayout::kDisplayGrid || shown == LMQDetailLayout::kDisplayList)
+            if (title && (shown == LMQDisplayGrid || shown == LMQDisplayList)
                 && m_selectIndex < static_cast<long>(title->rates().count())) {
                 m_layout->episodes()->setHidden(false);
                 m_layout->episodes()->reloadData();
             }
-        } else if (title && display() == LMQDetailLayout::kDisplaySingle) {
+        } else if (title && display() == LMQDisplaySingle) {
             m_layout->headTip()->setHidden(false);
         }
         if (reqDetailF() == LMQReqStateDone)
@@ -297,12 +297,6 @@ void LMQDetailViewController::viewWillAppear(bool animated)
             m_layout->episodes()->reloadData();
     }
     LMQPlayDataViewController::viewWillAppear(animated);
-}
-
-std::string LMQDetailViewController::display() const
-{
-    auto title = vodDetailModel();
-    return title ? title->display() : std::string();
 }
 
 std::shared_ptr<LMQShowRatesModel> LMQDetailViewController::chosenSource() const
@@ -338,7 +332,7 @@ void LMQDetailViewController::clickCustomAngleViewAction(LMQCustomAngleView& vie
     const long modes = static_cast<long>(title->playMode().count());
 
     if (isVod()) {
-        if (display() == LMQDetailLayout::kDisplaySingle) {
+        if (display() == LMQDisplaySingle) {
             m_selectIndex = tag;
             if (priceState() == LMQReqStateDone)
                 playOnTV();
@@ -353,7 +347,7 @@ void LMQDetailViewController::clickCustomAngleViewAction(LMQCustomAngleView& vie
         return;
     }
 
-    if (display() == LMQDetailLayout::kDisplaySingle && tag >= 100) {
+    if (display() == LMQDisplaySingle && tag >= 100) {
         m_remoteButton->setHidden(tag == 100);
         if (tag == 100)
             playOnPhone(0);
@@ -406,9 +400,9 @@ long LMQDetailViewController::numberOfRows(ui::TableView& tableView, long sectio
         return 0;
     const long n = static_cast<long>(episodeSource().size());
     const std::string shown = display();
-    if (shown == LMQDetailLayout::kDisplayGrid)
-        return (n + kGridColumns - 1) / kGridColumns;
-    if (shown == LMQDetailLayout::kDisplayList)
+    if (shown == LMQDisplayGrid)
+        return gridRows(n);
+    if (shown == LMQDisplayList)
         return n;
     return 0;
 }
@@ -428,7 +422,7 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
     const bool fill = title && rateCount > 0 && (isVod() ? m_selectIndex < rateCount : chosenSource() != nullptr);
     const auto episodes = episodeSource();
 
-    if (display() == LMQDetailLayout::kDisplayList) {
+    if (display() == LMQDisplayList) {
         auto cell = std::dynamic_pointer_cast<LMQDetailJiTwoCell>(tableView.dequeueReusableCell(kListCellIdentifier));
         if (!cell) {
             cell = LMQDetailJiTwoCell::create(kListCellIdentifier);
@@ -451,7 +445,7 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
     cell->setTag(row);
     if (fill) {
         std::vector<std::shared_ptr<LMQSeriesModel>> rowEpisodes;
-        for (long k = row * kGridColumns; k < (row + 1) * kGridColumns && k < static_cast<long>(episodes.size()); ++k)
+        for (long k = row * kEpisodesPerRow; k < (row + 1) * kEpisodesPerRow && k < static_cast<long>(episodes.size()); ++k)
             rowEpisodes.push_back(episodes[static_cast<std::size_t>(k)]);
         cell->setEpisodeArray(std::move(rowEpisodes));
     }
@@ -464,15 +458,6 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
 }
 
 // ---- Taps on episodes ------------------------------------------------------------------------
-
-long LMQDetailViewController::episodeIndex(const std::string& display, long selectCellRow, long selectCellI)
-{
-    if (display == LMQDetailLayout::kDisplayList)
-        return selectCellRow;
-    if (display == LMQDetailLayout::kDisplaySingle)
-        return 0;
-    return selectCellI + kGridColumns * selectCellRow;
-}
 
 void LMQDetailViewController::clickItemAction(LMQDetailJiOneCell& cell, const std::shared_ptr<LMQSeriesModel>& episode, long index)
 {
@@ -513,7 +498,7 @@ void LMQDetailViewController::playChosenEpisode()
     if (title->source() == "live")
         return;
     if (m_selectIndex == 0)
-        playOnPhone(episodeIndex(display(), selectCellRow(), selectCellI()));
+        playOnPhone(chosenEpisode());
     else if (m_selectIndex == 1)
         playOnTV();
 }
@@ -542,7 +527,7 @@ void LMQDetailViewController::playOnTV()
 void LMQDetailViewController::reqRSwitching()
 {
     m_requests->switchTV(vodDetailModel(), m_source, m_reqDetailModel->id(), isVod() ? m_selectIndex : selectSourceIndex(),
-                         episodeIndex(display(), selectCellRow(), selectCellI()));
+                         chosenEpisode());
 }
 
 void LMQDetailViewController::switched()

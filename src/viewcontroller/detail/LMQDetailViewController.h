@@ -54,9 +54,6 @@ class LMQDetailViewController : public LMQPlayDataViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
 public:
-    // Episodes a row of the grid.
-    static constexpr long kGridColumns = 5;
-
     static std::shared_ptr<LMQDetailViewController> create();
     ~LMQDetailViewController() override;
 
@@ -74,10 +71,6 @@ public:
     // Switches the TV to the chosen variant or source and episode (the
     // first episode when the chosen one is past the list's end).
     void reqRSwitching();
-
-    // The chosen episode's index: the row for a list, 0 for a single title,
-    // column + 5 x row for the grid.
-    static long episodeIndex(const std::string& display, long selectCellRow, long selectCellI);
 
     // ---- State -------------------------------------------------------------
     // The chosen tab or tile.
@@ -119,7 +112,6 @@ private:
     void sourcePicked(long index);
 
     bool isVod() const { return m_source == "vod"; }
-    std::string display() const;
     // The chosen rate of the source list (other sources) or none.
     std::shared_ptr<LMQShowRatesModel> chosenSource() const;
     // The episodes the table shows.

@@ -107,10 +107,16 @@ std::string PlayerSession::episodeName(long index) const
     return episode ? episode->name() : std::string();
 }
 
-std::string PlayerSession::display() const
+bool PlayerSession::isSingleEpisode() const
 {
-    auto model = detail();
-    return model ? model->display() : std::string();
+    auto playData = opener();
+    return playData && playData->display() == LMQPlayDataViewController::LMQDisplaySingle;
+}
+
+bool PlayerSession::listsEpisodes() const
+{
+    auto playData = opener();
+    return playData && playData->display() == LMQPlayDataViewController::LMQDisplayList;
 }
 
 bool PlayerSession::hasSources() const
@@ -123,15 +129,6 @@ void PlayerSession::setOpenerSeries(LMQReqState state) const
 {
     if (auto playData = opener())
         playData->setSeriesV(state);
-}
-
-void PlayerSession::writeBackEpisode(long index) const
-{
-    auto playData = opener();
-    if (!playData || index < 0)
-        return;
-    playData->setSelectCellRow(listsEpisodes() ? index : index / kPerRow);
-    playData->setSelectCellI(index % kPerRow);
 }
 
 // ---- The choice -----------------------------------------------------------------------
@@ -148,7 +145,8 @@ bool PlayerSession::chooseEpisode(long index)
     if (index < 0 || index >= episodeCount())
         return false;
     m_currentSeries = episodeIndex(index);
-    writeBackEpisode(index);
+    if (auto playData = opener())
+        playData->selectEpisode(index);
     return true;
 }
 

@@ -38,8 +38,6 @@ public:
     static constexpr double kPositionInterval = 1.0;
     static constexpr std::int64_t kLiveBufferBytes = 1024 * 1024;
     static constexpr std::int64_t kProgrammeBufferBytes = 2 * 1024 * 1024;
-    // Episodes a row in the opener's grid.
-    static constexpr long kPerRow = 5;
 
     static std::shared_ptr<PlayerSession> create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
     ~PlayerSession() override;
@@ -56,10 +54,9 @@ public:
     long episodeCount() const;
     // "" outside the chosen source's episodes.
     std::string episodeName(long index) const;
-    // The programme's "display": "1" one episode, "3" a list, else a grid.
-    std::string display() const;
-    bool isSingleEpisode() const { return display() == "1"; }
-    bool listsEpisodes() const { return display() == "3"; }
+    // By the programme's "display" (the opener's).
+    bool isSingleEpisode() const;
+    bool listsEpisodes() const;
     bool hasSources() const;
 
     // ---- The choice ---------------------------------------------------------------
@@ -136,7 +133,6 @@ private:
     // An episode index kept as an int: beyond its range it is -1 (none).
     static int episodeIndex(long index);
     void setOpenerSeries(LMQReqState state) const;
-    void writeBackEpisode(long index) const;
     void episodesReply(const Json& body);
     void episodesFailed();
     void addressesReply(const Json& body);
