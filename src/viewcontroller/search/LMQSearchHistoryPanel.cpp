@@ -13,7 +13,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "viewcontroller/search/LMQSearchHistoryCell.h"
-#include "viewcontroller/search/LMQSearchHistoryPanelDelegate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,16 +37,15 @@ std::shared_ptr<ui::ImageView> shortLine(const ui::Rect& frame)
 
 } // namespace
 
-std::shared_ptr<LMQSearchHistoryPanel> LMQSearchHistoryPanel::create(const ui::Rect& frame,
-    std::weak_ptr<LMQSearchHistoryPanelDelegate> delegate)
+std::shared_ptr<LMQSearchHistoryPanel> LMQSearchHistoryPanel::create(const ui::Rect& frame, Events events)
 {
-    std::shared_ptr<LMQSearchHistoryPanel> panel(new LMQSearchHistoryPanel(std::move(delegate)));
+    std::shared_ptr<LMQSearchHistoryPanel> panel(new LMQSearchHistoryPanel(std::move(events)));
     panel->build(frame);
     return panel;
 }
 
-LMQSearchHistoryPanel::LMQSearchHistoryPanel(std::weak_ptr<LMQSearchHistoryPanelDelegate> delegate)
-    : m_delegate(std::move(delegate))
+LMQSearchHistoryPanel::LMQSearchHistoryPanel(Events events)
+    : m_events(std::move(events))
 {
 }
 
@@ -131,8 +129,8 @@ void LMQSearchHistoryPanel::clickHistoryCell(long row, long col)
     if (index < 0 || index >= static_cast<long>(m_entries.size()))
         return;
     const Entry entry = m_entries[static_cast<std::size_t>(index)];
-    if (auto delegate = m_delegate.lock())
-        delegate->historyEntryChosen(entry.title, entry.type);
+    if (m_events.historyEntryChosen)
+        m_events.historyEntryChosen(entry.title, entry.type);
 }
 
 long LMQSearchHistoryPanel::numberOfRows(ui::TableView& tableView, long section)

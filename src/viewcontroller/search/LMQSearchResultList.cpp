@@ -16,7 +16,6 @@
 #include "viewcontroller/search/LMQSearchResultCellOne.h"
 #include "viewcontroller/search/LMQSearchResultCellThree.h"
 #include "viewcontroller/search/LMQSearchResultCellTwo.h"
-#include "viewcontroller/search/LMQSearchResultListDelegate.h"
 
 namespace {
 
@@ -56,16 +55,15 @@ std::shared_ptr<Cell> resultRow(ui::TableView& tableView, const char* identifier
 
 } // namespace
 
-std::shared_ptr<LMQSearchResultList> LMQSearchResultList::create(const ui::Rect& frame,
-    std::weak_ptr<LMQSearchResultListDelegate> delegate)
+std::shared_ptr<LMQSearchResultList> LMQSearchResultList::create(const ui::Rect& frame, Events events)
 {
-    std::shared_ptr<LMQSearchResultList> list(new LMQSearchResultList(std::move(delegate)));
+    std::shared_ptr<LMQSearchResultList> list(new LMQSearchResultList(std::move(events)));
     list->build(frame);
     return list;
 }
 
-LMQSearchResultList::LMQSearchResultList(std::weak_ptr<LMQSearchResultListDelegate> delegate)
-    : m_delegate(std::move(delegate))
+LMQSearchResultList::LMQSearchResultList(Events events)
+    : m_events(std::move(events))
     , m_resultOffset(isSmallScreen() ? 80 : 100)
 {
 }
@@ -100,11 +98,8 @@ void LMQSearchResultList::build(const ui::Rect& frame)
 
     std::weak_ptr<LMQSearchResultList> weak = shared_from_this();
     m_footer = attachLoadMoreFooter(m_table, [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto delegate = self->m_delegate.lock())
-            delegate->loadMoreHits();
+        if (auto self = weak.lock(); self && self->m_events.loadMoreHits)
+            self->m_events.loadMoreHits();
     });
     m_footer->setIdentifier("loadMore");
 }
@@ -264,7 +259,6 @@ void LMQSearchResultList::clickCell(long row, long col)
         }
         page = LMQSearchHitPage::programmePage(*item, false);
     }
-    auto delegate = m_delegate.lock();
-    if (page && delegate)
-        delegate->openHitPage(page);
+    if (page && m_events.openHitPage)
+        m_events.openHitPage(page);
 }
