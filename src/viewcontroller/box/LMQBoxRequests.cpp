@@ -9,7 +9,6 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
-#include "viewcontroller/box/LMQBoxRequestsDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
@@ -42,9 +41,9 @@ std::optional<std::size_t> positionOfBox(const std::vector<std::shared_ptr<LMQBo
 
 } // namespace
 
-LMQBoxRequests::LMQBoxRequests(LMQRequester& requester, LMQBoxRequestsDelegate& delegate)
+LMQBoxRequests::LMQBoxRequests(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
     , m_state(LMQReqStateMonitor::create())
 {
 }
@@ -72,7 +71,8 @@ void LMQBoxRequests::rename(std::int64_t boxId, const std::string& name)
             LMQScreenKit::showMessage("重命名失败");
             return;
         }
-        m_delegate.boxRenamed();
+        if (m_events.boxRenamed)
+            m_events.boxRenamed();
     });
 }
 
@@ -169,7 +169,8 @@ void LMQBoxRequests::addAnswer(LMQCodeKind kind, const std::string& code, const 
         state->addBoxM(added);
     state->setCurLMQLink(LMQLinkTypeBox, 0, added->id(), added->name());
     postNeedUpdate();
-    m_delegate.boxAdded(added, !known);
+    if (m_events.boxAdded)
+        m_events.boxAdded(added, !known);
 }
 
 void LMQBoxRequests::connectAnswer(std::int64_t boxId)
@@ -188,7 +189,8 @@ void LMQBoxRequests::connectAnswer(std::int64_t boxId)
         box->setStatus(status);
         changed.push_back(position);
     }
-    m_delegate.boxesConnected(changed);
+    if (m_events.boxesConnected)
+        m_events.boxesConnected(changed);
     if (!connected) {
         // Gone from the list while the request was in flight: nothing to link.
         SK_LOG_WARN("connected box %lld is not listed any more", static_cast<long long>(boxId));
@@ -196,7 +198,8 @@ void LMQBoxRequests::connectAnswer(std::int64_t boxId)
     }
     state->setCurLMQLink(LMQLinkTypeBox, 0, boxId, connected->name());
     postNeedUpdate();
-    m_delegate.boxLinked();
+    if (m_events.boxLinked)
+        m_events.boxLinked();
 }
 
 void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
@@ -205,7 +208,8 @@ void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
     const auto boxes = state->getBoxArray();
     if (const auto position = positionOfBox(boxes, boxId)) {
         boxes[*position]->setStatus(0);
-        m_delegate.boxDisconnected(*position);
+        if (m_events.boxDisconnected)
+            m_events.boxDisconnected(*position);
     }
     state->disconnectLMQLink(1);
     postNeedUpdate();
@@ -218,7 +222,8 @@ void LMQBoxRequests::deleteAnswer(std::int64_t boxId)
     if (const auto position = positionOfBox(boxes, boxId)) {
         boxes[*position]->setStatus(0);
         state->removeBoxM(boxes[*position]);
-        m_delegate.boxRemoved(*position);
+        if (m_events.boxRemoved)
+            m_events.boxRemoved(*position);
     }
     // Only the linked box takes the link with it.
     auto link = state->getCurLMQLink();
@@ -241,7 +246,8 @@ void LMQBoxRequests::awaitBoxList()
         if (LMQAppState::sharedInstance()->linkBoxFlag() < LMQBoxListLoaded)
             return;
         timer.invalidate();
-        m_delegate.boxListArrived();
+        if (m_events.boxListArrived)
+            m_events.boxListArrived();
     });
     if (LMQAppState::sharedInstance()->linkBoxFlag() >= LMQBoxListLoaded)
         m_boxListTimer->fire();

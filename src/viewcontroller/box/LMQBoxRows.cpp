@@ -6,7 +6,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeableTableViewCell.h"
-#include "viewcontroller/box/LMQBoxRowsDelegate.h"
 #include "viewcontroller/box/LMQBoxViewCell.h"
 
 namespace {
@@ -21,18 +20,17 @@ std::vector<std::shared_ptr<ui::Button>> rowButtons()
 
 } // namespace
 
-std::shared_ptr<LMQBoxRows> LMQBoxRows::create(std::shared_ptr<ui::TableView> table,
-                                               std::weak_ptr<LMQBoxRowsDelegate> delegate)
+std::shared_ptr<LMQBoxRows> LMQBoxRows::create(std::shared_ptr<ui::TableView> table, Events events)
 {
-    std::shared_ptr<LMQBoxRows> rows(new LMQBoxRows(table, std::move(delegate)));
+    std::shared_ptr<LMQBoxRows> rows(new LMQBoxRows(table, std::move(events)));
     table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(rows));
     table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
     return rows;
 }
 
-LMQBoxRows::LMQBoxRows(std::shared_ptr<ui::TableView> table, std::weak_ptr<LMQBoxRowsDelegate> delegate)
+LMQBoxRows::LMQBoxRows(std::shared_ptr<ui::TableView> table, Events events)
     : m_table(std::move(table))
-    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
 {
 }
 
@@ -122,8 +120,8 @@ void LMQBoxRows::didSelectRow(ui::TableView& tableView, const ui::IndexPath& ind
         SK_LOG_WARN("row %ld has no box", indexPath.row);
         return;
     }
-    if (auto delegate = m_delegate.lock())
-        delegate->boxRowTapped(*box);
+    if (m_events.boxRowTapped)
+        m_events.boxRowTapped(*box);
 }
 
 void LMQBoxRows::didTriggerRightUtilityButton(ui::SwipeableTableViewCell& cell, long index)
@@ -167,8 +165,8 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
             // Sent as typed; an empty name is not sent.
             if (text.empty())
                 return;
-            if (auto delegate = self->m_delegate.lock())
-                delegate->boxRenameChosen(boxId, text);
+            if (self->m_events.boxRenameChosen)
+                self->m_events.boxRenameChosen(boxId, text);
         });
     m_renameAlert->show();
 }
@@ -184,8 +182,7 @@ void LMQBoxRows::askToDelete(ui::SwipeableTableViewCell& cell)
             return;
         // The box the row shows once confirmed.
         auto box = self->boxOf(*row);
-        auto delegate = self->m_delegate.lock();
-        if (box && delegate)
-            delegate->boxDeleteChosen(box->id());
+        if (box && self->m_events.boxDeleteChosen)
+            self->m_events.boxDeleteChosen(box->id());
     })->show();
 }

@@ -8,6 +8,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -47,7 +48,17 @@ LMQBoxViewController::LMQBoxViewController()
 void LMQBoxViewController::didCreate()
 {
     SPViewController::didCreate();
-    m_requests = std::make_unique<LMQBoxRequests>(requester(), *this);
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQBoxRequests>(requester(),
+        LMQBoxRequests::Events {
+            .boxAdded = core::weakCall(weak, &LMQBoxViewController::boxAdded),
+            .boxRenamed = core::weakCall(weak, &LMQBoxViewController::boxRenamed),
+            .boxesConnected = core::weakCall(weak, &LMQBoxViewController::boxesConnected),
+            .boxLinked = core::weakCall(weak, &LMQBoxViewController::boxLinked),
+            .boxDisconnected = core::weakCall(weak, &LMQBoxViewController::boxDisconnected),
+            .boxRemoved = core::weakCall(weak, &LMQBoxViewController::boxRemoved),
+            .boxListArrived = core::weakCall(weak, &LMQBoxViewController::boxListArrived),
+        });
 }
 
 LMQBoxViewController::~LMQBoxViewController()
@@ -114,7 +125,12 @@ void LMQBoxViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSeparatorInset({});
     m_tableView->setRowHeight(LMQBoxViewCell::kRowHeight);
-    m_rows = LMQBoxRows::create(m_tableView, weak);
+    m_rows = LMQBoxRows::create(m_tableView,
+        {
+            .boxRowTapped = core::weakCall(weak, &LMQBoxViewController::boxRowTapped),
+            .boxRenameChosen = core::weakCall(weak, &LMQBoxViewController::boxRenameChosen),
+            .boxDeleteChosen = core::weakCall(weak, &LMQBoxViewController::boxDeleteChosen),
+        });
     rootView()->addSubview(m_tableView);
 
     auto addButton = ui::Button::create(ui::ButtonType::Custom, { 8 * s, h - 70 * s, 304 * s, 50 * s });
