@@ -94,8 +94,8 @@ void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, d
 
 } // namespace
 
-LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Actions actions)
-    : m_actions(std::move(actions))
+LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Events events)
+    : m_events(std::move(events))
 {
     buildPosterArea(root, top);
     buildLowerArea();
@@ -140,7 +140,7 @@ void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
     auto share = ui::Button::create(ui::ButtonType::Custom, { designPoints(274), designPoints(15), designPoints(30), designPoints(30) });
     share->setImage(ui::Image::named("details/icon_share"));
     share->setIdentifier("share");
-    share->onTouchUpInside([action = m_actions.share](ui::Control&) { action(); });
+    share->onTouchUpInside([action = m_events.share](ui::Control&) { action(); });
     background->addSubview(share);
 
     m_tags = LMQDetailTagList::create({ designPoints(134), designPoints(50), designPoints(175), designPoints(110) });
@@ -192,8 +192,8 @@ void LMQDetailLayout::buildLowerArea()
     m_episodes = ui::TableView::create({ 0, designPoints(36.5), w, rest });
     m_episodes->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_episodes->setRowHeight(LMQDetailJiOneCell::kRowHeight);
-    m_episodes->setDataSource(m_actions.episodeSource);
-    m_episodes->setDelegate(m_actions.episodeDelegate);
+    m_episodes->setDataSource(m_events.episodeSource);
+    m_episodes->setDelegate(m_events.episodeDelegate);
     m_episodes->setHidden(true);
     m_episodes->setIdentifier("episodes");
     m_lower->addSubview(m_episodes);
@@ -221,9 +221,9 @@ void LMQDetailLayout::buildLowerArea()
 void LMQDetailLayout::buildTips()
 {
     layOutTipLine(*m_headTip, { { "Skarvo点播仅支持电视观看，请先", 210, false }, { "连接", 40, true }, { "机顶盒", 45, false } },
-                  designPoints(1.5), 15, 20, ui::Color::white(), m_actions.linkBox);
+                  designPoints(1.5), 15, 20, ui::Color::white(), m_events.linkBox);
     layOutTipLine(*m_tip, { { "请先", 30, false }, { "连接", 36.5, true }, { "机顶盒", 45, false } }, 0, 15, 18, bodyTextColor(),
-                  m_actions.linkBox);
+                  m_events.linkBox);
     m_tip->addSubview(makeLabel({ 0, designPoints(17), m_tip->bounds().width(), designPoints(15) }, "Skarvo点播仅支持电视观看",
                                 { .fontSize = designPoints(15), .alignment = ui::TextAlignment::Center }));
 }
@@ -267,7 +267,7 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& fra
 {
     auto tab = LMQCustomAngleView::create(frame);
     tab->setTag(tag);
-    tab->setDelegate(m_actions.tiles);
+    tab->setDelegate(m_events.tiles);
     tab->setIdentifier("tile" + std::to_string(m_tiles.size()));
     m_tiles.push_back(tab);
     return tab;
@@ -445,7 +445,7 @@ void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
     m_sourceRow->setHidden(false);
     m_sourceRow->addSubview(makeLabel({ 0, 0, designPoints(60), designPoints(20) }, "播放源:",
                                       { .fontSize = designPoints(15), .color = ui::Color::white() }));
-    auto tapped = [action = m_actions.sourceTapped](ui::Control&) { action(); };
+    auto tapped = [action = m_events.sourceTapped](ui::Control&) { action(); };
     m_sourceButton = ui::Button::create(ui::ButtonType::Custom, { designPoints(60), 0, designPoints(120), designPoints(20) });
     m_sourceButton->setBackgroundColor(ui::Color::clear());
     m_sourceButton->onTouchUpInside(tapped);
@@ -506,7 +506,7 @@ void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long sel
     m_sourceList->setIdentifier("sourceList");
     m_sourceList->setSelectColor(pickerChosenColor());
     m_sourceList->setSelectIndex(selected);
-    m_sourceList->setSelectRowAtIndex([pick = m_actions.pickSource](std::int64_t index, const std::any&) {
+    m_sourceList->setSelectRowAtIndex([pick = m_events.pickSource](std::int64_t index, const std::any&) {
         pick(static_cast<long>(index));
     });
     // The layout lives as long as its views: the list's end finds it there.

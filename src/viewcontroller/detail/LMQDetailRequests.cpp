@@ -9,7 +9,6 @@
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "viewcontroller/detail/LMQDetailRequestsDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -26,9 +25,9 @@ constexpr const char* kTitleCacheCategory = "0";
 
 } // namespace
 
-LMQDetailRequests::LMQDetailRequests(LMQRequester& requester, LMQDetailRequestsDelegate& delegate)
+LMQDetailRequests::LMQDetailRequests(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
     , m_titleState(LMQReqStateMonitor::create())
 {
 }
@@ -49,7 +48,8 @@ void LMQDetailRequests::askTitle(const std::string& source, const std::string& i
         [this](const core::Error& error) {
             SK_LOG_WARN("reqDetailView = %s", error.description.c_str());
             m_titleState->set(LMQReqStateFailed);
-            m_delegate.titleMissing(LMQReqStateFailed);
+            if (m_events.titleMissing)
+                m_events.titleMissing(LMQReqStateFailed);
         });
 }
 
@@ -57,7 +57,8 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
                                     const std::shared_ptr<LMQLink>& link, const Json& body)
 {
     if (!body.is_object() || body.empty()) {
-        m_delegate.titleMissing(LMQReqStateDone);
+        if (m_events.titleMissing)
+            m_events.titleMissing(LMQReqStateDone);
         m_titleState->set(LMQReqStateDone);
         return;
     }
@@ -68,12 +69,14 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
         title->setSource(source);
         title->setId(id);
         LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, toString(body));
-        m_delegate.titleArrived(title);
+        if (m_events.titleArrived)
+            m_events.titleArrived(title);
         m_titleState->set(LMQReqStateDone);
     } catch (const std::exception& e) {
         SK_LOG_ERROR("reqDetailView: the title could not be handled: %s", e.what());
         m_titleState->set(LMQReqStateBadReply);
-        m_delegate.titleMissing(LMQReqStateBadReply);
+        if (m_events.titleMissing)
+            m_events.titleMissing(LMQReqStateBadReply);
     }
 }
 
@@ -100,16 +103,19 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
                 SK_LOG_ERROR("reqGetServies: the episode list could not be stored: %s", e.what());
                 if (target)
                     target->setSeries({});
-                m_delegate.episodesMissing(LMQReqStateBadReply);
+                if (m_events.episodesMissing)
+                    m_events.episodesMissing(LMQReqStateBadReply);
                 return;
             }
-            m_delegate.episodesArrived();
+            if (m_events.episodesArrived)
+                m_events.episodesArrived();
         },
         [this, asked](const core::Error& error) {
             SK_LOG_WARN("reqGetServies = %s", error.description.c_str());
             if (auto target = asked.lock())
                 target->setSeries({});
-            m_delegate.episodesMissing(LMQReqStateFailed);
+            if (m_events.episodesMissing)
+                m_events.episodesMissing(LMQReqStateFailed);
         });
 }
 
@@ -134,7 +140,8 @@ void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& tit
         [this, title](const Json& body) {
             try {
                 if (applyPrices(*title, body))
-                    m_delegate.pricesArrived();
+                    if (m_events.pricesArrived)
+                        m_events.pricesArrived();
                 m_priceState = LMQReqStateDone;
             } catch (const std::exception& e) {
                 SK_LOG_ERROR("reqGetPrice: the prices could not be handled: %s", e.what());
@@ -194,8 +201,13 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
         if (const auto& episode = episodes[static_cast<std::size_t>(n)])
             body["seriesCode"] = episode->code();
     }
-    m_requester.send(LMQTypeRemoteSwitching, body, [this](const Json&) { m_delegate.switched(); },
+    m_requester.send(LMQTypeRemoteSwitching, body,
+        [this](const Json&) {
+            if (m_events.switched)
+                m_events.switched();
+        },
         [this](const core::Error& error) {
-            m_delegate.switchFailed(error.msg && !error.msg->empty() ? *error.msg : "切屏失败");
+            if (m_events.switchFailed)
+                m_events.switchFailed(error.msg && !error.msg->empty() ? *error.msg : "切屏失败");
         });
 }

@@ -8,6 +8,7 @@
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -58,7 +59,17 @@ LMQDetailViewController::LMQDetailViewController()
 void LMQDetailViewController::didCreate()
 {
     LMQPlayDataViewController::didCreate();
-    m_requests = std::make_unique<LMQDetailRequests>(requester(), *this);
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQDetailRequests>(requester(),
+        LMQDetailRequests::Events {
+            .titleArrived = core::weakCall(weak, &LMQDetailViewController::titleArrived),
+            .titleMissing = core::weakCall(weak, &LMQDetailViewController::titleMissing),
+            .episodesArrived = core::weakCall(weak, &LMQDetailViewController::episodesArrived),
+            .episodesMissing = core::weakCall(weak, &LMQDetailViewController::episodesMissing),
+            .pricesArrived = core::weakCall(weak, &LMQDetailViewController::pricesArrived),
+            .switched = core::weakCall(weak, &LMQDetailViewController::switched),
+            .switchFailed = core::weakCall(weak, &LMQDetailViewController::switchFailed),
+        });
 }
 
 LMQDetailViewController::~LMQDetailViewController() = default;
@@ -81,12 +92,9 @@ void LMQDetailViewController::viewDidLoad()
     setBGColor(backgroundGreyColor());
     buildTitleBar();
     auto weak = weakSelf(this);
-    LMQDetailLayout::Actions actions;
-    actions.linkBox = [weak] {
-        if (auto self = weak.lock())
-            self->linkBox();
-    };
-    actions.share = [weak] {
+    LMQDetailLayout::Events events;
+    events.linkBox = core::weakCall(weak, &LMQDetailViewController::linkBox);
+    events.share = [weak] {
         auto self = weak.lock();
         if (!self)
             return;
@@ -96,19 +104,16 @@ void LMQDetailViewController::viewDidLoad()
               title ? title->title() : std::string(), title ? title->image() : std::string() },
             weak);
     };
-    actions.sourceTapped = [weak] {
+    events.sourceTapped = [weak] {
         auto self = weak.lock();
         if (auto title = self ? self->vodDetailModel() : nullptr)
             self->m_layout->toggleSourceList(*title, self->selectSourceIndex());
     };
-    actions.pickSource = [weak](long index) {
-        if (auto self = weak.lock())
-            self->sourcePicked(index);
-    };
-    actions.tiles = weak;
-    actions.episodeSource = weak;
-    actions.episodeDelegate = weak;
-    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), designPoints(LMQTitleBar::kHeight), std::move(actions));
+    events.pickSource = core::weakCall(weak, &LMQDetailViewController::sourcePicked);
+    events.tiles = weak;
+    events.episodeSource = weak;
+    events.episodeDelegate = weak;
+    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), designPoints(LMQTitleBar::kHeight), std::move(events));
     buildKeyPanel();
 
     m_progressHUD = addProgressHUD();

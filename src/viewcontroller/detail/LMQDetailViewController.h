@@ -5,7 +5,6 @@
 #include "viewcontroller/detail/LMQCustomAngleViewDelegate.h"
 #include "viewcontroller/detail/LMQDetailJiOneCellDelegate.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCellDelegate.h"
-#include "viewcontroller/detail/LMQDetailRequestsDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
@@ -50,7 +49,6 @@ class LMQDetailViewController : public LMQPlayDataViewController,
                                 public LMQCustomAngleViewDelegate,
                                 public LMQDetailJiOneCellDelegate,
                                 public LMQDetailJiTwoCellDelegate,
-                                public LMQDetailRequestsDelegate,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
 public:
@@ -92,14 +90,14 @@ protected:
     void didCreate() override;
 
 private:
-    // LMQDetailRequestsDelegate
-    void titleArrived(const std::shared_ptr<LMQShowDetailModel>& title) override;
-    void titleMissing(LMQReqState state) override;
-    void episodesArrived() override;
-    void episodesMissing(LMQReqState state) override;
-    void pricesArrived() override;
-    void switched() override;
-    void switchFailed(const std::string& message) override;
+    // The requests' events
+    void titleArrived(const std::shared_ptr<LMQShowDetailModel>& title);
+    void titleMissing(LMQReqState state);
+    void episodesArrived();
+    void episodesMissing(LMQReqState state);
+    void pricesArrived();
+    void switched();
+    void switchFailed(const std::string& message);
 
     void buildTitleBar();
     void buildKeyPanel();
