@@ -4,7 +4,6 @@
 #include "model/LMQLiveListBill.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "viewcontroller/live/LMQLiveBillLoaderDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -14,9 +13,9 @@
 #include <exception>
 #include <stdexcept>
 
-LMQLiveBillLoader::LMQLiveBillLoader(LMQRequester& requester, LMQLiveBillLoaderDelegate& delegate)
+LMQLiveBillLoader::LMQLiveBillLoader(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
     , m_state(LMQReqStateMonitor::create())
 {
 }
@@ -51,7 +50,8 @@ void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveIte
         [this, index, day](const core::Error& error) {
             SK_LOG_WARN("live/bill failed: %s", error.description.c_str());
             m_state->set(LMQReqStateFailed);
-            m_delegate.billFailed(index, day);
+            if (m_events.billFailed)
+                m_events.billFailed(index, day);
         },
         "bill." + channel->id() + "." + dateCode.value_or(""));
 }
@@ -77,5 +77,6 @@ void LMQLiveBillLoader::answered(std::size_t index, const std::shared_ptr<LMQLiv
         SK_LOG_ERROR("reqVodlistData = %s", e.what());
     }
     m_state->set(LMQReqStateDone);
-    m_delegate.billArrived(index, channel, day, kept);
+    if (m_events.billArrived)
+        m_events.billArrived(index, channel, day, kept);
 }

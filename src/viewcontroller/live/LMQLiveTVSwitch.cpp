@@ -12,7 +12,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "viewcontroller/live/LMQLiveTVSwitchDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
@@ -27,15 +26,14 @@ LMQSwitchHintState g_switchHintState = LMQSwitchHintStateNone;
 
 } // namespace
 
-std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(SPViewController& screen,
-                                                         std::weak_ptr<LMQLiveTVSwitchDelegate> delegate)
+std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(SPViewController& screen, Events events)
 {
-    return std::shared_ptr<LMQLiveTVSwitch>(new LMQLiveTVSwitch(screen, std::move(delegate)));
+    return std::shared_ptr<LMQLiveTVSwitch>(new LMQLiveTVSwitch(screen, std::move(events)));
 }
 
-LMQLiveTVSwitch::LMQLiveTVSwitch(SPViewController& screen, std::weak_ptr<LMQLiveTVSwitchDelegate> delegate)
+LMQLiveTVSwitch::LMQLiveTVSwitch(SPViewController& screen, Events events)
     : m_screen(screen)
-    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
     , m_state(LMQReqStateMonitor::create())
 {
 }
@@ -45,6 +43,11 @@ LMQLiveTVSwitch::~LMQLiveTVSwitch()
     m_hintClose.cancel();
     m_overlayHide.cancel();
     m_state->close();
+}
+
+std::shared_ptr<LMQLiveItemModel> LMQLiveTVSwitch::channelOnScreen() const
+{
+    return m_events.channelOnScreen ? m_events.channelOnScreen() : nullptr;
 }
 
 LMQSwitchHintState LMQLiveTVSwitch::hintState()
@@ -136,8 +139,7 @@ void LMQLiveTVSwitch::switchToChannel()
     m_hintClose.cancel();
     m_hint->setHidden(true);
     m_screen.view()->sendSubviewToBack(m_hint.get());
-    auto delegate = m_delegate.lock();
-    auto channel = delegate ? delegate->channelOnScreen() : nullptr;
+    auto channel = channelOnScreen();
     if (!channel)
         return;
     start("正在" + state->getLinkBoxName() + "上播放" + channel->title());
@@ -182,8 +184,7 @@ void LMQLiveTVSwitch::channelChanged()
 void LMQLiveTVSwitch::followUp()
 {
     // Whatever the channel's mode: the TV follows the page.
-    auto delegate = m_delegate.lock();
-    if (!delegate || !delegate->channelOnScreen())
+    if (!channelOnScreen())
         return;
     auto state = LMQAppState::sharedInstance();
     if (!state->isLinkBox()) {
@@ -206,8 +207,7 @@ void LMQLiveTVSwitch::start(const std::string& text)
 void LMQLiveTVSwitch::send()
 {
     m_state->set(LMQReqStateIdle);
-    auto delegate = m_delegate.lock();
-    auto channel = delegate ? delegate->channelOnScreen() : nullptr;
+    auto channel = channelOnScreen();
     if (!channel)
         return;
     m_state->set(LMQReqStateRunning);

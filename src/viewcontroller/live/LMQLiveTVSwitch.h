@@ -3,6 +3,7 @@
 #include "platform/core/DelayedCall.h"
 #include "viewcontroller/live/LMQSwitchHintState.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +12,7 @@ namespace ui {
 class ProgressOverlay;
 class View;
 }
-class LMQLiveTVSwitchDelegate;
+class LMQLiveItemModel;
 class LMQReqStateMonitor;
 class SPViewController;
 
@@ -36,8 +37,13 @@ public:
     // Told when a switch fails without a message of the server's.
     static constexpr const char* kSwitchFailed = "切换失败，请稍后重试";
 
-    static std::shared_ptr<LMQLiveTVSwitch> create(SPViewController& screen,
-                                                   std::weak_ptr<LMQLiveTVSwitchDelegate> delegate);
+    // What the switch asks of the page.
+    struct Events {
+        // The channel the page shows (none when it shows none).
+        std::function<std::shared_ptr<LMQLiveItemModel>()> channelOnScreen;
+    };
+
+    static std::shared_ptr<LMQLiveTVSwitch> create(SPViewController& screen, Events events);
     ~LMQLiveTVSwitch();
     LMQLiveTVSwitch(const LMQLiveTVSwitch&) = delete;
     LMQLiveTVSwitch& operator=(const LMQLiveTVSwitch&) = delete;
@@ -61,7 +67,8 @@ public:
     const std::shared_ptr<LMQReqStateMonitor>& state() const { return m_state; }
 
 private:
-    LMQLiveTVSwitch(SPViewController& screen, std::weak_ptr<LMQLiveTVSwitchDelegate> delegate);
+    LMQLiveTVSwitch(SPViewController& screen, Events events);
+    std::shared_ptr<LMQLiveItemModel> channelOnScreen() const;
 
     void buildHint();
     // The switch asked for with "电视" (after the hint, or a box linked).
@@ -74,7 +81,7 @@ private:
     void ended(bool succeeded, const std::optional<std::string>& message);
 
     SPViewController& m_screen;
-    std::weak_ptr<LMQLiveTVSwitchDelegate> m_delegate;
+    Events m_events;
     std::shared_ptr<ui::View> m_hint;
     std::shared_ptr<ui::ProgressOverlay> m_overlay;
     std::shared_ptr<LMQReqStateMonitor> m_state;
