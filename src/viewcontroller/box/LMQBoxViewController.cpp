@@ -50,15 +50,13 @@ void LMQBoxViewController::didCreate()
     SPViewController::didCreate();
     const auto weak = weakSelf(this);
     m_requests = std::make_unique<LMQBoxRequests>(requester(),
-        LMQBoxRequests::Events {
-            .boxAdded = core::weakCall(weak, &LMQBoxViewController::boxAdded),
+        LMQBoxRequests::Events { .boxAdded = core::weakCall(weak, &LMQBoxViewController::boxAdded),
             .boxRenamed = core::weakCall(weak, &LMQBoxViewController::boxRenamed),
             .boxesConnected = core::weakCall(weak, &LMQBoxViewController::boxesConnected),
             .boxLinked = core::weakCall(weak, &LMQBoxViewController::boxLinked),
             .boxDisconnected = core::weakCall(weak, &LMQBoxViewController::boxDisconnected),
             .boxRemoved = core::weakCall(weak, &LMQBoxViewController::boxRemoved),
-            .boxListArrived = core::weakCall(weak, &LMQBoxViewController::boxListArrived),
-        });
+            .boxListArrived = core::weakCall(weak, &LMQBoxViewController::boxListArrived) });
 }
 
 LMQBoxViewController::~LMQBoxViewController()
@@ -126,11 +124,9 @@ void LMQBoxViewController::viewDidLoad()
     m_tableView->setSeparatorInset({});
     m_tableView->setRowHeight(LMQBoxViewCell::kRowHeight);
     m_rows = LMQBoxRows::create(m_tableView,
-        {
-            .boxRowTapped = core::weakCall(weak, &LMQBoxViewController::boxRowTapped),
+        { .boxRowTapped = core::weakCall(weak, &LMQBoxViewController::boxRowTapped),
             .boxRenameChosen = core::weakCall(weak, &LMQBoxViewController::boxRenameChosen),
-            .boxDeleteChosen = core::weakCall(weak, &LMQBoxViewController::boxDeleteChosen),
-        });
+            .boxDeleteChosen = core::weakCall(weak, &LMQBoxViewController::boxDeleteChosen) });
     rootView()->addSubview(m_tableView);
 
     auto addButton = ui::Button::create(ui::ButtonType::Custom, { 8 * s, h - 70 * s, 304 * s, 50 * s });

@@ -61,15 +61,13 @@ void LMQDetailViewController::didCreate()
     LMQPlayDataViewController::didCreate();
     const auto weak = weakSelf(this);
     m_requests = std::make_unique<LMQDetailRequests>(requester(),
-        LMQDetailRequests::Events {
-            .titleArrived = core::weakCall(weak, &LMQDetailViewController::titleArrived),
+        LMQDetailRequests::Events { .titleArrived = core::weakCall(weak, &LMQDetailViewController::titleArrived),
             .titleMissing = core::weakCall(weak, &LMQDetailViewController::titleMissing),
             .episodesArrived = core::weakCall(weak, &LMQDetailViewController::episodesArrived),
             .episodesMissing = core::weakCall(weak, &LMQDetailViewController::episodesMissing),
             .pricesArrived = core::weakCall(weak, &LMQDetailViewController::pricesArrived),
             .switched = core::weakCall(weak, &LMQDetailViewController::switched),
-            .switchFailed = core::weakCall(weak, &LMQDetailViewController::switchFailed),
-        });
+            .switchFailed = core::weakCall(weak, &LMQDetailViewController::switchFailed) });
 }
 
 LMQDetailViewController::~LMQDetailViewController() = default;

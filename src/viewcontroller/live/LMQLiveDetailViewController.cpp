@@ -50,10 +50,8 @@ void LMQLiveDetailViewController::didCreate()
     LMQPlayDataViewController::didCreate();
     const auto weak = weakSelf(this);
     m_bills = std::make_unique<LMQLiveBillLoader>(requester(),
-        LMQLiveBillLoader::Events {
-            .billArrived = core::weakCall(weak, &LMQLiveDetailViewController::billArrived),
-            .billFailed = core::weakCall(weak, &LMQLiveDetailViewController::billFailed),
-        });
+        LMQLiveBillLoader::Events { .billArrived = core::weakCall(weak, &LMQLiveDetailViewController::billArrived),
+            .billFailed = core::weakCall(weak, &LMQLiveDetailViewController::billFailed) });
     m_tvSwitch = LMQLiveTVSwitch::create(*this,
         { .channelOnScreen = core::weakCall(weak, &LMQLiveDetailViewController::channelOnScreen) });
 }

@@ -41,12 +41,10 @@ void LMQSearchViewController::didCreate()
     SPViewController::didCreate();
     const auto weak = weakSelf(this);
     m_requests = std::make_unique<LMQSearchRequests>(requester(),
-        LMQSearchRequests::Events {
-            .searchStarted = core::weakCall(weak, &LMQSearchViewController::searchStarted),
+        LMQSearchRequests::Events { .searchStarted = core::weakCall(weak, &LMQSearchViewController::searchStarted),
             .searchAnswered = core::weakCall(weak, &LMQSearchViewController::searchAnswered),
             .searchPageFailed = core::weakCall(weak, &LMQSearchViewController::searchPageFailed),
-            .searchFailed = core::weakCall(weak, &LMQSearchViewController::searchFailed),
-        });
+            .searchFailed = core::weakCall(weak, &LMQSearchViewController::searchFailed) });
 }
 
 LMQSearchViewController::~LMQSearchViewController()
@@ -92,13 +90,11 @@ void LMQSearchViewController::viewDidLoad()
     setBGColor(shadedBackgroundColor());
 
     m_header = LMQSearchHeader::create(*rootView(), rootW, view(),
-        {
-            .keywordSubmitted = core::weakCall(weak, &LMQSearchViewController::keywordSubmitted),
+        { .keywordSubmitted = core::weakCall(weak, &LMQSearchViewController::keywordSubmitted),
             .keywordCleared = core::weakCall(weak, &LMQSearchViewController::keywordCleared),
             .sourcePicked = core::weakCall(weak, &LMQSearchViewController::sourcePicked),
             .voiceTapped = core::weakCall(weak, &LMQSearchViewController::voiceTapped),
-            .cancelTapped = core::weakCall(weak, &LMQSearchViewController::cancelTapped),
-        });
+            .cancelTapped = core::weakCall(weak, &LMQSearchViewController::cancelTapped) });
 
     auto body = ui::View::create({ 0, 44, rootW, rootH - 44 });
     body->setBackgroundColor(ui::Color::white());
@@ -118,10 +114,8 @@ void LMQSearchViewController::viewDidLoad()
     rootView()->addSubview(m_audioMaxBtn);
 
     m_results = LMQSearchResultList::create({ 0, 44, rootW, rootH - 44 },
-        {
-            .openHitPage = core::weakCall(weak, &LMQSearchViewController::openHitPage),
-            .loadMoreHits = core::weakCall(weak, &LMQSearchViewController::loadMoreHits),
-        });
+        { .openHitPage = core::weakCall(weak, &LMQSearchViewController::openHitPage),
+            .loadMoreHits = core::weakCall(weak, &LMQSearchViewController::loadMoreHits) });
     rootView()->addSubview(m_results->pane());
 
     m_progressHUD = addProgressHUD();
