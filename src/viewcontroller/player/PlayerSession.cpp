@@ -14,7 +14,6 @@
 #include "platform/core/Timer.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/StreamAddress.h"
-#include "viewcontroller/player/PlayerSessionDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -40,13 +39,13 @@ bool readableAddresses(const Json& body)
 
 } // namespace
 
-std::shared_ptr<PlayerSession> PlayerSession::create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
+std::shared_ptr<PlayerSession> PlayerSession::create(long episode, Events events)
 {
-    return std::shared_ptr<PlayerSession>(new PlayerSession(episode, std::move(delegate)));
+    return std::shared_ptr<PlayerSession>(new PlayerSession(episode, std::move(events)));
 }
 
-PlayerSession::PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
-    : m_delegate(std::move(delegate))
+PlayerSession::PlayerSession(long episode, Events events)
+    : m_events(std::move(events))
     , m_currentSeries(episodeIndex(episode))
 {
 }
@@ -226,16 +225,16 @@ void PlayerSession::episodesReply(const Json& body)
     if (m_currentSeries < 0 || m_currentSeries >= count)
         m_currentSeries = episodeIndex(count - 1);
     m_playRequest = LMQReqStateIdle;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionEpisodesArrived();
+    if (m_events.episodesArrived)
+        m_events.episodesArrived();
     requestAddresses();
 }
 
 void PlayerSession::episodesFailed()
 {
     setOpenerSeries(LMQReqStateFailed);
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionEpisodesFailed();
+    if (m_events.episodesFailed)
+        m_events.episodesFailed();
 }
 
 void PlayerSession::requestAddresses()
@@ -285,15 +284,15 @@ void PlayerSession::addressesReply(const Json& body)
         if (!m_rates.empty())
             m_currentRate = chosen;
     }
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionAddressesArrived(readable);
+    if (m_events.addressesArrived)
+        m_events.addressesArrived(readable);
 }
 
 void PlayerSession::addressesFailed(const core::Error& error)
 {
     m_playRequest = LMQReqStateFailed;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionAddressesFailed(error.msg && !error.msg->empty() ? *error.msg : std::string(kCannotPlayText));
+    if (m_events.addressesFailed)
+        m_events.addressesFailed(error.msg && !error.msg->empty() ? *error.msg : std::string(kCannotPlayText));
 }
 
 void PlayerSession::cancelRequests()
@@ -392,8 +391,8 @@ void PlayerSession::tick()
     if (!m_player)
         return;
     const std::int64_t position = m_player->currentPosition();
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPosition(position, m_duration);
+    if (m_events.position)
+        m_events.position(position, m_duration);
 }
 
 // ---- Activity changes ---------------------------------------------------------------------
@@ -428,8 +427,8 @@ void PlayerSession::becameActive()
         return;
     if (!m_player->isPlaying()) {
         m_player->start();
-        if (auto delegate = m_delegate.lock())
-            delegate->sessionResumed(m_player->isPlaying());
+        if (m_events.resumed)
+            m_events.resumed(m_player->isPlaying());
     }
     if (m_videoHidden) {
         m_player->setVideoShown(true);
@@ -484,8 +483,8 @@ void PlayerSession::mediaPlayerDidPrepare(media::MediaPlayer& player)
     player.setVideoFillMode(media::VideoFillMode::Fit);
     m_duration = player.duration();
     player.start();
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPrepared();
+    if (m_events.prepared)
+        m_events.prepared();
     startPositionTimer();
 }
 
@@ -494,8 +493,8 @@ void PlayerSession::mediaPlayerPlaybackComplete(media::MediaPlayer& player)
 {
     if (m_leaving)
         return;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPlaybackComplete(player.isPlaying());
+    if (m_events.playbackComplete)
+        m_events.playbackComplete(player.isPlaying());
 }
 
 void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& error)
@@ -504,8 +503,8 @@ void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& err
     SK_LOG_WARN("playback error %lld: %s", static_cast<long long>(error.code), error.description.c_str());
     if (m_leaving)
         return;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPlaybackFailed();
+    if (m_events.playbackFailed)
+        m_events.playbackFailed();
 }
 
 void PlayerSession::mediaPlayerSetupManagerPreference(media::MediaPlayer&)
@@ -523,27 +522,27 @@ void PlayerSession::mediaPlayerBufferingStart(media::MediaPlayer& player)
     if (m_leaving)
         return;
     player.pause();
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionBufferingStarted();
+    if (m_events.bufferingStarted)
+        m_events.bufferingStarted();
 }
 
 void PlayerSession::mediaPlayerBufferingUpdate(media::MediaPlayer&, int percent)
 {
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionBufferingProgress(percent);
+    if (m_events.bufferingProgress)
+        m_events.bufferingProgress(percent);
 }
 
 void PlayerSession::mediaPlayerBufferingEnd(media::MediaPlayer& player)
 {
     if (m_leaving)
         return;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionBufferingEnded();
+    if (m_events.bufferingEnded)
+        m_events.bufferingEnded();
     player.start();
 }
 
 void PlayerSession::mediaPlayerDownloadRate(media::MediaPlayer&, int kilobytesPerSecond)
 {
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionDownloadRate(kilobytesPerSecond);
+    if (m_events.downloadRate)
+        m_events.downloadRate(kilobytesPerSecond);
 }

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,15 +22,13 @@ class LMQPlayUrlItemModel;
 class LMQRequester;
 class LMQShowDetailModel;
 class LMQShowRatesModel;
-class PlayerSessionDelegate;
 
 // The player's playback, without its views: the programme and choice read
 // from and written back to the opener, the episode-list (vod/series) and
 // play-address (vod/url) requests through a requester of its own (one
 // request at a time: a new one or a cancel drops the answer of the one
 // before), the shared media player it reports to, the position timer and the
-// application's activity changes. Its delegate (the screen) shows what
-// happens.
+// application's activity changes. Its screen shows what happens (Events).
 //
 // Used on the main thread (its replies and reports check it). Made by create(); the screen holds it, the media player
 // and the requests hold it weakly.
@@ -39,7 +38,38 @@ public:
     static constexpr std::int64_t kLiveBufferBytes = 1024 * 1024;
     static constexpr std::int64_t kProgrammeBufferBytes = 2 * 1024 * 1024;
 
-    static std::shared_ptr<PlayerSession> create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
+    // What the session tells its screen: how its requests ended and what the
+    // media player reports. Told on the main loop, never after the session
+    // started leaving unless said otherwise.
+    struct Events {
+        // The chosen source's episodes arrived; the address request follows.
+        std::function<void()> episodesArrived;
+        std::function<void()> episodesFailed;
+        // The address reply arrived: unreadable, or read into the session's
+        // entries (maybe none; the current entry is the default one).
+        std::function<void(bool readable)> addressesArrived;
+        // The address request failed: the server's message or a text of ours.
+        std::function<void(const std::string& message)> addressesFailed;
+
+        // Playback is prepared and started.
+        std::function<void()> prepared;
+        // The end of the clip; `playing`: what the player does now.
+        std::function<void(bool playing)> playbackComplete;
+        std::function<void()> playbackFailed;
+        std::function<void()> bufferingStarted;
+        // Also while leaving.
+        std::function<void(int percent)> bufferingProgress;
+        std::function<void()> bufferingEnded;
+        // Also while leaving.
+        std::function<void(int kilobytesPerSecond)> downloadRate;
+        // Each tick of the position timer (milliseconds).
+        std::function<void(std::int64_t position, std::int64_t duration)> position;
+        // The application became active and playback goes on; `playing`: what
+        // the player does now.
+        std::function<void(bool playing)> resumed;
+    };
+
+    static std::shared_ptr<PlayerSession> create(long episode, Events events);
     ~PlayerSession() override;
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
@@ -126,7 +156,7 @@ public:
     void mediaPlayerDownloadRate(media::MediaPlayer& player, int kilobytesPerSecond) override;
 
 protected:
-    PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
+    PlayerSession(long episode, Events events);
 
 private:
     LMQRequester& requester();
@@ -143,7 +173,7 @@ private:
     void becameActive();
     void resignedActive();
 
-    std::weak_ptr<PlayerSessionDelegate> m_delegate;
+    Events m_events;
     std::unique_ptr<LMQRequester> m_requester;
     std::weak_ptr<LMQPlayDataViewController> m_opener;
     bool m_live { false };
