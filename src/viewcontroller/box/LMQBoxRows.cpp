@@ -22,16 +22,21 @@ std::vector<std::shared_ptr<ui::Button>> rowButtons()
 
 std::shared_ptr<LMQBoxRows> LMQBoxRows::create(std::shared_ptr<ui::TableView> table, Events events)
 {
-    std::shared_ptr<LMQBoxRows> rows(new LMQBoxRows(table, std::move(events)));
-    table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(rows));
-    table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
-    return rows;
+    return adopt(new LMQBoxRows(std::move(table), std::move(events)));
 }
 
 LMQBoxRows::LMQBoxRows(std::shared_ptr<ui::TableView> table, Events events)
     : m_table(std::move(table))
     , m_events(std::move(events))
 {
+}
+
+void LMQBoxRows::didCreate()
+{
+    Creatable::didCreate();
+    const auto weak = weakSelf(this);
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
 }
 
 std::shared_ptr<LMQBoxModel> LMQBoxRows::boxAt(long row) const
@@ -102,7 +107,7 @@ std::shared_ptr<ui::TableViewCell> LMQBoxRows::cellForRow(ui::TableView& tableVi
     if (!cell) {
         cell = LMQBoxViewCell::create();
         cell->setRightUtilityButtons(rowButtons());
-        cell->setDelegate(std::weak_ptr<ui::SwipeableTableViewCellDelegate>(weak_from_this()));
+        cell->setDelegate(std::weak_ptr<ui::SwipeableTableViewCellDelegate>(weakSelf(this)));
     }
     if (auto box = boxAt(indexPath.row))
         cell->setBox(*box);
@@ -148,7 +153,7 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
     if (!box)
         return;
     const std::int64_t boxId = box->id();
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     std::weak_ptr<ui::SwipeableTableViewCell> weakCell = std::static_pointer_cast<ui::SwipeableTableViewCell>(cell.sharedView());
     m_renameAlert = ui::AlertView::textInput("机顶盒命名", "取消", "确定",
         [weak, weakCell] {
@@ -173,7 +178,7 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
 
 void LMQBoxRows::askToDelete(ui::SwipeableTableViewCell& cell)
 {
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     std::weak_ptr<ui::SwipeableTableViewCell> weakCell = std::static_pointer_cast<ui::SwipeableTableViewCell>(cell.sharedView());
     ui::AlertView::create("", "你确认删除吗？", "取消", { "确定" }, [weak, weakCell](ui::AlertView&, int buttonIndex) {
         auto self = weak.lock();

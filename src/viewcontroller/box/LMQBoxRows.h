@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/SwipeableTableViewCellDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
@@ -31,7 +32,7 @@ class LMQBoxModel;
 class LMQBoxRows : public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
                    public ui::SwipeableTableViewCellDelegate,
-                   public std::enable_shared_from_this<LMQBoxRows> {
+                   public core::Creatable<LMQBoxRows> {
 public:
     // What the user asks of a row, for the box the row shows.
     struct Events {
@@ -63,8 +64,12 @@ public:
     void didTriggerRightUtilityButton(ui::SwipeableTableViewCell& cell, long index) override;
     std::optional<bool> shouldHideUtilityButtonsOnSwipe(ui::SwipeableTableViewCell& cell) override;
 
-private:
+protected:
     LMQBoxRows(std::shared_ptr<ui::TableView> table, Events events);
+    // The rows become the table's data source and delegate.
+    void didCreate() override;
+
+private:
 
     // The box a row shows; none outside the rows.
     std::shared_ptr<LMQBoxModel> boxAt(long row) const;

@@ -28,7 +28,7 @@ LMQSwitchHintState g_switchHintState = LMQSwitchHintStateNone;
 
 std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(SPViewController& screen, Events events)
 {
-    return std::shared_ptr<LMQLiveTVSwitch>(new LMQLiveTVSwitch(screen, std::move(events)));
+    return adopt(new LMQLiveTVSwitch(screen, std::move(events)));
 }
 
 LMQLiveTVSwitch::LMQLiveTVSwitch(SPViewController& screen, Events events)
@@ -74,7 +74,7 @@ void LMQLiveTVSwitch::buildHint()
 {
     const double W = screenWidth();
     const double H = screenHeight();
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_hint = ui::View::create(ui::Rect { 0, 0, W, H });
     m_hint->setIdentifier("switchHint");
     m_hint->setBackgroundColor(ui::Color(0, 0, 0, 0.8));
@@ -111,7 +111,7 @@ void LMQLiveTVSwitch::tvButtonTapped()
         offerBoxList(true);
         return;
     }
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     if (g_switchHintState != LMQSwitchHintStateNone) {
         core::MainLoop::main().post([weak] {
             if (auto self = weak.lock())
@@ -226,7 +226,7 @@ void LMQLiveTVSwitch::ended(bool succeeded, const std::optional<std::string>& me
     m_following = succeeded;
     const std::string failure = succeeded ? std::string() : message.value_or(kSwitchFailed);
     // The overlay stays a moment after the answer, then the failure is told.
-    m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak = weak_from_this(), failure] {
+    m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak = weakSelf(this), failure] {
         auto self = weak.lock();
         if (!self)
             return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/core/DelayedCall.h"
 #include "viewcontroller/live/LMQSwitchHintState.h"
 
@@ -28,7 +29,7 @@ class SPViewController;
 //
 // The hint is identified "switchHint", its close button "closeHint"; the
 // overlay is the screen's "progress". Owned by its screen, which outlives it.
-class LMQLiveTVSwitch : public std::enable_shared_from_this<LMQLiveTVSwitch> {
+class LMQLiveTVSwitch : public core::Creatable<LMQLiveTVSwitch> {
 public:
     static constexpr double kHintDelay = 3.0;
     // Seconds the overlay stays after a switch has been answered.
@@ -44,7 +45,7 @@ public:
     };
 
     static std::shared_ptr<LMQLiveTVSwitch> create(SPViewController& screen, Events events);
-    ~LMQLiveTVSwitch();
+    ~LMQLiveTVSwitch() override;
     LMQLiveTVSwitch(const LMQLiveTVSwitch&) = delete;
     LMQLiveTVSwitch& operator=(const LMQLiveTVSwitch&) = delete;
 
@@ -66,8 +67,10 @@ public:
     // The state of the switch request.
     const std::shared_ptr<LMQReqStateMonitor>& state() const { return m_state; }
 
-private:
+protected:
     LMQLiveTVSwitch(SPViewController& screen, Events events);
+
+private:
     std::shared_ptr<LMQLiveItemModel> channelOnScreen() const;
 
     void buildHint();

@@ -16,9 +16,7 @@ constexpr double kPanThreshold = 20;
 
 std::shared_ptr<PlayerGestures> PlayerGestures::create(const std::shared_ptr<ui::View>& view, Events events)
 {
-    std::shared_ptr<PlayerGestures> gestures(new PlayerGestures(view, std::move(events)));
-    gestures->addTaps();
-    return gestures;
+    return adopt(new PlayerGestures(view, std::move(events)));
 }
 
 PlayerGestures::PlayerGestures(const std::shared_ptr<ui::View>& view, Events events)
@@ -34,12 +32,13 @@ bool PlayerGestures::receives(const ui::View* hit) const
     return !hit || !m_events.keepsTouch(*hit);
 }
 
-void PlayerGestures::addTaps()
+void PlayerGestures::didCreate()
 {
+    Creatable::didCreate();
     auto view = m_view.lock();
     if (!view)
         return;
-    std::weak_ptr<PlayerGestures> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     auto filter = [weak](ui::GestureRecognizer&, const ui::Touch& touch) {
         auto self = weak.lock();
         return self && self->receives(touch.view.lock().get());
@@ -67,7 +66,7 @@ void PlayerGestures::addPan()
     auto view = m_view.lock();
     if (m_pan || !view)
         return;
-    std::weak_ptr<PlayerGestures> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_pan = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
         if (auto self = weak.lock())
             self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ class View;
 // media player is there, a pan whose sideways direction moves the position.
 // A touch the screen keeps (on the bars, an open panel) reaches none of
 // them.
-class PlayerGestures : public std::enable_shared_from_this<PlayerGestures> {
+class PlayerGestures : public core::Creatable<PlayerGestures> {
 public:
     // The pan's direction: none, up, down, right, left.
     enum Direction { kNone = 0, kUp = 1, kDown = 2, kRight = 3, kLeft = 4 };
@@ -43,9 +44,12 @@ public:
     // `previousX` is the last translation's x.
     static Direction determineCameraDirectionIfNeeded(ui::Point t, double previousX, Direction previous);
 
-private:
+protected:
     PlayerGestures(const std::shared_ptr<ui::View>& view, Events events);
-    void addTaps();
+    // Adds the taps.
+    void didCreate() override;
+
+private:
     bool receives(const ui::View* hit) const;
     void handlePan(ui::PanGestureRecognizer& pan);
 

@@ -41,7 +41,7 @@ bool readableAddresses(const Json& body)
 
 std::shared_ptr<PlayerSession> PlayerSession::create(long episode, Events events)
 {
-    return std::shared_ptr<PlayerSession>(new PlayerSession(episode, std::move(events)));
+    return adopt(new PlayerSession(episode, std::move(events)));
 }
 
 PlayerSession::PlayerSession(long episode, Events events)
@@ -62,7 +62,7 @@ PlayerSession::~PlayerSession()
 LMQRequester& PlayerSession::requester()
 {
     if (!m_requester)
-        m_requester = std::make_unique<LMQRequester>(weak_from_this());
+        m_requester = std::make_unique<LMQRequester>(weakSelf(this));
     return *m_requester;
 }
 
@@ -308,7 +308,7 @@ bool PlayerSession::attach(const std::shared_ptr<ui::View>& host)
     m_player = media::MediaPlayer::sharedInstance();
     if (!m_player)
         return false;
-    m_player->attach(host, weak_from_this());
+    m_player->attach(host, weakSelf(this));
     observe();
     return true;
 }
@@ -362,7 +362,7 @@ std::int64_t PlayerSession::positionSeconds() const
 void PlayerSession::startPositionTimer()
 {
     stopPositionTimer();
-    std::weak_ptr<PlayerSession> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_timer = core::Timer::scheduled(kPositionInterval, true, [weak](core::Timer& timer) {
         auto self = weak.lock();
         if (!self) {
@@ -402,7 +402,7 @@ void PlayerSession::observe()
     if (m_observing)
         return;
     m_observing = true;
-    std::weak_ptr<PlayerSession> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     auto& center = core::NotificationCenter::defaultCenter();
     center.addObserver(this, core::kAppDidBecomeActive, [weak](const core::Notification&) {
         if (auto self = weak.lock())

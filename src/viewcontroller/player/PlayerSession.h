@@ -1,6 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "platform/core/Creatable.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
@@ -32,7 +33,7 @@ class LMQShowRatesModel;
 //
 // Used on the main thread (its replies and reports check it). Made by create(); the screen holds it, the media player
 // and the requests hold it weakly.
-class PlayerSession : public media::MediaPlayerDelegate, public std::enable_shared_from_this<PlayerSession> {
+class PlayerSession : public media::MediaPlayerDelegate, public core::Creatable<PlayerSession> {
 public:
     static constexpr double kPositionInterval = 1.0;
     static constexpr std::int64_t kLiveBufferBytes = 1024 * 1024;

@@ -43,7 +43,7 @@ std::string stringField(const Json& entry, const char* name)
 std::shared_ptr<LMQSearchHeader> LMQSearchHeader::create(ui::View& root, double width,
     std::weak_ptr<ui::View> bubbleHost, Events events)
 {
-    std::shared_ptr<LMQSearchHeader> header(new LMQSearchHeader(std::move(bubbleHost), std::move(events)));
+    auto header = adopt(new LMQSearchHeader(std::move(bubbleHost), std::move(events)));
     header->build(root, width);
     return header;
 }
@@ -63,7 +63,7 @@ LMQSearchHeader::~LMQSearchHeader()
 void LMQSearchHeader::build(ui::View& root, double width)
 {
     const double s = designScale();
-    std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
+    const auto weak = weakSelf(this);
 
     auto band = ui::View::create({ 0, 0, width, 43.5 });
     band->setBackgroundColor(shadedBackgroundColor());
@@ -104,7 +104,7 @@ void LMQSearchHeader::build(ui::View& root, double width)
     m_field->setAutocorrectionType(ui::TextAutocorrectionType::No);
     m_field->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     m_field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(shared_from_this()));
+    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(weakSelf(this)));
     box->addSubview(m_field);
 
     auto voice = ui::Button::create(ui::ButtonType::Custom, { 223 * s, 0, 30, 30 });
@@ -195,7 +195,7 @@ void LMQSearchHeader::togglePicker()
     m_popoverView->setSelectIndex(selected);
     m_popoverView->setSelectColor(pickerChosenColor());
 
-    std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
+    const auto weak = weakSelf(this);
     m_popoverView->setSelectRowAtIndex([weak, titles](std::int64_t row, const std::any& data) {
         auto self = weak.lock();
         if (!self || row < 0 || static_cast<std::size_t>(row) >= titles.size())
@@ -267,7 +267,7 @@ void LMQSearchHeader::showTip(const std::shared_ptr<ui::View>& view, const std::
     m_popTipView->setBubbleColor(bubbleGreyColor());
     m_popTipView->setTextColor(bodyTextColor());
     m_popTipView->setDismissTapAnywhere(dismissTapAnywhere);
-    m_popTipView->setDelegate(std::weak_ptr<ui::PopTipViewDelegate>(shared_from_this()));
+    m_popTipView->setDelegate(std::weak_ptr<ui::PopTipViewDelegate>(weakSelf(this)));
     m_popTipView->presentPointingAtView(view, host, true);
     m_popTipView->autoDismissAnimated(true, 1.0);
 }

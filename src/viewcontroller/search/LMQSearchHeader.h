@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/PopTipViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "viewcontroller/search/LMQSearchSource.h"
@@ -35,7 +36,7 @@ class PopoverView;
 // "voice" and "取消" "cancel". The screen keeps the header.
 class LMQSearchHeader : public ui::TextFieldDelegate,
                         public ui::PopTipViewDelegate,
-                        public std::enable_shared_from_this<LMQSearchHeader> {
+                        public core::Creatable<LMQSearchHeader> {
 public:
     // The longest keyword, in UTF-16 units.
     static constexpr long kMaxKeywordLength = 21;
@@ -79,8 +80,10 @@ public:
     bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
-private:
+protected:
     LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, Events events);
+
+private:
     void build(ui::View& root, double width);
     void togglePicker();
     void closePicker();

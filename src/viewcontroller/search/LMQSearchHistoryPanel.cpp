@@ -39,7 +39,7 @@ std::shared_ptr<ui::ImageView> shortLine(const ui::Rect& frame)
 
 std::shared_ptr<LMQSearchHistoryPanel> LMQSearchHistoryPanel::create(const ui::Rect& frame, Events events)
 {
-    std::shared_ptr<LMQSearchHistoryPanel> panel(new LMQSearchHistoryPanel(std::move(events)));
+    auto panel = adopt(new LMQSearchHistoryPanel(std::move(events)));
     panel->build(frame);
     return panel;
 }
@@ -62,7 +62,7 @@ void LMQSearchHistoryPanel::build(const ui::Rect& frame)
     m_pane->setCornerRadius(2);
     m_pane->setHidden(true);
 
-    std::weak_ptr<LMQSearchHistoryPanel> weak = shared_from_this();
+    const auto weak = weakSelf(this);
     auto clearButton = ui::Button::create(ui::ButtonType::Custom);
     clearButton->setIdentifier("clearHistory");
     clearButton->setTitle("清除搜索历史");
@@ -97,8 +97,8 @@ void LMQSearchHistoryPanel::build(const ui::Rect& frame)
     m_table->setBounces(false);
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(shared_from_this()));
-    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(shared_from_this()));
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     m_pane->addSubview(m_table);
 }
 
@@ -153,7 +153,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchHistoryPanel::cellForRow(ui::TableVi
         cell = LMQSearchHistoryCell::create("searchhittoryIdentifier");
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
-    cell->setDelegate(std::static_pointer_cast<LMQSearchHistoryCellDelegate>(shared_from_this()));
+    cell->setDelegate(std::weak_ptr<LMQSearchHistoryCellDelegate>(weakSelf(this)));
     cell->setTag(indexPath.row);
     const auto first = static_cast<std::size_t>(2 * indexPath.row);
     cell->labelBtnOne()->setTitle(first < m_entries.size() ? m_entries[first].title : std::string());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -29,7 +30,7 @@ class View;
 class LMQSearchHistoryPanel : public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public LMQSearchHistoryCellDelegate,
-                              public std::enable_shared_from_this<LMQSearchHistoryPanel> {
+                              public core::Creatable<LMQSearchHistoryPanel> {
 public:
     struct Entry {
         std::string title;
@@ -60,8 +61,10 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void clickHistoryCell(long row, long col) override;
 
-private:
+protected:
     explicit LMQSearchHistoryPanel(Events events);
+
+private:
     void build(const ui::Rect& frame);
     void clear();
 

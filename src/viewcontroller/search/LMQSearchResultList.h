@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -34,7 +35,7 @@ class LMQSearchModel;
 class LMQSearchResultList : public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
                             public LMQSearchResultCellDelegate,
-                            public std::enable_shared_from_this<LMQSearchResultList> {
+                            public core::Creatable<LMQSearchResultList> {
 public:
     // What the search screen hears of the list.
     struct Events {
@@ -72,8 +73,10 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void clickCell(long row, long col) override;
 
-private:
+protected:
     explicit LMQSearchResultList(Events events);
+
+private:
     void build(const ui::Rect& frame);
 
     Events m_events;
