@@ -6,8 +6,8 @@
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
 #include "platform/core/Device.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -169,12 +169,11 @@ void LMQBoxViewController::viewWillAppear(bool animated)
         showByCount();
         m_rows->reload();
         if (m_startFlag == 0 && state->getBoxArray().empty() && !m_requests->codeVFlag()) {
-            core::MainLoop::main().post([weak = weakSelf(this)] {
-                auto self = weak.lock();
-                if (!self || self->m_startFlag != 0)
+            core::postToOwner(weakSelf(this), [](LMQBoxViewController& self) {
+                if (self.m_startFlag != 0)
                     return;
-                self->m_startFlag = 1;
-                self->zbarAction();
+                self.m_startFlag = 1;
+                self.zbarAction();
             });
         }
     } else {
@@ -262,33 +261,27 @@ void LMQBoxViewController::boxDeleteChosen(std::int64_t boxId)
 void LMQBoxViewController::boxAdded(const std::shared_ptr<LMQBoxModel>& box, bool isNew)
 {
     // Once the answer's handling has ended (and the overlay with it).
-    core::MainLoop::main().post([weak = weakSelf(this), box, isNew] {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    core::postToOwner(weakSelf(this), [box, isNew](LMQBoxViewController& self) {
         if (isNew) {
             // The new box leads the list at once, also when the naming is left.
-            self->showByCount();
-            self->m_rows->reload();
+            self.showByCount();
+            self.m_rows->reload();
             auto naming = LMQBoxRNViewController::create();
-            naming->setBoxRNDelegate(weak);
+            naming->setBoxRNDelegate(weakSelf(&self));
             naming->setBoxModel(box);
-            self->presentViewController(naming, true);
+            self.presentViewController(naming, true);
             return;
         }
-        self->setEditMode(false);
-        self->showByCount();
-        self->m_rows->reload();
-        self->closeIfCallBack();
+        self.setEditMode(false);
+        self.showByCount();
+        self.m_rows->reload();
+        self.closeIfCallBack();
     });
 }
 
 void LMQBoxViewController::boxRenamed()
 {
-    core::MainLoop::main().post([weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->m_rows->reload();
-    });
+    core::postToOwner(weakSelf(this), [](LMQBoxViewController& self) { self.m_rows->reload(); });
 }
 
 void LMQBoxViewController::boxesConnected(const std::vector<std::size_t>& changed)

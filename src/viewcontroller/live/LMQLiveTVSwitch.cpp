@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -113,10 +114,7 @@ void LMQLiveTVSwitch::tvButtonTapped()
     }
     const auto weak = weakSelf(this);
     if (g_switchHintState != LMQSwitchHintStateNone) {
-        core::MainLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->switchToChannel();
-        });
+        core::postToOwner(weak, [](LMQLiveTVSwitch& self) { self.switchToChannel(); });
         return;
     }
     m_screen.view()->bringSubviewToFront(m_hint.get());

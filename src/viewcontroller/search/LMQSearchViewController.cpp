@@ -3,9 +3,9 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQSearchModel.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -338,11 +338,7 @@ void LMQSearchViewController::showResultPane()
 
 void LMQSearchViewController::openOnlyHit()
 {
-    const auto weak = weakSelf(this);
-    core::MainLoop::main().post([weak] {
-        if (auto self = weak.lock())
-            self->m_results->clickCell(0, 0);
-    });
+    core::postToOwner(weakSelf(this), [](LMQSearchViewController& self) { self.m_results->clickCell(0, 0); });
 }
 
 void LMQSearchViewController::openHitPage(const std::shared_ptr<ui::ViewController>& page)
