@@ -88,6 +88,7 @@ private:
     void togglePicker();
     void closePicker();
     void showSourceName(const std::string& name);
+
     std::weak_ptr<ui::View> m_bubbleHost;
     Events m_events;
     std::size_t m_chosenIndex { 0 };
