@@ -5,30 +5,28 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "view/LMQTabHeaderViewDelegate.h"
 
-std::shared_ptr<LMQTabHeaderView> LMQTabHeaderView::create(double width)
+std::shared_ptr<LMQTabHeaderView> LMQTabHeaderView::create(double width, Events events)
 {
-    return adopt(new LMQTabHeaderView(width));
+    return adopt(new LMQTabHeaderView(width, std::move(events)));
 }
 
-LMQTabHeaderView::LMQTabHeaderView(double width)
+LMQTabHeaderView::LMQTabHeaderView(double width, Events events)
     : ui::View(ui::Rect { 0, 0, width, kHeight })
     , m_width(width)
+    , m_events(std::move(events))
 {
 }
 
-std::shared_ptr<ui::Button> LMQTabHeaderView::makeButton(const ui::Rect& frame, const char* image, Action action)
+std::shared_ptr<ui::Button> LMQTabHeaderView::makeButton(const ui::Rect& frame, const char* image, Event event)
 {
     auto button = ui::Button::create(ui::ButtonType::Custom, frame);
     if (image)
         button->setImage(ui::Image::named(image));
     button->setBackgroundColor(ui::Color::clear());
-    button->onTouchUpInside([weak = weakSelf(this), action](ui::Control& control) {
-        auto self = weak.lock();
-        auto delegate = self ? self->m_delegate.lock() : nullptr;
-        if (delegate)
-            ((*delegate).*action)(static_cast<ui::Button&>(control));
+    button->onTouchUpInside([weak = weakSelf(this), event](ui::Control& control) {
+        if (auto self = weak.lock(); self && self->m_events.*event)
+            (self->m_events.*event)(static_cast<ui::Button&>(control));
     });
     return button;
 }
@@ -65,22 +63,22 @@ void LMQTabHeaderView::didCreate()
     m_searchIcon->setContentMode(ui::ContentMode::Center);
     m_searchBG->addSubview(m_searchIcon);
 
-    m_searchBGBtn = makeButton(ui::Rect { 0, 0, 150 * s, 30 }, nullptr, &LMQTabHeaderViewDelegate::SearchBtnAction);
+    m_searchBGBtn = makeButton(ui::Rect { 0, 0, 150 * s, 30 }, nullptr, &Events::searchTapped);
     m_searchBGBtn->setIdentifier("search");
     m_searchBG->addSubview(m_searchBGBtn);
     m_audioBtn = makeButton(ui::Rect { 150 * s - 30, 0, 30, 30 }, "home/icon_voice",
-        &LMQTabHeaderViewDelegate::AudioBtnAction);
+        &Events::voiceTapped);
     m_audioBtn->setIdentifier("voice");
     m_searchBG->addSubview(m_audioBtn);
 
     const double side = 30 * s;
     const double y = (kBarHeight - side) / 2;
     m_linkBox = makeButton(ui::Rect { W - 80 * s, y, side, side }, "home/icon_link",
-        &LMQTabHeaderViewDelegate::LinkBoxAction);
+        &Events::linkBoxTapped);
     m_linkBox->setIdentifier("linkBox");
     m_headBar->addSubview(m_linkBox);
     m_historyBtn = makeButton(ui::Rect { W - 40 * s, y, side, side }, "home/icon_history",
-        &LMQTabHeaderViewDelegate::PlayHistoryAction);
+        &Events::playHistoryTapped);
     m_historyBtn->setIdentifier("playHistory");
     m_headBar->addSubview(m_historyBtn);
 }

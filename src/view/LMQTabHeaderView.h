@@ -2,13 +2,13 @@
 
 #include "platform/ui/View.h"
 
+#include <functional>
 #include <memory>
 
 namespace ui {
 class Button;
 class ImageView;
 }
-class LMQTabHeaderViewDelegate;
 
 // The header along the top of the Home, Live, on-demand and My tabs: the
 // logo, a search bar (tapping it anywhere opens search, its right end
@@ -23,10 +23,15 @@ public:
     static constexpr double kHeight = 44;
     static constexpr double kBarHeight = 43.5;
 
-    static std::shared_ptr<LMQTabHeaderView> create(double width);
+    // The four buttons, told to the tab screen.
+    struct Events {
+        std::function<void(ui::Button& sender)> searchTapped;
+        std::function<void(ui::Button& sender)> voiceTapped;
+        std::function<void(ui::Button& sender)> linkBoxTapped;
+        std::function<void(ui::Button& sender)> playHistoryTapped;
+    };
 
-    std::shared_ptr<LMQTabHeaderViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQTabHeaderViewDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQTabHeaderView> create(double width, Events events);
 
     // Lays the search bar and the link button out for the link state.
     void resetHeadV(bool linked);
@@ -38,16 +43,16 @@ public:
     const std::shared_ptr<ui::Button>& historyBtn() const { return m_historyBtn; }
 
 protected:
-    explicit LMQTabHeaderView(double width);
+    LMQTabHeaderView(double width, Events events);
     void didCreate() override;
 
 private:
-    using Action = void (LMQTabHeaderViewDelegate::*)(ui::Button&);
-    std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const char* image, Action action);
+    using Event = std::function<void(ui::Button& sender)> Events::*;
+    std::shared_ptr<ui::Button> makeButton(const ui::Rect& frame, const char* image, Event event);
     void layoutSearchBar(double width);
 
     double m_width;
-    std::weak_ptr<LMQTabHeaderViewDelegate> m_delegate;
+    Events m_events;
     std::shared_ptr<ui::ImageView> m_headBar;
     std::shared_ptr<ui::ImageView> m_line;
     std::shared_ptr<ui::ImageView> m_logo;

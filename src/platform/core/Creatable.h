@@ -5,7 +5,8 @@
 namespace core {
 
 // Base of the classes whose objects live only in a shared_ptr: views, view
-// controllers, gesture recognizers. There is one way to build one: the class
+// controllers, gesture recognizers, and the parts of a screen that callbacks
+// hold weakly. There is one way to build one: the class
 // keeps its constructors protected, and its static create() hands the new
 // object to adopt(),
 //

@@ -11,7 +11,6 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
-#include "viewcontroller/box/LMQBoxRequestsDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
@@ -37,9 +36,9 @@ std::optional<std::size_t> positionOfBox(const std::vector<std::shared_ptr<LMQBo
 
 } // namespace
 
-LMQBoxRequests::LMQBoxRequests(LMQRequester& requester, LMQBoxRequestsDelegate& delegate)
+LMQBoxRequests::LMQBoxRequests(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
     , m_state(LMQReqStateMonitor::create())
 {
 }
@@ -70,10 +69,10 @@ void LMQBoxRequests::rename(std::int64_t boxId, const std::string& name)
     m_state->set(LMQReqStateRunning);
     m_requester.send<LMQBoxNameModel>(LMQTypeRenameBox, { { "id", boxId }, { "name", name } },
         [this](std::shared_ptr<LMQBoxNameModel> named) {
-            if (nameListedBox(*named))
-                m_delegate.boxRenamed();
-            else
+            if (!nameListedBox(*named))
                 LMQScreenKit::showMessage("重命名失败");
+            else if (m_events.boxRenamed)
+                m_events.boxRenamed();
             answered();
         },
         [this](const core::Error& error) { failed(error); }, kBoxRequestKind);
@@ -167,7 +166,8 @@ void LMQBoxRequests::addAnswer(LMQCodeKind kind, const std::string& code, std::s
         state->addBoxM(added);
     state->setCurLMQLink(LMQLinkTypeBox, 0, added->id(), added->name());
     postNeedUpdate();
-    m_delegate.boxAdded(added, !known);
+    if (m_events.boxAdded)
+        m_events.boxAdded(added, !known);
 }
 
 void LMQBoxRequests::connectAnswer(std::int64_t boxId)
@@ -186,7 +186,8 @@ void LMQBoxRequests::connectAnswer(std::int64_t boxId)
         box->setStatus(status);
         changed.push_back(position);
     }
-    m_delegate.boxesConnected(changed);
+    if (m_events.boxesConnected)
+        m_events.boxesConnected(changed);
     if (!connected) {
         // Gone from the list while the request was in flight: nothing to link.
         SK_LOG_WARN("connected box %lld is not listed any more", static_cast<long long>(boxId));
@@ -194,7 +195,8 @@ void LMQBoxRequests::connectAnswer(std::int64_t boxId)
     }
     state->setCurLMQLink(LMQLinkTypeBox, 0, boxId, connected->name());
     postNeedUpdate();
-    m_delegate.boxLinked();
+    if (m_events.boxLinked)
+        m_events.boxLinked();
 }
 
 void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
@@ -203,7 +205,8 @@ void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
     const auto boxes = state->getBoxArray();
     if (const auto position = positionOfBox(boxes, boxId)) {
         boxes[*position]->setStatus(0);
-        m_delegate.boxDisconnected(*position);
+        if (m_events.boxDisconnected)
+            m_events.boxDisconnected(*position);
     }
     state->disconnectLMQLink(1);
     postNeedUpdate();
@@ -216,7 +219,8 @@ void LMQBoxRequests::deleteAnswer(std::int64_t boxId)
     if (const auto position = positionOfBox(boxes, boxId)) {
         boxes[*position]->setStatus(0);
         state->removeBoxM(boxes[*position]);
-        m_delegate.boxRemoved(*position);
+        if (m_events.boxRemoved)
+            m_events.boxRemoved(*position);
     }
     // Only the linked box takes the link with it.
     auto link = state->getCurLMQLink();
@@ -239,7 +243,8 @@ void LMQBoxRequests::awaitBoxList()
         if (LMQAppState::sharedInstance()->linkBoxFlag() < LMQBoxListLoaded)
             return;
         timer.invalidate();
-        m_delegate.boxListArrived();
+        if (m_events.boxListArrived)
+            m_events.boxListArrived();
     });
     if (LMQAppState::sharedInstance()->linkBoxFlag() >= LMQBoxListLoaded)
         m_boxListTimer->fire();

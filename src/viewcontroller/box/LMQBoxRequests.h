@@ -5,9 +5,11 @@
 #include "viewcontroller/box/LMQCodeKind.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace core {
 struct Error;
@@ -15,14 +17,13 @@ class Timer;
 }
 class LMQBoxModel;
 class LMQBoxNameModel;
-class LMQBoxRequestsDelegate;
 class LMQReqStateMonitor;
 class LMQRequester;
 
 // The box list's requests, without its views: box/add, rename, connect,
 // disconnect and delete go through the screen's requester as one kind (the
 // newest is the one answered), and each answer is taken into the
-// application state's box list and link before the delegate hears of it. A
+// application state's box list and link before the screen hears of it. A
 // failure shows the server's message (or "数据异常"); an answer that does not
 // read as what was asked for shows nothing (LMQReqStateBadReply). The state of the
 // request in flight is what the screen's progress overlay waits on.
@@ -30,13 +31,33 @@ class LMQRequester;
 // It also waits for the application state's box list while the manager
 // fetches it, looking every kBoxListPollInterval.
 //
-// Owned by its screen, whose requester and delegate outlive it.
+// Owned by its screen, whose requester outlives it.
 class LMQBoxRequests {
 public:
     // Seconds between two looks at the application state's box list.
     static constexpr double kBoxListPollInterval = 0.2;
 
-    LMQBoxRequests(LMQRequester& requester, LMQBoxRequestsDelegate& delegate);
+    // What the box list hears of its box requests, once the application
+    // state's list and link have taken each answer. Positions are those of
+    // the application state's list.
+    struct Events {
+        // box/add answered: `box` is the box now linked; a new one leads the list.
+        std::function<void(const std::shared_ptr<LMQBoxModel>& box, bool isNew)> boxAdded;
+        // box/rename answered: the listed box has the server's name.
+        std::function<void()> boxRenamed;
+        // box/connect answered: the boxes at these positions changed their state.
+        std::function<void(const std::vector<std::size_t>& changed)> boxesConnected;
+        // The connected box, still listed, is the link now.
+        std::function<void()> boxLinked;
+        // box/disconnect answered: the box at `position` is disconnected.
+        std::function<void(std::size_t position)> boxDisconnected;
+        // box/delete answered: the box that was at `position` has left the list.
+        std::function<void(std::size_t position)> boxRemoved;
+        // The application state's list, waited for, has arrived or failed.
+        std::function<void()> boxListArrived;
+    };
+
+    LMQBoxRequests(LMQRequester& requester, Events events);
     ~LMQBoxRequests();
     LMQBoxRequests(const LMQBoxRequests&) = delete;
     LMQBoxRequests& operator=(const LMQBoxRequests&) = delete;
@@ -62,7 +83,7 @@ public:
     bool codeVFlag() const { return m_codeVFlag; }
     void setCodeVFlag(bool flag) { m_codeVFlag = flag; }
 
-    // Tells the delegate once the application state's box list has arrived
+    // Tells the screen once the application state's box list has arrived
     // or failed (at once when it has); a wait already going on goes on.
     void awaitBoxList();
 
@@ -79,7 +100,7 @@ private:
     void deleteAnswer(std::int64_t boxId);
 
     LMQRequester& m_requester;
-    LMQBoxRequestsDelegate& m_delegate;
+    Events m_events;
     std::shared_ptr<LMQReqStateMonitor> m_state;
     bool m_codeVFlag { false };
     std::shared_ptr<core::Timer> m_boxListTimer;

@@ -6,7 +6,6 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeableTableViewCell.h"
-#include "viewcontroller/box/LMQBoxRowsDelegate.h"
 #include "viewcontroller/box/LMQBoxViewCell.h"
 
 namespace {
@@ -21,19 +20,23 @@ std::vector<std::shared_ptr<ui::Button>> rowButtons()
 
 } // namespace
 
-std::shared_ptr<LMQBoxRows> LMQBoxRows::create(std::shared_ptr<ui::TableView> table,
-                                               std::weak_ptr<LMQBoxRowsDelegate> delegate)
+std::shared_ptr<LMQBoxRows> LMQBoxRows::create(std::shared_ptr<ui::TableView> table, Events events)
 {
-    std::shared_ptr<LMQBoxRows> rows(new LMQBoxRows(table, std::move(delegate)));
-    table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(rows));
-    table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(rows));
-    return rows;
+    return adopt(new LMQBoxRows(std::move(table), std::move(events)));
 }
 
-LMQBoxRows::LMQBoxRows(std::shared_ptr<ui::TableView> table, std::weak_ptr<LMQBoxRowsDelegate> delegate)
+LMQBoxRows::LMQBoxRows(std::shared_ptr<ui::TableView> table, Events events)
     : m_table(std::move(table))
-    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
 {
+}
+
+void LMQBoxRows::didCreate()
+{
+    Creatable::didCreate();
+    const auto weak = weakSelf(this);
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
 }
 
 std::shared_ptr<LMQBoxModel> LMQBoxRows::boxAt(long row) const
@@ -104,7 +107,7 @@ std::shared_ptr<ui::TableViewCell> LMQBoxRows::cellForRow(ui::TableView& tableVi
     if (!cell) {
         cell = LMQBoxViewCell::create();
         cell->setRightUtilityButtons(rowButtons());
-        cell->setDelegate(std::weak_ptr<ui::SwipeableTableViewCellDelegate>(weak_from_this()));
+        cell->setDelegate(std::weak_ptr<ui::SwipeableTableViewCellDelegate>(weakSelf(this)));
     }
     if (auto box = boxAt(indexPath.row))
         cell->setBox(*box);
@@ -122,8 +125,8 @@ void LMQBoxRows::didSelectRow(ui::TableView& tableView, const ui::IndexPath& ind
         SK_LOG_WARN("row %ld has no box", indexPath.row);
         return;
     }
-    if (auto delegate = m_delegate.lock())
-        delegate->boxRowTapped(*box);
+    if (m_events.boxRowTapped)
+        m_events.boxRowTapped(*box);
 }
 
 void LMQBoxRows::didTriggerRightUtilityButton(ui::SwipeableTableViewCell& cell, long index)
@@ -150,7 +153,7 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
     if (!box)
         return;
     const std::int64_t boxId = box->id();
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     std::weak_ptr<ui::SwipeableTableViewCell> weakCell = std::static_pointer_cast<ui::SwipeableTableViewCell>(cell.sharedView());
     m_renameAlert = ui::AlertView::textInput("机顶盒命名", "取消", "确定",
         [weak, weakCell] {
@@ -167,15 +170,15 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
             // Sent as typed; an empty name is not sent.
             if (text.empty())
                 return;
-            if (auto delegate = self->m_delegate.lock())
-                delegate->boxRenameChosen(boxId, text);
+            if (self->m_events.boxRenameChosen)
+                self->m_events.boxRenameChosen(boxId, text);
         });
     m_renameAlert->show();
 }
 
 void LMQBoxRows::askToDelete(ui::SwipeableTableViewCell& cell)
 {
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     std::weak_ptr<ui::SwipeableTableViewCell> weakCell = std::static_pointer_cast<ui::SwipeableTableViewCell>(cell.sharedView());
     ui::AlertView::create("", "你确认删除吗？", "取消", { "确定" }, [weak, weakCell](ui::AlertView&, int buttonIndex) {
         auto self = weak.lock();
@@ -184,8 +187,7 @@ void LMQBoxRows::askToDelete(ui::SwipeableTableViewCell& cell)
             return;
         // The box the row shows once confirmed.
         auto box = self->boxOf(*row);
-        auto delegate = self->m_delegate.lock();
-        if (box && delegate)
-            delegate->boxDeleteChosen(box->id());
+        if (box && self->m_events.boxDeleteChosen)
+            self->m_events.boxDeleteChosen(box->id());
     })->show();
 }

@@ -1,20 +1,23 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/SwipeableTableViewCellDelegate.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace ui {
 class AlertView;
 }
 class LMQBoxModel;
-class LMQBoxRowsDelegate;
 
 // The rows of the box list's table: each row shows a box of the application
 // state's list as the list was when the rows were last reloaded, and a tap
@@ -29,10 +32,19 @@ class LMQBoxRowsDelegate;
 class LMQBoxRows : public ui::TableViewDataSource,
                    public ui::TableViewDelegate,
                    public ui::SwipeableTableViewCellDelegate,
-                   public std::enable_shared_from_this<LMQBoxRows> {
+                   public core::Creatable<LMQBoxRows> {
 public:
-    static std::shared_ptr<LMQBoxRows> create(std::shared_ptr<ui::TableView> table,
-                                              std::weak_ptr<LMQBoxRowsDelegate> delegate);
+    // What the user asks of a row, for the box the row shows.
+    struct Events {
+        // A tap out of edit mode: connect the box, or disconnect it when it is.
+        std::function<void(const LMQBoxModel& box)> boxRowTapped;
+        // "重命名", and a name typed (not empty; as typed).
+        std::function<void(std::int64_t boxId, const std::string& name)> boxRenameChosen;
+        // "删除", and confirmed.
+        std::function<void(std::int64_t boxId)> boxDeleteChosen;
+    };
+
+    static std::shared_ptr<LMQBoxRows> create(std::shared_ptr<ui::TableView> table, Events events);
 
     // The rows show the application state's list as it is now.
     void reload();
@@ -52,8 +64,12 @@ public:
     void didTriggerRightUtilityButton(ui::SwipeableTableViewCell& cell, long index) override;
     std::optional<bool> shouldHideUtilityButtonsOnSwipe(ui::SwipeableTableViewCell& cell) override;
 
+protected:
+    LMQBoxRows(std::shared_ptr<ui::TableView> table, Events events);
+    // The rows become the table's data source and delegate.
+    void didCreate() override;
+
 private:
-    LMQBoxRows(std::shared_ptr<ui::TableView> table, std::weak_ptr<LMQBoxRowsDelegate> delegate);
 
     // The box a row shows; none outside the rows.
     std::shared_ptr<LMQBoxModel> boxAt(long row) const;
@@ -63,7 +79,7 @@ private:
     void askToDelete(ui::SwipeableTableViewCell& cell);
 
     std::shared_ptr<ui::TableView> m_table;
-    std::weak_ptr<LMQBoxRowsDelegate> m_delegate;
+    Events m_events;
     // The boxes the rows show, in row order.
     std::vector<std::shared_ptr<LMQBoxModel>> m_boxes;
     bool m_editMode { false };

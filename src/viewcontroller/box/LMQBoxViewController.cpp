@@ -6,8 +6,9 @@
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
 #include "platform/core/Device.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -47,7 +48,15 @@ LMQBoxViewController::LMQBoxViewController()
 void LMQBoxViewController::didCreate()
 {
     SPViewController::didCreate();
-    m_requests = std::make_unique<LMQBoxRequests>(requester(), *this);
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQBoxRequests>(requester(),
+        LMQBoxRequests::Events { .boxAdded = core::weakCall(weak, &LMQBoxViewController::boxAdded),
+            .boxRenamed = core::weakCall(weak, &LMQBoxViewController::boxRenamed),
+            .boxesConnected = core::weakCall(weak, &LMQBoxViewController::boxesConnected),
+            .boxLinked = core::weakCall(weak, &LMQBoxViewController::boxLinked),
+            .boxDisconnected = core::weakCall(weak, &LMQBoxViewController::boxDisconnected),
+            .boxRemoved = core::weakCall(weak, &LMQBoxViewController::boxRemoved),
+            .boxListArrived = core::weakCall(weak, &LMQBoxViewController::boxListArrived) });
 }
 
 LMQBoxViewController::~LMQBoxViewController()
@@ -114,7 +123,10 @@ void LMQBoxViewController::viewDidLoad()
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSeparatorInset({});
     m_tableView->setRowHeight(LMQBoxViewCell::kRowHeight);
-    m_rows = LMQBoxRows::create(m_tableView, weak);
+    m_rows = LMQBoxRows::create(m_tableView,
+        { .boxRowTapped = core::weakCall(weak, &LMQBoxViewController::boxRowTapped),
+            .boxRenameChosen = core::weakCall(weak, &LMQBoxViewController::boxRenameChosen),
+            .boxDeleteChosen = core::weakCall(weak, &LMQBoxViewController::boxDeleteChosen) });
     rootView()->addSubview(m_tableView);
 
     auto addButton = ui::Button::create(ui::ButtonType::Custom, { 8 * s, h - 70 * s, 304 * s, 50 * s });
@@ -156,12 +168,11 @@ void LMQBoxViewController::viewWillAppear(bool animated)
         showByCount();
         m_rows->reload();
         if (m_startFlag == 0 && state->getBoxArray().empty() && !m_requests->codeVFlag()) {
-            core::MainLoop::main().post([weak = weakSelf(this)] {
-                auto self = weak.lock();
-                if (!self || self->m_startFlag != 0)
+            core::postToOwner(weakSelf(this), [](LMQBoxViewController& self) {
+                if (self.m_startFlag != 0)
                     return;
-                self->m_startFlag = 1;
-                self->zbarAction();
+                self.m_startFlag = 1;
+                self.zbarAction();
             });
         }
     } else {
@@ -246,33 +257,27 @@ void LMQBoxViewController::boxDeleteChosen(std::int64_t boxId)
 void LMQBoxViewController::boxAdded(const std::shared_ptr<LMQBoxModel>& box, bool isNew)
 {
     // Once the answer's handling has ended (and the overlay with it).
-    core::MainLoop::main().post([weak = weakSelf(this), box, isNew] {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    core::postToOwner(weakSelf(this), [box, isNew](LMQBoxViewController& self) {
         if (isNew) {
             // The new box leads the list at once, also when the naming is left.
-            self->showByCount();
-            self->m_rows->reload();
+            self.showByCount();
+            self.m_rows->reload();
             auto naming = LMQBoxRNViewController::create();
-            naming->setBoxRNDelegate(weak);
+            naming->setBoxRNDelegate(weakSelf(&self));
             naming->setBoxModel(box);
-            self->presentViewController(naming, true);
+            self.presentViewController(naming, true);
             return;
         }
-        self->setEditMode(false);
-        self->showByCount();
-        self->m_rows->reload();
-        self->closeIfCallBack();
+        self.setEditMode(false);
+        self.showByCount();
+        self.m_rows->reload();
+        self.closeIfCallBack();
     });
 }
 
 void LMQBoxViewController::boxRenamed()
 {
-    core::MainLoop::main().post([weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->m_rows->reload();
-    });
+    core::postToOwner(weakSelf(this), [](LMQBoxViewController& self) { self.m_rows->reload(); });
 }
 
 void LMQBoxViewController::boxesConnected(const std::vector<std::size_t>& changed)

@@ -1,21 +1,23 @@
 #pragma once
 
 #include "viewcontroller/box/LMQBoxRNViewControllerDelegate.h"
-#include "viewcontroller/box/LMQBoxRequestsDelegate.h"
-#include "viewcontroller/box/LMQBoxRowsDelegate.h"
 #include "viewcontroller/box/LMQRCodeViewDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 class Button;
 class ProgressOverlay;
 class TableView;
 }
+class LMQBoxModel;
 class LMQBoxRequests;
 class LMQBoxRows;
 class LMQReqStateMonitor;
@@ -41,9 +43,7 @@ class LMQTitleBar;
 // the list is awaited "listProgress".
 class LMQBoxViewController : public SPViewController,
                              public LMQRCodeViewDelegate,
-                             public LMQBoxRNViewControllerDelegate,
-                             public LMQBoxRequestsDelegate,
-                             public LMQBoxRowsDelegate {
+                             public LMQBoxRNViewControllerDelegate {
 public:
     // Asked of the screen for the scanner to open (any sender; the screen
     // posts it itself when the awaited box list turns out empty).
@@ -80,18 +80,18 @@ protected:
     void didCreate() override;
 
 private:
-    // LMQBoxRequestsDelegate
-    void boxAdded(const std::shared_ptr<LMQBoxModel>& box, bool isNew) override;
-    void boxRenamed() override;
-    void boxesConnected(const std::vector<std::size_t>& changed) override;
-    void boxLinked() override;
-    void boxDisconnected(std::size_t position) override;
-    void boxRemoved(std::size_t position) override;
-    void boxListArrived() override;
-    // LMQBoxRowsDelegate
-    void boxRowTapped(const LMQBoxModel& box) override;
-    void boxRenameChosen(std::int64_t boxId, const std::string& name) override;
-    void boxDeleteChosen(std::int64_t boxId) override;
+    // The box requests' events
+    void boxAdded(const std::shared_ptr<LMQBoxModel>& box, bool isNew);
+    void boxRenamed();
+    void boxesConnected(const std::vector<std::size_t>& changed);
+    void boxLinked();
+    void boxDisconnected(std::size_t position);
+    void boxRemoved(std::size_t position);
+    void boxListArrived();
+    // The rows'
+    void boxRowTapped(const LMQBoxModel& box);
+    void boxRenameChosen(std::int64_t boxId, const std::string& name);
+    void boxDeleteChosen(std::int64_t boxId);
 
     // Opens a scanner (also the add button).
     void zbarAction();

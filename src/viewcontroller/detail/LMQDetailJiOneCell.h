@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ui/TableViewCell.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include <array>
 #include <memory>
@@ -19,7 +20,7 @@ class LMQSeriesModel;
 // tapped button's.
 class LMQDetailJiOneCell : public ui::TableViewCell {
 public:
-    static constexpr long kColumns = 5;
+    static constexpr long kColumns = LMQPlayDataViewController::kEpisodesPerRow;
     // Not scaled, on every screen width.
     static constexpr double kRowHeight = 45;
 

@@ -24,6 +24,7 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailTagList.h"
 #include "viewcontroller/player/LMQSourceIcons.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -91,8 +92,8 @@ void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, d
 
 } // namespace
 
-LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Actions actions)
-    : m_actions(std::move(actions))
+LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Events events)
+    : m_events(std::move(events))
 {
     buildPosterArea(root, top);
     buildLowerArea();
@@ -138,7 +139,7 @@ void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
     auto share = ui::Button::create(ui::ButtonType::Custom, { 274 * s, 15 * s, 30 * s, 30 * s });
     share->setImage(ui::Image::named("details/icon_share"));
     share->setIdentifier("share");
-    share->onTouchUpInside([action = m_actions.share](ui::Control&) { action(); });
+    share->onTouchUpInside([action = m_events.share](ui::Control&) { action(); });
     background->addSubview(share);
 
     m_tags = LMQDetailTagList::create({ 134 * s, 50 * s, 175 * s, 110 * s });
@@ -191,8 +192,8 @@ void LMQDetailLayout::buildLowerArea()
     m_episodes = ui::TableView::create({ 0, 36.5 * s, w, rest });
     m_episodes->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_episodes->setRowHeight(LMQDetailJiOneCell::kRowHeight);
-    m_episodes->setDataSource(m_actions.episodeSource);
-    m_episodes->setDelegate(m_actions.episodeDelegate);
+    m_episodes->setDataSource(m_events.episodeSource);
+    m_episodes->setDelegate(m_events.episodeDelegate);
     m_episodes->setHidden(true);
     m_episodes->setIdentifier("episodes");
     m_lower->addSubview(m_episodes);
@@ -221,9 +222,9 @@ void LMQDetailLayout::buildTips()
 {
     const double s = designScale();
     layOutTipLine(*m_headTip, { { "Skarvo点播仅支持电视观看，请先", 210, false }, { "连接", 40, true }, { "机顶盒", 45, false } },
-                  1.5 * s, 15, 20, ui::Color::white(), m_actions.linkBox);
+                  1.5 * s, 15, 20, ui::Color::white(), m_events.linkBox);
     layOutTipLine(*m_tip, { { "请先", 30, false }, { "连接", 36.5, true }, { "机顶盒", 45, false } }, 0, 15, 18, bodyTextColor(),
-                  m_actions.linkBox);
+                  m_events.linkBox);
     m_tip->addSubview(makeLabel({ 0, 17 * s, m_tip->bounds().width(), 15 * s }, "Skarvo点播仅支持电视观看",
                                 { .fontSize = 15 * s, .alignment = ui::TextAlignment::Center }));
 }
@@ -267,7 +268,7 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& fra
 {
     auto tab = LMQCustomAngleView::create(frame);
     tab->setTag(tag);
-    tab->setDelegate(m_actions.tiles);
+    tab->setDelegate(m_events.tiles);
     tab->setIdentifier("tile" + std::to_string(m_tiles.size()));
     m_tiles.push_back(tab);
     return tab;
@@ -311,7 +312,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
     const bool hasDetail = !title.detail().empty();
     const long rateCount = static_cast<long>(title.rates().count());
     bool describe = false;
-    if (shown == kDisplaySingle) {
+    if (shown == LMQPlayDataViewController::LMQDisplaySingle) {
         m_headTip->setHidden(linked);
         m_tags->setFrame({ 134 * s, 50 * s, 175 * s, 100 * s });
         m_strip->setHidden(false);
@@ -332,7 +333,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
             m_description->setHidden(false);
             describe = true;
         }
-    } else if (shown == kDisplayGrid || shown == kDisplayList) {
+    } else if (shown == LMQPlayDataViewController::LMQDisplayGrid || shown == LMQPlayDataViewController::LMQDisplayList) {
         m_tags->setFrame({ 134 * s, 50 * s, 175 * s, 110 * s });
         m_strip->setHidden(true);
         if (rateCount > 0 || hasDetail) {
@@ -387,7 +388,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
 
     const long modes = static_cast<long>(title.playMode().count());
     bool describe = false;
-    if (shown == kDisplaySingle) {
+    if (shown == LMQPlayDataViewController::LMQDisplaySingle) {
         m_strip->setFrame({ 134 * s, 180 * s, 175 * s, 36 * s });
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
@@ -406,7 +407,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
         m_description->setHidden(false);
         m_episodes->setHidden(true);
         describe = true;
-    } else if (shown == kDisplayGrid || shown == kDisplayList) {
+    } else if (shown == LMQPlayDataViewController::LMQDisplayGrid || shown == LMQPlayDataViewController::LMQDisplayList) {
         const double width = m_tabs->bounds().width() / static_cast<double>(modes + 1);
         double x = 0;
         for (long i = 0; i < modes; ++i) {
@@ -438,7 +439,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
 void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
 {
     const double s = designScale();
-    const bool single = title.display() == kDisplaySingle;
+    const bool single = title.display() == LMQPlayDataViewController::LMQDisplaySingle;
     if (!m_sourceRow) {
         m_tags->setFrame({ 134 * s, 50 * s, 175 * s, (single ? 90 : 110) * s });
         m_sourceRow = ui::View::create({ 134 * s, (single ? 150 : 170) * s, 175 * s, 20 * s });
@@ -450,7 +451,7 @@ void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
     m_sourceRow->setHidden(false);
     m_sourceRow->addSubview(makeLabel({ 0, 0, 60 * s, 20 * s }, "播放源:",
                                       { .fontSize = 15 * s, .color = ui::Color::white() }));
-    auto tapped = [action = m_actions.sourceTapped](ui::Control&) { action(); };
+    auto tapped = [action = m_events.sourceTapped](ui::Control&) { action(); };
     m_sourceButton = ui::Button::create(ui::ButtonType::Custom, { 60 * s, 0, 120 * s, 20 * s });
     m_sourceButton->setBackgroundColor(ui::Color::clear());
     m_sourceButton->onTouchUpInside(tapped);
@@ -512,7 +513,7 @@ void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long sel
     m_sourceList->setIdentifier("sourceList");
     m_sourceList->setSelectColor(pickerChosenColor());
     m_sourceList->setSelectIndex(selected);
-    m_sourceList->setSelectRowAtIndex([pick = m_actions.pickSource](std::int64_t index, const std::any&) {
+    m_sourceList->setSelectRowAtIndex([pick = m_events.pickSource](std::int64_t index, const std::any&) {
         pick(static_cast<long>(index));
     });
     // The layout lives as long as its views: the list's end finds it there.
@@ -567,6 +568,6 @@ std::string LMQDetailLayout::priceText(const std::string& price, const std::stri
     if (value < 1)
         return "免费";
     char text[64];
-    std::snprintf(text, sizeof text, display == kDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(value) / 100.0);
+    std::snprintf(text, sizeof text, display == LMQPlayDataViewController::LMQDisplayGrid ? "¥ %.1f/集" : "¥ %0.1f", static_cast<double>(value) / 100.0);
     return std::string(text);
 }

@@ -40,13 +40,8 @@ class PopoverView;
 // Lengths are design points scaled by designScale().
 class LMQDetailLayout {
 public:
-    // The ways a title is laid out ("display").
-    static constexpr const char* kDisplaySingle = "1";
-    static constexpr const char* kDisplayGrid = "2";
-    static constexpr const char* kDisplayList = "3";
-
-    // Where taps go; the functions capture their screen weakly.
-    struct Actions {
+    // Where taps go; the functions hold their screen weakly.
+    struct Events {
         std::function<void()> linkBox;
         std::function<void()> share;
         // The source row was tapped; then a source of its list was picked.
@@ -58,7 +53,7 @@ public:
     };
 
     // Builds the views in `root` below a title bar `top` points high.
-    LMQDetailLayout(ui::View& root, double top, Actions actions);
+    LMQDetailLayout(ui::View& root, double top, Events events);
     ~LMQDetailLayout();
     LMQDetailLayout(const LMQDetailLayout&) = delete;
     LMQDetailLayout& operator=(const LMQDetailLayout&) = delete;
@@ -105,7 +100,7 @@ private:
     // The separator at the right end of the tab at `x`, `width` wide.
     void addSeparator(double x, double width);
 
-    Actions m_actions;
+    Events m_events;
     std::vector<std::shared_ptr<LMQCustomAngleView>> m_tiles;
 
     std::shared_ptr<ui::View> m_area;

@@ -10,7 +10,6 @@
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "viewcontroller/detail/LMQDetailRequestsDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -25,9 +24,9 @@ constexpr const char* kTitleCacheCategory = "0";
 
 } // namespace
 
-LMQDetailRequests::LMQDetailRequests(LMQRequester& requester, LMQDetailRequestsDelegate& delegate)
+LMQDetailRequests::LMQDetailRequests(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
     , m_titleState(LMQReqStateMonitor::create())
 {
 }
@@ -51,14 +50,17 @@ void LMQDetailRequests::askTitle(const std::string& source, const std::string& i
             SK_LOG_WARN("reqDetailView = %s", errorLogText(error).c_str());
             if (!LMQRequester::isBadReply(error)) {
                 m_titleState->set(LMQReqStateFailed);
-                m_delegate.titleMissing(LMQReqStateFailed);
+                if (m_events.titleMissing)
+                    m_events.titleMissing(LMQReqStateFailed);
             } else if (error.code == JSONMapper::kErrorNotAnObject) {
                 // A body that is no object holds no title, as an empty one.
-                m_delegate.titleMissing(LMQReqStateDone);
+                if (m_events.titleMissing)
+                    m_events.titleMissing(LMQReqStateDone);
                 m_titleState->set(LMQReqStateDone);
             } else {
                 m_titleState->set(LMQReqStateBadReply);
-                m_delegate.titleMissing(LMQReqStateBadReply);
+                if (m_events.titleMissing)
+                    m_events.titleMissing(LMQReqStateBadReply);
             }
         });
 }
@@ -68,14 +70,16 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
                                     const Json& body)
 {
     if (body.empty()) {
-        m_delegate.titleMissing(LMQReqStateDone);
+        if (m_events.titleMissing)
+            m_events.titleMissing(LMQReqStateDone);
         m_titleState->set(LMQReqStateDone);
         return;
     }
     title->setSource(source);
     title->setId(id);
     LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, toString(body));
-    m_delegate.titleArrived(title);
+    if (m_events.titleArrived)
+        m_events.titleArrived(title);
     m_titleState->set(LMQReqStateDone);
 }
 
@@ -93,13 +97,15 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
             if (auto target = asked.lock())
                 target->setSeries(answer->series());
             LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(*title));
-            m_delegate.episodesArrived();
+            if (m_events.episodesArrived)
+                m_events.episodesArrived();
         },
         [this, asked](const core::Error& error) {
             SK_LOG_WARN("reqGetServies = %s", errorLogText(error).c_str());
             if (auto target = asked.lock())
                 target->setSeries({});
-            m_delegate.episodesMissing(LMQRequester::isBadReply(error) ? LMQReqStateBadReply : LMQReqStateFailed);
+            if (m_events.episodesMissing)
+                m_events.episodesMissing(LMQRequester::isBadReply(error) ? LMQReqStateBadReply : LMQReqStateFailed);
         });
 }
 
@@ -123,7 +129,8 @@ void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& tit
     m_requester.send(LMQTypeGetVODPrice, { { "id", id }, { "rateCode", codes } },
         [this, title](const Json& body) {
             if (applyPrices(*title, body))
-                m_delegate.pricesArrived();
+                if (m_events.pricesArrived)
+                    m_events.pricesArrived();
             m_priceState = LMQReqStateDone;
         },
         [this](const core::Error& error) {
@@ -179,8 +186,13 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
         if (const auto& episode = episodes[static_cast<std::size_t>(n)])
             body["seriesCode"] = episode->code();
     }
-    m_requester.send(LMQTypeRemoteSwitching, body, [this](const Json&) { m_delegate.switched(); },
+    m_requester.send(LMQTypeRemoteSwitching, body,
+        [this](const Json&) {
+            if (m_events.switched)
+                m_events.switched();
+        },
         [this](const core::Error& error) {
-            m_delegate.switchFailed(error.messageOr("切屏失败"));
+            if (m_events.switchFailed)
+                m_events.switchFailed(error.messageOr("切屏失败"));
         });
 }

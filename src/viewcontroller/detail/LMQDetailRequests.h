@@ -3,10 +3,10 @@
 #include "additions/Json.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
-class LMQDetailRequestsDelegate;
 class LMQLink;
 class LMQReqStateMonitor;
 class LMQRequester;
@@ -17,15 +17,37 @@ class LMQShowRatesModel;
 // episodes of a source, the prices of the quality variants and the switch of
 // the TV to a title. Each goes through the screen's requester as a kind of
 // its own; answers are taken into the title (and the reply cache) before the
-// delegate hears of them.
+// screen hears of them.
 //
 // The title's state is what the screen's progress overlay waits on; the
 // prices' state says whether a variant may play.
 //
-// Owned by its screen, whose requester and delegate outlive it.
+// Owned by its screen, whose requester outlives it.
 class LMQDetailRequests {
 public:
-    LMQDetailRequests(LMQRequester& requester, LMQDetailRequestsDelegate& delegate);
+    // What the programme detail hears of its requests, once each answer has
+    // been taken into the title.
+    struct Events {
+        // The title arrived (with the screen's source and id) and was cached.
+        std::function<void(const std::shared_ptr<LMQShowDetailModel>& title)> titleArrived;
+        // No title: an empty answer (LMQReqStateDone, "无数据"), an answer that is
+        // no title (LMQReqStateBadReply, "数据异常") or a failure
+        // (LMQReqStateFailed, "网络异常").
+        std::function<void(LMQReqState state)> titleMissing;
+        // The asked source has its episodes.
+        std::function<void()> episodesArrived;
+        // The asked source has none: a failure (LMQReqStateFailed) or an answer
+        // that is no list (LMQReqStateBadReply).
+        std::function<void(LMQReqState state)> episodesMissing;
+        // Prices were written into the title's rates.
+        std::function<void()> pricesArrived;
+        // The TV plays what was asked.
+        std::function<void()> switched;
+        // It does not: the server's message, or "切屏失败".
+        std::function<void(const std::string& message)> switchFailed;
+    };
+
+    LMQDetailRequests(LMQRequester& requester, Events events);
     ~LMQDetailRequests();
     LMQDetailRequests(const LMQDetailRequests&) = delete;
     LMQDetailRequests& operator=(const LMQDetailRequests&) = delete;
@@ -61,7 +83,7 @@ private:
                      std::shared_ptr<LMQShowDetailModel> title, const Json& body);
 
     LMQRequester& m_requester;
-    LMQDetailRequestsDelegate& m_delegate;
+    Events m_events;
     std::shared_ptr<LMQReqStateMonitor> m_titleState;
     LMQReqState m_priceState { LMQReqStateIdle };
 };

@@ -8,6 +8,7 @@
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -58,7 +59,15 @@ LMQDetailViewController::LMQDetailViewController()
 void LMQDetailViewController::didCreate()
 {
     LMQPlayDataViewController::didCreate();
-    m_requests = std::make_unique<LMQDetailRequests>(requester(), *this);
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQDetailRequests>(requester(),
+        LMQDetailRequests::Events { .titleArrived = core::weakCall(weak, &LMQDetailViewController::titleArrived),
+            .titleMissing = core::weakCall(weak, &LMQDetailViewController::titleMissing),
+            .episodesArrived = core::weakCall(weak, &LMQDetailViewController::episodesArrived),
+            .episodesMissing = core::weakCall(weak, &LMQDetailViewController::episodesMissing),
+            .pricesArrived = core::weakCall(weak, &LMQDetailViewController::pricesArrived),
+            .switched = core::weakCall(weak, &LMQDetailViewController::switched),
+            .switchFailed = core::weakCall(weak, &LMQDetailViewController::switchFailed) });
 }
 
 LMQDetailViewController::~LMQDetailViewController() = default;
@@ -81,12 +90,9 @@ void LMQDetailViewController::viewDidLoad()
     setBGColor(backgroundGreyColor());
     buildTitleBar();
     auto weak = weakSelf(this);
-    LMQDetailLayout::Actions actions;
-    actions.linkBox = [weak] {
-        if (auto self = weak.lock())
-            self->linkBox();
-    };
-    actions.share = [weak] {
+    LMQDetailLayout::Events events;
+    events.linkBox = core::weakCall(weak, &LMQDetailViewController::linkBox);
+    events.share = [weak] {
         auto self = weak.lock();
         if (!self)
             return;
@@ -96,19 +102,16 @@ void LMQDetailViewController::viewDidLoad()
               title ? title->title() : std::string(), title ? title->image() : std::string() },
             weak);
     };
-    actions.sourceTapped = [weak] {
+    events.sourceTapped = [weak] {
         auto self = weak.lock();
         if (auto title = self ? self->vodDetailModel() : nullptr)
             self->m_layout->toggleSourceList(*title, self->selectSourceIndex());
     };
-    actions.pickSource = [weak](long index) {
-        if (auto self = weak.lock())
-            self->sourcePicked(index);
-    };
-    actions.tiles = weak;
-    actions.episodeSource = weak;
-    actions.episodeDelegate = weak;
-    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(), std::move(actions));
+    events.pickSource = core::weakCall(weak, &LMQDetailViewController::sourcePicked);
+    events.tiles = weak;
+    events.episodeSource = weak;
+    events.episodeDelegate = weak;
+    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(), std::move(events));
     buildKeyPanel();
 
     m_progressHUD = addProgressHUD();
@@ -281,12 +284,12 @@ void LMQDetailViewController::viewWillAppear(bool animated)
             m_layout->headTip()->setHidden(true);
             m_layout->tip()->setHidden(true);
             const std::string shown = display();
-            if (title && (shown == LMQDetailLayout::kDisplayGrid || shown == LMQDetailLayout::kDisplayList)
+            if (title && (shown == LMQDisplayGrid || shown == LMQDisplayList)
                 && m_selectIndex < static_cast<long>(title->rates().count())) {
                 m_layout->episodes()->setHidden(false);
                 m_layout->episodes()->reloadData();
             }
-        } else if (title && display() == LMQDetailLayout::kDisplaySingle) {
+        } else if (title && display() == LMQDisplaySingle) {
             m_layout->headTip()->setHidden(false);
         }
         if (reqDetailF() == LMQReqStateDone)
@@ -299,12 +302,6 @@ void LMQDetailViewController::viewWillAppear(bool animated)
             m_layout->episodes()->reloadData();
     }
     LMQPlayDataViewController::viewWillAppear(animated);
-}
-
-std::string LMQDetailViewController::display() const
-{
-    auto title = vodDetailModel();
-    return title ? title->display() : std::string();
 }
 
 std::shared_ptr<LMQShowRatesModel> LMQDetailViewController::chosenSource() const
@@ -340,7 +337,7 @@ void LMQDetailViewController::clickCustomAngleViewAction(LMQCustomAngleView& vie
     const long modes = static_cast<long>(title->playMode().count());
 
     if (isVod()) {
-        if (display() == LMQDetailLayout::kDisplaySingle) {
+        if (display() == LMQDisplaySingle) {
             m_selectIndex = tag;
             if (priceState() == LMQReqStateDone)
                 playOnTV();
@@ -355,7 +352,7 @@ void LMQDetailViewController::clickCustomAngleViewAction(LMQCustomAngleView& vie
         return;
     }
 
-    if (display() == LMQDetailLayout::kDisplaySingle && tag >= 100) {
+    if (display() == LMQDisplaySingle && tag >= 100) {
         m_remoteButton->setHidden(tag == 100);
         if (tag == 100)
             playOnPhone(0);
@@ -408,9 +405,9 @@ long LMQDetailViewController::numberOfRows(ui::TableView& tableView, long sectio
         return 0;
     const long n = static_cast<long>(episodeSource().size());
     const std::string shown = display();
-    if (shown == LMQDetailLayout::kDisplayGrid)
-        return (n + kGridColumns - 1) / kGridColumns;
-    if (shown == LMQDetailLayout::kDisplayList)
+    if (shown == LMQDisplayGrid)
+        return gridRows(n);
+    if (shown == LMQDisplayList)
         return n;
     return 0;
 }
@@ -430,7 +427,7 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
     const bool fill = title && rateCount > 0 && (isVod() ? m_selectIndex < rateCount : chosenSource() != nullptr);
     const auto episodes = episodeSource();
 
-    if (display() == LMQDetailLayout::kDisplayList) {
+    if (display() == LMQDisplayList) {
         auto cell = std::dynamic_pointer_cast<LMQDetailJiTwoCell>(tableView.dequeueReusableCell(kListCellIdentifier));
         if (!cell) {
             cell = LMQDetailJiTwoCell::create(kListCellIdentifier);
@@ -453,7 +450,7 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
     cell->setTag(row);
     if (fill) {
         std::vector<std::shared_ptr<LMQSeriesModel>> rowEpisodes;
-        for (long k = row * kGridColumns; k < (row + 1) * kGridColumns && k < static_cast<long>(episodes.size()); ++k)
+        for (long k = row * kEpisodesPerRow; k < (row + 1) * kEpisodesPerRow && k < static_cast<long>(episodes.size()); ++k)
             rowEpisodes.push_back(episodes[static_cast<std::size_t>(k)]);
         cell->setEpisodeArray(std::move(rowEpisodes));
     }
@@ -466,15 +463,6 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
 }
 
 // ---- Taps on episodes ------------------------------------------------------------------------
-
-long LMQDetailViewController::episodeIndex(const std::string& display, long selectCellRow, long selectCellI)
-{
-    if (display == LMQDetailLayout::kDisplayList)
-        return selectCellRow;
-    if (display == LMQDetailLayout::kDisplaySingle)
-        return 0;
-    return selectCellI + kGridColumns * selectCellRow;
-}
 
 void LMQDetailViewController::clickItemAction(LMQDetailJiOneCell& cell, const std::shared_ptr<LMQSeriesModel>& episode, long index)
 {
@@ -515,7 +503,7 @@ void LMQDetailViewController::playChosenEpisode()
     if (title->source() == "live")
         return;
     if (m_selectIndex == 0)
-        playOnPhone(episodeIndex(display(), selectCellRow(), selectCellI()));
+        playOnPhone(chosenEpisode());
     else if (m_selectIndex == 1)
         playOnTV();
 }
@@ -544,7 +532,7 @@ void LMQDetailViewController::playOnTV()
 void LMQDetailViewController::reqRSwitching()
 {
     m_requests->switchTV(vodDetailModel(), m_source, m_reqDetailModel->id(), isVod() ? m_selectIndex : selectSourceIndex(),
-                         episodeIndex(display(), selectCellRow(), selectCellI()));
+                         chosenEpisode());
 }
 
 void LMQDetailViewController::switched()

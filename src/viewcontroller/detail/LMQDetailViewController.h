@@ -5,7 +5,6 @@
 #include "viewcontroller/detail/LMQCustomAngleViewDelegate.h"
 #include "viewcontroller/detail/LMQDetailJiOneCellDelegate.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCellDelegate.h"
-#include "viewcontroller/detail/LMQDetailRequestsDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
@@ -50,13 +49,9 @@ class LMQDetailViewController : public LMQPlayDataViewController,
                                 public LMQCustomAngleViewDelegate,
                                 public LMQDetailJiOneCellDelegate,
                                 public LMQDetailJiTwoCellDelegate,
-                                public LMQDetailRequestsDelegate,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
 public:
-    // Episodes a row of the grid.
-    static constexpr long kGridColumns = 5;
-
     static std::shared_ptr<LMQDetailViewController> create();
     ~LMQDetailViewController() override;
 
@@ -74,10 +69,6 @@ public:
     // Switches the TV to the chosen variant or source and episode (the
     // first episode when the chosen one is past the list's end).
     void reqRSwitching();
-
-    // The chosen episode's index: the row for a list, 0 for a single title,
-    // column + 5 x row for the grid.
-    static long episodeIndex(const std::string& display, long selectCellRow, long selectCellI);
 
     // ---- State -------------------------------------------------------------
     // The chosen tab or tile.
@@ -99,14 +90,14 @@ protected:
     void didCreate() override;
 
 private:
-    // LMQDetailRequestsDelegate
-    void titleArrived(const std::shared_ptr<LMQShowDetailModel>& title) override;
-    void titleMissing(LMQReqState state) override;
-    void episodesArrived() override;
-    void episodesMissing(LMQReqState state) override;
-    void pricesArrived() override;
-    void switched() override;
-    void switchFailed(const std::string& message) override;
+    // The requests' events
+    void titleArrived(const std::shared_ptr<LMQShowDetailModel>& title);
+    void titleMissing(LMQReqState state);
+    void episodesArrived();
+    void episodesMissing(LMQReqState state);
+    void pricesArrived();
+    void switched();
+    void switchFailed(const std::string& message);
 
     void buildTitleBar();
     void buildKeyPanel();
@@ -119,7 +110,6 @@ private:
     void sourcePicked(long index);
 
     bool isVod() const { return m_source == "vod"; }
-    std::string display() const;
     // The chosen rate of the source list (other sources) or none.
     std::shared_ptr<LMQShowRatesModel> chosenSource() const;
     // The episodes the table shows.

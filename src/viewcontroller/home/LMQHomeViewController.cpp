@@ -15,6 +15,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
 #include "view/CustomTableView.h"
@@ -199,10 +200,7 @@ void LMQHomeViewController::waitForCacheWrites()
 
 void LMQHomeViewController::scheduleDoneLoading(double delay)
 {
-    auto done = [weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->doneLoadingTableViewData();
-    };
+    auto done = core::weakCall(weakSelf(this), &LMQHomeViewController::doneLoadingTableViewData);
     // No delay: the next turn of the loop.
     if (delay <= 0)
         core::MainLoop::main().post(std::move(done));

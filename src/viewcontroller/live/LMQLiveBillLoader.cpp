@@ -5,7 +5,6 @@
 #include "model/LMQLiveListBill.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "viewcontroller/live/LMQLiveBillLoaderDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -13,9 +12,9 @@
 
 #include <algorithm>
 
-LMQLiveBillLoader::LMQLiveBillLoader(LMQRequester& requester, LMQLiveBillLoaderDelegate& delegate)
+LMQLiveBillLoader::LMQLiveBillLoader(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
     , m_state(LMQReqStateMonitor::create())
 {
 }
@@ -54,12 +53,14 @@ void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveIte
                 // A reply that is no guide counts as answered, with no guide.
                 SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
                 m_state->set(LMQReqStateDone);
-                m_delegate.billArrived(index, channel, day, nullptr);
+                if (m_events.billArrived)
+                    m_events.billArrived(index, channel, day, nullptr);
                 return;
             }
             SK_LOG_WARN("live/bill failed: %s", errorLogText(error).c_str());
             m_state->set(LMQReqStateFailed);
-            m_delegate.billFailed(index, day);
+            if (m_events.billFailed)
+                m_events.billFailed(index, day);
         },
         "bill." + channel->id() + "." + dateCode.value_or(""));
 }
@@ -75,5 +76,6 @@ void LMQLiveBillLoader::answered(std::size_t index, const std::shared_ptr<LMQLiv
     slots.replace(day, bill);
     bill->setBillFlag(1);
     m_state->set(LMQReqStateDone);
-    m_delegate.billArrived(index, channel, day, bill);
+    if (m_events.billArrived)
+        m_events.billArrived(index, channel, day, bill);
 }

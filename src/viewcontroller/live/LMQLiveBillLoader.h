@@ -1,11 +1,11 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 
-class LMQLiveBillLoaderDelegate;
 class LMQLiveItemModel;
 class LMQLiveListBill;
 class LMQReqStateMonitor;
@@ -16,13 +16,25 @@ class LMQRequester;
 // channel and day a kind of its own, so guides asked for one after another
 // are all answered; the answer is kept in the channel's slot of that day
 // (the channel model is shared with the list it came from, so a day once
-// loaded is shown again without a request) before the delegate hears of it.
+// loaded is shown again without a request) before the screen hears of it.
 // The state is the one of the guide asked for last.
 //
-// Owned by its screen, whose requester and delegate outlive it.
+// Owned by its screen, whose requester outlives it.
 class LMQLiveBillLoader {
 public:
-    LMQLiveBillLoader(LMQRequester& requester, LMQLiveBillLoaderDelegate& delegate);
+    // What the live channel page hears of the guides it asked for. `index`
+    // is the channel's place on the page, `day` the day asked for.
+    struct Events {
+        // The guide is answered and kept in the channel's slot of that day;
+        // `bill` is none when the answer did not map (nothing was kept).
+        std::function<void(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
+            const std::shared_ptr<LMQLiveListBill>& bill)>
+            billArrived;
+        // The guide could not be fetched.
+        std::function<void(std::size_t index, std::size_t day)> billFailed;
+    };
+
+    LMQLiveBillLoader(LMQRequester& requester, Events events);
     ~LMQLiveBillLoader();
     LMQLiveBillLoader(const LMQLiveBillLoader&) = delete;
     LMQLiveBillLoader& operator=(const LMQLiveBillLoader&) = delete;
@@ -45,6 +57,6 @@ private:
                   std::size_t dayCount, std::shared_ptr<LMQLiveListBill> bill);
 
     LMQRequester& m_requester;
-    LMQLiveBillLoaderDelegate& m_delegate;
+    Events m_events;
     std::shared_ptr<LMQReqStateMonitor> m_state;
 };

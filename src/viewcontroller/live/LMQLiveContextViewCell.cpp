@@ -7,7 +7,7 @@
 #include "model/LMQLiveItemModel.h"
 #include "model/LMQLiveListBill.h"
 #include "model/LMQLiveMode.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -161,13 +161,11 @@ void LMQLiveContextViewCell::scrollToPlayingSoon()
     if (!m_playRow)
         return;
     // After the table has laid out its rows.
-    core::MainLoop::main().post([weak = weakSelf(this)] {
-        auto self = weak.lock();
-        const long row = self ? self->isPlayIndex() : -1;
-        if (row < 0 || row >= self->m_tableView->numberOfRows(0))
+    core::postToOwner(weakSelf(this), [](LMQLiveContextViewCell& self) {
+        const long row = self.isPlayIndex();
+        if (row < 0 || row >= self.m_tableView->numberOfRows(0))
             return;
-        self->m_tableView->scrollToRow(ui::IndexPath { 0, row }, ui::TableViewScrollPosition::Middle,
-            false);
+        self.m_tableView->scrollToRow(ui::IndexPath { 0, row }, ui::TableViewScrollPosition::Middle, false);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -47,8 +48,12 @@ std::shared_ptr<LMQLiveDetailViewController> LMQLiveDetailViewController::create
 void LMQLiveDetailViewController::didCreate()
 {
     LMQPlayDataViewController::didCreate();
-    m_bills = std::make_unique<LMQLiveBillLoader>(requester(), *this);
-    m_tvSwitch = LMQLiveTVSwitch::create(*this, weakSelf(this));
+    const auto weak = weakSelf(this);
+    m_bills = std::make_unique<LMQLiveBillLoader>(requester(),
+        LMQLiveBillLoader::Events { .billArrived = core::weakCall(weak, &LMQLiveDetailViewController::billArrived),
+            .billFailed = core::weakCall(weak, &LMQLiveDetailViewController::billFailed) });
+    m_tvSwitch = LMQLiveTVSwitch::create(*this,
+        { .channelOnScreen = core::weakCall(weak, &LMQLiveDetailViewController::channelOnScreen) });
 }
 
 LMQLiveDetailViewController::~LMQLiveDetailViewController() = default;

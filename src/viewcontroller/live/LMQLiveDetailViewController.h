@@ -3,10 +3,8 @@
 #include "platform/ui/ScrollViewDelegate.h"
 #include "view/UIColumnViewDataSource.h"
 #include "view/UIColumnViewDelegate.h"
-#include "viewcontroller/live/LMQLiveBillLoaderDelegate.h"
 #include "viewcontroller/live/LMQLiveContextViewCellDelegate.h"
 #include "viewcontroller/live/LMQLiveDetailBarCellDelegate.h"
-#include "viewcontroller/live/LMQLiveTVSwitchDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
@@ -23,6 +21,7 @@ class LMQLiveContextViewCell;
 class LMQLiveDateModel;
 class LMQLiveDayBar;
 class LMQLiveItemModel;
+class LMQLiveListBill;
 class LMQLiveModel;
 class LMQLiveTVSwitch;
 class UIColumnView;
@@ -39,9 +38,7 @@ class LMQLiveDetailViewController : public LMQPlayDataViewController,
                                     public UIColumnViewDelegate,
                                     public ui::ScrollViewDelegate,
                                     public LMQLiveDetailBarCellDelegate,
-                                    public LMQLiveContextViewCellDelegate,
-                                    public LMQLiveBillLoaderDelegate,
-                                    public LMQLiveTVSwitchDelegate {
+                                    public LMQLiveContextViewCellDelegate {
 public:
     using Channels = std::vector<std::shared_ptr<LMQLiveItemModel>>;
 
@@ -77,9 +74,9 @@ public:
 
     // Guides.
     void billArrived(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
-                     const std::shared_ptr<LMQLiveListBill>& bill) override;
-    void billFailed(std::size_t index, std::size_t day) override;
-    std::shared_ptr<LMQLiveItemModel> channelOnScreen() const override;
+                     const std::shared_ptr<LMQLiveListBill>& bill);
+    void billFailed(std::size_t index, std::size_t day);
+    std::shared_ptr<LMQLiveItemModel> channelOnScreen() const;
 
     // Width of tab `index`: its title at 15·s points plus 10·s, at least 70·s.
     double tabWidth(std::size_t index) const;

@@ -8,12 +8,12 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TapGestureRecognizer.h"
-#include "viewcontroller/live/LMQLiveTVSwitchDelegate.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
@@ -28,15 +28,14 @@ LMQSwitchHintState g_switchHintState = LMQSwitchHintStateNone;
 
 } // namespace
 
-std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(SPViewController& screen,
-                                                         std::weak_ptr<LMQLiveTVSwitchDelegate> delegate)
+std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(SPViewController& screen, Events events)
 {
-    return std::shared_ptr<LMQLiveTVSwitch>(new LMQLiveTVSwitch(screen, std::move(delegate)));
+    return adopt(new LMQLiveTVSwitch(screen, std::move(events)));
 }
 
-LMQLiveTVSwitch::LMQLiveTVSwitch(SPViewController& screen, std::weak_ptr<LMQLiveTVSwitchDelegate> delegate)
+LMQLiveTVSwitch::LMQLiveTVSwitch(SPViewController& screen, Events events)
     : m_screen(screen)
-    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
     , m_state(LMQReqStateMonitor::create())
 {
 }
@@ -46,6 +45,11 @@ LMQLiveTVSwitch::~LMQLiveTVSwitch()
     m_hintClose.cancel();
     m_overlayHide.cancel();
     m_state->close();
+}
+
+std::shared_ptr<LMQLiveItemModel> LMQLiveTVSwitch::channelOnScreen() const
+{
+    return m_events.channelOnScreen ? m_events.channelOnScreen() : nullptr;
 }
 
 LMQSwitchHintState LMQLiveTVSwitch::hintState()
@@ -72,7 +76,7 @@ void LMQLiveTVSwitch::buildHint()
 {
     const double W = screenWidth();
     const double H = screenHeight();
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_hint = ui::View::create(ui::Rect { 0, 0, W, H });
     m_hint->setIdentifier("switchHint");
     m_hint->setBackgroundColor(ui::Color(0, 0, 0, 0.8));
@@ -109,12 +113,9 @@ void LMQLiveTVSwitch::tvButtonTapped()
         offerBoxList(true);
         return;
     }
-    const auto weak = weak_from_this();
+    const auto weak = weakSelf(this);
     if (g_switchHintState != LMQSwitchHintStateNone) {
-        core::MainLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->switchToChannel();
-        });
+        core::postToOwner(weak, [](LMQLiveTVSwitch& self) { self.switchToChannel(); });
         return;
     }
     m_screen.view()->bringSubviewToFront(m_hint.get());
@@ -137,8 +138,7 @@ void LMQLiveTVSwitch::switchToChannel()
     m_hintClose.cancel();
     m_hint->setHidden(true);
     m_screen.view()->sendSubviewToBack(m_hint.get());
-    auto delegate = m_delegate.lock();
-    auto channel = delegate ? delegate->channelOnScreen() : nullptr;
+    auto channel = channelOnScreen();
     if (!channel)
         return;
     start("正在" + state->getLinkBoxName() + "上播放" + channel->title());
@@ -183,8 +183,7 @@ void LMQLiveTVSwitch::channelChanged()
 void LMQLiveTVSwitch::followUp()
 {
     // Whatever the channel's mode: the TV follows the page.
-    auto delegate = m_delegate.lock();
-    if (!delegate || !delegate->channelOnScreen())
+    if (!channelOnScreen())
         return;
     auto state = LMQAppState::sharedInstance();
     if (!state->isLinkBox()) {
@@ -207,8 +206,7 @@ void LMQLiveTVSwitch::start(const std::string& text)
 void LMQLiveTVSwitch::send()
 {
     m_state->set(LMQReqStateIdle);
-    auto delegate = m_delegate.lock();
-    auto channel = delegate ? delegate->channelOnScreen() : nullptr;
+    auto channel = channelOnScreen();
     if (!channel)
         return;
     m_state->set(LMQReqStateRunning);
@@ -227,7 +225,7 @@ void LMQLiveTVSwitch::ended(bool succeeded, const std::optional<std::string>& me
     m_following = succeeded;
     const std::string failure = succeeded ? std::string() : message.value_or(kSwitchFailed);
     // The overlay stays a moment after the answer, then the failure is told.
-    m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak = weak_from_this(), failure] {
+    m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak = weakSelf(this), failure] {
         auto self = weak.lock();
         if (!self)
             return;

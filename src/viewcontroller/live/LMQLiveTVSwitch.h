@@ -1,8 +1,10 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/core/DelayedCall.h"
 #include "viewcontroller/live/LMQSwitchHintState.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -11,7 +13,7 @@ namespace ui {
 class ProgressOverlay;
 class View;
 }
-class LMQLiveTVSwitchDelegate;
+class LMQLiveItemModel;
 class LMQReqStateMonitor;
 class SPViewController;
 
@@ -27,7 +29,7 @@ class SPViewController;
 //
 // The hint is identified "switchHint", its close button "closeHint"; the
 // overlay is the screen's "progress". Owned by its screen, which outlives it.
-class LMQLiveTVSwitch : public std::enable_shared_from_this<LMQLiveTVSwitch> {
+class LMQLiveTVSwitch : public core::Creatable<LMQLiveTVSwitch> {
 public:
     static constexpr double kHintDelay = 3.0;
     // Seconds the overlay stays after a switch has been answered.
@@ -36,9 +38,14 @@ public:
     // Told when a switch fails without a message of the server's.
     static constexpr const char* kSwitchFailed = "切换失败，请稍后重试";
 
-    static std::shared_ptr<LMQLiveTVSwitch> create(SPViewController& screen,
-                                                   std::weak_ptr<LMQLiveTVSwitchDelegate> delegate);
-    ~LMQLiveTVSwitch();
+    // What the switch asks of the page.
+    struct Events {
+        // The channel the page shows (none when it shows none).
+        std::function<std::shared_ptr<LMQLiveItemModel>()> channelOnScreen;
+    };
+
+    static std::shared_ptr<LMQLiveTVSwitch> create(SPViewController& screen, Events events);
+    ~LMQLiveTVSwitch() override;
     LMQLiveTVSwitch(const LMQLiveTVSwitch&) = delete;
     LMQLiveTVSwitch& operator=(const LMQLiveTVSwitch&) = delete;
 
@@ -60,8 +67,11 @@ public:
     // The state of the switch request.
     const std::shared_ptr<LMQReqStateMonitor>& state() const { return m_state; }
 
+protected:
+    LMQLiveTVSwitch(SPViewController& screen, Events events);
+
 private:
-    LMQLiveTVSwitch(SPViewController& screen, std::weak_ptr<LMQLiveTVSwitchDelegate> delegate);
+    std::shared_ptr<LMQLiveItemModel> channelOnScreen() const;
 
     void buildHint();
     // The switch asked for with "电视" (after the hint, or a box linked).
@@ -74,7 +84,7 @@ private:
     void ended(bool succeeded, const std::optional<std::string>& message);
 
     SPViewController& m_screen;
-    std::weak_ptr<LMQLiveTVSwitchDelegate> m_delegate;
+    Events m_events;
     std::shared_ptr<ui::View> m_hint;
     std::shared_ptr<ui::ProgressOverlay> m_overlay;
     std::shared_ptr<LMQReqStateMonitor> m_state;

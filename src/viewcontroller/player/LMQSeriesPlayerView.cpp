@@ -4,6 +4,7 @@
 #include "platform/ui/TableView.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewCell.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewDelegate.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include <vector>
 
@@ -39,8 +40,7 @@ long LMQSeriesPlayerView::numberOfRows(ui::TableView&, long)
     const long n = episodeCount();
     if (m_type == LMQSeriesLayout::List)
         return n;
-    const long perRow = LMQSeriesPlayerViewCell::kPerRow;
-    return (n + perRow - 1) / perRow;
+    return LMQPlayDataViewController::gridRows(n);
 }
 
 std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView& table, const ui::IndexPath& indexPath)
@@ -66,7 +66,7 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
         return cell;
     }
 
-    const long perRow = LMQSeriesPlayerViewCell::kPerRow;
+    const long perRow = LMQPlayDataViewController::kEpisodesPerRow;
     std::vector<std::shared_ptr<LMQSeriesModel>> episodes;
     for (long index = row * perRow; index >= 0 && index < n && index < (row + 1) * perRow; ++index) {
         if (index == m_selectSeriesIndex)

@@ -7,6 +7,7 @@
 #include "platform/ui/TextMeasure.h"
 #include "viewcontroller/player/PlayerChoicePanel.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 namespace {
 
@@ -92,5 +93,5 @@ void LMQSeriesPlayerViewCell::SeriesBtnAction(long buttonTag)
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    delegate->selectSIndex(m_type == LMQSeriesLayout::Grid ? tag() * kPerRow + buttonTag : tag());
+    delegate->selectSIndex(m_type == LMQSeriesLayout::Grid ? tag() * LMQPlayDataViewController::kEpisodesPerRow + buttonTag : tag());
 }

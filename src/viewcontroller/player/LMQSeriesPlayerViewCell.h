@@ -21,7 +21,6 @@ class LMQSeriesPlayerViewCellDelegate;
 class LMQSeriesPlayerViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "SeriesPlayerViewCell";
-    static constexpr long kPerRow = 5;
 
     static std::shared_ptr<LMQSeriesPlayerViewCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
 

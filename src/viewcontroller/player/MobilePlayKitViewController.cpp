@@ -10,6 +10,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/WeakCall.h"
 #include "platform/media/StreamAddress.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
@@ -50,7 +51,21 @@ constexpr double kPanStep = 0.01;
 std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(long episode, long)
 {
     auto player = adopt(new MobilePlayKitViewController());
-    player->m_session = PlayerSession::create(episode, weakSelf(player.get()));
+    const auto weak = weakSelf(player.get());
+    player->m_session = PlayerSession::create(episode,
+        { .episodesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionEpisodesArrived),
+            .episodesFailed = core::weakCall(weak, &MobilePlayKitViewController::stopActivity),
+            .addressesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionAddressesArrived),
+            .addressesFailed = core::weakCall(weak, &MobilePlayKitViewController::sessionAddressesFailed),
+            .prepared = core::weakCall(weak, &MobilePlayKitViewController::sessionPrepared),
+            .playbackComplete = core::weakCall(weak, &MobilePlayKitViewController::sessionPlaybackComplete),
+            .playbackFailed = core::weakCall(weak, &MobilePlayKitViewController::sessionPlaybackFailed),
+            .bufferingStarted = core::weakCall(weak, &MobilePlayKitViewController::sessionBufferingStarted),
+            .bufferingProgress = core::weakCall(weak, &MobilePlayKitViewController::sessionBufferingProgress),
+            .bufferingEnded = core::weakCall(weak, &MobilePlayKitViewController::sessionBufferingEnded),
+            .downloadRate = core::weakCall(weak, &MobilePlayKitViewController::sessionDownloadRate),
+            .position = core::weakCall(weak, &MobilePlayKitViewController::sessionPosition),
+            .resumed = core::weakCall(weak, &MobilePlayKitViewController::sessionResumed) });
     return player;
 }
 
@@ -106,18 +121,22 @@ void MobilePlayKitViewController::buildBars(double width, double height)
     const bool modern = m_statusBgView != nullptr;
     auto source = m_session->chosenSource();
     auto model = m_session->detail();
+    const auto weak = weakSelf(this);
     m_headView = PlayerHeadBar::create({ 0, modern ? 20.0 : 0.0, width, 50 },
         { .live = m_session->isLive(),
             .single = m_session->isSingleEpisode(),
             .title = model ? model->title() : std::string(),
             .episodeName = m_session->episodeName(m_session->currentSeries()),
-            .sourceName = source ? source->name() : std::string() });
+            .sourceName = source ? source->name() : std::string() },
+        { .backTapped = core::weakCall(weak, &MobilePlayKitViewController::goBackButtonAction),
+            .choiceTapped = core::weakCall(weak, &MobilePlayKitViewController::SRAction) });
     m_headView->setSourceChoicesHidden(!m_session->hasSources());
-    m_headView->setDelegate(weakSelf(this));
     view()->addSubview(m_headView);
 
-    m_endView = PlayerEndBar::create({ 0, height - 70, width, 70 }, m_session->isLive());
-    m_endView->setDelegate(weakSelf(this));
+    m_endView = PlayerEndBar::create({ 0, height - 70, width, 70 }, m_session->isLive(),
+        { .playPauseTapped = core::weakCall(weak, &MobilePlayKitViewController::startPauseAction),
+            .nextTapped = core::weakCall(weak, &MobilePlayKitViewController::nextSAction),
+            .sliderReleased = core::weakCall(weak, &MobilePlayKitViewController::sliderValueChanged) });
     view()->addSubview(m_endView);
 
     m_bubble = PlayerBubble::create({ width / 2, height / 2 });
@@ -134,7 +153,14 @@ void MobilePlayKitViewController::buildPanels(double width)
 
 void MobilePlayKitViewController::buildGestures()
 {
-    m_gestures = PlayerGestures::create(view(), weakSelf(this));
+    const auto weak = weakSelf(this);
+    m_gestures = PlayerGestures::create(view(),
+        { .keepsTouch = core::weakCall(weak, &MobilePlayKitViewController::keepsTouch),
+            .tapped = core::weakCall(weak, &MobilePlayKitViewController::SingleOne),
+            .doubleTapped = core::weakCall(weak, &MobilePlayKitViewController::DoubleOne),
+            .panBegan = core::weakCall(weak, &MobilePlayKitViewController::panBegan),
+            .panMoved = core::weakCall(weak, &MobilePlayKitViewController::panMoved),
+            .panEnded = core::weakCall(weak, &MobilePlayKitViewController::panEnded) });
 }
 
 void MobilePlayKitViewController::panBegan()
@@ -168,11 +194,6 @@ void MobilePlayKitViewController::sessionEpisodesArrived()
         m_headView->setEpisodeName(name.empty() ? std::string() : " " + name);
     }
     startActivityWithMsg(kAskingUrlText);
-}
-
-void MobilePlayKitViewController::sessionEpisodesFailed()
-{
-    stopActivity();
 }
 
 void MobilePlayKitViewController::sessionAddressesArrived(bool readable)

@@ -6,12 +6,8 @@
 #include "viewcontroller/player/LMQRatesPlayerViewDelegate.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewDelegate.h"
 #include "viewcontroller/player/LMQSourcePlayerViewDelegate.h"
-#include "viewcontroller/player/PlayerEndBarDelegate.h"
 #include "viewcontroller/player/PlayerGestures.h"
-#include "viewcontroller/player/PlayerGesturesDelegate.h"
 #include "viewcontroller/player/PlayerHeadBar.h"
-#include "viewcontroller/player/PlayerHeadBarDelegate.h"
-#include "viewcontroller/player/PlayerSessionDelegate.h"
 
 #include <cstdint>
 #include <memory>
@@ -45,10 +41,6 @@ class PlayerSession;
 // "正在加载..."; the bars hide once playback is prepared and come back with a
 // tap.
 class MobilePlayKitViewController : public ui::ViewController,
-                                    public PlayerSessionDelegate,
-                                    public PlayerHeadBarDelegate,
-                                    public PlayerEndBarDelegate,
-                                    public PlayerGesturesDelegate,
                                     public LMQSourcePlayerViewDelegate,
                                     public LMQRatesPlayerViewDelegate,
                                     public LMQSeriesPlayerViewDelegate,
@@ -81,37 +73,18 @@ public:
     bool prefersStatusBarHidden() const override { return false; }
 
     // Leaves the player: stops everything, records a programme, closes.
-    void goBackButtonAction() override;
+    void goBackButtonAction();
     // The bars' buttons and slider.
-    void SRAction(PlayerHeadBar::Choice choice) override;
-    void startPauseAction() override;
-    void nextSAction() override;
-    void sliderValueChanged() override;
-    // The gestures on the video.
-    bool keepsTouch(const ui::View& hit) const override;
-    void SingleOne(ui::Point pointInView) override;
-    void DoubleOne() override;
-    void panBegan() override;
-    void panMoved(PlayerGestures::Direction direction) override;
-    void panEnded() override;
+    void SRAction(PlayerHeadBar::Choice choice);
+    void startPauseAction();
+    void nextSAction();
+    void sliderValueChanged();
+    // The taps on the video.
+    void SingleOne(ui::Point pointInView);
+    void DoubleOne();
     void selectSPV(long index) override;
     void selectRates(long index) override;
     void selectSeriesI(long index) override;
-
-    // ---- The session's reports ----------------------------------------------------
-    void sessionEpisodesArrived() override;
-    void sessionEpisodesFailed() override;
-    void sessionAddressesArrived(bool readable) override;
-    void sessionAddressesFailed(const std::string& message) override;
-    void sessionPrepared() override;
-    void sessionPlaybackComplete(bool playing) override;
-    void sessionPlaybackFailed() override;
-    void sessionBufferingStarted() override;
-    void sessionBufferingProgress(int percent) override;
-    void sessionBufferingEnded() override;
-    void sessionDownloadRate(int kilobytesPerSecond) override;
-    void sessionPosition(std::int64_t position, std::int64_t duration) override;
-    void sessionResumed(bool playing) override;
 
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
@@ -120,6 +93,25 @@ protected:
 
 private:
     using Choice = PlayerHeadBar::Choice;
+
+    // The session's events.
+    void sessionEpisodesArrived();
+    void sessionAddressesArrived(bool readable);
+    void sessionAddressesFailed(const std::string& message);
+    void sessionPrepared();
+    void sessionPlaybackComplete(bool playing);
+    void sessionPlaybackFailed();
+    void sessionBufferingStarted();
+    void sessionBufferingProgress(int percent);
+    void sessionBufferingEnded();
+    void sessionDownloadRate(int kilobytesPerSecond);
+    void sessionPosition(std::int64_t position, std::int64_t duration);
+    void sessionResumed(bool playing);
+    // The gestures' others.
+    bool keepsTouch(const ui::View& hit) const;
+    void panBegan();
+    void panMoved(PlayerGestures::Direction direction);
+    void panEnded();
 
     // Building.
     void buildBars(double width, double height);

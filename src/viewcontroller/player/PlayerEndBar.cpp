@@ -7,7 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "utilities/Utilities.h"
-#include "viewcontroller/player/PlayerEndBarDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 #include "viewcontroller/player/PlayerSlider.h"
 
@@ -20,9 +19,10 @@ constexpr const char* kZeroDuration = " / 00:00:00";
 
 } // namespace
 
-std::shared_ptr<PlayerEndBar> PlayerEndBar::create(const ui::Rect& frame, bool live)
+std::shared_ptr<PlayerEndBar> PlayerEndBar::create(const ui::Rect& frame, bool live, Events events)
 {
     auto bar = adopt(new PlayerEndBar(frame));
+    bar->m_events = std::move(events);
     bar->build(live);
     return bar;
 }
@@ -42,9 +42,8 @@ void PlayerEndBar::build(bool live)
     m_progressSld->setThumbImage(ui::Image::named("tv_player/icon_progressbutton"));
     m_progressSld->setThumbImage(ui::Image::named("tv_player/icon_progressbutton"), ui::ControlState::Highlighted);
     m_progressSld->addTarget(ui::ControlEvent::ValueChanged, [weak](ui::Control&) {
-        auto self = weak.lock();
-        if (auto delegate = self ? self->m_delegate.lock() : nullptr)
-            delegate->sliderValueChanged();
+        if (auto self = weak.lock(); self && self->m_events.sliderReleased)
+            self->m_events.sliderReleased();
     });
     addSubview(m_progressSld);
 
@@ -53,9 +52,8 @@ void PlayerEndBar::build(bool live)
     m_startPause->setImage(ui::Image::named("tv_player/button_play"));
     m_startPause->setTag(0);
     m_startPause->onTouchUpInside([weak](ui::Control&) {
-        auto self = weak.lock();
-        if (auto delegate = self ? self->m_delegate.lock() : nullptr)
-            delegate->startPauseAction();
+        if (auto self = weak.lock(); self && self->m_events.playPauseTapped)
+            self->m_events.playPauseTapped();
     });
     addSubview(m_startPause);
     auto line = ui::ImageView::create({ 60, 8, 1, 34 });
@@ -68,9 +66,8 @@ void PlayerEndBar::build(bool live)
         m_nextSPause->setIdentifier("next");
         m_nextSPause->setImage(ui::Image::named("tv_player/button_fastforward"));
         m_nextSPause->onTouchUpInside([weak](ui::Control&) {
-            auto self = weak.lock();
-            if (auto delegate = self ? self->m_delegate.lock() : nullptr)
-                delegate->nextSAction();
+            if (auto self = weak.lock(); self && self->m_events.nextTapped)
+                self->m_events.nextTapped();
         });
         addSubview(m_nextSPause);
     }

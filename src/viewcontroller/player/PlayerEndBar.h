@@ -3,6 +3,7 @@
 #include "viewcontroller/player/NotRespondView.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -10,7 +11,6 @@ namespace ui {
 class Button;
 class Label;
 }
-class PlayerEndBarDelegate;
 class PlayerSlider;
 
 // The player's bottom bar, 70 points high: the progress slider ("progress"),
@@ -19,9 +19,15 @@ class PlayerSlider;
 // duration ("duration") and the download rate ("downloadRate").
 class PlayerEndBar : public NotRespondView {
 public:
-    static std::shared_ptr<PlayerEndBar> create(const ui::Rect& frame, bool live);
+    // Told of the taps and the slider.
+    struct Events {
+        std::function<void()> playPauseTapped;
+        std::function<void()> nextTapped;
+        // The slider was let go.
+        std::function<void()> sliderReleased;
+    };
 
-    void setDelegate(std::weak_ptr<PlayerEndBarDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<PlayerEndBar> create(const ui::Rect& frame, bool live, Events events);
 
     const std::shared_ptr<PlayerSlider>& slider() const { return m_progressSld; }
     double sliderValue() const;
@@ -46,7 +52,7 @@ protected:
 private:
     void build(bool live);
 
-    std::weak_ptr<PlayerEndBarDelegate> m_delegate;
+    Events m_events;
     std::shared_ptr<PlayerSlider> m_progressSld;
     std::shared_ptr<ui::Button> m_startPause;
     std::shared_ptr<ui::Button> m_nextSPause;

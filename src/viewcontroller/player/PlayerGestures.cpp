@@ -4,7 +4,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
 #include "platform/ui/View.h"
-#include "viewcontroller/player/PlayerGesturesDelegate.h"
 
 #include <cmath>
 
@@ -15,34 +14,31 @@ constexpr double kPanThreshold = 20;
 
 } // namespace
 
-std::shared_ptr<PlayerGestures> PlayerGestures::create(const std::shared_ptr<ui::View>& view,
-    std::weak_ptr<PlayerGesturesDelegate> delegate)
+std::shared_ptr<PlayerGestures> PlayerGestures::create(const std::shared_ptr<ui::View>& view, Events events)
 {
-    std::shared_ptr<PlayerGestures> gestures(new PlayerGestures(view, std::move(delegate)));
-    gestures->addTaps();
-    return gestures;
+    return adopt(new PlayerGestures(view, std::move(events)));
 }
 
-PlayerGestures::PlayerGestures(const std::shared_ptr<ui::View>& view, std::weak_ptr<PlayerGesturesDelegate> delegate)
+PlayerGestures::PlayerGestures(const std::shared_ptr<ui::View>& view, Events events)
     : m_view(view)
-    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
 {
 }
 
 bool PlayerGestures::receives(const ui::View* hit) const
 {
-    auto delegate = m_delegate.lock();
-    if (!delegate)
+    if (!m_events.keepsTouch)
         return false;
-    return !hit || !delegate->keepsTouch(*hit);
+    return !hit || !m_events.keepsTouch(*hit);
 }
 
-void PlayerGestures::addTaps()
+void PlayerGestures::didCreate()
 {
+    Creatable::didCreate();
     auto view = m_view.lock();
     if (!view)
         return;
-    std::weak_ptr<PlayerGestures> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     auto filter = [weak](ui::GestureRecognizer&, const ui::Touch& touch) {
         auto self = weak.lock();
         return self && self->receives(touch.view.lock().get());
@@ -50,16 +46,15 @@ void PlayerGestures::addTaps()
     auto single = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& tap) {
         auto self = weak.lock();
         auto on = self ? self->m_view.lock() : nullptr;
-        if (auto delegate = on ? self->m_delegate.lock() : nullptr)
-            delegate->SingleOne(tap.locationInView(on.get()));
+        if (on && self->m_events.tapped)
+            self->m_events.tapped(tap.locationInView(on.get()));
     });
     single->delegateShouldReceiveTouch = filter;
     view->addGestureRecognizer(single);
 
     auto twice = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        auto self = weak.lock();
-        if (auto delegate = self ? self->m_delegate.lock() : nullptr)
-            delegate->DoubleOne();
+        if (auto self = weak.lock(); self && self->m_events.doubleTapped)
+            self->m_events.doubleTapped();
     });
     twice->setNumberOfTapsRequired(2);
     twice->delegateShouldReceiveTouch = filter;
@@ -71,7 +66,7 @@ void PlayerGestures::addPan()
     auto view = m_view.lock();
     if (m_pan || !view)
         return;
-    std::weak_ptr<PlayerGestures> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_pan = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
         if (auto self = weak.lock())
             self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
@@ -94,28 +89,27 @@ PlayerGestures::Direction PlayerGestures::determineCameraDirectionIfNeeded(ui::P
 
 void PlayerGestures::handlePan(ui::PanGestureRecognizer& pan)
 {
-    auto delegate = m_delegate.lock();
-    if (!delegate)
+    if (!m_events.panBegan || !m_events.panMoved || !m_events.panEnded)
         return;
     using State = ui::GestureRecognizer::State;
     switch (pan.state()) {
     case State::Began:
         m_direction = kNone;
         m_prePoint = {};
-        delegate->panBegan();
+        m_events.panBegan();
         break;
     case State::Changed: {
         const ui::Point t = pan.translationInView(m_view.lock().get());
         m_direction = determineCameraDirectionIfNeeded(t, m_prePoint.x, m_direction);
         if (m_direction == kRight || m_direction == kLeft)
-            delegate->panMoved(m_direction);
+            m_events.panMoved(m_direction);
         m_prePoint = t;
         break;
     }
     case State::Ended:
     case State::Cancelled:
     case State::Failed:
-        delegate->panEnded();
+        m_events.panEnded();
         break;
     default:
         break;

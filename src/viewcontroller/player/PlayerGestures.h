@@ -1,27 +1,40 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 
+#include <functional>
 #include <memory>
 
 namespace ui {
 class PanGestureRecognizer;
 class View;
 }
-class PlayerGesturesDelegate;
 
 // The player's gestures on its video: a tap, a double tap and, once the
 // media player is there, a pan whose sideways direction moves the position.
-// A touch the delegate keeps (on the bars, an open panel) reaches none of
+// A touch the screen keeps (on the bars, an open panel) reaches none of
 // them.
-class PlayerGestures : public std::enable_shared_from_this<PlayerGestures> {
+class PlayerGestures : public core::Creatable<PlayerGestures> {
 public:
     // The pan's direction: none, up, down, right, left.
     enum Direction { kNone = 0, kUp = 1, kDown = 2, kRight = 3, kLeft = 4 };
 
+    // What the player hears of the gestures on its video.
+    struct Events {
+        // A touch on `hit` is left to it: no gesture sees it.
+        std::function<bool(const ui::View& hit)> keepsTouch;
+        // A tap at `point`, in the video's coordinates.
+        std::function<void(ui::Point point)> tapped;
+        std::function<void()> doubleTapped;
+        std::function<void()> panBegan;
+        // Each move of a pan that goes right or left.
+        std::function<void(Direction direction)> panMoved;
+        std::function<void()> panEnded;
+    };
+
     // Adds the taps to `view`.
-    static std::shared_ptr<PlayerGestures> create(const std::shared_ptr<ui::View>& view,
-        std::weak_ptr<PlayerGesturesDelegate> delegate);
+    static std::shared_ptr<PlayerGestures> create(const std::shared_ptr<ui::View>& view, Events events);
 
     // Adds the pan (once).
     void addPan();
@@ -31,14 +44,17 @@ public:
     // `previousX` is the last translation's x.
     static Direction determineCameraDirectionIfNeeded(ui::Point t, double previousX, Direction previous);
 
+protected:
+    PlayerGestures(const std::shared_ptr<ui::View>& view, Events events);
+    // Adds the taps.
+    void didCreate() override;
+
 private:
-    PlayerGestures(const std::shared_ptr<ui::View>& view, std::weak_ptr<PlayerGesturesDelegate> delegate);
-    void addTaps();
     bool receives(const ui::View* hit) const;
     void handlePan(ui::PanGestureRecognizer& pan);
 
     std::weak_ptr<ui::View> m_view;
-    std::weak_ptr<PlayerGesturesDelegate> m_delegate;
+    Events m_events;
     Direction m_direction { kNone };
     ui::Point m_prePoint;
     std::shared_ptr<ui::PanGestureRecognizer> m_pan;

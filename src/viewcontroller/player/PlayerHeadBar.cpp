@@ -7,7 +7,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TextMeasure.h"
-#include "viewcontroller/player/PlayerHeadBarDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
 #include <algorithm>
@@ -29,9 +28,10 @@ std::shared_ptr<ui::ImageView> makeImageView(const ui::Rect& frame, const std::s
 
 } // namespace
 
-std::shared_ptr<PlayerHeadBar> PlayerHeadBar::create(const ui::Rect& frame, const Content& content)
+std::shared_ptr<PlayerHeadBar> PlayerHeadBar::create(const ui::Rect& frame, const Content& content, Events events)
 {
     auto bar = adopt(new PlayerHeadBar(frame));
+    bar->m_events = std::move(events);
     bar->build(content);
     return bar;
 }
@@ -46,9 +46,8 @@ void PlayerHeadBar::build(const Content& content)
     m_backBtn->setIdentifier("back");
     m_backBtn->setImage(ui::Image::named("tv_player/icon_player_arrow"));
     m_backBtn->onTouchUpInside([weak](ui::Control&) {
-        auto self = weak.lock();
-        if (auto delegate = self ? self->m_delegate.lock() : nullptr)
-            delegate->goBackButtonAction();
+        if (auto self = weak.lock(); self && self->m_events.backTapped)
+            self->m_events.backTapped();
     });
     addSubview(m_backBtn);
 
@@ -83,9 +82,8 @@ PlayerHeadBar::Item PlayerHeadBar::makeChoice(double x, Choice choice, const std
     made.button->setTag(static_cast<long>(choice));
     auto weak = weakSelf(this);
     made.button->onTouchUpInside([weak, choice](ui::Control&) {
-        auto self = weak.lock();
-        if (auto delegate = self ? self->m_delegate.lock() : nullptr)
-            delegate->SRAction(choice);
+        if (auto self = weak.lock(); self && self->m_events.choiceTapped)
+            self->m_events.choiceTapped(choice);
     });
     made.button->addSubview(makeImageView({ 0, 3, 1, 34 }, "tv_player/image_player_line1"));
     made.label = makeLabel({ 0, 0, 50, 40 }, text,

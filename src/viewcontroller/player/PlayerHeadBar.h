@@ -3,6 +3,7 @@
 #include "viewcontroller/player/NotRespondView.h"
 
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,6 @@ class Button;
 class ImageView;
 class Label;
 }
-class PlayerHeadBarDelegate;
 
 // The player's top bar, 50 points high: the back button ("back"), the
 // programme's title ("title") followed by the episode's name ("episodeName"),
@@ -34,9 +34,15 @@ public:
         std::string sourceName;
     };
 
-    static std::shared_ptr<PlayerHeadBar> create(const ui::Rect& frame, const Content& content);
+    // Told of the taps on the bar.
+    struct Events {
+        // The back button.
+        std::function<void()> backTapped;
+        // A drop-down button.
+        std::function<void(Choice choice)> choiceTapped;
+    };
 
-    void setDelegate(std::weak_ptr<PlayerHeadBarDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<PlayerHeadBar> create(const ui::Rect& frame, const Content& content, Events events);
 
     const std::string& episodeName() const;
     // The name follows the title.
@@ -67,7 +73,7 @@ private:
     void layoutTitle();
     const Item& item(Choice choice) const { return m_items[static_cast<std::size_t>(choice)]; }
 
-    std::weak_ptr<PlayerHeadBarDelegate> m_delegate;
+    Events m_events;
     std::shared_ptr<ui::Button> m_backBtn;
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::Label> m_seriesNumberLabel;

@@ -15,7 +15,6 @@
 #include "platform/core/Timer.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/StreamAddress.h"
-#include "viewcontroller/player/PlayerSessionDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -41,13 +40,13 @@ bool readableAddresses(const Json& body)
 
 } // namespace
 
-std::shared_ptr<PlayerSession> PlayerSession::create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
+std::shared_ptr<PlayerSession> PlayerSession::create(long episode, Events events)
 {
-    return std::shared_ptr<PlayerSession>(new PlayerSession(episode, std::move(delegate)));
+    return adopt(new PlayerSession(episode, std::move(events)));
 }
 
-PlayerSession::PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate)
-    : m_delegate(std::move(delegate))
+PlayerSession::PlayerSession(long episode, Events events)
+    : m_events(std::move(events))
     , m_currentSeries(episodeIndex(episode))
 {
 }
@@ -64,7 +63,7 @@ PlayerSession::~PlayerSession()
 LMQRequester& PlayerSession::requester()
 {
     if (!m_requester)
-        m_requester = std::make_unique<LMQRequester>(weak_from_this());
+        m_requester = std::make_unique<LMQRequester>(weakSelf(this));
     return *m_requester;
 }
 
@@ -108,10 +107,16 @@ std::string PlayerSession::episodeName(long index) const
     return episode ? episode->name() : std::string();
 }
 
-std::string PlayerSession::display() const
+bool PlayerSession::isSingleEpisode() const
 {
-    auto model = detail();
-    return model ? model->display() : std::string();
+    auto playData = opener();
+    return playData && playData->display() == LMQPlayDataViewController::LMQDisplaySingle;
+}
+
+bool PlayerSession::listsEpisodes() const
+{
+    auto playData = opener();
+    return playData && playData->display() == LMQPlayDataViewController::LMQDisplayList;
 }
 
 bool PlayerSession::hasSources() const
@@ -124,15 +129,6 @@ void PlayerSession::setOpenerSeries(LMQReqState state) const
 {
     if (auto playData = opener())
         playData->setSeriesV(state);
-}
-
-void PlayerSession::writeBackEpisode(long index) const
-{
-    auto playData = opener();
-    if (!playData || index < 0)
-        return;
-    playData->setSelectCellRow(listsEpisodes() ? index : index / kPerRow);
-    playData->setSelectCellI(index % kPerRow);
 }
 
 // ---- The choice -----------------------------------------------------------------------
@@ -149,7 +145,8 @@ bool PlayerSession::chooseEpisode(long index)
     if (index < 0 || index >= episodeCount())
         return false;
     m_currentSeries = episodeIndex(index);
-    writeBackEpisode(index);
+    if (auto playData = opener())
+        playData->selectEpisode(index);
     return true;
 }
 
@@ -229,16 +226,16 @@ void PlayerSession::episodesReply(const LMQShowDetailModel& reply)
     if (m_currentSeries < 0 || m_currentSeries >= count)
         m_currentSeries = episodeIndex(count - 1);
     m_playRequest = LMQReqStateIdle;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionEpisodesArrived();
+    if (m_events.episodesArrived)
+        m_events.episodesArrived();
     requestAddresses();
 }
 
 void PlayerSession::episodesFailed()
 {
     setOpenerSeries(LMQReqStateFailed);
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionEpisodesFailed();
+    if (m_events.episodesFailed)
+        m_events.episodesFailed();
 }
 
 void PlayerSession::requestAddresses()
@@ -288,15 +285,15 @@ void PlayerSession::addressesReply(const Json& body)
         if (!m_rates.empty())
             m_currentRate = chosen;
     }
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionAddressesArrived(readable);
+    if (m_events.addressesArrived)
+        m_events.addressesArrived(readable);
 }
 
 void PlayerSession::addressesFailed(const core::Error& error)
 {
     m_playRequest = LMQReqStateFailed;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionAddressesFailed(error.messageOr(kCannotPlayText));
+    if (m_events.addressesFailed)
+        m_events.addressesFailed(error.messageOr(kCannotPlayText));
 }
 
 void PlayerSession::cancelRequests()
@@ -312,7 +309,7 @@ bool PlayerSession::attach(const std::shared_ptr<ui::View>& host)
     m_player = media::MediaPlayer::sharedInstance();
     if (!m_player)
         return false;
-    m_player->attach(host, weak_from_this());
+    m_player->attach(host, weakSelf(this));
     observe();
     return true;
 }
@@ -366,7 +363,7 @@ std::int64_t PlayerSession::positionSeconds() const
 void PlayerSession::startPositionTimer()
 {
     stopPositionTimer();
-    std::weak_ptr<PlayerSession> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     m_timer = core::Timer::scheduled(kPositionInterval, true, [weak](core::Timer& timer) {
         auto self = weak.lock();
         if (!self) {
@@ -395,8 +392,8 @@ void PlayerSession::tick()
     if (!m_player)
         return;
     const std::int64_t position = m_player->currentPosition();
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPosition(position, m_duration);
+    if (m_events.position)
+        m_events.position(position, m_duration);
 }
 
 // ---- Activity changes ---------------------------------------------------------------------
@@ -406,7 +403,7 @@ void PlayerSession::observe()
     if (m_observing)
         return;
     m_observing = true;
-    std::weak_ptr<PlayerSession> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     auto& center = core::NotificationCenter::defaultCenter();
     center.addObserver(this, core::kAppDidBecomeActive, [weak](const core::Notification&) {
         if (auto self = weak.lock())
@@ -431,8 +428,8 @@ void PlayerSession::becameActive()
         return;
     if (!m_player->isPlaying()) {
         m_player->start();
-        if (auto delegate = m_delegate.lock())
-            delegate->sessionResumed(m_player->isPlaying());
+        if (m_events.resumed)
+            m_events.resumed(m_player->isPlaying());
     }
     if (m_videoHidden) {
         m_player->setVideoShown(true);
@@ -487,8 +484,8 @@ void PlayerSession::mediaPlayerDidPrepare(media::MediaPlayer& player)
     player.setVideoFillMode(media::VideoFillMode::Fit);
     m_duration = player.duration();
     player.start();
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPrepared();
+    if (m_events.prepared)
+        m_events.prepared();
     startPositionTimer();
 }
 
@@ -497,8 +494,8 @@ void PlayerSession::mediaPlayerPlaybackComplete(media::MediaPlayer& player)
 {
     if (m_leaving)
         return;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPlaybackComplete(player.isPlaying());
+    if (m_events.playbackComplete)
+        m_events.playbackComplete(player.isPlaying());
 }
 
 void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& error)
@@ -507,8 +504,8 @@ void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& err
     SK_LOG_WARN("playback error %lld: %s", static_cast<long long>(error.code), error.description.c_str());
     if (m_leaving)
         return;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionPlaybackFailed();
+    if (m_events.playbackFailed)
+        m_events.playbackFailed();
 }
 
 void PlayerSession::mediaPlayerSetupManagerPreference(media::MediaPlayer&)
@@ -526,27 +523,27 @@ void PlayerSession::mediaPlayerBufferingStart(media::MediaPlayer& player)
     if (m_leaving)
         return;
     player.pause();
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionBufferingStarted();
+    if (m_events.bufferingStarted)
+        m_events.bufferingStarted();
 }
 
 void PlayerSession::mediaPlayerBufferingUpdate(media::MediaPlayer&, int percent)
 {
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionBufferingProgress(percent);
+    if (m_events.bufferingProgress)
+        m_events.bufferingProgress(percent);
 }
 
 void PlayerSession::mediaPlayerBufferingEnd(media::MediaPlayer& player)
 {
     if (m_leaving)
         return;
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionBufferingEnded();
+    if (m_events.bufferingEnded)
+        m_events.bufferingEnded();
     player.start();
 }
 
 void PlayerSession::mediaPlayerDownloadRate(media::MediaPlayer&, int kilobytesPerSecond)
 {
-    if (auto delegate = m_delegate.lock())
-        delegate->sessionDownloadRate(kilobytesPerSecond);
+    if (m_events.downloadRate)
+        m_events.downloadRate(kilobytesPerSecond);
 }

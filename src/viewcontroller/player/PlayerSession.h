@@ -1,11 +1,13 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "platform/core/Creatable.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,27 +23,54 @@ class LMQPlayUrlItemModel;
 class LMQRequester;
 class LMQShowDetailModel;
 class LMQShowRatesModel;
-class PlayerSessionDelegate;
 
 // The player's playback, without its views: the programme and choice read
 // from and written back to the opener, the episode-list (vod/series) and
 // play-address (vod/url) requests through a requester of its own (one
 // request at a time: a new one or a cancel drops the answer of the one
 // before), the shared media player it reports to, the position timer and the
-// application's activity changes. Its delegate (the screen) shows what
-// happens.
+// application's activity changes. Its screen shows what happens (Events).
 //
 // Used on the main thread (its replies and reports check it). Made by create(); the screen holds it, the media player
 // and the requests hold it weakly.
-class PlayerSession : public media::MediaPlayerDelegate, public std::enable_shared_from_this<PlayerSession> {
+class PlayerSession : public media::MediaPlayerDelegate, public core::Creatable<PlayerSession> {
 public:
     static constexpr double kPositionInterval = 1.0;
     static constexpr std::int64_t kLiveBufferBytes = 1024 * 1024;
     static constexpr std::int64_t kProgrammeBufferBytes = 2 * 1024 * 1024;
-    // Episodes a row in the opener's grid.
-    static constexpr long kPerRow = 5;
 
-    static std::shared_ptr<PlayerSession> create(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
+    // What the session tells its screen: how its requests ended and what the
+    // media player reports. Told on the main loop, never after the session
+    // started leaving unless said otherwise.
+    struct Events {
+        // The chosen source's episodes arrived; the address request follows.
+        std::function<void()> episodesArrived;
+        std::function<void()> episodesFailed;
+        // The address reply arrived: unreadable, or read into the session's
+        // entries (maybe none; the current entry is the default one).
+        std::function<void(bool readable)> addressesArrived;
+        // The address request failed: the server's message or a text of ours.
+        std::function<void(const std::string& message)> addressesFailed;
+
+        // Playback is prepared and started.
+        std::function<void()> prepared;
+        // The end of the clip; `playing`: what the player does now.
+        std::function<void(bool playing)> playbackComplete;
+        std::function<void()> playbackFailed;
+        std::function<void()> bufferingStarted;
+        // Also while leaving.
+        std::function<void(int percent)> bufferingProgress;
+        std::function<void()> bufferingEnded;
+        // Also while leaving.
+        std::function<void(int kilobytesPerSecond)> downloadRate;
+        // Each tick of the position timer (milliseconds).
+        std::function<void(std::int64_t position, std::int64_t duration)> position;
+        // The application became active and playback goes on; `playing`: what
+        // the player does now.
+        std::function<void(bool playing)> resumed;
+    };
+
+    static std::shared_ptr<PlayerSession> create(long episode, Events events);
     ~PlayerSession() override;
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
@@ -56,10 +85,9 @@ public:
     long episodeCount() const;
     // "" outside the chosen source's episodes.
     std::string episodeName(long index) const;
-    // The programme's "display": "1" one episode, "3" a list, else a grid.
-    std::string display() const;
-    bool isSingleEpisode() const { return display() == "1"; }
-    bool listsEpisodes() const { return display() == "3"; }
+    // By the programme's "display" (the opener's).
+    bool isSingleEpisode() const;
+    bool listsEpisodes() const;
     bool hasSources() const;
 
     // ---- The choice ---------------------------------------------------------------
@@ -129,14 +157,13 @@ public:
     void mediaPlayerDownloadRate(media::MediaPlayer& player, int kilobytesPerSecond) override;
 
 protected:
-    PlayerSession(long episode, std::weak_ptr<PlayerSessionDelegate> delegate);
+    PlayerSession(long episode, Events events);
 
 private:
     LMQRequester& requester();
     // An episode index kept as an int: beyond its range it is -1 (none).
     static int episodeIndex(long index);
     void setOpenerSeries(LMQReqState state) const;
-    void writeBackEpisode(long index) const;
     void episodesReply(const LMQShowDetailModel& reply);
     void episodesFailed();
     void addressesReply(const Json& body);
@@ -147,7 +174,7 @@ private:
     void becameActive();
     void resignedActive();
 
-    std::weak_ptr<PlayerSessionDelegate> m_delegate;
+    Events m_events;
     std::unique_ptr<LMQRequester> m_requester;
     std::weak_ptr<LMQPlayDataViewController> m_opener;
     bool m_live { false };

@@ -5,7 +5,7 @@
 #include "manager/LMQAppState.h"
 #include "manager/LMQRemoteManager.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "view/LMQControlButton.h"
@@ -116,10 +116,8 @@ void LMQControllerViewController::controlAction(LMQControlButton& sender)
 
 void LMQControllerViewController::offerBoxList()
 {
-    auto weak = weakSelf(this);
-    core::MainLoop::main().post([weak] {
-        if (auto self = weak.lock())
-            LMQScreenKit::offerBoxList(*self, { .message = "请连接机顶盒", .linkTitle = "确定" });
+    core::postToOwner(weakSelf(this), [](LMQControllerViewController& self) {
+        LMQScreenKit::offerBoxList(self, { .message = "请连接机顶盒", .linkTitle = "确定" });
     });
 }
 

@@ -14,7 +14,6 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Utf16.h"
 #include "view/PopoverView.h"
-#include "viewcontroller/search/LMQSearchHeaderDelegate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -42,16 +41,16 @@ std::string stringField(const Json& entry, const char* name)
 } // namespace
 
 std::shared_ptr<LMQSearchHeader> LMQSearchHeader::create(ui::View& root, double width,
-    std::weak_ptr<ui::View> bubbleHost, std::weak_ptr<LMQSearchHeaderDelegate> delegate)
+    std::weak_ptr<ui::View> bubbleHost, Events events)
 {
-    std::shared_ptr<LMQSearchHeader> header(new LMQSearchHeader(std::move(bubbleHost), std::move(delegate)));
+    auto header = adopt(new LMQSearchHeader(std::move(bubbleHost), std::move(events)));
     header->build(root, width);
     return header;
 }
 
-LMQSearchHeader::LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, std::weak_ptr<LMQSearchHeaderDelegate> delegate)
+LMQSearchHeader::LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, Events events)
     : m_bubbleHost(std::move(bubbleHost))
-    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
 {
 }
 
@@ -61,17 +60,10 @@ LMQSearchHeader::~LMQSearchHeader()
         m_popoverView->dismiss(false);
 }
 
-template <class Call>
-void LMQSearchHeader::tell(Call call)
-{
-    if (auto delegate = m_delegate.lock())
-        call(*delegate);
-}
-
 void LMQSearchHeader::build(ui::View& root, double width)
 {
     const double s = designScale();
-    std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
+    const auto weak = weakSelf(this);
 
     auto band = ui::View::create({ 0, 0, width, 43.5 });
     band->setBackgroundColor(shadedBackgroundColor());
@@ -112,15 +104,15 @@ void LMQSearchHeader::build(ui::View& root, double width)
     m_field->setAutocorrectionType(ui::TextAutocorrectionType::No);
     m_field->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     m_field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(shared_from_this()));
+    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(weakSelf(this)));
     box->addSubview(m_field);
 
     auto voice = ui::Button::create(ui::ButtonType::Custom, { 223 * s, 0, 30, 30 });
     voice->setIdentifier("voice");
     voice->setImage(ui::Image::named("home/icon_voice"));
     voice->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->tell([](LMQSearchHeaderDelegate& delegate) { delegate.voiceTapped(); });
+        if (auto self = weak.lock(); self && self->m_events.voiceTapped)
+            self->m_events.voiceTapped();
     });
     box->addSubview(voice);
 
@@ -135,8 +127,8 @@ void LMQSearchHeader::build(ui::View& root, double width)
     cancel->setTitleColor(secondaryTextColor());
     cancel->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
     cancel->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->tell([](LMQSearchHeaderDelegate& delegate) { delegate.cancelTapped(); });
+        if (auto self = weak.lock(); self && self->m_events.cancelTapped)
+            self->m_events.cancelTapped();
     });
     root.addSubview(cancel);
 }
@@ -203,7 +195,7 @@ void LMQSearchHeader::togglePicker()
     m_popoverView->setSelectIndex(selected);
     m_popoverView->setSelectColor(pickerChosenColor());
 
-    std::weak_ptr<LMQSearchHeader> weak = shared_from_this();
+    const auto weak = weakSelf(this);
     m_popoverView->setSelectRowAtIndex([weak, titles](std::int64_t row, const std::any& data) {
         auto self = weak.lock();
         if (!self || row < 0 || static_cast<std::size_t>(row) >= titles.size())
@@ -212,7 +204,8 @@ void LMQSearchHeader::togglePicker()
         if (auto index = LMQSearchSource::indexOfSource(source ? *source : std::string(), true))
             self->m_chosenIndex = *index;
         self->showSourceName(titles[static_cast<std::size_t>(row)]);
-        self->tell([](LMQSearchHeaderDelegate& delegate) { delegate.sourcePicked(); });
+        if (self->m_events.sourcePicked)
+            self->m_events.sourcePicked();
     });
     m_popoverView->setFinish([weak] {
         if (auto self = weak.lock())
@@ -234,14 +227,16 @@ bool LMQSearchHeader::shouldReturn(ui::TextField& field)
     const std::string keyword = trimmedKeyword(field.text());
     if (keyword.empty())
         return true;
-    tell([&keyword](LMQSearchHeaderDelegate& delegate) { delegate.keywordSubmitted(keyword); });
+    if (m_events.keywordSubmitted)
+        m_events.keywordSubmitted(keyword);
     return true;
 }
 
 bool LMQSearchHeader::shouldClear(ui::TextField& field)
 {
     (void)field;
-    tell([](LMQSearchHeaderDelegate& delegate) { delegate.keywordCleared(); });
+    if (m_events.keywordCleared)
+        m_events.keywordCleared();
     return true;
 }
 
@@ -272,7 +267,7 @@ void LMQSearchHeader::showTip(const std::shared_ptr<ui::View>& view, const std::
     m_popTipView->setBubbleColor(bubbleGreyColor());
     m_popTipView->setTextColor(bodyTextColor());
     m_popTipView->setDismissTapAnywhere(dismissTapAnywhere);
-    m_popTipView->setDelegate(std::weak_ptr<ui::PopTipViewDelegate>(shared_from_this()));
+    m_popTipView->setDelegate(std::weak_ptr<ui::PopTipViewDelegate>(weakSelf(this)));
     m_popTipView->presentPointingAtView(view, host, true);
     m_popTipView->autoDismissAnimated(true, 1.0);
 }

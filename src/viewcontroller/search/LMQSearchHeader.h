@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/PopTipViewDelegate.h"
 #include "platform/ui/TextFieldDelegate.h"
 #include "viewcontroller/search/LMQSearchSource.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -15,7 +17,6 @@ class PopTipView;
 class TextField;
 class View;
 }
-class LMQSearchHeaderDelegate;
 class PopoverView;
 
 // The search screen's header: the search box (the chosen source with a
@@ -35,15 +36,29 @@ class PopoverView;
 // "voice" and "取消" "cancel". The screen keeps the header.
 class LMQSearchHeader : public ui::TextFieldDelegate,
                         public ui::PopTipViewDelegate,
-                        public std::enable_shared_from_this<LMQSearchHeader> {
+                        public core::Creatable<LMQSearchHeader> {
 public:
     // The longest keyword, in UTF-16 units.
     static constexpr long kMaxKeywordLength = 21;
 
+    // What the search screen hears of its header.
+    struct Events {
+        // The keyword field's search key with a keyword (its blanks trimmed, not empty).
+        std::function<void(const std::string& keyword)> keywordSubmitted;
+        // The field's clear button.
+        std::function<void()> keywordCleared;
+        // A source was picked from the list (the label shows it already).
+        std::function<void()> sourcePicked;
+        // The small voice button.
+        std::function<void()> voiceTapped;
+        // "取消".
+        std::function<void()> cancelTapped;
+    };
+
     // Builds the header into `root` (`width` wide) and hands the screen's
     // view that bubbles are shown in.
     static std::shared_ptr<LMQSearchHeader> create(ui::View& root, double width, std::weak_ptr<ui::View> bubbleHost,
-        std::weak_ptr<LMQSearchHeaderDelegate> delegate);
+        Events events);
     ~LMQSearchHeader() override;
 
     const std::shared_ptr<ui::TextField>& field() const { return m_field; }
@@ -65,17 +80,17 @@ public:
     bool shouldChangeCharacters(ui::TextField& field, ui::TextRange range, const std::string& replacement) override;
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
+protected:
+    LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, Events events);
+
 private:
-    LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, std::weak_ptr<LMQSearchHeaderDelegate> delegate);
     void build(ui::View& root, double width);
     void togglePicker();
     void closePicker();
     void showSourceName(const std::string& name);
-    template <class Call>
-    void tell(Call call);
 
     std::weak_ptr<ui::View> m_bubbleHost;
-    std::weak_ptr<LMQSearchHeaderDelegate> m_delegate;
+    Events m_events;
     std::size_t m_chosenIndex { 0 };
     std::shared_ptr<ui::Label> m_sourceLabel;
     std::shared_ptr<ui::Button> m_arrowBtn;

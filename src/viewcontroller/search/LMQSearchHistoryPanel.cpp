@@ -13,7 +13,6 @@
 #include "platform/ui/Screen.h"
 #include "platform/ui/TableView.h"
 #include "viewcontroller/search/LMQSearchHistoryCell.h"
-#include "viewcontroller/search/LMQSearchHistoryPanelDelegate.h"
 
 #include <nlohmann/json.hpp>
 
@@ -38,16 +37,15 @@ std::shared_ptr<ui::ImageView> shortLine(const ui::Rect& frame)
 
 } // namespace
 
-std::shared_ptr<LMQSearchHistoryPanel> LMQSearchHistoryPanel::create(const ui::Rect& frame,
-    std::weak_ptr<LMQSearchHistoryPanelDelegate> delegate)
+std::shared_ptr<LMQSearchHistoryPanel> LMQSearchHistoryPanel::create(const ui::Rect& frame, Events events)
 {
-    std::shared_ptr<LMQSearchHistoryPanel> panel(new LMQSearchHistoryPanel(std::move(delegate)));
+    auto panel = adopt(new LMQSearchHistoryPanel(std::move(events)));
     panel->build(frame);
     return panel;
 }
 
-LMQSearchHistoryPanel::LMQSearchHistoryPanel(std::weak_ptr<LMQSearchHistoryPanelDelegate> delegate)
-    : m_delegate(std::move(delegate))
+LMQSearchHistoryPanel::LMQSearchHistoryPanel(Events events)
+    : m_events(std::move(events))
 {
 }
 
@@ -64,7 +62,7 @@ void LMQSearchHistoryPanel::build(const ui::Rect& frame)
     m_pane->setCornerRadius(2);
     m_pane->setHidden(true);
 
-    std::weak_ptr<LMQSearchHistoryPanel> weak = shared_from_this();
+    const auto weak = weakSelf(this);
     auto clearButton = ui::Button::create(ui::ButtonType::Custom);
     clearButton->setIdentifier("clearHistory");
     clearButton->setTitle("清除搜索历史");
@@ -99,8 +97,8 @@ void LMQSearchHistoryPanel::build(const ui::Rect& frame)
     m_table->setBounces(false);
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(shared_from_this()));
-    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(shared_from_this()));
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     m_pane->addSubview(m_table);
 }
 
@@ -131,8 +129,8 @@ void LMQSearchHistoryPanel::clickHistoryCell(long row, long col)
     if (index < 0 || index >= static_cast<long>(m_entries.size()))
         return;
     const Entry entry = m_entries[static_cast<std::size_t>(index)];
-    if (auto delegate = m_delegate.lock())
-        delegate->historyEntryChosen(entry.title, entry.type);
+    if (m_events.historyEntryChosen)
+        m_events.historyEntryChosen(entry.title, entry.type);
 }
 
 long LMQSearchHistoryPanel::numberOfRows(ui::TableView& tableView, long section)
@@ -155,7 +153,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchHistoryPanel::cellForRow(ui::TableVi
         cell = LMQSearchHistoryCell::create("searchhittoryIdentifier");
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
-    cell->setDelegate(std::static_pointer_cast<LMQSearchHistoryCellDelegate>(shared_from_this()));
+    cell->setDelegate(std::weak_ptr<LMQSearchHistoryCellDelegate>(weakSelf(this)));
     cell->setTag(indexPath.row);
     const auto first = static_cast<std::size_t>(2 * indexPath.row);
     cell->labelBtnOne()->setTitle(first < m_entries.size() ? m_entries[first].title : std::string());

@@ -1,10 +1,12 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "viewcontroller/search/LMQSearchHistoryCellDelegate.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,21 +17,20 @@ class Button;
 class TableView;
 class View;
 }
-class LMQSearchHistoryPanelDelegate;
 
 // The search screen's history pane, "搜索历史": the store's newest searches
 // two to a row, and "清除搜索历史", which empties the store and hides the
 // pane. The 3.5-inch phone, and the 4-inch one on a recent system, keep the
 // clear button in the title band; the others put it in a bar of its own at
 // the foot. The pane hides while it has no entry; a tap on an entry tells
-// the delegate.
+// the screen (Events).
 //
 // The pane is "history", its table "historyList" and its clear button
 // "clearHistory". The screen keeps the panel.
 class LMQSearchHistoryPanel : public ui::TableViewDataSource,
                               public ui::TableViewDelegate,
                               public LMQSearchHistoryCellDelegate,
-                              public std::enable_shared_from_this<LMQSearchHistoryPanel> {
+                              public core::Creatable<LMQSearchHistoryPanel> {
 public:
     struct Entry {
         std::string title;
@@ -37,9 +38,14 @@ public:
         bool operator==(const Entry&) const = default;
     };
 
+    // What the search screen hears of the pane.
+    struct Events {
+        // An entry was tapped: its keyword and the source it was searched from.
+        std::function<void(const std::string& title, const std::string& source)> historyEntryChosen;
+    };
+
     // The pane, hidden, over `frame` of its parent.
-    static std::shared_ptr<LMQSearchHistoryPanel> create(const ui::Rect& frame,
-        std::weak_ptr<LMQSearchHistoryPanelDelegate> delegate);
+    static std::shared_ptr<LMQSearchHistoryPanel> create(const ui::Rect& frame, Events events);
 
     const std::shared_ptr<ui::View>& pane() const { return m_pane; }
 
@@ -55,12 +61,14 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void clickHistoryCell(long row, long col) override;
 
+protected:
+    explicit LMQSearchHistoryPanel(Events events);
+
 private:
-    explicit LMQSearchHistoryPanel(std::weak_ptr<LMQSearchHistoryPanelDelegate> delegate);
     void build(const ui::Rect& frame);
     void clear();
 
-    std::weak_ptr<LMQSearchHistoryPanelDelegate> m_delegate;
+    Events m_events;
     std::vector<Entry> m_entries;
     std::shared_ptr<ui::View> m_pane;
     std::shared_ptr<ui::TableView> m_table;

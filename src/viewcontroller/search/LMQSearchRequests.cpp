@@ -6,14 +6,13 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
-#include "viewcontroller/search/LMQSearchRequestsDelegate.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
-LMQSearchRequests::LMQSearchRequests(LMQRequester& requester, LMQSearchRequestsDelegate& delegate)
+LMQSearchRequests::LMQSearchRequests(LMQRequester& requester, Events events)
     : m_requester(requester)
-    , m_delegate(delegate)
+    , m_events(std::move(events))
 {
 }
 
@@ -48,7 +47,8 @@ void LMQSearchRequests::clearHits()
 
 void LMQSearchRequests::send(const std::string& source)
 {
-    m_delegate.searchStarted();
+    if (m_events.searchStarted)
+        m_events.searchStarted();
     m_state = LMQReqStateRunning;
     const std::string keyword = m_keyword;
     const Json body { { "keyWord", keyword }, { "source", source }, { "pageNo", m_pageIndex },
@@ -82,7 +82,8 @@ void LMQSearchRequests::answer(std::shared_ptr<LMQSearchModel> model, const std:
     }
     const bool morePages = static_cast<long>(m_model->list().count()) >= static_cast<long>(m_pageSize) * m_pageIndex;
     m_state = LMQReqStateDone;
-    m_delegate.searchAnswered(firstPage, keyword, source, morePages);
+    if (m_events.searchAnswered)
+        m_events.searchAnswered(firstPage, keyword, source, morePages);
 }
 
 void LMQSearchRequests::failed(LMQReqState state)
@@ -91,9 +92,11 @@ void LMQSearchRequests::failed(LMQReqState state)
     m_pageIndex -= 1;
     // A later page that fails leaves the pages shown; the next pull asks for it again.
     if (m_model && m_pageIndex >= 1) {
-        m_delegate.searchPageFailed(state);
+        if (m_events.searchPageFailed)
+            m_events.searchPageFailed(state);
         return;
     }
     m_model.reset();
-    m_delegate.searchFailed(state);
+    if (m_events.searchFailed)
+        m_events.searchFailed(state);
 }

@@ -3,12 +3,12 @@
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
 class LMQRequester;
 class LMQSearchModel;
-class LMQSearchRequestsDelegate;
 
 // The search screen's requests, without its views: one page of hits at a
 // time (kPageSize) for the keyword from a source, through the screen's
@@ -17,12 +17,28 @@ class LMQSearchRequestsDelegate;
 // a failed first one, is a search of its own and is kept in the store's
 // search history. A page that fails is asked for again by the next pull.
 //
-// Owned by its screen, whose requester and delegate outlive it.
+// Owned by its screen, whose requester outlives it.
 class LMQSearchRequests {
 public:
     static constexpr int kPageSize = 20;
 
-    LMQSearchRequests(LMQRequester& requester, LMQSearchRequestsDelegate& delegate);
+    // What the search screen hears of its search requests.
+    struct Events {
+        // A page was asked for; its answer or failure follows.
+        std::function<void()> searchStarted;
+        // A first page arrived (a search of its own, kept in the store's history
+        // under `keyword` and `source`) or a later one was added to the hits.
+        // `morePages` is false once a page came back short.
+        std::function<void(bool firstPage, const std::string& keyword, const std::string& source, bool morePages)>
+            searchAnswered;
+        // A later page failed (LMQReqStateFailed) or its reply could not be read
+        // (LMQReqStateBadReply): the pages already shown stay.
+        std::function<void(LMQReqState state)> searchPageFailed;
+        // The same for a first page: there are no hits.
+        std::function<void(LMQReqState state)> searchFailed;
+    };
+
+    LMQSearchRequests(LMQRequester& requester, Events events);
     LMQSearchRequests(const LMQSearchRequests&) = delete;
     LMQSearchRequests& operator=(const LMQSearchRequests&) = delete;
 
@@ -49,7 +65,7 @@ private:
     void failed(LMQReqState state);
 
     LMQRequester& m_requester;
-    LMQSearchRequestsDelegate& m_delegate;
+    Events m_events;
     std::string m_keyword;
     std::shared_ptr<LMQSearchModel> m_model;
     int m_pageIndex { 1 };

@@ -16,7 +16,6 @@
 #include "viewcontroller/search/LMQSearchResultCellOne.h"
 #include "viewcontroller/search/LMQSearchResultCellThree.h"
 #include "viewcontroller/search/LMQSearchResultCellTwo.h"
-#include "viewcontroller/search/LMQSearchResultListDelegate.h"
 
 namespace {
 
@@ -56,16 +55,15 @@ std::shared_ptr<Cell> resultRow(ui::TableView& tableView, const char* identifier
 
 } // namespace
 
-std::shared_ptr<LMQSearchResultList> LMQSearchResultList::create(const ui::Rect& frame,
-    std::weak_ptr<LMQSearchResultListDelegate> delegate)
+std::shared_ptr<LMQSearchResultList> LMQSearchResultList::create(const ui::Rect& frame, Events events)
 {
-    std::shared_ptr<LMQSearchResultList> list(new LMQSearchResultList(std::move(delegate)));
+    auto list = adopt(new LMQSearchResultList(std::move(events)));
     list->build(frame);
     return list;
 }
 
-LMQSearchResultList::LMQSearchResultList(std::weak_ptr<LMQSearchResultListDelegate> delegate)
-    : m_delegate(std::move(delegate))
+LMQSearchResultList::LMQSearchResultList(Events events)
+    : m_events(std::move(events))
     , m_resultOffset(isSmallScreen() ? 80 : 100)
 {
 }
@@ -94,17 +92,14 @@ void LMQSearchResultList::build(const ui::Rect& frame)
     m_table->setIdentifier("resultList");
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(shared_from_this()));
-    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(shared_from_this()));
+    const auto weak = weakSelf(this);
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     m_pane->addSubview(m_table);
 
-    std::weak_ptr<LMQSearchResultList> weak = shared_from_this();
     m_footer = attachLoadMoreFooter(m_table, [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto delegate = self->m_delegate.lock())
-            delegate->loadMoreHits();
+        if (auto self = weak.lock(); self && self->m_events.loadMoreHits)
+            self->m_events.loadMoreHits();
     });
     m_footer->setIdentifier("loadMore");
 }
@@ -185,7 +180,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchResultList::cellForRow(ui::TableView
     const ui::IndexPath& indexPath)
 {
     const long row = indexPath.row;
-    auto delegate = std::static_pointer_cast<LMQSearchResultCellDelegate>(shared_from_this());
+    const std::weak_ptr<LMQSearchResultCellDelegate> delegate = weakSelf(this);
     const auto count = m_model ? m_model->list().count() : 0;
     auto itemAt = [this, count](std::size_t index) {
         return index < count ? m_model->list().at(index) : nullptr;
@@ -264,7 +259,6 @@ void LMQSearchResultList::clickCell(long row, long col)
         }
         page = LMQSearchHitPage::programmePage(*item, false);
     }
-    auto delegate = m_delegate.lock();
-    if (page && delegate)
-        delegate->openHitPage(page);
+    if (page && m_events.openHitPage)
+        m_events.openHitPage(page);
 }

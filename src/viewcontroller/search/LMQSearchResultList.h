@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
@@ -7,6 +8,7 @@
 #include "viewcontroller/search/LMQSearchSource.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -16,15 +18,15 @@ class Label;
 class RefreshControl;
 class TableView;
 class View;
+class ViewController;
 }
 class LMQSearchModel;
-class LMQSearchResultListDelegate;
 
 // The search screen's result pane: a message line, the heading "为你推荐"
 // above a divider, and the table of hits with its load-more footer. The hits
 // show as poster rows (on-demand titles), channel rows or rows of three tiles
 // (recommendations, and what a failure leaves); a tap opens the hit's page
-// through the delegate. The message line is at the result offset R (80 on a
+// through the screen (Events). The message line is at the result offset R (80 on a
 // 3.5-inch screen, else 100) and the table below 2R + 60 while a message
 // shows, or over the whole pane.
 //
@@ -33,10 +35,18 @@ class LMQSearchResultListDelegate;
 class LMQSearchResultList : public ui::TableViewDataSource,
                             public ui::TableViewDelegate,
                             public LMQSearchResultCellDelegate,
-                            public std::enable_shared_from_this<LMQSearchResultList> {
+                            public core::Creatable<LMQSearchResultList> {
 public:
+    // What the search screen hears of the list.
+    struct Events {
+        // The page of the hit tapped, to be opened over the list.
+        std::function<void(const std::shared_ptr<ui::ViewController>& page)> openHitPage;
+        // The load-more footer was pulled.
+        std::function<void()> loadMoreHits;
+    };
+
     // The pane, hidden, over `frame` of the screen.
-    static std::shared_ptr<LMQSearchResultList> create(const ui::Rect& frame, std::weak_ptr<LMQSearchResultListDelegate> delegate);
+    static std::shared_ptr<LMQSearchResultList> create(const ui::Rect& frame, Events events);
 
     const std::shared_ptr<ui::View>& pane() const { return m_pane; }
     const std::shared_ptr<ui::RefreshControl>& footer() const { return m_footer; }
@@ -63,11 +73,13 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
     void clickCell(long row, long col) override;
 
+protected:
+    explicit LMQSearchResultList(Events events);
+
 private:
-    LMQSearchResultList(std::weak_ptr<LMQSearchResultListDelegate> delegate);
     void build(const ui::Rect& frame);
 
-    std::weak_ptr<LMQSearchResultListDelegate> m_delegate;
+    Events m_events;
     std::shared_ptr<LMQSearchModel> m_model;
     LMQSearchSource::ShowType m_showType { LMQSearchSource::LMQSearchShowVOD };
     double m_resultOffset { 100 };

@@ -3,9 +3,10 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQSearchModel.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -38,7 +39,12 @@ LMQSearchViewController::LMQSearchViewController() = default;
 void LMQSearchViewController::didCreate()
 {
     SPViewController::didCreate();
-    m_requests = std::make_unique<LMQSearchRequests>(requester(), *this);
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQSearchRequests>(requester(),
+        LMQSearchRequests::Events { .searchStarted = core::weakCall(weak, &LMQSearchViewController::searchStarted),
+            .searchAnswered = core::weakCall(weak, &LMQSearchViewController::searchAnswered),
+            .searchPageFailed = core::weakCall(weak, &LMQSearchViewController::searchPageFailed),
+            .searchFailed = core::weakCall(weak, &LMQSearchViewController::searchFailed) });
 }
 
 LMQSearchViewController::~LMQSearchViewController()
@@ -83,14 +89,19 @@ void LMQSearchViewController::viewDidLoad()
     const auto weak = weakSelf(this);
     setBGColor(shadedBackgroundColor());
 
-    m_header = LMQSearchHeader::create(*rootView(), rootW, view(), weak);
+    m_header = LMQSearchHeader::create(*rootView(), rootW, view(),
+        { .keywordSubmitted = core::weakCall(weak, &LMQSearchViewController::keywordSubmitted),
+            .keywordCleared = core::weakCall(weak, &LMQSearchViewController::keywordCleared),
+            .sourcePicked = core::weakCall(weak, &LMQSearchViewController::sourcePicked),
+            .voiceTapped = core::weakCall(weak, &LMQSearchViewController::voiceTapped),
+            .cancelTapped = core::weakCall(weak, &LMQSearchViewController::cancelTapped) });
 
     auto body = ui::View::create({ 0, 44, rootW, rootH - 44 });
     body->setBackgroundColor(ui::Color::white());
     rootView()->addSubview(body);
     m_history = LMQSearchHistoryPanel::create(isSmallScreen() ? ui::Rect { 10, 1, rootW - 20, 130 }
                                                               : ui::Rect { 10, 5, rootW - 20, 160 },
-        weak);
+        { .historyEntryChosen = core::weakCall(weak, &LMQSearchViewController::historyEntryChosen) });
     body->addSubview(m_history->pane());
 
     m_audioMaxBtn = ui::Button::create(ui::ButtonType::Custom, { (rootW - 48) / 2, rootH - 32, 48, 32 });
@@ -102,7 +113,9 @@ void LMQSearchViewController::viewDidLoad()
     });
     rootView()->addSubview(m_audioMaxBtn);
 
-    m_results = LMQSearchResultList::create({ 0, 44, rootW, rootH - 44 }, weak);
+    m_results = LMQSearchResultList::create({ 0, 44, rootW, rootH - 44 },
+        { .openHitPage = core::weakCall(weak, &LMQSearchViewController::openHitPage),
+            .loadMoreHits = core::weakCall(weak, &LMQSearchViewController::loadMoreHits) });
     rootView()->addSubview(m_results->pane());
 
     m_progressHUD = addProgressHUD();
@@ -325,11 +338,7 @@ void LMQSearchViewController::showResultPane()
 
 void LMQSearchViewController::openOnlyHit()
 {
-    const auto weak = weakSelf(this);
-    core::MainLoop::main().post([weak] {
-        if (auto self = weak.lock())
-            self->m_results->clickCell(0, 0);
-    });
+    core::postToOwner(weakSelf(this), [](LMQSearchViewController& self) { self.m_results->clickCell(0, 0); });
 }
 
 void LMQSearchViewController::openHitPage(const std::shared_ptr<ui::ViewController>& page)

@@ -1,11 +1,8 @@
 #pragma once
 
-#include "viewcontroller/search/LMQSearchHeaderDelegate.h"
-#include "viewcontroller/search/LMQSearchHistoryPanelDelegate.h"
-#include "viewcontroller/search/LMQSearchRequestsDelegate.h"
-#include "viewcontroller/search/LMQSearchResultListDelegate.h"
 #include "viewcontroller/search/LMQSearchSource.h"
 #include "viewcontroller/search/LMQVoiceViewControllerDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
@@ -35,12 +32,7 @@ class LMQSearchResultList;
 //
 // Opening: create(), optionally setShowTypeValue() with a voice reply, then
 // present it as the root of a navigation container with a hidden bar.
-class LMQSearchViewController : public SPViewController,
-                                public LMQSearchHeaderDelegate,
-                                public LMQSearchHistoryPanelDelegate,
-                                public LMQSearchRequestsDelegate,
-                                public LMQSearchResultListDelegate,
-                                public LMQVoiceViewControllerDelegate {
+class LMQSearchViewController : public SPViewController, public LMQVoiceViewControllerDelegate {
 public:
     // Which pane shows.
     enum ShowClass : long { LMQSearchClassHistory = 0, LMQSearchClassResult = 1 };
@@ -75,22 +67,22 @@ protected:
     void didCreate() override;
 
 private:
-    // LMQSearchHeaderDelegate
-    void keywordSubmitted(const std::string& keyword) override;
-    void keywordCleared() override;
-    void sourcePicked() override;
-    void voiceTapped() override;
-    void cancelTapped() override;
-    // LMQSearchHistoryPanelDelegate
-    void historyEntryChosen(const std::string& title, const std::string& source) override;
-    // LMQSearchRequestsDelegate
-    void searchStarted() override;
-    void searchAnswered(bool firstPage, const std::string& keyword, const std::string& source, bool morePages) override;
-    void searchPageFailed(LMQReqState state) override;
-    void searchFailed(LMQReqState state) override;
-    // LMQSearchResultListDelegate
-    void openHitPage(const std::shared_ptr<ui::ViewController>& page) override;
-    void loadMoreHits() override;
+    // The header's events
+    void keywordSubmitted(const std::string& keyword);
+    void keywordCleared();
+    void sourcePicked();
+    void voiceTapped();
+    void cancelTapped();
+    // The history pane's
+    void historyEntryChosen(const std::string& title, const std::string& source);
+    // The requests'
+    void searchStarted();
+    void searchAnswered(bool firstPage, const std::string& keyword, const std::string& source, bool morePages);
+    void searchPageFailed(LMQReqState state);
+    void searchFailed(LMQReqState state);
+    // The result list's
+    void openHitPage(const std::shared_ptr<ui::ViewController>& page);
+    void loadMoreHits();
 
     void applyPreset(std::shared_ptr<LMQSearchModel> model, const std::string& source, const std::string& text);
     void showPreset();

@@ -6,8 +6,8 @@
 #include "model/LMQSearchModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/services/SpeechRecognizer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -205,15 +205,11 @@ void LMQVoiceViewController::voiceBtnAction(ui::Button& sender)
     m_resultArrived = false;
     m_isCanceled = false;
     m_curResult.clear();
-    auto weak = weakSelf(this);
-    core::MainLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (!self->m_halo)
-            self->m_halo = ui::PulsingHalo::create();
-        self->m_halo->setCenter(self->m_voiceBtn->center());
-        self->rootView()->insertSubviewBelow(self->m_halo, self->m_voiceBtn.get());
+    core::postToOwner(weakSelf(this), [](LMQVoiceViewController& self) {
+        if (!self.m_halo)
+            self.m_halo = ui::PulsingHalo::create();
+        self.m_halo->setCenter(self.m_voiceBtn->center());
+        self.rootView()->insertSubviewBelow(self.m_halo, self.m_voiceBtn.get());
     });
 }
 

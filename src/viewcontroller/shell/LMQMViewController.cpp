@@ -6,8 +6,8 @@
 #include "manager/LMQAppState.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/core/Timer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -353,10 +353,7 @@ void LMQMViewController::timerAction(core::Timer& timer)
                 if (!self)
                     return;
                 self->stopTimer();
-                core::MainLoop::main().post([weak] {
-                    if (auto again = weak.lock())
-                        again->enterHome();
-                });
+                core::postToOwner(weak, [](LMQMViewController& again) { again.enterHome(); });
             });
         timer.invalidate();
         return;

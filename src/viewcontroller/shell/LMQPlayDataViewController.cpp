@@ -16,14 +16,28 @@ int LMQPlayDataViewController::checkedIndex(long index)
     return static_cast<int>(index);
 }
 
-void LMQPlayDataViewController::selectEpisode(long index, long perRow)
+std::string LMQPlayDataViewController::display() const
 {
-    if (index < 0 || perRow < 1)
+    return m_vodDetailModel ? m_vodDetailModel->display() : std::string();
+}
+
+long LMQPlayDataViewController::episodeIndex(const std::string& display, long row, long column)
+{
+    if (display == LMQDisplayList)
+        return row;
+    if (display == LMQDisplaySingle)
+        return 0;
+    return column + kEpisodesPerRow * row;
+}
+
+void LMQPlayDataViewController::selectEpisode(long index)
+{
+    if (index < 0)
         return;
-    if (perRow == 1) {
+    if (display() == LMQDisplayList) {
         setSelectCellRow(index);
         return;
     }
-    setSelectCellRow(index / perRow);
-    setSelectCellI(index % perRow);
+    setSelectCellRow(index / kEpisodesPerRow);
+    setSelectCellI(index % kEpisodesPerRow);
 }

@@ -4,6 +4,7 @@
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
+#include <string>
 
 class LMQShowDetailModel;
 
@@ -31,11 +32,30 @@ public:
     long selectCellI() const { return m_selectCellI; }
     void setSelectCellI(long column) { m_selectCellI = checkedIndex(column); }
 
-    // Records the episode at `index` as chosen: in a grid of `perRow` (> 1)
-    // a row index / perRow and column index % perRow; in a one-a-row list the
-    // row is the index and the column stays. A negative index or a row size
-    // below 1 is ignored.
-    void selectEpisode(long index, long perRow);
+    // ---- The episode grid ----------------------------------------------------
+    // The detail and the player keep the chosen episode as a row and a column
+    // of the grid; the rule and both mappings are here only, so the two
+    // cannot disagree on the episode chosen.
+    //
+    // How a title lays its episodes out (its "display").
+    static constexpr const char* LMQDisplaySingle = "1"; // one programme, no episode list
+    static constexpr const char* LMQDisplayGrid = "2"; // five a row
+    static constexpr const char* LMQDisplayList = "3"; // one a row
+    static constexpr long kEpisodesPerRow = 5;
+
+    // The display of vodDetailModel(), "" without one.
+    std::string display() const;
+    // Rows of the grid for `episodes` episodes.
+    static long gridRows(long episodes) { return episodes > 0 ? (episodes + kEpisodesPerRow - 1) / kEpisodesPerRow : 0; }
+    // Row and column to episode index: the row for a list, 0 for a single
+    // programme, column + 5 x row for any other display.
+    static long episodeIndex(const std::string& display, long row, long column);
+    // The chosen episode's index, by the display.
+    long chosenEpisode() const { return episodeIndex(display(), m_selectCellRow, m_selectCellI); }
+    // Episode index to row and column, by the display: in a list the row is
+    // the index and the column stays; otherwise row index / 5 and column
+    // index % 5. A negative index is ignored.
+    void selectEpisode(long index);
 
 protected:
     LMQPlayDataViewController() = default;

@@ -2,6 +2,7 @@
 
 #include "manager/LMQAppState.h"
 #include "model/LMQLink.h"
+#include "platform/core/WeakCall.h"
 #include "view/LMQTabHeaderView.h"
 #include "view/TouchView.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
@@ -14,8 +15,12 @@ void LMQTabViewController::addTabHeader()
     frame.size.height -= kTabBarHeight;
     root->setFrame(frame);
 
-    m_headerView = LMQTabHeaderView::create(root->bounds().size.width);
-    m_headerView->setDelegate(std::weak_ptr<LMQTabHeaderViewDelegate>(weakSelf(this)));
+    const auto weak = weakSelf(this);
+    m_headerView = LMQTabHeaderView::create(root->bounds().size.width,
+        { .searchTapped = core::weakCall(weak, &LMQTabViewController::SearchBtnAction),
+            .voiceTapped = core::weakCall(weak, &LMQTabViewController::AudioBtnAction),
+            .linkBoxTapped = core::weakCall(weak, &LMQTabViewController::LinkBoxAction),
+            .playHistoryTapped = core::weakCall(weak, &LMQTabViewController::PlayHistoryAction) });
     root->addSubview(m_headerView);
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "platform/ui/TabBarItemProvider.h"
-#include "view/LMQTabHeaderViewDelegate.h"
 #include "viewcontroller/search/LMQVoiceViewControllerDelegate.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
 #include <string>
 
+namespace ui {
+class Button;
+}
 class LMQLink;
 class LMQSearchModel;
 class LMQTabHeaderView;
@@ -19,7 +21,6 @@ class LMQTabHeaderView;
 // resetHeadV() when its Part says so.
 class LMQTabViewController : public SPViewController,
                              public ui::TabBarItemProvider,
-                             public LMQTabHeaderViewDelegate,
                              public LMQVoiceViewControllerDelegate {
 public:
     // Points the tab bar takes from the bottom of the content.
@@ -27,11 +28,11 @@ public:
 
     void resetHeadV(bool linked);
 
-    // Each presents its screen modally, animated.
-    void SearchBtnAction(ui::Button& sender) override;
-    void AudioBtnAction(ui::Button& sender) override;
-    void LinkBoxAction(ui::Button& sender) override;
-    void PlayHistoryAction(ui::Button& sender) override;
+    // The header's buttons: each presents its screen modally, animated.
+    void SearchBtnAction(ui::Button& sender);
+    void AudioBtnAction(ui::Button& sender);
+    void LinkBoxAction(ui::Button& sender);
+    void PlayHistoryAction(ui::Button& sender);
     // A dictation with several hits: the search screen preset with them.
     bool jumpToSearchVC(const std::shared_ptr<LMQSearchModel>& model, const std::string& showType,
                         const std::string& text) override;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 
 namespace {
 
@@ -31,20 +32,72 @@ TEST_F(LMQPlayDataViewControllerTest, StartsEmptyAndKeepsWhatTheScreensSet)
     ASSERT_TRUE(screen->rootView());
 }
 
+std::shared_ptr<LMQShowDetailModel> titleShown(const std::string& display)
+{
+    auto title = LMQShowDetailModel::create();
+    title->setDisplay(display);
+    return title;
+}
+
 TEST_F(LMQPlayDataViewControllerTest, EpisodePositionInGridAndList)
 {
     auto screen = LMQPlayDataViewController::create();
-    screen->selectEpisode(11, 5);
+    screen->setVodDetailModel(titleShown("2"));
+    screen->selectEpisode(11);
     EXPECT_EQ(screen->selectCellRow(), 2);
     EXPECT_EQ(screen->selectCellI(), 1);
     // The list keeps the column.
-    screen->selectEpisode(7, 1);
+    screen->setVodDetailModel(titleShown("3"));
+    screen->selectEpisode(7);
     EXPECT_EQ(screen->selectCellRow(), 7);
     EXPECT_EQ(screen->selectCellI(), 1);
-    screen->selectEpisode(-1, 5);
-    screen->selectEpisode(3, 0);
+    screen->selectEpisode(-1);
     EXPECT_EQ(screen->selectCellRow(), 7);
     EXPECT_EQ(screen->selectCellI(), 1);
+}
+
+// The player writes the episode it moves to with selectEpisode() and the
+// detail plays chosenEpisode(): both ways, every display gives back the
+// episode written (a single programme has only its first).
+TEST_F(LMQPlayDataViewControllerTest, AnEpisodeWrittenIsTheEpisodeReadBackInEveryDisplay)
+{
+    struct Case {
+        const char* display;
+        long index;
+        long row;
+        long column;
+        long readBack;
+    };
+    const Case cases[] = {
+        { "2", 0, 0, 0, 0 },
+        { "2", 4, 0, 4, 4 },
+        { "2", 5, 1, 0, 5 },
+        { "2", 13, 2, 3, 13 },
+        { "3", 7, 7, 3, 7 },
+        { "3", 0, 0, 3, 0 },
+        { "1", 6, 1, 1, 0 },
+        // No display or an unknown one: the grid.
+        { "", 9, 1, 4, 9 },
+        { "4", 12, 2, 2, 12 },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + " " + std::to_string(c.index));
+        auto screen = LMQPlayDataViewController::create();
+        screen->setVodDetailModel(titleShown(c.display));
+        screen->setSelectCellI(3);
+        screen->selectEpisode(c.index);
+        EXPECT_EQ(screen->selectCellRow(), c.row);
+        EXPECT_EQ(screen->selectCellI(), c.column);
+        EXPECT_EQ(screen->chosenEpisode(), c.readBack);
+        EXPECT_EQ(LMQPlayDataViewController::episodeIndex(c.display, c.row, c.column), c.readBack);
+    }
+    // Without a title the display is none: the grid.
+    auto screen = LMQPlayDataViewController::create();
+    screen->selectEpisode(8);
+    EXPECT_EQ(screen->chosenEpisode(), 8);
+    EXPECT_EQ(LMQPlayDataViewController::gridRows(0), 0);
+    EXPECT_EQ(LMQPlayDataViewController::gridRows(5), 1);
+    EXPECT_EQ(LMQPlayDataViewController::gridRows(6), 2);
 }
 
 TEST_F(LMQPlayDataViewControllerTest, AnIndexBeyondTheIntRangeIsKeptAsNone)

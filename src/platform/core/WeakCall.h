@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace core {
+
+// A callback for an owner held weakly: calling it calls `fn(owner, args...)`
+// (a member function or a callable taking the owner first) while the owner
+// is still there, held for the call; once it is gone the call does nothing
+// and answers a default value. What a part's event is wired to:
+//
+//     { .keywordSubmitted = core::weakCall(weakSelf(this), &LMQSearchViewController::keywordSubmitted) }
+template <typename Owner, typename Fn>
+auto weakCall(std::weak_ptr<Owner> owner, Fn fn)
+{
+    return [owner = std::move(owner), fn = std::move(fn)](auto&&... args) {
+        using Result = std::invoke_result_t<Fn&, Owner&, decltype(args)...>;
+        if (auto self = owner.lock())
+            return std::invoke(fn, *self, std::forward<decltype(args)>(args)...);
+        if constexpr (!std::is_void_v<Result>)
+            return Result {};
+    };
+}
+
+} // namespace core
