@@ -94,4 +94,20 @@ std::size_t Utf16::lastCharacterLength(const std::string& utf8)
     return last;
 }
 
+std::string Utf16::repaired(const std::string& utf8)
+{
+    std::string out;
+    out.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Step step = stepAt(utf8, i);
+        const bool bad = utf8[i] == '\0' || (step.bytes == 1 && static_cast<unsigned char>(utf8[i]) >= 0x80);
+        if (bad)
+            out += "\uFFFD";
+        else
+            out.append(utf8, i, step.bytes);
+        i += step.bytes;
+    }
+    return out;
+}
+
 } // namespace ui
