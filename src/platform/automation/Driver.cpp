@@ -13,6 +13,7 @@
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PulsingHalo.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
@@ -414,7 +415,6 @@ void Driver::drag(ui::Point from, ui::Point to)
     if (!win)
         return;
     win->sendTouch(ui::TouchPhase::Began, from);
-    settle();
     moveFinger(*win, from, { to });
     win->sendTouch(ui::TouchPhase::Ended, to);
     settle();
@@ -422,6 +422,15 @@ void Driver::drag(ui::Point from, ui::Point to)
 
 void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::Point>& path)
 {
+    // On the real clock nothing else runs between the finger going down and
+    // its moving past where a drag starts: however long a busy machine keeps
+    // this process waiting there, the finger is not taken for one resting on
+    // what it touched (a list hands such a touch to the button under it
+    // after ScrollView::kContentTouchDelay, and then does not follow it). On
+    // a manual clock nothing falls due unless the clock is moved.
+    bool started = manualClock();
+    if (started)
+        settle();
     ui::Point at = from;
     for (const ui::Point& goal : path) {
         const double length = std::hypot(goal.x - at.x, goal.y - at.y);
@@ -429,10 +438,16 @@ void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::P
         for (int i = 1; i <= steps; ++i) {
             // A finger's moves arrive a frame apart, whichever clock runs:
             // their pace is what a released drag's speed is measured from.
-            wait(kDragStepTime);
+            if (started)
+                wait(kDragStepTime);
+            else
+                core::Clock::current()->sleepFor(kDragStepTime);
             const double f = static_cast<double>(i) / steps;
-            win.sendTouch(ui::TouchPhase::Moved, { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f });
-            settle();
+            const ui::Point to { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f };
+            win.sendTouch(ui::TouchPhase::Moved, to);
+            started = started || std::hypot(to.x - from.x, to.y - from.y) >= ui::PanGestureRecognizer::kMinimumMovement;
+            if (started)
+                settle();
         }
         at = goal;
     }
@@ -699,7 +714,6 @@ void Driver::dragWithoutThrow(ui::Point from, ui::Point to)
     }
     path.push_back(to);
     win->sendTouch(ui::TouchPhase::Began, from);
-    settle();
     moveFinger(*win, from, path);
     // Resting before lifting throws nothing.
     wait(0.15);

@@ -165,8 +165,8 @@ private:
     // Whether a touch at the window point would land on a progress overlay.
     bool coveredByProgressOverlay(ui::Point point) const;
 
-    // Moves a finger that is down at `from` through each point of `path` in
-    // turn, as drag does.
+    // Moves a finger just put down at `from` through each point of `path`
+    // in turn, as drag does.
     void moveFinger(ui::Window& window, ui::Point from, const std::vector<ui::Point>& path);
     // A drag that rests before lifting; a short one goes a little past and
     // back so that it still counts as a drag.
