@@ -498,16 +498,20 @@ TEST_F(SkarvoWindowTest, MinimisedThePlayerPausesAndTheSamplerHoldsItsTaskRestor
     ASSERT_FALSE(pollTurnedWindow(x, window, [](const test::ScreenPicture&) { return true; }, 180).empty())
         << "the player never turned the window\n" << windowed.err();
     x.focus(window);
+    // The pointer rests over the window: restored, the window first has the
+    // focus the pointer gives it, then its own in the same burst of events.
+    x.movePointer(window, 200, 200);
 
     // Minimised while the clip plays, then restored and focused. The clip
     // lasts four seconds: should it have ended before the application went
     // to the background, becoming active starts it again from its start,
     // and the window is minimised once more.
     std::string away, back;
+    std::size_t shown = 0;
     for (int round = 0; round < 3 && away.find("playback pauses") == std::string::npos; ++round) {
         ASSERT_FALSE(pollTurnedWindow(x, window, showsTheClip, 90).empty())
             << "the clip's picture never showed in the window\n" << windowed.err();
-        const std::size_t shown = appLog().size();
+        shown = appLog().size();
         x.iconify(window);
         ASSERT_NE(waitForLog("application did enter background", shown), std::string::npos) << appLog().substr(shown);
         x.restore(window);
@@ -544,6 +548,11 @@ TEST_F(SkarvoWindowTest, MinimisedThePlayerPausesAndTheSamplerHoldsItsTaskRestor
     EXPECT_FALSE(pollTurnedWindow(x, window, [&](const test::ScreenPicture& picture) {
         return showsTheClip(picture) && movingBand(picture).differingPixels(band) > 100;
     }, 90).empty()) << "the picture stood still after the window came back";
+    // Long after the restore's events were handled: still no resign since.
+    const std::string since = appLog().substr(shown);
+    EXPECT_EQ(since.find("application will resign active", since.find("application will enter foreground")),
+        std::string::npos)
+        << since;
 
     backFromThePlayer(x, window, m_folder / "back.png");
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
