@@ -583,4 +583,47 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowTerminatesTheApplication)
         << log;
 }
 
+TEST_F(SkarvoWindowTest, ClosingTheWindowOrAStopSignalDuringAScriptEndsTheRunAtOnce)
+{
+    test::ClosedPort nowhere;
+    // The close button, then SIGTERM: the step under way ends, the script
+    // fails there, and the application leaves the screen and terminates.
+    struct Way {
+        bool close;
+        const char* logged;
+        const char* reported;
+    };
+    for (const Way& way : { Way { true, "window closed", "line 1: the window was closed: the script stops here" },
+             Way { false, "window run: signal 15", "line 1: signal 15 arrived: the script stops here" } }) {
+        SCOPED_TRACE(way.logged);
+        const std::size_t before = appLog().size();
+        SkarvoProcess windowed;
+        // A script that would wait ten minutes for a text that never shows.
+        ASSERT_TRUE(windowed.start({ "--script", write("long.txt", "wait \"从未出现\" 600\n").string() },
+            env(nowhere.baseUrl()), m_folder.string()))
+            << windowed.error();
+        test::XServer x;
+        ASSERT_TRUE(x.isOpen());
+        unsigned long window = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!window && std::chrono::steady_clock::now() < limit) {
+            window = x.findWindow("Skarvo");
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(window) << windowed.err();
+
+        if (way.close)
+            x.askToClose(window);
+        else
+            ASSERT_TRUE(windowed.signal(SIGTERM));
+        EXPECT_EQ(windowed.wait(60), 1) << windowed.err();
+        EXPECT_NE(windowed.err().find(way.reported), std::string::npos) << windowed.err();
+        const std::string log = appLog().substr(before);
+        const std::string end = log.substr(std::min(log.find(way.logged), log.size()));
+        EXPECT_TRUE(inOrder(placesIn(end, { way.logged, "application will resign active",
+            "application did enter background", "application will terminate" })))
+            << log;
+    }
+}
+
 } // namespace

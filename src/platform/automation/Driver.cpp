@@ -118,6 +118,8 @@ Driver::Driver(std::shared_ptr<ui::Window> window)
 
 std::shared_ptr<ui::Window> Driver::window() const
 {
+    if (m_stopped)
+        return nullptr;
     return m_window ? m_window : ui::Window::keyWindow();
 }
 
@@ -455,6 +457,8 @@ void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::P
 
 void Driver::wait(double seconds)
 {
+    if (m_stopped)
+        return;
     if (!(seconds > 0)) {
         settle();
         return;
@@ -464,7 +468,7 @@ void Driver::wait(double seconds)
         return;
     }
     // Nothing to look at: asleep until a task, a timer or an event comes.
-    core::MainLoop::main().runUntil([] { return false; }, seconds, -1);
+    core::MainLoop::main().runUntil([this] { return m_stopped; }, seconds, -1);
 }
 
 bool Driver::waitForText(const std::string& text, double limitSeconds)
@@ -484,16 +488,23 @@ bool Driver::waitForScreen(const std::string& name, double limitSeconds)
 
 bool Driver::waitUntil(const std::function<bool()>& done, double limitSeconds)
 {
+    if (m_stopped)
+        return false;
     if (done())
         return true;
     // What is waited for changes in the main loop's tasks and the window's
     // events, which wake the wait; now and then a look for what time alone
     // changes (an animation that ends without a frame of the window).
-    if (!manualClock())
-        return core::MainLoop::main().runUntil(done, std::max(0.0, limitSeconds), kTimeChangesRecheck);
+    if (!manualClock()) {
+        core::MainLoop::main().runUntil([&] { return m_stopped || done(); }, std::max(0.0, limitSeconds),
+            kTimeChangesRecheck);
+        return !m_stopped && done();
+    }
     // A frame at a time, so that the run goes on right after it happens.
-    for (double waited = 0; waited < limitSeconds; waited += kDragStepTime) {
+    for (double waited = 0; waited < limitSeconds && !m_stopped; waited += kDragStepTime) {
         core::MainLoop::main().advance(std::min(kDragStepTime, limitSeconds - waited));
+        if (m_stopped)
+            return false;
         if (done())
             return true;
     }

@@ -33,7 +33,14 @@ public:
     Driver() = default;
     explicit Driver(std::shared_ptr<ui::Window> window);
 
+    // None once stopped.
     std::shared_ptr<ui::Window> window() const;
+
+    // Ends the driving now (the window it drives has been closed): the wait
+    // under way returns at once, and from then on every wait answers false
+    // at once and nothing is found, tapped or typed. Main thread.
+    void stop() { m_stopped = true; }
+    bool isStopped() const { return m_stopped; }
 
     // The text a view shows: a label's text, a button's current title, a text
     // field's text (its placeholder while empty); none for other views.
@@ -197,6 +204,7 @@ private:
     std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> visibleTextViews() const;
 
     std::shared_ptr<ui::Window> m_window;
+    bool m_stopped { false };
 };
 
 } // namespace automation
