@@ -6,8 +6,8 @@
 namespace core {
 
 // The platform's settings: where the system keeps its files and finds its
-// resources and photos, what stands in for the microphone and the camera, the network it
-// reports, and the device profile of the phone it stands in for. Read once through core::Settings (the
+// resources and photos, what stands in for the microphone and the camera, the network and
+// the position it reports, and the device profile of the phone it stands in for. Read once through core::Settings (the
 // environment, then <config>/skarvo.conf), else the defaults. The
 // application's own settings (servers, keys) are not here.
 struct Config {
@@ -31,6 +31,9 @@ struct Config {
     // SKARVO_NETWORK: "" detects the interfaces; "wifi", "cellular" or "none"
     // fix what Network reports (runs on machines without a real network).
     std::string network;
+    // SKARVO_LOCATION: "LAT,LON" in degrees, the fixed position the location
+    // service reports ("": none).
+    std::string location;
     // Device profile.
     double screenWidth { 320 };   // SKARVO_SCREEN_WIDTH (points)
     double screenHeight { 568 };  // SKARVO_SCREEN_HEIGHT
