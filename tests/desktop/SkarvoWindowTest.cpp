@@ -172,6 +172,16 @@ protected:
         return m_folder / name;
     }
 
+    // The application's window once it shows (60 s at most), or 0.
+    static unsigned long waitForWindow(const test::XServer& x)
+    {
+        unsigned long window = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(window = x.findWindow("Skarvo")) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return window;
+    }
+
     // What the X server shows of the application's window once the player
     // has turned it (empty before), and the window found on the way.
     test::ScreenPicture turnedWindow(const test::XServer& x, unsigned long& window) const
@@ -352,10 +362,7 @@ TEST_F(SkarvoWindowTest, TheWindowGivesTheDesktopTheApplicationsIconAndClass)
         << windowed.error();
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
-    unsigned long window = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(window = x.findWindow("Skarvo")) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const unsigned long window = waitForWindow(x);
     ASSERT_NE(window, 0u) << "the window never showed\n" << windowed.err();
 
     // The desktop picks the size it needs: the small ones for a title bar,
@@ -565,12 +572,7 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowTerminatesTheApplication)
     ASSERT_TRUE(windowed.start({ "--run-for", "600" }, env(nowhere.baseUrl()), m_folder.string())) << windowed.error();
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
-    unsigned long window = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!window && std::chrono::steady_clock::now() < limit) {
-        window = x.findWindow("Skarvo");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const unsigned long window = waitForWindow(x);
     ASSERT_TRUE(window) << windowed.err();
 
     // The close button: the application leaves the screen and terminates.
@@ -604,12 +606,7 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowOrAStopSignalDuringAScriptEndsTheRunAtO
             << windowed.error();
         test::XServer x;
         ASSERT_TRUE(x.isOpen());
-        unsigned long window = 0;
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-        while (!window && std::chrono::steady_clock::now() < limit) {
-            window = x.findWindow("Skarvo");
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+        const unsigned long window = waitForWindow(x);
         ASSERT_TRUE(window) << windowed.err();
 
         if (way.close)
