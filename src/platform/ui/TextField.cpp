@@ -323,10 +323,10 @@ void TextField::endTracking(const Touch& touch, bool inside)
         pressClearButton();
         return;
     }
-    // Where the finger was in the text as it showed when it touched.
-    const std::size_t position = caretPositionAt(at);
-    if (becomeFirstResponder())
-        setCaretPosition(position);
+    // Where the finger was in the text as it shows, placed before editing
+    // begins so that the text stays where it is.
+    setCaretPosition(caretPositionAt(at));
+    becomeFirstResponder();
 }
 
 // ---- Look ------------------------------------------------------------------

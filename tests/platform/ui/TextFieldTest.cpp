@@ -257,14 +257,23 @@ TEST_F(TextFieldTest, TheTextScrollsToKeepTheCaretInViewAndATapPutsTheCaretWhere
     ASSERT_TRUE(ink);
     EXPECT_NEAR(ink->midX(), finger.x, 8);
 
-    // Done editing, the text shows from its start again; so does a text
-    // that fits.
+    // Done editing, the text shows from its start again, also one set by
+    // code (its caret at the end). A tap begins editing there, the caret
+    // where the finger was and the text unmoved.
     field->resignFirstResponder();
+    field->setText("A" + std::string(60, ' ') + "B");
     ink = inkIn(driver, shown);
     ASSERT_TRUE(ink);
     EXPECT_NEAR(ink->minX(), shown.minX(), 2);
-    ASSERT_TRUE(driver.tap(field));
-    field->setText("A" + std::string(60, ' ') + "B");
+    driver.tap(finger);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_NEAR(field->convertRectToView(field->caretRect(), nullptr).midX(), finger.x, 3);
+    ink = inkIn(driver, shown);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->minX(), shown.minX(), 2);
+
+    // A text that comes to fit shows from its start too.
+    field->setCaretPosition(SIZE_MAX);
     ASSERT_GT(field->caretRect().minX(), shown.width() - 10);
     for (int i = 0; i < 55; ++i)
         field->deleteBackward();
