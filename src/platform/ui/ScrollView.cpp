@@ -300,6 +300,15 @@ void ScrollView::panTouchUp(bool)
         settle(offset, false);
 }
 
+void ScrollView::bounceBackInside()
+{
+    if (m_dragging || m_motion != Motion::None)
+        return;
+    const Point offset = contentOffset();
+    if (clampedOffset(offset) != offset)
+        settle(offset, false);
+}
+
 void ScrollView::panBegan()
 {
     stopMotion();
@@ -521,7 +530,12 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
     const double v = (c - omega * (d + c * tau)) * decay;
     const double edge = axis.edge < 0 ? minimum : maximum;
     if (axis.edge != 0 && edge != axis.target) {
-        // The edge moved (insets changed under a bounce): aim at the new one.
+        // The edge moved (insets or content changed under a bounce): past
+        // the content, it has brought it back inside; else aim at it.
+        if (position >= minimum && position <= maximum) {
+            axis.kind = Axis::Kind::Idle;
+            return false;
+        }
         axis.start = position;
         axis.velocity = v;
         axis.target = edge;
