@@ -83,17 +83,6 @@ std::optional<std::string> Utf16::replace(const std::string& utf8, TextRange ran
     return utf8.substr(0, *begin) + replacement + utf8.substr(*end);
 }
 
-std::size_t Utf16::lastCharacterLength(const std::string& utf8)
-{
-    std::size_t last = 0;
-    for (std::size_t i = 0; i < utf8.size();) {
-        const Step step = stepAt(utf8, i);
-        i += step.bytes;
-        last = step.units;
-    }
-    return last;
-}
-
 std::string Utf16::repaired(const std::string& utf8)
 {
     std::string out;

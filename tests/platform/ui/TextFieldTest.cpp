@@ -313,6 +313,18 @@ TEST_F(TextFieldTest, TypingAndDeletingActAtTheCaret)
     EXPECT_FALSE(field->deleteBackward());
     EXPECT_EQ(field->text(), "机顶a盒");
 
+    // Bytes that are not UTF-8 (from a server) show as U+FFFD, a unit each,
+    // and the caret stands between the characters as they show.
+    field->setText("a\xff\xfe" "b");
+    double left = -1;
+    for (std::size_t at = 0; at <= 4; ++at) {
+        field->setCaretPosition(at);
+        EXPECT_GT(field->caretRect().minX(), left) << at;
+        left = field->caretRect().minX();
+    }
+    field->setText("机顶a盒");
+    field->setCaretPosition(0);
+
     // A change the delegate refuses leaves the caret; the clear button puts it at the start.
     delegate->forbidden = "x";
     EXPECT_FALSE(field->insertText("x"));
