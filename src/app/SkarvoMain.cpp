@@ -61,6 +61,10 @@ int skarvoMain(int argc, char** argv)
         std::fprintf(stderr, "skarvo: cannot open a window: %s (use --headless to run without one)\n", noDisplay.c_str());
         return 1;
     }
+    // From here a stop signal ends the window's run, even one that comes
+    // before the run has started.
+    if (windowed)
+        app::WindowRunner::watchStopSignals();
     // On a desktop the players' sound goes to its sound server; where there
     // is none, nowhere, and the pictures play on all the same.
     if (windowed)

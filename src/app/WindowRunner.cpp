@@ -12,9 +12,54 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/WindowActivity.h"
 
+#include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace app {
+
+namespace {
+
+// What a stop signal does in the window run under way, and a signal that
+// came before any run had started. Main thread.
+struct WindowStopSignals {
+    std::function<void(int)> handler;
+    std::optional<int> pending;
+};
+
+WindowStopSignals& windowStopSignals()
+{
+    static WindowStopSignals signals;
+    return signals;
+}
+
+// The run's answer to a stop signal (empty: the run is over); one that came
+// before reaches it on the main loop, once the run turns it.
+void answerStopSignals(std::function<void(int)> handler)
+{
+    auto& signals = windowStopSignals();
+    signals.handler = std::move(handler);
+    if (!signals.handler || !signals.pending)
+        return;
+    core::MainLoop::main().post([signal = *std::exchange(signals.pending, std::nullopt)] {
+        if (const auto& answer = windowStopSignals().handler)
+            answer(signal);
+    });
+}
+
+} // namespace
+
+void WindowRunner::watchStopSignals()
+{
+    desktop::DesktopSession::watchStopSignals([](int signal) {
+        auto& signals = windowStopSignals();
+        if (signals.handler)
+            signals.handler(signal);
+        else
+            signals.pending = signal;
+    });
+}
 
 int WindowRunner::run(const std::shared_ptr<desktop::DesktopWindow>& window, desktop::WindowActivity& activity,
     std::optional<double> runFor)
@@ -24,7 +69,7 @@ int WindowRunner::run(const std::shared_ptr<desktop::DesktopWindow>& window, des
         SK_LOG_INFO("window closed");
         loop.quit(0);
     };
-    desktop::DesktopSession::watchStopSignals([&loop](int signal) {
+    answerStopSignals([&loop](int signal) {
         SK_LOG_INFO("window run: signal %d, stopping", signal);
         loop.quit(0);
     });
@@ -52,7 +97,7 @@ int WindowRunner::runScript(const std::shared_ptr<desktop::DesktopWindow>& windo
         SK_LOG_INFO("window closed");
         runner.stop("the window was closed");
     };
-    desktop::DesktopSession::watchStopSignals([&runner](int signal) {
+    answerStopSignals([&runner](int signal) {
         SK_LOG_INFO("window run: signal %d, stopping", signal);
         runner.stop("signal " + std::to_string(signal) + " arrived");
     });
@@ -67,7 +112,7 @@ int WindowRunner::runScript(const std::shared_ptr<desktop::DesktopWindow>& windo
 
 void WindowRunner::finish(const std::shared_ptr<desktop::DesktopWindow>& window, desktop::WindowActivity& activity)
 {
-    desktop::DesktopSession::watchStopSignals({});
+    answerStopSignals({});
     activity.windowClosed();
     window->on_close = nullptr;
     window->close();

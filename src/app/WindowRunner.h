@@ -21,6 +21,11 @@ class WindowRunner {
 public:
     WindowRunner() = delete;
 
+    // Before the window shows: SIGINT and SIGTERM no longer end the process
+    // as they come; one that comes before run or runScript has started ends
+    // that run as soon as it starts. Main thread.
+    static void watchStopSignals();
+
     // Needs the main loop adopted by this thread and the window shown.
     static int run(const std::shared_ptr<desktop::DesktopWindow>& window, desktop::WindowActivity& activity,
         std::optional<double> runFor);

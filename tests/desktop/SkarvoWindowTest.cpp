@@ -588,8 +588,10 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowTerminatesTheApplication)
 TEST_F(SkarvoWindowTest, ClosingTheWindowOrAStopSignalDuringAScriptEndsTheRunAtOnce)
 {
     test::ClosedPort nowhere;
-    // The close button, then SIGTERM: the step under way ends, the script
-    // fails there, and the application leaves the screen and terminates.
+    // The close button once the window shows, and SIGTERM as soon as the
+    // application starts (before its window shows): the step under way
+    // ends, the script fails there, and the application leaves the screen
+    // and terminates.
     struct Way {
         bool close;
         const char* logged;
@@ -604,15 +606,18 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowOrAStopSignalDuringAScriptEndsTheRunAtO
         ASSERT_TRUE(windowed.start({ "--script", write("long.txt", "wait \"从未出现\" 600\n").string() },
             env(nowhere.baseUrl()), m_folder.string()))
             << windowed.error();
-        test::XServer x;
-        ASSERT_TRUE(x.isOpen());
-        const unsigned long window = waitForWindow(x);
-        ASSERT_TRUE(window) << windowed.err();
-
-        if (way.close)
+        if (way.close) {
+            test::XServer x;
+            ASSERT_TRUE(x.isOpen());
+            const unsigned long window = waitForWindow(x);
+            ASSERT_TRUE(window) << windowed.err();
             x.askToClose(window);
-        else
+        } else {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (windowed.err().find(" starting: ") == std::string::npos && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
             ASSERT_TRUE(windowed.signal(SIGTERM));
+        }
         EXPECT_EQ(windowed.wait(60), 1) << windowed.err();
         EXPECT_NE(windowed.err().find(way.reported), std::string::npos) << windowed.err();
         const std::string log = appLog().substr(before);
