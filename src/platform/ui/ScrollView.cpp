@@ -521,6 +521,14 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
         }
         return true;
     }
+    // An edge that moved past the content while it sprang back to it (rows
+    // or an inset added under a bounce) has brought it back inside: it
+    // stays where it was shown.
+    const double edge = axis.edge < 0 ? minimum : maximum;
+    if (axis.edge != 0 && edge != axis.target && position >= minimum && position <= maximum) {
+        axis.kind = Axis::Kind::Idle;
+        return false;
+    }
     // Critically damped spring towards the target, from (start, velocity).
     const double omega = axis.omega;
     const double d = axis.start - axis.target;
@@ -528,14 +536,8 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
     const double decay = std::exp(-omega * tau);
     position = axis.target + (d + c * tau) * decay;
     const double v = (c - omega * (d + c * tau)) * decay;
-    const double edge = axis.edge < 0 ? minimum : maximum;
     if (axis.edge != 0 && edge != axis.target) {
-        // The edge moved (insets or content changed under a bounce): past
-        // the content, it has brought it back inside; else aim at it.
-        if (position >= minimum && position <= maximum) {
-            axis.kind = Axis::Kind::Idle;
-            return false;
-        }
+        // The edge moved (insets changed under a bounce): aim at the new one.
         axis.start = position;
         axis.velocity = v;
         axis.target = edge;

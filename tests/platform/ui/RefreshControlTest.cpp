@@ -194,15 +194,17 @@ TEST_F(RefreshControlTest, ThePageAPullUpBroughtShowsUnderTheOldEndWhetherItCame
         ASSERT_TRUE(footer->isRefreshing());
         if (afterTheBounce)
             advance(1);
-        // As a screen answers: the strip stops, then the rows come in.
+        // As a screen answers: the strip stops, then the rows come in. The
+        // list stays where it was, the new page's first row where the strip
+        // was, neither back over it nor on through the new page.
+        const double shown = table->contentOffset().y;
         footer->endRefreshing();
         rows->count = 40;
         table->reloadData();
         advance(1);
         EXPECT_FALSE(table->isDecelerating());
-        const double offset = table->contentOffset().y;
-        EXPECT_GT(offset + 440, oldEnd + 20) << "the new page is out of sight";
-        EXPECT_LT(offset, table->maximumContentOffset().y - 100) << "the list went on through the new page";
+        EXPECT_EQ(table->contentOffset().y, shown);
+        EXPECT_GT(shown + 440, oldEnd + 20);
     }
 }
 
