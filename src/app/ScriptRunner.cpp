@@ -416,11 +416,22 @@ int ScriptRunner::runText(const std::string& script)
         return 2;
     }
     for (const auto& step : steps) {
+        if (m_stopReason) {
+            fail(step.line, *m_stopReason);
+            return 1;
+        }
         if (!runStep(step))
             return 1;
     }
     report("script passed: " + std::to_string(steps.size()) + " steps");
     return 0;
+}
+
+void ScriptRunner::stop(const std::string& why)
+{
+    if (!m_stopReason)
+        m_stopReason = why + ": the script stops here";
+    m_driver.stop();
 }
 
 bool ScriptRunner::runStep(const Step& step)
@@ -515,8 +526,9 @@ void ScriptRunner::report(const std::string& message) const
 
 void ScriptRunner::fail(int line, const std::string& message)
 {
-    m_failure = Problem { line, message };
-    report(line > 0 ? "line " + std::to_string(line) + ": " + message : message);
+    // A step that failed because the run was stopped failed for that.
+    m_failure = Problem { line, m_stopReason ? *m_stopReason : message };
+    report(line > 0 ? "line " + std::to_string(line) + ": " + m_failure->message : m_failure->message);
 }
 
 } // namespace app

@@ -44,6 +44,11 @@ public:
         std::string message;
     };
 
+    // How long a scripted run that has ended waits for the API requests
+    // still on their way: well above a reply's time over loopback, even on a
+    // busy machine.
+    static constexpr double kLastRequestsSeconds = 20.0;
+
     explicit ScriptRunner(automation::Driver& driver);
 
     // `skarvo --script FILE`: runs the file against the key window (an empty
@@ -67,6 +72,11 @@ public:
     // The problem that stopped the last run (line 0 for a file error).
     const std::optional<Problem>& failure() const { return m_failure; }
 
+    // Ends the run in the step under way (its wait returns at once); the
+    // run reports `why` at that step's line and answers 1. Main thread.
+    void stop(const std::string& why);
+    bool isStopped() const { return m_stopReason.has_value(); }
+
     // Where step progress and problems are reported (standard error by default).
     std::function<void(const std::string&)> on_report;
 
@@ -79,6 +89,7 @@ private:
     automation::Driver& m_driver;
     std::filesystem::path m_outputDirectory { "." };
     std::optional<Problem> m_failure;
+    std::optional<std::string> m_stopReason;
 };
 
 } // namespace app

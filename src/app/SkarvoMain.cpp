@@ -29,10 +29,6 @@
 
 namespace {
 
-// How long a scripted run that has ended waits for the API requests still on
-// their way: well above a reply's time over loopback, even on a busy machine.
-constexpr double kLastRequestsSeconds = 20.0;
-
 // The application's icon at the sizes the resources hold (icons/skarvo-N.png).
 std::vector<std::string> applicationIconFiles()
 {
@@ -66,6 +62,10 @@ int skarvoMain(int argc, char** argv)
         std::fprintf(stderr, "skarvo: cannot open a window: %s (use --headless to run without one)\n", noDisplay.c_str());
         return 1;
     }
+    // From here a stop signal ends the window's run, even one that comes
+    // before the run has started.
+    if (windowed)
+        app::WindowRunner::watchStopSignals();
     // On a desktop the players' sound goes to its sound server; where there
     // is none, nowhere, and the pictures play on all the same.
     if (windowed)
@@ -107,14 +107,15 @@ int skarvoMain(int argc, char** argv)
         activity = std::make_unique<desktop::WindowActivity>(*shown);
     }
 
+    // A script acts on the window the same way with or without a desktop.
+    if (options->script && windowed)
+        return app::WindowRunner::runScript(shown, *activity, *options->script);
     if (options->script) {
-        // A script acts on the window the same way with or without a desktop.
         const int code = app::ScriptRunner::runOnKeyWindow(*options->script);
         // What the last steps sent (the play-history record of a player just
         // left) reaches the server before the process ends.
-        core::MainLoop::main().runUntil([] { return LMQHttpAdepter::requestsInFlight() == 0; }, kLastRequestsSeconds);
-        if (activity)
-            activity->windowClosed();
+        core::MainLoop::main().runUntil([] { return LMQHttpAdepter::requestsInFlight() == 0; },
+            app::ScriptRunner::kLastRequestsSeconds);
         // The application state ticks on a queue of its own: stopped here, it
         // no longer reads what the end of the process is tearing down.
         LMQManager::sharedInstance()->stop();

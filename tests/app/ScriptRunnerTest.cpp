@@ -202,6 +202,24 @@ TEST_F(ScriptRunnerTest, WaitingForATextGoesOnOnceItShowsAndFailsWithItsLineWhen
     EXPECT_EQ(reports.back(), "line 1: \"连接\" still showed after 2 seconds");
 }
 
+TEST_F(ScriptRunnerTest, AStoppedRunEndsTheStepUnderWayAtOnceAndRunsNoMore)
+{
+    // Stopped two seconds into a wait of ten minutes (the window closed).
+    const double start = clock().now();
+    core::MainLoop::main().after(2.0, [this] { runner->stop("the window was closed"); });
+    EXPECT_EQ(runner->runText("wait 1\nwait \"从未出现\" 600\ntap \"连接\"\n"), 1);
+    EXPECT_LT(clock().now() - start, 2.1);
+    EXPECT_EQ(reports, (std::vector<std::string> { "line 2: the window was closed: the script stops here" }));
+    EXPECT_TRUE(runner->isStopped());
+
+    // Stopped between steps: the next one does not run.
+    reports.clear();
+    EXPECT_EQ(runner->runText("\ntap \"连接\"\n"), 1);
+    EXPECT_EQ(reports, (std::vector<std::string> { "line 2: the window was closed: the script stops here" }));
+    advance(2);
+    EXPECT_EQ(status->text(), "已断开") << "the tap never happened";
+}
+
 TEST_F(ScriptRunnerTest, WaitingForATextToGoGoesOnOnceItIsGoneAndFailsWhenItStays)
 {
     status->setText("连接中");

@@ -98,6 +98,17 @@ TEST_F(DesktopInputTest, KeysAndTheInputMethodTypeIntoTheFieldBeingEdited)
     // Text that is not UTF-8 is not typed.
     g_signal_emit_by_name(shown->inputMethod(), "commit", "\xff\xfe");
     EXPECT_EQ(field->text(), "a新闻联");
+
+    // The arrow keys, Home and End move the caret, and typing goes there.
+    key(XK_Left);
+    key(XK_b);
+    EXPECT_EQ(field->text(), "a新闻b联");
+    key(XK_Home);
+    key(XK_c);
+    key(XK_End);
+    key(XK_Right);
+    key(XK_d);
+    EXPECT_EQ(field->text(), "ca新闻b联d");
 }
 
 } // namespace

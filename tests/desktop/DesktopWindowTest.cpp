@@ -2,6 +2,9 @@
 // the device profile's size and scale, turned for landscape screens.
 #include "DesktopFixture.h"
 
+#include "platform/core/Application.h"
+#include "platform/core/NotificationCenter.h"
+#include "platform/desktop/WindowActivity.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Image.h"
@@ -10,6 +13,9 @@
 #include "platform/ui/ViewController.h"
 
 #include <cairo.h>
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -229,6 +235,38 @@ TEST_F(DesktopWindowTest, ClosingTheWindowAsksItsOwnerAndAClosedWindowLeavesTheV
     EXPECT_FALSE(shown->isOpen());
     window->addSubview(View::create({ 0, 0, 10, 10 })); // nobody paints, nothing breaks
     pumpFor(0.1);
+}
+
+TEST_F(DesktopWindowTest, RestoredUnderThePointerAndFocusedTheApplicationBecomesActiveAndStaysSo)
+{
+    show();
+    desktop::WindowActivity activity(*shown);
+    std::vector<std::string> notices;
+    auto& center = core::NotificationCenter::defaultCenter();
+    for (const char* name : { core::kAppWillResignActive, core::kAppDidEnterBackground, core::kAppWillEnterForeground,
+             core::kAppDidBecomeActive }) {
+        center.addObserver(this, name, [&notices](const core::Notification& n) { notices.push_back(n.name); });
+    }
+    auto& application = core::Application::shared();
+
+    // The pointer rests over the window. Minimised, the window loses the
+    // focus to the desktop; restored, it first has the focus the pointer
+    // gives it, and focused it trades that for its own in one burst.
+    pointerTo({ 100, 100 });
+    settle();
+    x.iconify(xWindow);
+    EXPECT_TRUE(pumpUntil([&] { return application.state() == core::Application::State::Background; }));
+    notices.clear();
+    x.restore(xWindow);
+    x.sync();
+    x.focus(xWindow);
+    EXPECT_TRUE(pumpUntil([&] { return application.state() == core::Application::State::Active; }));
+    settle();
+    EXPECT_EQ(notices, (std::vector<std::string> { core::kAppWillEnterForeground, core::kAppDidBecomeActive }));
+    EXPECT_EQ(application.state(), core::Application::State::Active);
+
+    center.removeObserver(this);
+    application.setState(core::Application::State::Active);
 }
 
 } // namespace

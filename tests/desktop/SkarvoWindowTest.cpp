@@ -172,6 +172,16 @@ protected:
         return m_folder / name;
     }
 
+    // The application's window once it shows (60 s at most), or 0.
+    static unsigned long waitForWindow(const test::XServer& x)
+    {
+        unsigned long window = 0;
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!(window = x.findWindow("Skarvo")) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        return window;
+    }
+
     // What the X server shows of the application's window once the player
     // has turned it (empty before), and the window found on the way.
     test::ScreenPicture turnedWindow(const test::XServer& x, unsigned long& window) const
@@ -352,10 +362,7 @@ TEST_F(SkarvoWindowTest, TheWindowGivesTheDesktopTheApplicationsIconAndClass)
         << windowed.error();
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
-    unsigned long window = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!(window = x.findWindow("Skarvo")) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    const unsigned long window = waitForWindow(x);
     ASSERT_NE(window, 0u) << "the window never showed\n" << windowed.err();
 
     // The desktop picks the size it needs: the small ones for a title bar,
@@ -498,16 +505,20 @@ TEST_F(SkarvoWindowTest, MinimisedThePlayerPausesAndTheSamplerHoldsItsTaskRestor
     ASSERT_FALSE(pollTurnedWindow(x, window, [](const test::ScreenPicture&) { return true; }, 180).empty())
         << "the player never turned the window\n" << windowed.err();
     x.focus(window);
+    // The pointer rests over the window: restored, the window first has the
+    // focus the pointer gives it, then its own in the same burst of events.
+    x.movePointer(window, 200, 200);
 
     // Minimised while the clip plays, then restored and focused. The clip
     // lasts four seconds: should it have ended before the application went
     // to the background, becoming active starts it again from its start,
     // and the window is minimised once more.
     std::string away, back;
+    std::size_t shown = 0;
     for (int round = 0; round < 3 && away.find("playback pauses") == std::string::npos; ++round) {
         ASSERT_FALSE(pollTurnedWindow(x, window, showsTheClip, 90).empty())
             << "the clip's picture never showed in the window\n" << windowed.err();
-        const std::size_t shown = appLog().size();
+        shown = appLog().size();
         x.iconify(window);
         ASSERT_NE(waitForLog("application did enter background", shown), std::string::npos) << appLog().substr(shown);
         x.restore(window);
@@ -544,6 +555,11 @@ TEST_F(SkarvoWindowTest, MinimisedThePlayerPausesAndTheSamplerHoldsItsTaskRestor
     EXPECT_FALSE(pollTurnedWindow(x, window, [&](const test::ScreenPicture& picture) {
         return showsTheClip(picture) && movingBand(picture).differingPixels(band) > 100;
     }, 90).empty()) << "the picture stood still after the window came back";
+    // Long after the restore's events were handled: still no resign since.
+    const std::string since = appLog().substr(shown);
+    EXPECT_EQ(since.find("application will resign active", since.find("application will enter foreground")),
+        std::string::npos)
+        << since;
 
     backFromThePlayer(x, window, m_folder / "back.png");
     EXPECT_EQ(windowed.wait(60), 0) << windowed.err();
@@ -556,12 +572,7 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowTerminatesTheApplication)
     ASSERT_TRUE(windowed.start({ "--run-for", "600" }, env(nowhere.baseUrl()), m_folder.string())) << windowed.error();
     test::XServer x;
     ASSERT_TRUE(x.isOpen());
-    unsigned long window = 0;
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!window && std::chrono::steady_clock::now() < limit) {
-        window = x.findWindow("Skarvo");
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
+    const unsigned long window = waitForWindow(x);
     ASSERT_TRUE(window) << windowed.err();
 
     // The close button: the application leaves the screen and terminates.
@@ -572,6 +583,49 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowTerminatesTheApplication)
     EXPECT_TRUE(inOrder(placesIn(end, { "window closed", "application will resign active",
         "application did enter background", "application will terminate" })))
         << log;
+}
+
+TEST_F(SkarvoWindowTest, ClosingTheWindowOrAStopSignalDuringAScriptEndsTheRunAtOnce)
+{
+    test::ClosedPort nowhere;
+    // The close button once the window shows, and SIGTERM as soon as the
+    // application starts (before its window shows): the step under way
+    // ends, the script fails there, and the application leaves the screen
+    // and terminates.
+    struct Way {
+        bool close;
+        const char* logged;
+        const char* reported;
+    };
+    for (const Way& way : { Way { true, "window closed", "line 1: the window was closed: the script stops here" },
+             Way { false, "window run: signal 15", "line 1: signal 15 arrived: the script stops here" } }) {
+        SCOPED_TRACE(way.logged);
+        const std::size_t before = appLog().size();
+        SkarvoProcess windowed;
+        // A script that would wait ten minutes for a text that never shows.
+        ASSERT_TRUE(windowed.start({ "--script", write("long.txt", "wait \"从未出现\" 600\n").string() },
+            env(nowhere.baseUrl()), m_folder.string()))
+            << windowed.error();
+        if (way.close) {
+            test::XServer x;
+            ASSERT_TRUE(x.isOpen());
+            const unsigned long window = waitForWindow(x);
+            ASSERT_TRUE(window) << windowed.err();
+            x.askToClose(window);
+        } else {
+            const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+            while (windowed.err().find(" starting: ") == std::string::npos && std::chrono::steady_clock::now() < limit)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            ASSERT_TRUE(windowed.signal(SIGTERM));
+        }
+        EXPECT_EQ(windowed.wait(60), 1) << windowed.err();
+        EXPECT_NE(windowed.err().find(way.reported), std::string::npos) << windowed.err();
+        const std::string log = appLog().substr(before);
+        const std::string end = log.substr(std::min(log.find(way.logged), log.size()));
+        EXPECT_TRUE(inOrder(placesIn(end, { way.logged, "application will resign active",
+            "application did enter background", "application will terminate" })))
+            << log;
+    }
 }
 
 } // namespace

@@ -69,7 +69,8 @@ protected:
 
 TEST_F(SearchScreensTest, AKeywordIsSearchedPagedOpenedAndKeptOverARestart)
 {
-    // Page 1 ends with "Mountain News"; pulling the list's foot brings page 2.
+    // Page 1 ends with "Mountain News"; pulling the list's foot brings page 2,
+    // which starts with "River News".
     ASSERT_EQ(run(std::string(kTabBar) + kHeaderSearchTap
                   + "wait screen \"LMQSearchViewController\"\n"
                     "type \"news\"\n"
@@ -78,7 +79,7 @@ TEST_F(SearchScreensTest, AKeywordIsSearchedPagedOpenedAndKeptOverARestart)
                     "wait images\n"
                     "snapshot search-results.png\n"
                     "scroll \"Mountain News\"\n"
-                    "drag 160 500 160 150\n"
+                    "pull up\n"
                     "wait \"River News\"\n"
                     "scroll \"Family News\"\n"
                     "tap \"Family News\"\n"

@@ -13,6 +13,7 @@
 #include "platform/ui/RichTextView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/PulsingHalo.h"
 #include "platform/ui/RefreshControl.h"
 #include "platform/ui/ScrollView.h"
@@ -117,6 +118,8 @@ Driver::Driver(std::shared_ptr<ui::Window> window)
 
 std::shared_ptr<ui::Window> Driver::window() const
 {
+    if (m_stopped)
+        return nullptr;
     return m_window ? m_window : ui::Window::keyWindow();
 }
 
@@ -414,7 +417,6 @@ void Driver::drag(ui::Point from, ui::Point to)
     if (!win)
         return;
     win->sendTouch(ui::TouchPhase::Began, from);
-    settle();
     moveFinger(*win, from, { to });
     win->sendTouch(ui::TouchPhase::Ended, to);
     settle();
@@ -422,6 +424,15 @@ void Driver::drag(ui::Point from, ui::Point to)
 
 void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::Point>& path)
 {
+    // On the real clock nothing else runs between the finger going down and
+    // its moving past where a drag starts: however long a busy machine keeps
+    // this process waiting there, the finger is not taken for one resting on
+    // what it touched (a list hands such a touch to the button under it
+    // after ScrollView::kContentTouchDelay, and then does not follow it). On
+    // a manual clock nothing falls due unless the clock is moved.
+    bool started = manualClock();
+    if (started)
+        settle();
     ui::Point at = from;
     for (const ui::Point& goal : path) {
         const double length = std::hypot(goal.x - at.x, goal.y - at.y);
@@ -429,10 +440,16 @@ void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::P
         for (int i = 1; i <= steps; ++i) {
             // A finger's moves arrive a frame apart, whichever clock runs:
             // their pace is what a released drag's speed is measured from.
-            wait(kDragStepTime);
+            if (started)
+                wait(kDragStepTime);
+            else
+                core::Clock::current()->sleepFor(kDragStepTime);
             const double f = static_cast<double>(i) / steps;
-            win.sendTouch(ui::TouchPhase::Moved, { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f });
-            settle();
+            const ui::Point to { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f };
+            win.sendTouch(ui::TouchPhase::Moved, to);
+            started = started || std::hypot(to.x - from.x, to.y - from.y) >= ui::PanGestureRecognizer::kMinimumMovement;
+            if (started)
+                settle();
         }
         at = goal;
     }
@@ -440,6 +457,8 @@ void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::P
 
 void Driver::wait(double seconds)
 {
+    if (m_stopped)
+        return;
     if (!(seconds > 0)) {
         settle();
         return;
@@ -449,7 +468,7 @@ void Driver::wait(double seconds)
         return;
     }
     // Nothing to look at: asleep until a task, a timer or an event comes.
-    core::MainLoop::main().runUntil([] { return false; }, seconds, -1);
+    core::MainLoop::main().runUntil([this] { return m_stopped; }, seconds, -1);
 }
 
 bool Driver::waitForText(const std::string& text, double limitSeconds)
@@ -469,16 +488,23 @@ bool Driver::waitForScreen(const std::string& name, double limitSeconds)
 
 bool Driver::waitUntil(const std::function<bool()>& done, double limitSeconds)
 {
+    if (m_stopped)
+        return false;
     if (done())
         return true;
     // What is waited for changes in the main loop's tasks and the window's
     // events, which wake the wait; now and then a look for what time alone
     // changes (an animation that ends without a frame of the window).
-    if (!manualClock())
-        return core::MainLoop::main().runUntil(done, std::max(0.0, limitSeconds), kTimeChangesRecheck);
+    if (!manualClock()) {
+        core::MainLoop::main().runUntil([&] { return m_stopped || done(); }, std::max(0.0, limitSeconds),
+            kTimeChangesRecheck);
+        return !m_stopped && done();
+    }
     // A frame at a time, so that the run goes on right after it happens.
-    for (double waited = 0; waited < limitSeconds; waited += kDragStepTime) {
+    for (double waited = 0; waited < limitSeconds && !m_stopped; waited += kDragStepTime) {
         core::MainLoop::main().advance(std::min(kDragStepTime, limitSeconds - waited));
+        if (m_stopped)
+            return false;
         if (done())
             return true;
     }
@@ -699,7 +725,6 @@ void Driver::dragWithoutThrow(ui::Point from, ui::Point to)
     }
     path.push_back(to);
     win->sendTouch(ui::TouchPhase::Began, from);
-    settle();
     moveFinger(*win, from, path);
     // Resting before lifting throws nothing.
     wait(0.15);

@@ -33,7 +33,14 @@ public:
     Driver() = default;
     explicit Driver(std::shared_ptr<ui::Window> window);
 
+    // None once stopped.
     std::shared_ptr<ui::Window> window() const;
+
+    // Ends the driving now (the window it drives has been closed): the wait
+    // under way returns at once, and from then on every wait answers false
+    // at once and nothing is found, tapped or typed. Main thread.
+    void stop() { m_stopped = true; }
+    bool isStopped() const { return m_stopped; }
 
     // The text a view shows: a label's text, a button's current title, a text
     // field's text (its placeholder while empty); none for other views.
@@ -165,8 +172,8 @@ private:
     // Whether a touch at the window point would land on a progress overlay.
     bool coveredByProgressOverlay(ui::Point point) const;
 
-    // Moves a finger that is down at `from` through each point of `path` in
-    // turn, as drag does.
+    // Moves a finger just put down at `from` through each point of `path`
+    // in turn, as drag does.
     void moveFinger(ui::Window& window, ui::Point from, const std::vector<ui::Point>& path);
     // A drag that rests before lifting; a short one goes a little past and
     // back so that it still counts as a drag.
@@ -197,6 +204,7 @@ private:
     std::vector<std::pair<std::shared_ptr<ui::View>, std::string>> visibleTextViews() const;
 
     std::shared_ptr<ui::Window> m_window;
+    bool m_stopped { false };
 };
 
 } // namespace automation

@@ -33,6 +33,7 @@ const std::vector<Setting>& settings()
         { "SKARVO_CAMERA_FRAMES", &Config::cameraFrames },
         { "SKARVO_NETWORK", &Config::network },
         { "SKARVO_IMAGE_CACHE_MB", nullptr, &Config::imageCacheMB, 4096 },
+        { "SKARVO_LOCATION", &Config::location },
         { "SKARVO_SCREEN_WIDTH", nullptr, &Config::screenWidth, 10000 },
         { "SKARVO_SCREEN_HEIGHT", nullptr, &Config::screenHeight, 10000 },
         { "SKARVO_SCREEN_SCALE", nullptr, &Config::screenScale, 10 },

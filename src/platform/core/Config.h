@@ -6,10 +6,11 @@
 namespace core {
 
 // The platform's settings: where the system keeps its files and finds its
-// resources and photos, what stands in for the microphone and the camera, the network it
-// reports, the memory kept for decoded pictures, and the device profile of the phone it stands in for. Read once through core::Settings (the
-// environment, then <config>/skarvo.conf), else the defaults. The
-// application's own settings (servers, keys) are not here.
+// resources and photos, what stands in for the microphone and the camera, the
+// network and the position it reports, the memory kept for decoded pictures,
+// and the device profile of the phone it stands in for. Read once through
+// core::Settings (the environment, then <config>/skarvo.conf), else the
+// defaults. The application's own settings (servers, keys) are not here.
 struct Config {
     std::string home;             // SKARVO_HOME (empty: XDG folders)
     std::string photosFolder;     // SKARVO_PHOTOS, the phone's photo library (empty: <data>/photos)
@@ -34,6 +35,9 @@ struct Config {
     // SKARVO_IMAGE_CACHE_MB: the decoded pictures the image loader keeps in
     // memory for reuse, in MB of pixels (4 bytes each).
     double imageCacheMB { 64 };
+    // SKARVO_LOCATION: "LAT,LON" in degrees, the fixed position the location
+    // service reports ("": none).
+    std::string location;
     // Device profile.
     double screenWidth { 320 };   // SKARVO_SCREEN_WIDTH (points)
     double screenHeight { 568 };  // SKARVO_SCREEN_HEIGHT

@@ -133,6 +133,18 @@ struct DesktopWindowSignals {
             return self->m_keyboard->press(KeyboardInput::Key::Return);
         case GDK_KEY_BackSpace:
             return self->m_keyboard->press(KeyboardInput::Key::Backspace);
+        case GDK_KEY_Left:
+        case GDK_KEY_KP_Left:
+            return self->m_keyboard->press(KeyboardInput::Key::Left);
+        case GDK_KEY_Right:
+        case GDK_KEY_KP_Right:
+            return self->m_keyboard->press(KeyboardInput::Key::Right);
+        case GDK_KEY_Home:
+        case GDK_KEY_KP_Home:
+            return self->m_keyboard->press(KeyboardInput::Key::Home);
+        case GDK_KEY_End:
+        case GDK_KEY_KP_End:
+            return self->m_keyboard->press(KeyboardInput::Key::End);
         default:
             return FALSE;
         }

@@ -3,6 +3,8 @@
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
+#include <cstdint>
+
 namespace desktop {
 
 KeyboardInput::KeyboardInput(std::weak_ptr<ui::Window> window)
@@ -46,6 +48,18 @@ bool KeyboardInput::press(Key key)
         return true;
     case Key::Backspace:
         field->deleteBackward();
+        return true;
+    case Key::Left:
+        field->moveCaret(-1);
+        return true;
+    case Key::Right:
+        field->moveCaret(1);
+        return true;
+    case Key::Home:
+        field->setCaretPosition(0);
+        return true;
+    case Key::End:
+        field->setCaretPosition(SIZE_MAX);
         return true;
     }
     return false;

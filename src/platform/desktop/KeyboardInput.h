@@ -15,12 +15,13 @@ namespace desktop {
 
 // The desktop's keyboard as the phone's: text that the input method commits
 // (letters, or Chinese characters chosen in its candidate list) is typed into
-// the first responder, Backspace deletes the character before the caret and
-// Return is the keyboard's return key. Nothing happens while no text field
-// is being edited. Main thread.
+// the first responder at the caret, Backspace deletes the character before
+// the caret, the arrow keys, Home and End move the caret and Return is the
+// keyboard's return key. Nothing happens while no text field is being
+// edited. Main thread.
 class KeyboardInput {
 public:
-    enum class Key { Return, Backspace };
+    enum class Key { Return, Backspace, Left, Right, Home, End };
 
     explicit KeyboardInput(std::weak_ptr<ui::Window> window);
 

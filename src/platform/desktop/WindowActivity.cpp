@@ -11,7 +11,19 @@ namespace desktop {
 struct WindowActivitySignals {
     static void activeChanged(GObject* toplevel, GParamSpec*, gpointer data)
     {
-        static_cast<WindowActivity*>(data)->windowFocused(gtk_window_is_active(GTK_WINDOW(toplevel)));
+        auto* self = static_cast<WindowActivity*>(data);
+        const bool active = gtk_window_is_active(GTK_WINDOW(toplevel));
+        self->windowFocused(active);
+        if (!active)
+            self->settleWhenIdle();
+    }
+
+    static gboolean idle(gpointer data)
+    {
+        auto* self = static_cast<WindowActivity*>(data);
+        self->m_idleSource = 0;
+        self->eventsHandled();
+        return G_SOURCE_REMOVE;
     }
 
     static gboolean stateChanged(GtkWidget*, GdkEventWindowState* event, gpointer data)
@@ -44,14 +56,35 @@ WindowActivity::~WindowActivity()
 
 void WindowActivity::forgetWindow()
 {
+    if (m_idleSource)
+        g_source_remove(m_idleSource);
+    m_idleSource = 0;
     if (m_toplevel)
         g_signal_handlers_disconnect_by_data(m_toplevel, this);
     m_toplevel = nullptr;
 }
 
+void WindowActivity::settleWhenIdle()
+{
+    // Below the priority of the desktop's events (and of the main loop's
+    // tasks): it runs once no event is left to read or handle.
+    if (!m_idleSource)
+        m_idleSource = g_idle_add_full(G_PRIORITY_HIGH_IDLE, WindowActivitySignals::idle, this, nullptr);
+}
+
 void WindowActivity::windowFocused(bool focused)
 {
+    if (m_focused && !focused)
+        m_focusLeaving = true;
+    if (focused)
+        m_focusLeaving = false;
     m_focused = focused;
+    apply();
+}
+
+void WindowActivity::eventsHandled()
+{
+    m_focusLeaving = false;
     apply();
 }
 
@@ -77,7 +110,7 @@ void WindowActivity::apply()
     using State = core::Application::State;
     // A minimised window is in the background whatever its focus; a shown
     // one is active while it has the focus.
-    const State wanted = m_iconified ? State::Background : m_focused ? State::Active : State::Inactive;
+    const State wanted = m_iconified ? State::Background : m_focused || m_focusLeaving ? State::Active : State::Inactive;
     core::Application::shared().setState(wanted);
 }
 

@@ -1,12 +1,14 @@
 #include "platform/services/LocationManager.h"
 
+#include "platform/core/Config.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 
 #include <atomic>
-#include <cstdio>
+#include <cmath>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 
 namespace services {
 
@@ -17,16 +19,33 @@ std::atomic<LocationAuthorization> g_authorization { LocationAuthorization::Auth
 std::mutex g_backendMutex;
 LocationManager::Backend g_backend;
 
+// The number in degrees between `from` and `to`; none when there
+// is anything else or it is out of [-limit, limit].
+std::optional<double> degrees(const std::string& text, std::size_t from, std::size_t to, double limit)
+{
+    const std::string part = text.substr(from, to - from);
+    char* end = nullptr;
+    const double value = std::strtod(part.c_str(), &end);
+    if (part.empty() || end != part.c_str() + part.size() || !std::isfinite(value) || std::abs(value) > limit)
+        return std::nullopt;
+    return value;
+}
+
 std::optional<Location> fixedLocationSetting()
 {
-    const char* text = std::getenv("SKARVO_LOCATION");
-    if (!text || !*text)
+    const std::string& text = core::Config::current().location;
+    if (text.empty())
         return std::nullopt;
-    Location location;
-    if (std::sscanf(text, "%lf,%lf", &location.latitude, &location.longitude) != 2) {
-        SK_LOG_WARN("SKARVO_LOCATION is not \"LAT,LON\"; no position is reported");
+    const std::size_t comma = text.find(',');
+    const auto latitude = comma == std::string::npos ? std::nullopt : degrees(text, 0, comma, 90);
+    const auto longitude = comma == std::string::npos ? std::nullopt : degrees(text, comma + 1, text.size(), 180);
+    if (!latitude || !longitude) {
+        SK_LOG_WARN("SKARVO_LOCATION is not \"LAT,LON\" in degrees; no position is reported");
         return std::nullopt;
     }
+    Location location;
+    location.latitude = *latitude;
+    location.longitude = *longitude;
     return location;
 }
 

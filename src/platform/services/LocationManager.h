@@ -12,8 +12,9 @@ namespace services {
 
 // The phone's location service. There is no GPS here: a backend decides what
 // a started manager reports. The default backend reports the fixed position of
-// the SKARVO_LOCATION setting ("LAT,LON") once per start, or nothing when it is
-// unset; tests replace the backend and deliver positions by hand.
+// the SKARVO_LOCATION setting (core::Config, "LAT,LON" in degrees) once per
+// start, or nothing when it is unset or not such a position; tests replace
+// the backend and deliver positions by hand.
 class LocationManager : public std::enable_shared_from_this<LocationManager> {
 public:
     using Backend = std::function<void(LocationManager&)>; // called on each start

@@ -195,8 +195,10 @@ void RefreshControl::endRefreshing()
     const Point offset = scroll->contentOffset();
     if (m_edge == Edge::Top && offset.y < scroll->minimumContentOffset().y)
         scroll->setContentOffset({ offset.x, scroll->minimumContentOffset().y });
-    else if (m_edge == Edge::Bottom && offset.y > scroll->maximumContentOffset().y)
-        scroll->setContentOffset({ offset.x, scroll->maximumContentOffset().y });
+    else if (m_edge == Edge::Bottom)
+        // Not at once: the rows the strip made room for usually come in
+        // right after it stops, and then the content is where they show.
+        scroll->bounceBackInside();
 }
 
 void RefreshControl::layoutSubviews()

@@ -300,6 +300,15 @@ void ScrollView::panTouchUp(bool)
         settle(offset, false);
 }
 
+void ScrollView::bounceBackInside()
+{
+    if (m_dragging || m_motion != Motion::None)
+        return;
+    const Point offset = contentOffset();
+    if (clampedOffset(offset) != offset)
+        settle(offset, false);
+}
+
 void ScrollView::panBegan()
 {
     stopMotion();
@@ -512,6 +521,14 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
         }
         return true;
     }
+    // An edge that moved past the content while it sprang back to it (rows
+    // or an inset added under a bounce) has brought it back inside: it
+    // stays where it was shown.
+    const double edge = axis.edge < 0 ? minimum : maximum;
+    if (axis.edge != 0 && edge != axis.target && position >= minimum && position <= maximum) {
+        axis.kind = Axis::Kind::Idle;
+        return false;
+    }
     // Critically damped spring towards the target, from (start, velocity).
     const double omega = axis.omega;
     const double d = axis.start - axis.target;
@@ -519,7 +536,6 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
     const double decay = std::exp(-omega * tau);
     position = axis.target + (d + c * tau) * decay;
     const double v = (c - omega * (d + c * tau)) * decay;
-    const double edge = axis.edge < 0 ? minimum : maximum;
     if (axis.edge != 0 && edge != axis.target) {
         // The edge moved (insets changed under a bounce): aim at the new one.
         axis.start = position;

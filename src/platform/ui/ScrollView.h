@@ -67,6 +67,11 @@ public:
     Point maximumContentOffset() const;
     // Scrolls the least needed to show `rect` (content coordinates), within the range.
     void scrollRectToVisible(const Rect& rect, bool animated);
+    // Content at rest past an edge (an inset taken away) goes back inside
+    // as a bounce does, following the edge while it moves: content or an
+    // inset added meanwhile that takes the edge past the content stops it
+    // where it is. Content inside the edges stays.
+    void bounceBackInside();
 
     // Behaviour.
     bool isScrollEnabled() const { return m_scrollEnabled; }

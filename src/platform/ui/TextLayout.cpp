@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <vector>
 
@@ -211,6 +212,28 @@ int TextLayout::lineCount() const
 bool TextLayout::isTruncated() const
 {
     return m_impl->truncated;
+}
+
+double TextLayout::caretOffset(std::size_t index) const
+{
+    PangoLayout* layout = m_impl->layout;
+    const auto length = static_cast<std::size_t>(std::strlen(pango_layout_get_text(layout)));
+    PangoRectangle strong;
+    pango_layout_get_cursor_pos(layout, static_cast<int>(std::min(index, length)), &strong, nullptr);
+    return static_cast<double>(strong.x) / PANGO_SCALE;
+}
+
+std::size_t TextLayout::caretIndexAt(double x) const
+{
+    PangoLayout* layout = m_impl->layout;
+    const char* text = pango_layout_get_text(layout);
+    int index = 0;
+    int trailing = 0;
+    const double clamped = std::clamp(x, -1e6, 1e6);
+    pango_layout_xy_to_index(layout, static_cast<int>(std::lround(clamped * PANGO_SCALE)), 0, &index, &trailing);
+    // A position on a character's trailing half is the caret after it.
+    const char* at = g_utf8_offset_to_pointer(text + index, trailing);
+    return static_cast<std::size_t>(at - text);
 }
 
 void TextLayout::draw(Canvas& canvas, Point origin, const Color& color) const

@@ -5,6 +5,7 @@
 #include "platform/ui/Geometry.h"
 #include "platform/ui/TextStyle.h"
 
+#include <cstddef>
 #include <memory>
 #include <string>
 
@@ -47,6 +48,17 @@ public:
     Size exactSize() const;
     int lineCount() const;
     bool isTruncated() const;
+
+    // Caret positions on the first line, for a layout without a width (an
+    // editable line of text). Positions are byte offsets into the text as
+    // laid out (text that was not valid UTF-8 is laid out repaired, each bad
+    // byte as U+FFFD); x is in points from the layout's left edge.
+    // Where the caret stands before the byte at `index` (the end for an
+    // index past it).
+    double caretOffset(std::size_t index) const;
+    // The caret position nearest to `x`, between two characters as the
+    // text shows them (never inside a cluster of combining characters).
+    std::size_t caretIndexAt(double x) const;
 
     // Draws with the top-left of the layout box at `origin`. With a width,
     // alignment places each line within it.

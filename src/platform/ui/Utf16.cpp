@@ -83,15 +83,20 @@ std::optional<std::string> Utf16::replace(const std::string& utf8, TextRange ran
     return utf8.substr(0, *begin) + replacement + utf8.substr(*end);
 }
 
-std::size_t Utf16::lastCharacterLength(const std::string& utf8)
+std::string Utf16::repaired(const std::string& utf8)
 {
-    std::size_t last = 0;
+    std::string out;
+    out.reserve(utf8.size());
     for (std::size_t i = 0; i < utf8.size();) {
         const Step step = stepAt(utf8, i);
+        const bool bad = utf8[i] == '\0' || (step.bytes == 1 && static_cast<unsigned char>(utf8[i]) >= 0x80);
+        if (bad)
+            out += "\uFFFD";
+        else
+            out.append(utf8, i, step.bytes);
         i += step.bytes;
-        last = step.units;
     }
-    return last;
+    return out;
 }
 
 } // namespace ui

@@ -25,8 +25,10 @@ public:
     // The text with `range` replaced; none when the range is out of bounds or
     // splits a character.
     static std::optional<std::string> replace(const std::string& utf8, TextRange range, const std::string& replacement);
-    // Units taken by the last character (1, or 2 for a surrogate pair); 0 for empty text.
-    static std::size_t lastCharacterLength(const std::string& utf8);
+    // The text with each byte that is not valid UTF-8, and each NUL, as
+    // U+FFFD (as text layout shows them): every UTF-16 position stays where
+    // it was.
+    static std::string repaired(const std::string& utf8);
 };
 
 } // namespace ui

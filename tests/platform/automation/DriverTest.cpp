@@ -9,6 +9,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PanGestureRecognizer.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/TextFieldDelegate.h"
@@ -19,9 +20,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -218,6 +221,28 @@ TEST_F(DriverTest, ADragOnTheRealClockMovesAtAFingersPace)
     // 10 points a sixtieth of a second apart: 600 points a second at most.
     EXPECT_GT(velocity.y, 100);
     EXPECT_LE(velocity.y, 610);
+}
+
+TEST_F(DriverTest, ADragOnTheRealClockMovesTheListUnderItHoweverBusyTheMachine)
+{
+    // A list whose content is a button: a finger that rests on it for a
+    // moment before moving gives the button the touch, and the list stays.
+    auto list = ScrollView::create({ 0, 200, 320, 300 });
+    list->setContentSize({ 320, 1000 });
+    auto row = Button::create(ButtonType::Custom, { 0, 0, 320, 1000 });
+    list->addSubview(row);
+    screen->view()->addSubview(list);
+    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    automation::Driver driver(window);
+    // The main thread is held up longer than that moment just as the
+    // finger goes down (a busy machine does that to the whole process).
+    core::MainLoop::main().post([] { std::this_thread::sleep_for(std::chrono::milliseconds(250)); });
+    driver.drag({ 160, 450 }, { 160, 250 });
+    const double moved = list->contentOffset().y;
+    list->setContentOffset(list->contentOffset()); // stops what the release set going
+    core::Clock::setCurrent(m_clock);
+    EXPECT_GT(moved, 150);
+    EXPECT_FALSE(row->isHighlighted());
 }
 
 TEST_F(DriverTest, ShowsAScreenWhereTheUserWouldSeeIt)

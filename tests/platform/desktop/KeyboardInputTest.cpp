@@ -41,7 +41,21 @@ TEST_F(KeyboardInputTest, TypingReachesOnlyTheFieldBeingEdited)
 
     field->resignFirstResponder();
     EXPECT_FALSE(keyboard.commit("体育"));
+    EXPECT_FALSE(keyboard.press(desktop::KeyboardInput::Key::Left));
     EXPECT_EQ(field->text(), "新闻联播");
+
+    // The caret keys move where typing goes.
+    ASSERT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(keyboard.press(desktop::KeyboardInput::Key::Left));
+    EXPECT_TRUE(keyboard.commit("x"));
+    EXPECT_EQ(field->text(), "新闻联x播");
+    EXPECT_TRUE(keyboard.press(desktop::KeyboardInput::Key::Home));
+    EXPECT_TRUE(keyboard.commit("《"));
+    EXPECT_TRUE(keyboard.press(desktop::KeyboardInput::Key::Right));
+    EXPECT_TRUE(keyboard.press(desktop::KeyboardInput::Key::Backspace));
+    EXPECT_TRUE(keyboard.press(desktop::KeyboardInput::Key::End));
+    EXPECT_TRUE(keyboard.commit("》"));
+    EXPECT_EQ(field->text(), "《闻联x播》");
 }
 
 } // namespace

@@ -49,7 +49,8 @@ protected:
 };
 
 // What the window does, one letter a step: f/u its focus comes and goes,
-// i/r it is minimised and restored, c its run ends.
+// i/r it is minimised and restored, c its run ends; '.' ends a burst of
+// window events (they have all been handled).
 void act(desktop::WindowActivity& activity, char step)
 {
     switch (step) {
@@ -58,6 +59,7 @@ void act(desktop::WindowActivity& activity, char step)
     case 'i': activity.windowIconified(true); break;
     case 'r': activity.windowIconified(false); break;
     case 'c': activity.windowClosed(); break;
+    case '.': activity.eventsHandled(); break;
     default: FAIL() << step;
     }
 }
@@ -71,22 +73,33 @@ TEST_F(WindowActivityTest, TheWindowsFocusAndMinimisingPostThePhonesNoticesInIts
     };
     const Case cases[] = {
         // Losing the focus, then minimised; restored, then focused.
-        { "ui", { "resign", "background" }, Application::State::Background },
-        { "uirf", { "resign", "background", "foreground", "active" }, Application::State::Active },
+        { "u.i.", { "resign", "background" }, Application::State::Background },
+        { "u.i.r.f.", { "resign", "background", "foreground", "active" }, Application::State::Active },
         // Restored without the focus: in the foreground, not yet active.
-        { "uir", { "resign", "background", "foreground" }, Application::State::Inactive },
+        { "u.i.r.", { "resign", "background", "foreground" }, Application::State::Inactive },
         // Minimised before the focus went: the steps between are posted all the same.
         { "i", { "resign", "background" }, Application::State::Background },
         { "ir", { "resign", "background", "foreground", "active" }, Application::State::Active },
         // The focus coming and going while minimised changes nothing.
-        { "iufu", { "resign", "background" }, Application::State::Background },
+        { "i.u.f.u.", { "resign", "background" }, Application::State::Background },
         // Focus alone: resigning and becoming active, no background.
-        { "ufuf", { "resign", "active", "resign", "active" }, Application::State::Active },
+        { "u.f.u.f.", { "resign", "active", "resign", "active" }, Application::State::Active },
+        // A focus lost counts once its burst is handled, and only when it
+        // did not come back in it: restored under the pointer, the window
+        // has the pointer's focus, loses it and gets the real one at once.
+        { "u", {}, Application::State::Active },
+        { "u.", { "resign" }, Application::State::Inactive },
+        { "uf.", {}, Application::State::Active },
+        { "u.i.rf.uf.", { "resign", "background", "foreground", "active" }, Application::State::Active },
+        { "ufu.", { "resign" }, Application::State::Inactive },
+        // A window unmapped loses its focus in the same burst.
+        { "ui.", { "resign", "background" }, Application::State::Background },
         // What does not change posts nothing: the application starts active.
         { "ffrr", {}, Application::State::Active },
         // The end: out of sight first, then terminating; nothing afterwards.
         { "c", { "resign", "background", "terminate" }, Application::State::Background },
-        { "uic", { "resign", "background", "terminate" }, Application::State::Background },
+        { "u.i.c", { "resign", "background", "terminate" }, Application::State::Background },
+        { "uc.", { "resign", "background", "terminate" }, Application::State::Background },
         { "cfrc", { "resign", "background", "terminate" }, Application::State::Background },
     };
     for (const Case& c : cases) {

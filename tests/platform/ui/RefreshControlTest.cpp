@@ -181,6 +181,33 @@ TEST_F(RefreshControlTest, FooterFiresWhenTheUserPullsPastTheEndOnly)
     EXPECT_EQ(refreshes, 1);
 }
 
+TEST_F(RefreshControlTest, ThePageAPullUpBroughtShowsUnderTheOldEndWhetherItCameDuringOrAfterTheBounce)
+{
+    auto footer = attachFooter(table, [this] { ++refreshes; });
+    const double oldEnd = 30 * 44; // where the next page's first row goes
+    for (const bool afterTheBounce : { false, true }) {
+        SCOPED_TRACE(afterTheBounce ? "after the bounce" : "during the bounce");
+        rows->count = 30;
+        table->reloadData();
+        table->setContentOffset(table->maximumContentOffset());
+        pushUp(300);
+        ASSERT_TRUE(footer->isRefreshing());
+        if (afterTheBounce)
+            advance(1);
+        // As a screen answers: the strip stops, then the rows come in. The
+        // list stays where it was, the new page's first row where the strip
+        // was, neither back over it nor on through the new page.
+        const double shown = table->contentOffset().y;
+        footer->endRefreshing();
+        rows->count = 40;
+        table->reloadData();
+        advance(1);
+        EXPECT_FALSE(table->isDecelerating());
+        EXPECT_EQ(table->contentOffset().y, shown);
+        EXPECT_GT(shown + 440, oldEnd + 20);
+    }
+}
+
 TEST_F(RefreshControlTest, FooterUnderShortContentSitsAtTheBottomEdge)
 {
     rows->count = 3;
@@ -191,7 +218,8 @@ TEST_F(RefreshControlTest, FooterUnderShortContentSitsAtTheBottomEdge)
     EXPECT_EQ(refreshes, 1);
     advance(1);
     EXPECT_DOUBLE_EQ(table->contentOffset().y, RefreshControl::kBottomHeight);
-    footer->endRefreshing();
+    footer->endRefreshing(); // no rows came: the content eases back
+    advance(1);
     EXPECT_EQ(table->contentOffset(), Point(0, 0));
 }
 

@@ -1,4 +1,6 @@
+#include "platform/automation/Driver.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
 
@@ -7,7 +9,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -197,6 +201,137 @@ TEST_F(TextFieldTest, FocusMovesBetweenFieldsWithoutHidingTheKeyboard)
     EXPECT_EQ(window->firstResponder(), nullptr);
     EXPECT_FALSE(other->isEditing());
     EXPECT_EQ(keyboard.back(), "hide");
+}
+
+// Where the snapshot shows dark ink (the black text; the caret is blue)
+// inside `area`, in window points.
+std::optional<Rect> inkIn(const automation::Driver& driver, const Rect& area)
+{
+    const auto png = driver.snapshotPng();
+    const auto picture = Image::fromData(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
+    if (!picture)
+        return std::nullopt;
+    const double scale = picture->pixelSize().width / driver.window()->bounds().width();
+    std::optional<Rect> ink;
+    for (int y = static_cast<int>(area.minY() * scale); y < static_cast<int>(area.maxY() * scale); ++y) {
+        for (int x = static_cast<int>(area.minX() * scale); x < static_cast<int>(area.maxX() * scale); ++x) {
+            const Color c = picture->pixelAt(x, y);
+            if (c.r > 0.5 || c.g > 0.5 || c.b > 0.5)
+                continue;
+            const Rect dot { x / scale, y / scale, 1 / scale, 1 / scale };
+            ink = ink ? ink->unionWith(dot) : dot;
+        }
+    }
+    return ink;
+}
+
+TEST_F(TextFieldTest, TheTextScrollsToKeepTheCaretInViewAndATapPutsTheCaretWhereItShows)
+{
+    window->setBackgroundColor(Color::white());
+    automation::Driver driver(window);
+    const Rect shown = field->frame();
+    ASSERT_TRUE(driver.tap(field));
+    ASSERT_TRUE(field->isEditing());
+
+    // Far wider than the field: the letter typed last, at the caret, shows
+    // at the field's right end, just before the caret.
+    ASSERT_TRUE(driver.type("A" + std::string(60, ' ')));
+    ASSERT_TRUE(driver.type("B"));
+    const Rect caret = field->convertRectToView(field->caretRect(), nullptr);
+    EXPECT_TRUE(shown.contains(caret)) << caret.x() << " " << caret.maxX();
+    auto ink = inkIn(driver, shown);
+    ASSERT_TRUE(ink) << "the character at the caret is out of sight";
+    EXPECT_GT(ink->minX(), shown.midX());
+    EXPECT_NEAR(ink->maxX(), caret.minX(), 3);
+
+    // A tap amid the spaces puts the caret where the finger was, in the
+    // scrolled text: what is typed then shows there.
+    const Point finger { shown.minX() + 60, shown.midY() };
+    driver.tap(finger);
+    EXPECT_LT(field->caretPosition(), 61u);
+    EXPECT_NEAR(field->convertRectToView(field->caretRect(), nullptr).midX(), finger.x, 3);
+    ASSERT_TRUE(driver.type("C"));
+    EXPECT_EQ(field->text().size(), 63u);
+    EXPECT_EQ(field->text().find('C'), field->caretPosition() - 1);
+    ink = inkIn(driver, { finger.x - 20, shown.minY(), 40, shown.height() });
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->midX(), finger.x, 8);
+
+    // Done editing, the text shows from its start again, also one set by
+    // code (its caret at the end). A tap begins editing there, the caret
+    // where the finger was and the text unmoved.
+    field->resignFirstResponder();
+    field->setText("A" + std::string(60, ' ') + "B");
+    ink = inkIn(driver, shown);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->minX(), shown.minX(), 2);
+    driver.tap(finger);
+    ASSERT_TRUE(field->isEditing());
+    EXPECT_NEAR(field->convertRectToView(field->caretRect(), nullptr).midX(), finger.x, 3);
+    ink = inkIn(driver, shown);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->minX(), shown.minX(), 2);
+
+    // A text that comes to fit shows from its start too.
+    field->setCaretPosition(SIZE_MAX);
+    ASSERT_GT(field->caretRect().minX(), shown.width() - 10);
+    for (int i = 0; i < 55; ++i)
+        field->deleteBackward();
+    ink = inkIn(driver, shown);
+    ASSERT_TRUE(ink);
+    EXPECT_NEAR(ink->minX(), shown.minX(), 2);
+}
+
+TEST_F(TextFieldTest, TypingAndDeletingActAtTheCaret)
+{
+    ASSERT_TRUE(field->becomeFirstResponder());
+    field->setText("机顶😀盒");
+    EXPECT_EQ(field->caretPosition(), 5u); // setText: at the end
+
+    // The emoji is one character of two units, never split.
+    EXPECT_TRUE(field->moveCaret(-1));
+    EXPECT_EQ(field->caretPosition(), 4u);
+    EXPECT_TRUE(field->moveCaret(-1));
+    EXPECT_EQ(field->caretPosition(), 2u);
+    field->setCaretPosition(3);
+    EXPECT_EQ(field->caretPosition(), 2u);
+    EXPECT_TRUE(field->insertText("a"));
+    EXPECT_EQ(field->text(), "机顶a😀盒");
+    EXPECT_EQ(field->caretPosition(), 3u);
+    EXPECT_TRUE(field->moveCaret(1));
+    EXPECT_TRUE(field->deleteBackward());
+    EXPECT_EQ(field->text(), "机顶a盒");
+    EXPECT_EQ(delegate->ranges.back(), (TextRange { 3, 2 }));
+    EXPECT_EQ(field->caretPosition(), 3u);
+
+    // At the ends: nothing moves, nothing is deleted before the start.
+    field->setCaretPosition(SIZE_MAX);
+    EXPECT_EQ(field->caretPosition(), 4u);
+    EXPECT_FALSE(field->moveCaret(1));
+    EXPECT_TRUE(field->moveCaret(-10));
+    EXPECT_EQ(field->caretPosition(), 0u);
+    EXPECT_FALSE(field->deleteBackward());
+    EXPECT_EQ(field->text(), "机顶a盒");
+
+    // Bytes that are not UTF-8 (from a server) show as U+FFFD, a unit each,
+    // and the caret stands between the characters as they show.
+    field->setText("a\xff\xfe" "b");
+    double left = -1;
+    for (std::size_t at = 0; at <= 4; ++at) {
+        field->setCaretPosition(at);
+        EXPECT_GT(field->caretRect().minX(), left) << at;
+        left = field->caretRect().minX();
+    }
+    field->setText("机顶a盒");
+    field->setCaretPosition(0);
+
+    // A change the delegate refuses leaves the caret; the clear button puts it at the start.
+    delegate->forbidden = "x";
+    EXPECT_FALSE(field->insertText("x"));
+    EXPECT_EQ(field->caretPosition(), 0u);
+    field->setClearButtonMode(TextFieldViewMode::Always);
+    EXPECT_TRUE(field->pressClearButton());
+    EXPECT_EQ(field->caretPosition(), 0u);
 }
 
 } // namespace
