@@ -3,8 +3,11 @@
 #include "additions/Global.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "model/LMQPhotoItemModel.h"
 #include "platform/core/Error.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/ThumbnailWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
@@ -47,12 +50,28 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile)
     return picture;
 }
 
-void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
+std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr<ui::CollectionView>& grid,
+    std::function<std::vector<std::shared_ptr<LMQPhotoItemModel>>()> items, double side)
+{
+    auto sourceAt = [items = std::move(items), side](long index) -> std::optional<services::ThumbnailWindow::Source> {
+        const auto listed = items();
+        if (index < 0 || index >= static_cast<long>(listed.size()) || !listed[static_cast<std::size_t>(index)]->isLocal())
+            return std::nullopt;
+        const std::string path = LMQAppState::sharedInstance()->fileRootPath() + listed[static_cast<std::size_t>(index)]->path();
+        return services::ThumbnailWindow::Source { "file:" + path + "#" + std::to_string(std::lround(side)),
+            [path, side] { return Global::getImageSize(path, "", { side, side }); } };
+    };
+    return services::ThumbnailWindow::create(grid, std::move(sourceAt), services::ThumbnailMaker::sharedInstance());
+}
+
+bool showLocalThumbnail(services::ThumbnailWindow& thumbnails, const std::shared_ptr<ui::ImageView>& view, long index,
                         std::shared_ptr<ui::Image> placeholder)
 {
-    const std::string key = "file:" + path + "#" + std::to_string(std::lround(side));
-    services::ImageLoader::sharedInstance().setImageMadeBy(view, key,
-        [path, side] { return Global::getImageSize(path, "", { side, side }); }, std::move(placeholder));
+    if (!thumbnails.show(view, index, std::move(placeholder)))
+        return false;
+    // A tile reused from a photo of the server's: its download must not land here.
+    services::ImageLoader::sharedInstance().cancel(view.get());
+    return true;
 }
 
 std::string messageOf(const core::Error& error, const std::string& fallback)
