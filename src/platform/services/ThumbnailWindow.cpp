@@ -11,16 +11,16 @@
 namespace services {
 
 std::shared_ptr<ThumbnailWindow> ThumbnailWindow::create(const std::shared_ptr<ui::CollectionView>& grid,
-    SourceAt sourceAt, std::shared_ptr<ThumbnailMaker> maker, long marginLines)
+    SourcesAt sourcesAt, std::shared_ptr<ThumbnailMaker> maker, long marginLines)
 {
     return std::shared_ptr<ThumbnailWindow>(
-        new ThumbnailWindow(grid, std::move(sourceAt), std::move(maker), marginLines));
+        new ThumbnailWindow(grid, std::move(sourcesAt), std::move(maker), marginLines));
 }
 
-ThumbnailWindow::ThumbnailWindow(const std::shared_ptr<ui::CollectionView>& grid, SourceAt sourceAt,
+ThumbnailWindow::ThumbnailWindow(const std::shared_ptr<ui::CollectionView>& grid, SourcesAt sourcesAt,
     std::shared_ptr<ThumbnailMaker> maker, long marginLines)
     : m_grid(grid)
-    , m_sourceAt(std::move(sourceAt))
+    , m_sourcesAt(std::move(sourcesAt))
     , m_maker(maker ? std::move(maker) : ThumbnailMaker::create())
     , m_marginLines(std::max(0L, marginLines))
 {
@@ -46,7 +46,7 @@ bool ThumbnailWindow::show(const std::shared_ptr<ui::ImageView>& view, long inde
     if (!view)
         return false;
     std::erase_if(m_shown, [](const auto& entry) { return entry.second.view.expired(); });
-    auto source = m_sourceAt ? m_sourceAt(index) : std::nullopt;
+    auto source = sourceAt(index);
     if (!source) {
         m_shown.erase(view.get());
         return false;
@@ -91,12 +91,21 @@ std::vector<long> ThumbnailWindow::wantedItems(ui::CollectionView& grid) const
     return wanted;
 }
 
+std::optional<ThumbnailWindow::Source> ThumbnailWindow::sourceAt(long index) const
+{
+    if (!m_sourcesAt)
+        return std::nullopt;
+    auto sources = m_sourcesAt({ index });
+    return sources.empty() ? std::nullopt : std::move(sources.front());
+}
+
 void ThumbnailWindow::want()
 {
     auto grid = m_grid.lock();
+    const auto wanted = grid ? wantedItems(*grid) : std::vector<long> {};
+    auto sources = m_sourcesAt && !wanted.empty() ? m_sourcesAt(wanted) : std::vector<std::optional<Source>> {};
     std::vector<ThumbnailMaker::Job> jobs;
-    for (long index : grid ? wantedItems(*grid) : std::vector<long> {}) {
-        auto source = m_sourceAt ? m_sourceAt(index) : std::nullopt;
+    for (auto& source : sources) {
         if (!source)
             continue;
         jobs.push_back({ source->key, std::move(source->make),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace ui {
 class CollectionView;
@@ -35,13 +36,16 @@ public:
         // Runs on the maker's worker: captures what it reads.
         ThumbnailMaker::Make make;
     };
-    // The thumbnail of the grid's item at an index (section 0); none for an
-    // item whose picture comes another way, or no longer there.
-    using SourceAt = std::function<std::optional<Source>(long index)>;
+    // The thumbnails of the grid's items at `indexes` (section 0), one for
+    // each index: none for an item whose picture comes another way, or no
+    // longer there. Asked for many at once, so a list read under a lock is
+    // read once.
+    using SourcesAt = std::function<std::vector<std::optional<Source>>(const std::vector<long>& indexes)>;
 
     static constexpr long kDefaultMarginLines = 3;
 
-    static std::shared_ptr<ThumbnailWindow> create(const std::shared_ptr<ui::CollectionView>& grid, SourceAt sourceAt,
+    // `maker` null: one of its own.
+    static std::shared_ptr<ThumbnailWindow> create(const std::shared_ptr<ui::CollectionView>& grid, SourcesAt sourcesAt,
         std::shared_ptr<ThumbnailMaker> maker, long marginLines = kDefaultMarginLines);
     ~ThumbnailWindow();
     ThumbnailWindow(const ThumbnailWindow&) = delete;
@@ -62,7 +66,7 @@ public:
     void setMaker(std::shared_ptr<ThumbnailMaker> maker);
 
 private:
-    ThumbnailWindow(const std::shared_ptr<ui::CollectionView>& grid, SourceAt sourceAt,
+    ThumbnailWindow(const std::shared_ptr<ui::CollectionView>& grid, SourcesAt sourcesAt,
         std::shared_ptr<ThumbnailMaker> maker, long marginLines);
 
     struct Shown {
@@ -72,13 +76,14 @@ private:
         // Showing the placeholder while its thumbnail is made.
         bool waiting { false };
     };
+    std::optional<Source> sourceAt(long index) const;
     void want();
     // The items on screen, then those of the margins, nearest first.
     std::vector<long> wantedItems(ui::CollectionView& grid) const;
     void landed(const std::string& key, const std::shared_ptr<ui::Image>& image);
 
     std::weak_ptr<ui::CollectionView> m_grid;
-    SourceAt m_sourceAt;
+    SourcesAt m_sourcesAt;
     std::shared_ptr<ThumbnailMaker> m_maker;
     long m_marginLines;
     std::map<const ui::ImageView*, Shown> m_shown;

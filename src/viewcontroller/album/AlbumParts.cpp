@@ -53,15 +53,23 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile)
 std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr<ui::CollectionView>& grid,
     std::function<std::vector<std::shared_ptr<LMQPhotoItemModel>>()> items, double side)
 {
-    auto sourceAt = [items = std::move(items), side](long index) -> std::optional<services::ThumbnailWindow::Source> {
+    auto sourcesAt = [items = std::move(items), side](const std::vector<long>& indexes) {
+        std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
         const auto listed = items();
-        if (index < 0 || index >= static_cast<long>(listed.size()) || !listed[static_cast<std::size_t>(index)]->isLocal())
-            return std::nullopt;
-        const std::string path = LMQAppState::sharedInstance()->fileRootPath() + listed[static_cast<std::size_t>(index)]->path();
-        return services::ThumbnailWindow::Source { "file:" + path + "#" + std::to_string(std::lround(side)),
-            [path, side] { return Global::getImageSize(path, "", { side, side }); } };
+        const std::string& root = LMQAppState::sharedInstance()->fileRootPath();
+        for (std::size_t n = 0; n < indexes.size(); ++n) {
+            if (indexes[n] < 0 || indexes[n] >= static_cast<long>(listed.size()))
+                continue;
+            const auto& item = listed[static_cast<std::size_t>(indexes[n])];
+            if (!item->isLocal())
+                continue;
+            const std::string path = root + item->path();
+            sources[n] = { "file:" + path + "#" + std::to_string(std::lround(side)),
+                [path, side] { return Global::getImageSize(path, "", { side, side }); } };
+        }
+        return sources;
     };
-    return services::ThumbnailWindow::create(grid, std::move(sourceAt), services::ThumbnailMaker::sharedInstance());
+    return services::ThumbnailWindow::create(grid, std::move(sourcesAt), services::ThumbnailMaker::sharedInstance());
 }
 
 bool showLocalThumbnail(services::ThumbnailWindow& thumbnails, const std::shared_ptr<ui::ImageView>& view, long index,

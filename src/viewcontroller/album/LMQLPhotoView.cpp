@@ -66,16 +66,21 @@ void LMQLPhotoView::didCreate()
     m_photoDLView->setDelegate(weakSelf(this));
     addSubview(m_photoDLView);
     m_thumbnails = services::ThumbnailWindow::create(m_photoDLView,
-        [weak = weakSelf(this)](long index) -> std::optional<services::ThumbnailWindow::Source> {
+        [weak = weakSelf(this)](const std::vector<long>& indexes) {
+            std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
             auto self = weak.lock();
-            if (!self || index < 0 || index >= static_cast<long>(self->assets().size()))
-                return std::nullopt;
+            if (!self)
+                return sources;
             const auto& photos = self->assets();
-            const auto& asset = photos[static_cast<std::size_t>(index)];
-            return services::ThumbnailWindow::Source { asset->url(),
-                [photo = asset->asset()] { return photo ? photo->thumbnail() : nullptr; } };
+            for (std::size_t n = 0; n < indexes.size(); ++n) {
+                if (indexes[n] < 0 || indexes[n] >= static_cast<long>(photos.size()))
+                    continue;
+                const auto& asset = photos[static_cast<std::size_t>(indexes[n])];
+                sources[n] = { asset->url(), [photo = asset->asset()] { return photo ? photo->thumbnail() : nullptr; } };
+            }
+            return sources;
         },
-        services::ThumbnailMaker::create(), kThumbnailMarginLines);
+        nullptr, kThumbnailMarginLines);
 
     const double footerTop = height - kPickerFooter * k;
     m_boxNameLabel = makeLabel({ 0, footerTop + 10 * k, width / 2, 44 * k },

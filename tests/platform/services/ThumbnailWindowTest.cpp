@@ -75,18 +75,24 @@ protected:
     static ui::Color colourOf(long index) { return ui::Color::rgb(static_cast<int>(index), 100, 200); }
     // Items 3, 13, 23... no longer decode; items from 50 on show a picture
     // that comes another way.
-    std::optional<ThumbnailWindow::Source> sourceAt(long index)
+    std::vector<std::optional<ThumbnailWindow::Source>> sourcesAt(const std::vector<long>& indexes)
     {
-        if (index >= 50)
-            return std::nullopt;
-        return ThumbnailWindow::Source { "item" + std::to_string(index), [this, index]() -> std::shared_ptr<ui::Image> {
-                                            ++made;
-                                            if (core::MainLoop::main().isMainThread())
-                                                madeOnMain = true;
-                                            if (index % 10 == 3)
-                                                return nullptr;
-                                            return ui::Image::filled(4, 4, colourOf(index));
-                                        } };
+        std::vector<std::optional<ThumbnailWindow::Source>> sources;
+        for (long index : indexes) {
+            if (index >= 50) {
+                sources.emplace_back();
+                continue;
+            }
+            sources.push_back(ThumbnailWindow::Source { "item" + std::to_string(index), [this, index]() -> std::shared_ptr<ui::Image> {
+                ++made;
+                if (core::MainLoop::main().isMainThread())
+                    madeOnMain = true;
+                if (index % 10 == 3)
+                    return nullptr;
+                return ui::Image::filled(4, 4, colourOf(index));
+            } });
+        }
+        return sources;
     }
 
     Grid& makeGrid(const std::shared_ptr<ThumbnailMaker>& maker)
@@ -98,7 +104,7 @@ protected:
         layout->setMinimumInteritemSpacing(0);
         grid->view = ui::CollectionView::create({ 0, 0, 100, 100 }, layout);
         grid->view->registerCellClass<Tile>("tile");
-        grid->thumbnails = ThumbnailWindow::create(grid->view, [this](long index) { return sourceAt(index); }, maker);
+        grid->thumbnails = ThumbnailWindow::create(grid->view, [this](const std::vector<long>& indexes) { return sourcesAt(indexes); }, maker);
         grid->view->setDataSource(grid);
         window->addSubview(grid->view);
         grid->view->reloadData();
