@@ -56,7 +56,7 @@ std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr
     auto sourcesAt = [items = std::move(items), side](const std::vector<long>& indexes) {
         std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
         const auto listed = items();
-        const std::string& root = LMQAppState::sharedInstance()->fileRootPath();
+        const std::string root = LMQAppState::sharedInstance()->fileRootPath();
         for (std::size_t n = 0; n < indexes.size(); ++n) {
             if (indexes[n] < 0 || indexes[n] >= static_cast<long>(listed.size()))
                 continue;
