@@ -8,6 +8,7 @@
 #include "platform/services/ExternalURLOpener.h"
 #include "platform/services/ImageCache.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -50,9 +51,10 @@ protected:
     {
         AppStateFixture::SetUp();
         LMQRemoteManager::setSharedInstance(nullptr); // no key of another test in flight
-        // No picture, download or decode of another test: its downloads went to
-        // another transport and would never end here.
+        // No picture, download, decode or thumbnail of another test: its
+        // downloads went to another transport and would never end here.
         services::ImageLoader::sharedInstance().reset();
+        services::ThumbnailMaker::setSharedInstance(nullptr);
         ui::Application::sharedApplication().reset();
         makeWindow();
         services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
@@ -68,6 +70,7 @@ protected:
         ui::Application::sharedApplication().reset();
         LMQRemoteManager::setSharedInstance(nullptr);
         services::ImageLoader::sharedInstance().reset();
+        services::ThumbnailMaker::setSharedInstance(nullptr);
         AppStateFixture::TearDown();
     }
 

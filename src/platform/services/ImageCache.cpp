@@ -31,7 +31,7 @@ std::size_t configuredBudget()
 
 ImageCache::ImageCache(std::string folder, std::size_t budgetBytes)
     : m_folder(folder.empty() ? core::Paths::join(core::Paths::cachesDir(), "images") : std::move(folder))
-    , m_budget(budgetBytes > 0 ? budgetBytes : configuredBudget())
+    , m_memory(budgetBytes > 0 ? budgetBytes : configuredBudget())
 {
     core::NotificationCenter::defaultCenter().addObserver(this, core::kAppDidReceiveMemoryWarning,
                                                           [this](const core::Notification&) { clearMemory(); });
@@ -64,21 +64,17 @@ std::size_t ImageCache::bytesOf(const ui::Image& image)
 std::shared_ptr<ui::Image> ImageCache::memoryImage(const std::string& url, const DecodeTarget& need)
 {
     std::lock_guard lock(m_mutex);
-    auto found = m_byURL.find(url);
-    if (found == m_byURL.end())
+    const Decoded* kept = m_memory.peek(url);
+    if (!kept || (!kept->whole && !need.isMetBy(*kept->image)))
         return nullptr;
-    auto entry = found->second;
-    if (!entry->whole && !need.isMetBy(*entry->image))
-        return nullptr;
-    m_entries.splice(m_entries.begin(), m_entries, entry);
-    return entry->image;
+    return m_memory.find(url)->image;
 }
 
 std::shared_ptr<ui::Image> ImageCache::memoryImageForURL(const std::string& url) const
 {
     std::lock_guard lock(m_mutex);
-    auto found = m_byURL.find(url);
-    return found == m_byURL.end() ? nullptr : found->second->image;
+    const Decoded* kept = m_memory.peek(url);
+    return kept ? kept->image : nullptr;
 }
 
 void ImageCache::keep(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor)
@@ -86,43 +82,26 @@ void ImageCache::keep(const std::string& url, const std::shared_ptr<ui::Image>& 
     if (!image)
         return;
     std::lock_guard lock(m_mutex);
-    if (auto old = m_byURL.find(url); old != m_byURL.end())
-        dropLocked(old->second);
-    const std::size_t bytes = bytesOf(*image);
-    if (bytes > m_budget)
-        return;
-    while (m_bytes + bytes > m_budget && !m_entries.empty())
-        dropLocked(std::prev(m_entries.end()));
-    m_entries.push_front({ url, image, bytes, !decodedFor.isMetBy(*image) });
-    m_byURL[url] = m_entries.begin();
-    m_bytes += bytes;
-}
-
-void ImageCache::dropLocked(Entries::iterator entry)
-{
-    m_bytes -= entry->bytes;
-    m_byURL.erase(entry->url);
-    m_entries.erase(entry);
+    // One too large for the whole budget is not kept; the URL's older decode goes all the same.
+    m_memory.keep(url, { image, !decodedFor.isMetBy(*image) }, bytesOf(*image));
 }
 
 void ImageCache::clearMemory()
 {
     std::lock_guard lock(m_mutex);
-    m_entries.clear();
-    m_byURL.clear();
-    m_bytes = 0;
+    m_memory.clear();
 }
 
 std::size_t ImageCache::memoryCount() const
 {
     std::lock_guard lock(m_mutex);
-    return m_entries.size();
+    return m_memory.count();
 }
 
 std::size_t ImageCache::memoryBytes() const
 {
     std::lock_guard lock(m_mutex);
-    return m_bytes;
+    return m_memory.bytes();
 }
 
 bool ImageCache::hasBytes(const std::string& url) const
@@ -162,8 +141,7 @@ void ImageCache::remove(const std::string& url)
 {
     {
         std::lock_guard lock(m_mutex);
-        if (auto found = m_byURL.find(url); found != m_byURL.end())
-            dropLocked(found->second);
+        m_memory.remove(url);
     }
     const std::string path = pathForURL(url);
     if (core::Paths::fileExists(path))

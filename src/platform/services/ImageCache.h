@@ -1,14 +1,13 @@
 #pragma once
 
+#include "platform/services/ByteBudgetCache.h"
 #include "platform/services/DecodeTarget.h"
 
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace ui {
 class Image;
@@ -46,7 +45,7 @@ public:
     void clearMemory();
     std::size_t memoryCount() const;
     std::size_t memoryBytes() const;
-    std::size_t budgetBytes() const { return m_budget; }
+    std::size_t budgetBytes() const { return m_memory.budget(); }
     static std::size_t bytesOf(const ui::Image& image);
 
     // Whether bytes are stored for `url` (a look at the folder, no reading).
@@ -65,23 +64,15 @@ public:
     static std::string fileNameForURL(std::string_view url);
 
 private:
-    struct Entry {
-        std::string url;
+    struct Decoded {
         std::shared_ptr<ui::Image> image;
-        std::size_t bytes { 0 };
         // Asking for more than it was decoded at cannot give more.
         bool whole { false };
     };
-    using Entries = std::list<Entry>; // most recently used first
-
-    void dropLocked(Entries::iterator entry);
 
     std::string m_folder;
-    std::size_t m_budget { 0 };
     mutable std::mutex m_mutex; // workers and a memory warning from any thread
-    Entries m_entries;
-    std::unordered_map<std::string, Entries::iterator> m_byURL;
-    std::size_t m_bytes { 0 };
+    ByteBudgetCache<Decoded> m_memory;
 };
 
 } // namespace services

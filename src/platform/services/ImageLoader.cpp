@@ -125,14 +125,6 @@ void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, unsigned s
          });
 }
 
-void ImageLoader::setImageMadeBy(const std::shared_ptr<ui::ImageView>& view, const std::string& key, Maker make,
-                                 std::shared_ptr<ui::Image> placeholder)
-{
-    if (!view || !make)
-        return;
-    load(view, -1, key, DecodeTarget::forView(*view), std::move(placeholder), false, {}, showIn(view), std::move(make));
-}
-
 void ImageLoader::cancel(const ui::View* view)
 {
     for (auto it = m_targets.begin(); it != m_targets.end();) {
@@ -153,7 +145,7 @@ void ImageLoader::sweep()
 
 void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const std::string& url,
                        const DecodeTarget& size, std::shared_ptr<ui::Image> placeholder, bool showIndicator,
-                       Completion completion, Apply apply, Maker make)
+                       Completion completion, Apply apply)
 {
     sweep();
     const TargetKey key { view.get(), state };
@@ -167,9 +159,7 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
     // Only a picture already decoded shows at once: anything else would
     // decode here, on the main loop.
     std::shared_ptr<ui::Image> cached;
-    if (make)
-        cached = m_cache->memoryImageForURL(url);
-    else if (isNetworkURL(url))
+    if (isNetworkURL(url))
         cached = m_cache->memoryImage(url, size);
     if (cached) {
         apply(cached);
@@ -178,7 +168,7 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
         return;
     }
     apply(placeholder);
-    if (!make && !isNetworkURL(url)) {
+    if (!isNetworkURL(url)) {
         if (completion)
             completion(nullptr, loaderError(kImageLoaderBadURL, "not an http(s) URL"));
         return;
@@ -222,7 +212,7 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
         if (completion)
             completion(image, error);
     };
-    request(url, { size, std::move(landed) }, std::move(make));
+    request(url, { size, std::move(landed) });
 }
 
 void ImageLoader::loadImage(const std::string& url, Completion completion, DecodeTarget size)
@@ -240,7 +230,7 @@ void ImageLoader::loadImage(const std::string& url, Completion completion, Decod
     request(url, { size, std::move(completion) });
 }
 
-void ImageLoader::request(const std::string& url, Waiter waiter, Maker maker)
+void ImageLoader::request(const std::string& url, Waiter waiter)
 {
     if (auto running = m_inFlight.find(url); running != m_inFlight.end()) {
         running->second.waiters.push_back(std::move(waiter));
@@ -249,9 +239,7 @@ void ImageLoader::request(const std::string& url, Waiter waiter, Maker maker)
     Fetch& fetch = m_inFlight[url];
     fetch.waiters.push_back(std::move(waiter));
     fetch.started = core::Clock::current()->now();
-    if (maker)
-        make(url, std::move(maker));
-    else if (m_cache->hasBytes(url))
+    if (m_cache->hasBytes(url))
         readDisk(url);
     else
         download(url);
@@ -266,21 +254,6 @@ DecodeTarget ImageLoader::sizeFor(const std::string& url) const
     for (const auto& waiter : it->second.waiters)
         size = size.joined(waiter.size);
     return size;
-}
-
-void ImageLoader::make(const std::string& key, Maker maker)
-{
-    std::weak_ptr<bool> alive = m_alive;
-    m_queue->async([this, alive, key, maker = std::move(maker)] {
-        auto image = maker();
-        core::MainLoop::main().post([this, alive, key, image] {
-            if (alive.expired())
-                return;
-            // Made at the size it is shown at: it stands for every size.
-            deliver(key, image, DecodeTarget::whole(),
-                    image ? std::nullopt : std::optional(loaderError(kImageLoaderCannotDecode, "no picture made")));
-        });
-    });
 }
 
 void ImageLoader::readDisk(const std::string& url)

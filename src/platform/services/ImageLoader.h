@@ -54,7 +54,6 @@ inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
 class ImageLoader {
 public:
     using Completion = std::function<void(const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error)>;
-    using Maker = std::function<std::shared_ptr<ui::Image>()>;
 
     // Picture downloads give up after this long without a byte, and after
     // this long in all however their bytes trickle in.
@@ -77,13 +76,6 @@ public:
     void setImage(const std::shared_ptr<ui::Button>& button, unsigned state, const std::string& url,
                   std::shared_ptr<ui::Image> placeholder = nullptr, bool showIndicator = false,
                   Completion completion = {}, std::optional<DecodeTarget> size = std::nullopt);
-    // A picture of the application's own files (a thumbnail of a photo kept
-    // for upload): the placeholder at once, then what `make` returns, run on
-    // the loader's worker and kept in the memory cache under `key` (which
-    // names the picture and its size). `make` answering none keeps the
-    // placeholder. Re-targeting as for a URL.
-    void setImageMadeBy(const std::shared_ptr<ui::ImageView>& view, const std::string& key, Maker make,
-                        std::shared_ptr<ui::Image> placeholder = nullptr);
     // Forgets what `view` waits for (all button states).
     void cancel(const ui::View* view);
 
@@ -126,10 +118,8 @@ private:
     using Apply = std::function<void(const std::shared_ptr<ui::Image>&)>;
 
     void load(const std::shared_ptr<ui::View>& view, long state, const std::string& url, const DecodeTarget& size,
-              std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply,
-              Maker make = {});
-    void request(const std::string& url, Waiter waiter, Maker make = {});
-    void make(const std::string& key, Maker maker);
+              std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply);
+    void request(const std::string& url, Waiter waiter);
     void readDisk(const std::string& url);
     void download(const std::string& url);
     void decode(const std::string& url, std::string bytes);

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "platform/services/ByteBudgetCache.h"
+
 #include <cstddef>
-#include <list>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_map>
 
 namespace ui {
 class Image;
@@ -17,40 +17,32 @@ namespace services {
 // used go first. A key can also be known to have no thumbnail (its picture
 // does not decode), so that it is not tried again while it is kept. An
 // entry costs its pixels (4 bytes each) and its key; one larger than the
-// whole budget is not kept. Main thread (or one owner's thread) only.
+// whole budget is not kept. A memory warning empties it. Main thread (or one
+// owner's thread) only: the memory warning comes on the main loop.
 class ThumbnailCache {
 public:
     explicit ThumbnailCache(std::size_t budgetBytes);
+    ~ThumbnailCache();
+    ThumbnailCache(const ThumbnailCache&) = delete;
+    ThumbnailCache& operator=(const ThumbnailCache&) = delete;
 
     // Known: the thumbnail, or null for one that does not decode; none for
     // a key not kept. Counts as a use.
     std::optional<std::shared_ptr<ui::Image>> find(const std::string& key);
-    bool contains(const std::string& key) const { return m_index.contains(key); }
+    bool contains(const std::string& key) const { return m_entries.contains(key); }
     // Keeps `image` (null: no thumbnail) under `key`, the most recently
     // used, and lets the least recently used go while over the budget.
     void store(const std::string& key, std::shared_ptr<ui::Image> image);
-    void clear();
+    void clear() { m_entries.clear(); }
 
-    std::size_t budget() const { return m_budget; }
-    std::size_t bytes() const { return m_bytes; }
-    std::size_t count() const { return m_entries.size(); }
+    std::size_t budget() const { return m_entries.budget(); }
+    std::size_t bytes() const { return m_entries.bytes(); }
+    std::size_t count() const { return m_entries.count(); }
     // What an entry costs.
     static std::size_t costOf(const std::string& key, const ui::Image* image);
 
 private:
-    struct Entry {
-        std::string key;
-        std::shared_ptr<ui::Image> image;
-        std::size_t bytes { 0 };
-    };
-    using Entries = std::list<Entry>;
-
-    void remove(Entries::iterator entry);
-
-    std::size_t m_budget;
-    std::size_t m_bytes { 0 };
-    Entries m_entries; // the most recently used first
-    std::unordered_map<std::string, Entries::iterator> m_index;
+    ByteBudgetCache<std::shared_ptr<ui::Image>> m_entries;
 };
 
 } // namespace services

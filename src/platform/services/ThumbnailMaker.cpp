@@ -10,10 +10,35 @@
 
 namespace services {
 
+namespace {
+
+std::shared_ptr<ThumbnailMaker>& shared()
+{
+    static std::shared_ptr<ThumbnailMaker> maker;
+    return maker;
+}
+
+} // namespace
+
 std::shared_ptr<ThumbnailMaker> ThumbnailMaker::create(std::size_t budgetBytes,
     std::shared_ptr<core::DispatchQueue> queue, std::size_t running)
 {
     return std::shared_ptr<ThumbnailMaker>(new ThumbnailMaker(budgetBytes, std::move(queue), running));
+}
+
+const std::shared_ptr<ThumbnailMaker>& ThumbnailMaker::sharedInstance()
+{
+    SK_ASSERT_MAIN_THREAD();
+    auto& maker = shared();
+    if (!maker)
+        maker = create();
+    return maker;
+}
+
+void ThumbnailMaker::setSharedInstance(std::shared_ptr<ThumbnailMaker> maker)
+{
+    SK_ASSERT_MAIN_THREAD();
+    shared() = std::move(maker);
 }
 
 ThumbnailMaker::ThumbnailMaker(std::size_t budgetBytes, std::shared_ptr<core::DispatchQueue> queue,
@@ -30,17 +55,36 @@ std::optional<std::shared_ptr<ui::Image>> ThumbnailMaker::cached(const std::stri
     return m_cache.find(key);
 }
 
+void ThumbnailMaker::add(Waiters& waiters, const void* client, Done done)
+{
+    const bool there = std::any_of(waiters.begin(), waiters.end(), [client](const Waiter& w) { return w.client == client; });
+    if (!there)
+        waiters.push_back({ client, std::move(done) });
+}
+
 void ThumbnailMaker::want(const void* client, std::vector<Job> jobs)
 {
     SK_ASSERT_MAIN_THREAD();
-    std::erase_if(m_waiting, [client](const Waiting& waiting) { return waiting.client == client; });
-    std::set<std::string> named;
-    for (const auto& waiting : m_waiting)
-        named.insert(waiting.job.key);
-    for (auto& job : jobs) {
-        if (!job.make || m_cache.contains(job.key) || m_running.contains(job.key) || !named.insert(job.key).second)
+    for (auto it = m_waiting.begin(); it != m_waiting.end();) {
+        std::erase_if(it->waiters, [client](const Waiter& w) { return w.client == client; });
+        if (!it->waiters.empty()) {
+            ++it;
             continue;
-        m_waiting.push_back({ client, std::move(job) });
+        }
+        m_waitingByKey.erase(it->key);
+        it = m_waiting.erase(it);
+    }
+    for (auto& job : jobs) {
+        if (!job.make || m_cache.contains(job.key))
+            continue;
+        if (auto running = m_running.find(job.key); running != m_running.end()) {
+            add(running->second, client, std::move(job.done));
+        } else if (auto waiting = m_waitingByKey.find(job.key); waiting != m_waitingByKey.end()) {
+            add(waiting->second->waiters, client, std::move(job.done));
+        } else {
+            m_waiting.push_back({ job.key, std::move(job.make), { { client, std::move(job.done) } } });
+            m_waitingByKey.emplace(job.key, std::prev(m_waiting.end()));
+        }
     }
     startMore();
 }
@@ -49,11 +93,12 @@ void ThumbnailMaker::startMore()
 {
     auto& queue = m_queue ? *m_queue : core::DispatchQueue::global();
     while (m_running.size() < m_maxRunning && !m_waiting.empty()) {
-        Job job = std::move(m_waiting.front().job);
+        Waiting next = std::move(m_waiting.front());
+        m_waitingByKey.erase(next.key);
         m_waiting.pop_front();
-        m_running.insert(job.key);
+        m_running[next.key] = std::move(next.waiters);
         // A job that throws ends as one whose picture does not decode, so its place is freed.
-        auto make = [make = std::move(job.make)]() -> std::shared_ptr<ui::Image> {
+        auto make = [make = std::move(next.make)]() -> std::shared_ptr<ui::Image> {
             try {
                 return make();
             } catch (const std::exception& error) {
@@ -62,20 +107,24 @@ void ThumbnailMaker::startMore()
             }
         };
         core::runThenOnMain(weak_from_this(), std::move(make),
-            [key = job.key, done = std::move(job.done)](ThumbnailMaker& self, std::shared_ptr<ui::Image> image) {
-                self.finished(key, std::move(image), done);
-            },
+            [key = next.key](ThumbnailMaker& self, std::shared_ptr<ui::Image> image) { self.finished(key, std::move(image)); },
             queue);
     }
 }
 
-void ThumbnailMaker::finished(const std::string& key, std::shared_ptr<ui::Image> image, const Done& done)
+void ThumbnailMaker::finished(const std::string& key, std::shared_ptr<ui::Image> image)
 {
-    m_running.erase(key);
+    Waiters waiters;
+    if (auto running = m_running.find(key); running != m_running.end()) {
+        waiters = std::move(running->second);
+        m_running.erase(running);
+    }
     ++m_made;
     m_cache.store(key, image);
-    if (done)
-        done(image);
+    for (const auto& waiter : waiters) {
+        if (waiter.done)
+            waiter.done(image);
+    }
     startMore();
 }
 

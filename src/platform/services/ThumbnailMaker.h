@@ -4,12 +4,13 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
+#include <list>
+#include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace core {
@@ -29,8 +30,9 @@ namespace services {
 // no longer names are dropped, so a list flung past thousands of photos
 // leaves a window of jobs, never a backlog. At most `running` jobs are on
 // the worker at once; one already there finishes and its thumbnail is kept.
-// Each job's `done` runs on the main loop once its thumbnail is made (null:
-// the picture does not decode); the cache then knows it too.
+// A key wanted by several clients is made once, and each client's `done`
+// runs on the main loop once its thumbnail is made (null: the picture does
+// not decode); the cache then knows it too.
 //
 // Main thread only; a job's `make` runs on the worker and must touch
 // nothing of the views (it captures what it reads).
@@ -51,11 +53,17 @@ public:
     // `queue` null: the global queue of default priority.
     static std::shared_ptr<ThumbnailMaker> create(std::size_t budgetBytes = kDefaultBudgetBytes,
         std::shared_ptr<core::DispatchQueue> queue = nullptr, std::size_t running = kDefaultRunning);
+    // The application's maker of the thumbnails of its own files (the photos
+    // kept on the phone for upload), shared by the lists that show them.
+    static const std::shared_ptr<ThumbnailMaker>& sharedInstance();
+    // Null: a new one of the defaults on next use (tests start afresh).
+    static void setSharedInstance(std::shared_ptr<ThumbnailMaker> maker);
 
     // The kept thumbnail (null: it does not decode); none when not kept.
     std::optional<std::shared_ptr<ui::Image>> cached(const std::string& key);
     // What `client` wants made, in order: replaces its jobs not yet started.
-    // Keys kept, being made or waiting for another client are skipped.
+    // Keys kept are skipped; one being made, or waiting for another client,
+    // is not made twice: `client` hears of it too.
     void want(const void* client, std::vector<Job> jobs);
     // Drops what `client` waits for (it is going away).
     void forget(const void* client) { want(client, {}); }
@@ -70,18 +78,26 @@ public:
 private:
     ThumbnailMaker(std::size_t budgetBytes, std::shared_ptr<core::DispatchQueue> queue, std::size_t running);
 
-    struct Waiting {
+    struct Waiter {
         const void* client { nullptr };
-        Job job;
+        Done done;
     };
+    using Waiters = std::vector<Waiter>;
+    struct Waiting {
+        std::string key;
+        Make make;
+        Waiters waiters;
+    };
+    static void add(Waiters& waiters, const void* client, Done done);
     void startMore();
-    void finished(const std::string& key, std::shared_ptr<ui::Image> image, const Done& done);
+    void finished(const std::string& key, std::shared_ptr<ui::Image> image);
 
     ThumbnailCache m_cache;
     std::shared_ptr<core::DispatchQueue> m_queue;
     std::size_t m_maxRunning;
-    std::deque<Waiting> m_waiting;
-    std::set<std::string> m_running;
+    std::list<Waiting> m_waiting; // in the order first wanted
+    std::unordered_map<std::string, std::list<Waiting>::iterator> m_waitingByKey;
+    std::map<std::string, Waiters> m_running;
     std::uint64_t m_made { 0 };
 };
 

@@ -3,7 +3,10 @@
 #include "additions/Global.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "manager/LMQAppState.h"
+#include "model/LMQPhotoItemModel.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/ThumbnailWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
@@ -46,12 +49,36 @@ std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile)
     return picture;
 }
 
-void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
+std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr<ui::CollectionView>& grid,
+    std::function<std::vector<std::shared_ptr<LMQPhotoItemModel>>()> items, double side)
+{
+    auto sourcesAt = [items = std::move(items), side](const std::vector<long>& indexes) {
+        std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
+        const auto listed = items();
+        const std::string root = LMQAppState::sharedInstance()->fileRootPath();
+        for (std::size_t n = 0; n < indexes.size(); ++n) {
+            if (indexes[n] < 0 || indexes[n] >= static_cast<long>(listed.size()))
+                continue;
+            const auto& item = listed[static_cast<std::size_t>(indexes[n])];
+            if (!item->isLocal())
+                continue;
+            const std::string path = root + item->path();
+            sources[n] = { "file:" + path + "#" + std::to_string(std::lround(side)),
+                [path, side] { return Global::getImageSize(path, "", { side, side }); } };
+        }
+        return sources;
+    };
+    return services::ThumbnailWindow::create(grid, std::move(sourcesAt), services::ThumbnailMaker::sharedInstance());
+}
+
+bool showLocalThumbnail(services::ThumbnailWindow& thumbnails, const std::shared_ptr<ui::ImageView>& view, long index,
                         std::shared_ptr<ui::Image> placeholder)
 {
-    const std::string key = "file:" + path + "#" + std::to_string(std::lround(side));
-    services::ImageLoader::sharedInstance().setImageMadeBy(view, key,
-        [path, side] { return Global::getImageSize(path, "", { side, side }); }, std::move(placeholder));
+    if (!thumbnails.show(view, index, std::move(placeholder)))
+        return false;
+    // A tile reused from a photo of the server's: its download must not land here.
+    services::ImageLoader::sharedInstance().cancel(view.get());
+    return true;
 }
 
 void endWaiting(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqStateMonitor& state, LMQReqState outcome)

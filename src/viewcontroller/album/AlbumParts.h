@@ -3,12 +3,19 @@
 #include "platform/core/RunThenOnMain.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
+#include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+class LMQPhotoItemModel;
 class LMQReqStateMonitor;
+namespace services {
+class ThumbnailWindow;
+}
 namespace ui {
 class Button;
+class CollectionView;
 class CollectionViewFlowLayout;
 class Image;
 class ImageView;
@@ -34,10 +41,17 @@ std::shared_ptr<ui::CollectionViewFlowLayout> squareTileLayout(double tile, doub
 // picture scaled to cover it and cut to it; touches pass to what lies below.
 std::shared_ptr<ui::ImageView> addCoverPicture(ui::View& tile);
 
-// Shows the photo kept on the phone at `path` cut to a square `side` pixels
-// wide, made on the image loader's worker: `placeholder` until then, and
-// when the file is no picture.
-void showLocalThumbnail(const std::shared_ptr<ui::ImageView>& view, const std::string& path, double side,
+// The thumbnails of the photos kept on the phone among `grid`'s items
+// (`items()`: the list the grid shows), each cut to a square `side` pixels
+// wide by the application's shared ThumbnailMaker, only for the tiles on
+// screen and a few lines around them.
+std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr<ui::CollectionView>& grid,
+    std::function<std::vector<std::shared_ptr<LMQPhotoItemModel>>()> items, double side);
+// From the grid's cell for item `index`: when the item is a photo kept on the
+// phone, `view` shows its thumbnail (`placeholder` until it is made, and when
+// the file is no picture) and the image loader forgets what it had for
+// `view`. False for any other item.
+bool showLocalThumbnail(services::ThumbnailWindow& thumbnails, const std::shared_ptr<ui::ImageView>& view, long index,
                         std::shared_ptr<ui::Image> placeholder);
 
 // A request started with LMQReqStateMonitor::startWithOverlay ended with

@@ -5,7 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/services/PhotoAsset.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/services/ThumbnailWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
@@ -35,14 +35,10 @@ std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame)
 
 LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame)
     : ui::View(frame)
-    , m_thumbnails(services::ThumbnailMaker::create())
 {
 }
 
-LMQLPhotoView::~LMQLPhotoView()
-{
-    m_thumbnails->forget(this);
-}
+LMQLPhotoView::~LMQLPhotoView() = default;
 
 void LMQLPhotoView::didCreate()
 {
@@ -69,6 +65,22 @@ void LMQLPhotoView::didCreate()
     m_photoDLView->setDataSource(weakSelf(this));
     m_photoDLView->setDelegate(weakSelf(this));
     addSubview(m_photoDLView);
+    m_thumbnails = services::ThumbnailWindow::create(m_photoDLView,
+        [weak = weakSelf(this)](const std::vector<long>& indexes) {
+            std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
+            auto self = weak.lock();
+            if (!self)
+                return sources;
+            const auto& photos = self->assets();
+            for (std::size_t n = 0; n < indexes.size(); ++n) {
+                if (indexes[n] < 0 || indexes[n] >= static_cast<long>(photos.size()))
+                    continue;
+                const auto& asset = photos[static_cast<std::size_t>(indexes[n])];
+                sources[n] = { asset->url(), [photo = asset->asset()] { return photo ? photo->thumbnail() : nullptr; } };
+            }
+            return sources;
+        },
+        nullptr, kThumbnailMarginLines);
 
     const double footerTop = height - kPickerFooter * k;
     m_boxNameLabel = makeLabel({ 0, footerTop + 10 * k, width / 2, 44 * k },
@@ -94,7 +106,7 @@ void LMQLPhotoView::reloadData()
 {
     m_photoDLView->reloadData();
     // Fewer tiles, or none, want fewer thumbnails.
-    scheduleThumbnails();
+    m_thumbnails->update();
 }
 
 const LMQAssetList& LMQLPhotoView::assets() const
@@ -103,13 +115,9 @@ const LMQAssetList& LMQLPhotoView::assets() const
     return m_assets ? *m_assets : none;
 }
 
-void LMQLPhotoView::setThumbnailMaker(std::shared_ptr<services::ThumbnailMaker> maker)
+void LMQLPhotoView::setThumbnailMaker(const std::shared_ptr<services::ThumbnailMaker>& maker)
 {
-    if (!maker || maker == m_thumbnails)
-        return;
-    m_thumbnails->forget(this);
-    m_thumbnails = std::move(maker);
-    scheduleThumbnails();
+    m_thumbnails->setMaker(maker);
 }
 
 // ---- Grid ----------------------------------------------------------------------------------
@@ -132,10 +140,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
     asset->setParent(weakSelf(this));
     cell->setIdentifier("pick" + std::to_string(indexPath.row));
     cell->setAsset(asset);
-    // Only a thumbnail already made: making one is a worker's job.
-    auto kept = m_thumbnails->cached(url);
-    cell->imgView()->setImage(kept ? *kept : nullptr);
-    scheduleThumbnails();
+    m_thumbnails->show(cell->imgView(), indexPath.row);
     if (m_isQueued && m_isQueued(url)) {
         cell->setEnable(false);
     } else {
@@ -143,58 +148,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
         cell->selectCell(asset->selected());
     }
     return cell;
-}
-
-// ---- Thumbnails ----------------------------------------------------------------------------
-
-void LMQLPhotoView::scheduleThumbnails()
-{
-    album::updateOnce(weakSelf(this), m_thumbnailsScheduled, &LMQLPhotoView::updateThumbnails);
-}
-
-void LMQLPhotoView::updateThumbnails()
-{
-    const auto& photos = assets();
-    const auto shown = m_photoDLView->indexPathsForVisibleItems();
-    std::vector<services::ThumbnailMaker::Job> jobs;
-    if (!shown.empty()) {
-        const long count = static_cast<long>(photos.size());
-        const long first = std::clamp(shown.front().row, 0L, count);
-        const long last = std::clamp(shown.back().row + 1, first, count); // past the end
-        // A line is as many tiles as lie level with the first one shown.
-        const double lineTop = m_photoDLView->rectForItem(shown.front()).y();
-        const long columns = std::max(1L, static_cast<long>(std::count_if(shown.begin(), shown.end(),
-            [&](const ui::IndexPath& path) { return m_photoDLView->rectForItem(path).y() == lineTop; })));
-        const long margin = kThumbnailMarginLines * columns;
-        std::vector<long> wanted;
-        for (long index = first; index < last; ++index)
-            wanted.push_back(index);
-        for (long index = last; index < std::min(count, last + margin); ++index)
-            wanted.push_back(index);
-        for (long index = first - 1; index >= std::max(0L, first - margin); --index)
-            wanted.push_back(index);
-        for (long index : wanted) {
-            const auto& asset = photos[static_cast<std::size_t>(index)];
-            jobs.push_back({ asset->url(),
-                [photo = asset->asset()] { return photo ? photo->thumbnail() : nullptr; },
-                [weak = weakSelf(this), asset = std::weak_ptr<LMQAsset>(asset)](const std::shared_ptr<ui::Image>& image) {
-                    auto self = weak.lock();
-                    auto photo = asset.lock();
-                    if (self && photo)
-                        self->showThumbnail(photo, image);
-                } });
-        }
-    }
-    m_thumbnails->want(this, std::move(jobs));
-}
-
-void LMQLPhotoView::showThumbnail(const std::shared_ptr<LMQAsset>& asset, const std::shared_ptr<ui::Image>& image)
-{
-    for (const auto& cell : m_photoDLView->visibleCells()) {
-        auto tile = std::dynamic_pointer_cast<LMQLPhotoViewCell>(cell);
-        if (tile && tile->asset() == asset)
-            tile->imgView()->setImage(image);
-    }
 }
 
 // ---- Selection -----------------------------------------------------------------------------

@@ -12,7 +12,8 @@
 
 namespace services {
 class ThumbnailMaker;
-}
+class ThumbnailWindow;
+} // namespace services
 namespace ui {
 class Button;
 class CollectionView;
@@ -27,13 +28,9 @@ class LMQLPhotoViewDelegate;
 // order it was made, one entry per photo) and carries the upload button
 // ("pickerUpload") beside the linked box's name ("boxName"). Photos already queued for the linked box are veiled.
 //
-// Thumbnails: a tile shows its photo's thumbnail when the maker keeps it,
-// else nothing until it is made. After the tiles change (a scroll that
-// brings new ones, a reload) the grid asks the maker for the thumbnails of
-// the tiles on screen, then of kThumbnailMarginLines lines below and above
-// them; what it asked before and no longer needs is dropped. A thumbnail
-// made goes to the tile that shows its photo then, if any: a tile reused for
-// another photo meanwhile never shows an older photo's thumbnail.
+// Thumbnails: a services::ThumbnailWindow over the grid, with
+// kThumbnailMarginLines lines below and above the tiles on screen; a tile
+// shows nothing until its photo's thumbnail is made.
 class LMQLPhotoView : public ui::View,
                       public ui::CollectionViewDataSource,
                       public ui::CollectionViewDelegate,
@@ -55,7 +52,7 @@ public:
     // The screen's own list, not a copy: it grows as the group is read.
     void setAssets(std::shared_ptr<const LMQAssetList> assets) { m_assets = std::move(assets); }
     // Where the thumbnails come from (one of the grid's own until set).
-    void setThumbnailMaker(std::shared_ptr<services::ThumbnailMaker> maker);
+    void setThumbnailMaker(const std::shared_ptr<services::ThumbnailMaker>& maker);
     const std::vector<std::shared_ptr<LMQAsset>>& assetsSelectArray() const { return m_assetsSelectArray; }
     void setQueuedTest(QueuedTest test) { m_isQueued = std::move(test); }
     // Hides the grid, which shows the group table (the grid's back button).
@@ -79,15 +76,10 @@ protected:
 
 private:
     void updateUploadTitle();
-    // After the tiles have changed: one update of the thumbnails wanted.
-    void scheduleThumbnails();
-    void updateThumbnails();
-    void showThumbnail(const std::shared_ptr<LMQAsset>& asset, const std::shared_ptr<ui::Image>& image);
 
     std::weak_ptr<LMQLPhotoViewDelegate> m_delegate;
     std::shared_ptr<const LMQAssetList> m_assets;
-    std::shared_ptr<services::ThumbnailMaker> m_thumbnails;
-    bool m_thumbnailsScheduled { false };
+    std::shared_ptr<services::ThumbnailWindow> m_thumbnails;
     std::vector<std::shared_ptr<LMQAsset>> m_assetsSelectArray;
     QueuedTest m_isQueued;
     std::function<void()> m_onBack;

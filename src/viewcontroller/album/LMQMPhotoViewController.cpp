@@ -124,6 +124,8 @@ void LMQMPhotoViewController::viewDidLoad()
     m_gridView->setDataSource(weakSelf(this));
     m_gridView->setDelegate(weakSelf(this));
     m_defaultView->addSubview(m_gridView);
+    m_localThumbnails = album::localThumbnails(m_gridView, [] { return LMQAppState::sharedInstance()->getPhotoArray(); },
+        static_cast<double>(thumbnailSide()));
 
     buildBottomBar();
 
@@ -372,11 +374,9 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     cell->setIdentifier("tile" + std::to_string(indexPath.row));
     cell->setPhotoItemModel(entry);
 
-    const long side = thumbnailSide();
     auto placeholder = ui::Image::named("mine_picture_history/image_default.png");
-    if (entry->isLocal()) {
-        album::showLocalThumbnail(cell->imgView(), LMQAppState::sharedInstance()->fileRootPath() + entry->path(),
-            static_cast<double>(side), placeholder);
+    if (album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, placeholder)) {
+        // A photo kept on the phone, made here rather than downloaded.
     } else if (entry->path().empty()) {
         services::ImageLoader::sharedInstance().cancel(cell->imgView().get());
         cell->imgView()->setImage(placeholder);

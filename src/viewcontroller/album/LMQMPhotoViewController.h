@@ -20,6 +20,9 @@ class ProgressOverlay;
 namespace core {
 struct Error;
 }
+namespace services {
+class ThumbnailWindow;
+}
 
 class LMQAlbumRequests;
 class LMQPBViewController;
@@ -109,6 +112,7 @@ private:
     std::shared_ptr<ui::Button> m_managerBtn;
     std::shared_ptr<ui::ImageView> m_imgView;
     std::shared_ptr<ui::CollectionView> m_gridView;
+    std::shared_ptr<services::ThumbnailWindow> m_localThumbnails;
     std::shared_ptr<ui::Button> m_uploaderBtn;
     std::shared_ptr<ui::Button> m_endBtn;
     std::shared_ptr<ui::ProgressOverlay> m_progressHUD;

@@ -27,6 +27,8 @@ namespace {
 constexpr double kUploadTile = 96;
 constexpr double kUploadGap = 8;
 constexpr double kUploadFooter = 80;
+// The side of a photo's thumbnail in pixels, in design points.
+constexpr double kThumbnailSide = 200;
 
 } // namespace
 
@@ -89,6 +91,8 @@ void LMQUploaderViewController::viewDidLoad()
     m_collectionView->setDataSource(weakSelf(this));
     m_collectionView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_collectionView);
+    m_localThumbnails = album::localThumbnails(m_collectionView,
+        [] { return LMQAppState::sharedInstance()->getTPhotoArray(); }, kThumbnailSide * k);
 
     const double footerTop = m_collectionView->frame().maxY();
     m_noticeLabel = makeLabel({ 8 * k, footerTop + 10 * k, width - 16 * k, 44 * k }, "",
@@ -126,10 +130,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
     cell->setDelegate(weakSelf(this));
     cell->setPhotoItemModel(item);
 
-    const double side = 200 * designScale();
-    if (item->isLocal()) {
-        album::showLocalThumbnail(cell->imgView(), state->fileRootPath() + item->path(), side, nullptr);
-    } else {
+    if (!album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, nullptr)) {
         services::ImageLoader::sharedInstance().setImage(cell->imgView(), item->path(),
             ui::Image::named("mine_picture_history/image_default.png"), true);
     }

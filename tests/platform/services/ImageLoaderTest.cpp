@@ -546,34 +546,4 @@ TEST_F(ImageLoaderTest, AResetLoaderForgetsItsViewsFetchesAndPictures)
     EXPECT_EQ(calls, 0);
 }
 
-TEST_F(ImageLoaderTest, ThumbnailsOfOurOwnFilesAreMadeOnTheWorkerAndKept)
-{
-    const auto path = std::filesystem::path(home()) / "kept.png";
-    std::atomic<int> made { 0 };
-    std::atomic<bool> onMain { false };
-    auto make = [&] {
-        ++made;
-        onMain = core::MainLoop::main().isMainThread();
-        return Image::filled(8, 8, Color::green());
-    };
-    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
-    loader->setImageMadeBy(view, "file:" + path.string(), make, placeholder);
-    EXPECT_EQ(view->image(), placeholder);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::green());
-    EXPECT_FALSE(onMain);
-
-    // Kept: another view has it at once, made only once.
-    auto other = ImageView::create(Rect { 0, 0, 80, 80 });
-    loader->setImageMadeBy(other, "file:" + path.string(), make, placeholder);
-    EXPECT_EQ(other->image(), view->image());
-    EXPECT_EQ(made.load(), 1);
-
-    // Nothing made: the placeholder stays.
-    auto none = ImageView::create(Rect { 0, 0, 40, 40 });
-    loader->setImageMadeBy(none, "file:missing", [] { return std::shared_ptr<Image>(); }, placeholder);
-    ASSERT_TRUE(settle());
-    EXPECT_EQ(none->image(), placeholder);
-}
-
 } // namespace

@@ -1,6 +1,7 @@
 #include "platform/services/ThumbnailMaker.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/core/NotificationCenter.h"
 #include "platform/services/ThumbnailCache.h"
 #include "platform/ui/Image.h"
 #include "support/CoreFixture.h"
@@ -53,6 +54,18 @@ TEST(ThumbnailCacheTest, KeepsWithinItsBudgetLettingTheLeastRecentlyUsedGo)
     cache.store("huge", square(100));
     EXPECT_FALSE(cache.contains("huge"));
     EXPECT_EQ(cache.bytes(), before);
+}
+
+TEST(ThumbnailCacheTest, AMemoryWarningEmptiesIt)
+{
+    ThumbnailCache cache(1 << 20);
+    cache.store("a", square(10));
+    cache.store("b", nullptr);
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    EXPECT_EQ(cache.count(), 0u);
+    EXPECT_EQ(cache.bytes(), 0u);
+    EXPECT_FALSE(cache.find("a"));
+    EXPECT_FALSE(cache.find("b"));
 }
 
 class ThumbnailMakerTest : public test::CoreFixture {
@@ -120,6 +133,33 @@ TEST_F(ThumbnailMakerTest, DropsTheJobsAClientNoLongerWantsAndRunsAFewAtOnce)
     EXPECT_TRUE(maker->isIdle());
     EXPECT_TRUE(maker->cached("k0"));
     EXPECT_EQ(runs.load(), 5);
+}
+
+// Two lists showing the same photos: each is made once, and each list that
+// still wants it hears of it.
+TEST_F(ThumbnailMakerTest, AKeyWantedByTwoClientsIsMadeOnceForEachThatStillWantsIt)
+{
+    auto maker = ThumbnailMaker::create(1 << 20, held.queue(), 1);
+    const int album = 0;
+    const int list = 0;
+    std::vector<std::string> toAlbum;
+    std::vector<std::string> toList;
+    held.hold();
+    maker->want(&album, jobs(0, 3, &toAlbum)); // k0 on the worker, k1 and k2 waiting
+    maker->want(&list, jobs(0, 3, &toList));
+    EXPECT_EQ(maker->runningCount(), 1u);
+    EXPECT_EQ(maker->waitingCount(), 2u);
+    // The album moves on: what the list still wants stays.
+    maker->want(&album, {});
+    EXPECT_EQ(maker->waitingCount(), 2u);
+    maker->want(&list, jobs(2, 3, &toList));
+    EXPECT_EQ(maker->waitingCount(), 1u);
+
+    held.release();
+    ASSERT_TRUE(waitIdle(*maker));
+    EXPECT_EQ(runs.load(), 2);
+    EXPECT_EQ(toAlbum, std::vector<std::string> { "k0" });
+    EXPECT_EQ(toList, (std::vector<std::string> { "k0", "k2" }));
 }
 
 TEST_F(ThumbnailMakerTest, AJobThatFailsIsKnownNotToDecodeAndFreesItsPlace)

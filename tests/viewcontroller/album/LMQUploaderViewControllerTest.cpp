@@ -2,14 +2,22 @@
 
 #include "manager/LMQUploadTask.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
+#include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RadialProgressView.h"
+#include "support/HeldQueue.h"
 #include "viewcontroller/album/AlbumFixture.h"
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace test {
 namespace {
@@ -47,6 +55,52 @@ protected:
                 return tile;
         }
         return nullptr;
+    }
+
+    // `count` photos kept on the phone for upload, each a picture of its own
+    // colour (colourOf its number) under the application's files.
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> enqueueKeptPhotos(int count)
+    {
+        const std::filesystem::path folder = std::filesystem::path(state->fileRootPath()) / "upload";
+        std::filesystem::create_directories(folder);
+        std::vector<std::shared_ptr<LMQPhotoItemModel>> items;
+        for (int n = 0; n < count; ++n) {
+            const std::string name = "p" + std::to_string(n) + ".png";
+            auto bytes = ui::Image::filled(30, 20, colourOf(n))->pngData();
+            std::ofstream(folder / name, std::ios::binary)
+                .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+            auto item = enqueue(n);
+            item->setPath("upload/" + name);
+            items.push_back(item);
+        }
+        return items;
+    }
+    static ui::Color colourOf(int n) { return ui::Color::rgb(n % 250, 40 + 50 * (n / 250), 160); }
+    static bool showsPhoto(const std::shared_ptr<ui::Image>& picture, int n)
+    {
+        return picture && picture->pixelAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2) == colourOf(n);
+    }
+
+    bool waitForThumbnails(const services::ThumbnailMaker& thumbnails)
+    {
+        const bool idle = core::MainLoop::main().runUntil(
+            [&] { return thumbnails.isIdle() && !core::MainLoop::main().hasPending(); });
+        settle();
+        return idle;
+    }
+
+    // The most tiles the list asks thumbnails for at once: the lines it can
+    // show (one cut at the top and one at the bottom) and three more below
+    // and above them.
+    std::size_t windowOfTiles() const
+    {
+        auto grid = driver.find<ui::CollectionView>("uploads");
+        std::set<double> lefts;
+        for (const auto& tile : grid->visibleCells())
+            lefts.insert(tile->frame().x());
+        const double pitch = grid->rectForItem({ 0, static_cast<long>(lefts.size()) }).y() - grid->rectForItem({ 0, 0 }).y();
+        const auto lines = static_cast<std::size_t>(std::ceil(grid->bounds().height() / pitch)) + 1;
+        return (lines + 2 * 3) * lefts.size();
     }
 
     std::shared_ptr<ui::ViewController> picker;
@@ -218,6 +272,39 @@ TEST_F(UploadListTest, LeavingWithPhotosQueuedKeepsThemQueued)
     ASSERT_TRUE(tapId("back"));
     EXPECT_EQ(root->presentedViewController(), nullptr);
     EXPECT_EQ(state->getTPhotoArray().size(), 1u);
+}
+
+// A fling to the end of a long list makes the thumbnails of the tiles it
+// ends on and of a few lines around them, not one for each photo it passed.
+TEST_F(UploadListTest, AFastScrollThroughALongListMakesNoBacklogOfThumbnails)
+{
+    const auto items = enqueueKeptPhotos(300);
+    test::HeldQueue worker("thumbnails");
+    auto thumbnails = services::ThumbnailMaker::create(services::ThumbnailMaker::kDefaultBudgetBytes, worker.queue());
+    services::ThumbnailMaker::setSharedInstance(thumbnails);
+    auto list = openList();
+    ASSERT_TRUE(waitForThumbnails(*thumbnails));
+    const auto madeOnOpening = thumbnails->madeCount();
+    EXPECT_LE(madeOnOpening, windowOfTiles());
+    ASSERT_TRUE(showsPhoto(tileOf(items[0])->imgView()->image(), 0));
+
+    // While the list flies the worker is busy elsewhere: what the list passed
+    // on the way must not pile up behind it.
+    worker.hold();
+    auto grid = driver.find<ui::CollectionView>("uploads");
+    for (int swipes = 0; swipes < 100 && grid->contentOffset().y < grid->maximumContentOffset().y - 0.5; ++swipes) {
+        ASSERT_TRUE(driver.swipe(grid, 0, -300));
+        settle();
+    }
+    ASSERT_TRUE(tileOf(items.back()));
+    EXPECT_LE(thumbnails->waitingCount() + thumbnails->runningCount(), windowOfTiles() + 2);
+    worker.release();
+    ASSERT_TRUE(waitForThumbnails(*thumbnails));
+
+    // Besides the two on the worker when the list moved, one window.
+    EXPECT_LE(thumbnails->madeCount(), madeOnOpening + 2 + windowOfTiles());
+    for (int n : { 297, 298, 299 })
+        EXPECT_TRUE(showsPhoto(tileOf(items[static_cast<std::size_t>(n)])->imgView()->image(), n)) << n;
 }
 
 } // namespace
