@@ -1,5 +1,6 @@
 #include "platform/automation/Driver.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/TextField.h"
 #include "platform/ui/Window.h"
@@ -208,6 +209,7 @@ TEST_F(TextFieldTest, FocusMovesBetweenFieldsWithoutHidingTheKeyboard)
 std::optional<Rect> inkIn(const automation::Driver& driver, const Rect& area)
 {
     const auto png = driver.snapshotPng();
+    core::MainThreadAllowance readBack; // the test reads the snapshot back
     const auto picture = Image::fromData(std::string_view(reinterpret_cast<const char*>(png.data()), png.size()));
     if (!picture)
         return std::nullopt;
