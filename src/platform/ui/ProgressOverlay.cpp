@@ -107,6 +107,7 @@ void ProgressOverlay::show(bool animated)
     setAlpha(1);
     m_indicator->startAnimating();
     m_showing = true;
+    ++m_shows;
     setNeedsLayout();
 }
 
@@ -138,7 +139,7 @@ bool ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
     }
     show(animated);
     const auto weak = weakSelf(this);
-    core::DispatchQueue::detach([task = std::move(task), weak]() mutable {
+    core::DispatchQueue::detach([task = std::move(task), weak, shows = m_shows]() mutable {
         try {
             task();
         } catch (const std::exception& e) {
@@ -148,18 +149,21 @@ bool ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
         }
         // Let go of what the task holds here, on the worker, before handing back.
         task = nullptr;
-        core::MainLoop::main().post([weak] {
+        core::MainLoop::main().post([weak, shows] {
             if (auto overlay = weak.lock())
-                overlay->taskDidFinish();
+                overlay->taskDidFinish(shows);
         });
     });
     return true;
 }
 
-void ProgressOverlay::taskDidFinish()
+void ProgressOverlay::taskDidFinish(std::uint64_t shows)
 {
     m_taskRunning = false;
-    hide(true);
+    // Shown again since the task began (hidden by hand, then shown for the
+    // next piece of work): that showing is not the task's to end.
+    if (m_shows == shows)
+        hide(true);
 }
 
 } // namespace ui

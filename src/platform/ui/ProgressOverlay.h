@@ -3,6 +3,7 @@
 #include "platform/ui/View.h"
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,8 +42,8 @@ public:
     bool isShowing() const { return m_showing; }
 
     // Shows the overlay and runs `task` on a new worker thread; when it
-    // returns (or throws, which is logged) the overlay hides on the main loop.
-    // The task must not touch views. While an earlier task still runs, a new
+    // returns (or throws, which is logged) the overlay hides on the main loop,
+    // unless it was shown again meanwhile. The task must not touch views. While an earlier task still runs, a new
     // one is refused (false, logged).
     bool showWhileExecuting(std::function<void()> task, bool animated);
     bool isTaskRunning() const { return m_taskRunning.load(); }
@@ -59,7 +60,7 @@ protected:
     explicit ProgressOverlay(const Rect& frame);
 
 private:
-    void taskDidFinish();
+    void taskDidFinish(std::uint64_t shows);
 
     Color m_color { Color(0, 0, 0, 0.5) };
     bool m_square { false };
@@ -67,6 +68,7 @@ private:
     std::weak_ptr<ProgressOverlayDelegate> m_delegate;
     bool m_removeOnHide { false };
     bool m_showing { false };
+    std::uint64_t m_shows { 0 }; // calls of show()
     std::atomic<bool> m_taskRunning { false };
     std::shared_ptr<View> m_panel;
     std::shared_ptr<ActivityIndicator> m_indicator;

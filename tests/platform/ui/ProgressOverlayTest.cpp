@@ -11,6 +11,7 @@
 #include <atomic>
 #include <memory>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,33 @@ TEST_F(ProgressOverlayTest, HidesWhenItsWorkerTaskReturnsAfterSleepingOnTheClock
     EXPECT_FALSE(overlay->isShowing());
     EXPECT_FALSE(overlay->isTaskRunning());
     EXPECT_EQ(delegate->hidden, 1);
+}
+
+// A request ends and hides the overlay at once while its waiting task is
+// still winding down; the next request shows it by hand. The first task's
+// end must not hide the second request's overlay.
+TEST_F(ProgressOverlayTest, ATaskEndingLateLeavesAnOverlayShownAgainForTheNextRequest)
+{
+    std::atomic<bool> release { false };
+    ASSERT_TRUE(overlay->showWhileExecuting(
+        [&release] {
+            while (!release.load())
+                std::this_thread::yield();
+        },
+        false));
+    overlay->hide(false);
+    EXPECT_FALSE(overlay->showWhileExecuting([] {}, false));
+    overlay->show(false);
+
+    release = true;
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return !overlay->isTaskRunning(); }));
+    EXPECT_TRUE(overlay->isShowing());
+    EXPECT_EQ(delegate->hidden, 1);
+
+    // With nothing shown since, a task's end hides the overlay as before.
+    ASSERT_TRUE(overlay->showWhileExecuting([] {}, false));
+    ASSERT_TRUE(waitHidden());
+    EXPECT_EQ(delegate->hidden, 2);
 }
 
 TEST_F(ProgressOverlayTest, AThrowingTaskStillHidesAndRemovalOnHideLetsGo)

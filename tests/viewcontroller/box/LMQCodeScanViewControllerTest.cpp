@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -120,7 +121,9 @@ TEST_F(LMQCodeScanViewControllerTest, ARealCodePictureBecomesTheListsAddRequest)
 
 TEST_F(LMQCodeScanViewControllerTest, TheCamerasPictureShowsInTheWindow)
 {
-    camera->push(codeFrame("not a box"));
+    // A picture without a code: one with a code read before the test looks
+    // would close the scanner.
+    camera->push({ 320, 240, std::vector<std::uint8_t>(320 * 240, 0x80) });
     openScanner<LMQZBarViewController>();
     auto preview = driver.find<ui::ImageView>("preview");
     ASSERT_TRUE(preview);
