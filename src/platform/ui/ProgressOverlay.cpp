@@ -132,11 +132,7 @@ bool ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
 {
     if (!task)
         return false;
-    bool expected = false;
-    if (!m_taskRunning.compare_exchange_strong(expected, true)) {
-        SK_LOG_WARN("progress overlay: a task is already running; the new one is ignored");
-        return false;
-    }
+    ++m_tasks;
     show(animated);
     const auto weak = weakSelf(this);
     core::DispatchQueue::detach([task = std::move(task), weak, shows = m_shows]() mutable {
@@ -159,9 +155,9 @@ bool ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
 
 void ProgressOverlay::taskDidFinish(std::uint64_t shows)
 {
-    m_taskRunning = false;
-    // Shown again since the task began (hidden by hand, then shown for the
-    // next piece of work): that showing is not the task's to end.
+    --m_tasks;
+    // Shown again since the task began (by hand, or for a later task): that
+    // showing is not this task's to end.
     if (m_shows == shows)
         hide(true);
 }

@@ -43,10 +43,12 @@ public:
 
     // Shows the overlay and runs `task` on a new worker thread; when it
     // returns (or throws, which is logged) the overlay hides on the main loop,
-    // unless it was shown again meanwhile. The task must not touch views. While an earlier task still runs, a new
-    // one is refused (false, logged).
+    // unless it was shown again meanwhile (by hand, or for a later task, which
+    // then ends it). The task must not touch views. False for an empty task.
     bool showWhileExecuting(std::function<void()> task, bool animated);
-    bool isTaskRunning() const { return m_taskRunning.load(); }
+    bool isTaskRunning() const { return m_tasks.load() > 0; }
+    // Tasks whose end the main loop has not handled yet.
+    int runningTasks() const { return m_tasks.load(); }
 
     const std::shared_ptr<View>& panel() const { return m_panel; }
     const std::shared_ptr<Label>& label() const { return m_label; }
@@ -69,7 +71,7 @@ private:
     bool m_removeOnHide { false };
     bool m_showing { false };
     std::uint64_t m_shows { 0 }; // calls of show()
-    std::atomic<bool> m_taskRunning { false };
+    std::atomic<int> m_tasks { 0 }; // tasks not yet handed back
     std::shared_ptr<View> m_panel;
     std::shared_ptr<ActivityIndicator> m_indicator;
     std::shared_ptr<Label> m_label;

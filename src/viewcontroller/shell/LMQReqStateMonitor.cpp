@@ -38,15 +38,15 @@ bool LMQReqStateMonitor::isClosed() const
     return m_closed;
 }
 
-bool LMQReqStateMonitor::showOverlayUntilEnded(ui::ProgressOverlay& overlay)
+void LMQReqStateMonitor::showOverlayUntilEnded(ui::ProgressOverlay& overlay)
 {
     auto self = shared_from_this();
-    return overlay.showWhileExecuting([self] { self->waitUntilEnded(); }, true);
+    overlay.showWhileExecuting([self] { self->waitUntilEnded(); }, true);
 }
 
 void LMQReqStateMonitor::startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay)
 {
     set(LMQReqStateRunning);
-    if (overlay && !showOverlayUntilEnded(*overlay))
-        overlay->show(false);
+    if (overlay)
+        showOverlayUntilEnded(*overlay);
 }

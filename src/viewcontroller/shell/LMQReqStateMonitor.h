@@ -32,13 +32,13 @@ public:
     void close();
     bool isClosed() const;
     // Shows the overlay while its worker waits for the end (the worker holds
-    // this monitor, not the screen). False when the overlay is busy already.
-    bool showOverlayUntilEnded(ui::ProgressOverlay& overlay);
+    // this monitor, not the screen).
+    void showOverlayUntilEnded(ui::ProgressOverlay& overlay);
     // A request starts: the state becomes LMQReqStateRunning, then the
     // overlay (if any) shows until the state ends. Running first, so the
     // overlay's worker never reads the end of an earlier request and hides at
-    // once; when the worker of an earlier request is still there, it waits on
-    // this same state and the overlay is only shown again.
+    // once; a worker of an earlier request still winding down leaves the
+    // overlay to the new one.
     void startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay);
 
 private:

@@ -85,8 +85,7 @@ TEST_F(ProgressOverlayTest, HidesWhenItsWorkerTaskReturnsAfterSleepingOnTheClock
         true));
     EXPECT_TRUE(overlay->isShowing());
     EXPECT_TRUE(overlay->isTaskRunning());
-    // A second task while one runs is refused.
-    EXPECT_FALSE(overlay->showWhileExecuting([] {}, true));
+    EXPECT_FALSE(overlay->showWhileExecuting({}, true)) << "no task";
 
     ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return reads.load() >= 1; }));
     advance(0.3);
@@ -104,30 +103,36 @@ TEST_F(ProgressOverlayTest, HidesWhenItsWorkerTaskReturnsAfterSleepingOnTheClock
 }
 
 // A request ends and hides the overlay at once while its waiting task is
-// still winding down; the next request shows it by hand. The first task's
-// end must not hide the second request's overlay.
-TEST_F(ProgressOverlayTest, ATaskEndingLateLeavesAnOverlayShownAgainForTheNextRequest)
+// still winding down; the next request shows it again, by hand or with a task
+// of its own. The first task's end must not hide what the next one showed.
+TEST_F(ProgressOverlayTest, ATaskEndingLateLeavesAnOverlayShownAgainToTheNextRequest)
 {
-    std::atomic<bool> release { false };
-    ASSERT_TRUE(overlay->showWhileExecuting(
-        [&release] {
-            while (!release.load())
-                std::this_thread::yield();
-        },
-        false));
+    std::atomic<bool> releaseFirst { false };
+    std::atomic<bool> releaseSecond { false };
+    auto waitFor = [](std::atomic<bool>& release) {
+        while (!release.load())
+            std::this_thread::yield();
+    };
+    ASSERT_TRUE(overlay->showWhileExecuting([&] { waitFor(releaseFirst); }, false));
     overlay->hide(false);
-    EXPECT_FALSE(overlay->showWhileExecuting([] {}, false));
     overlay->show(false);
-
-    release = true;
+    releaseFirst = true;
     ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return !overlay->isTaskRunning(); }));
-    EXPECT_TRUE(overlay->isShowing());
-    EXPECT_EQ(delegate->hidden, 1);
-
-    // With nothing shown since, a task's end hides the overlay as before.
-    ASSERT_TRUE(overlay->showWhileExecuting([] {}, false));
-    ASSERT_TRUE(waitHidden());
+    EXPECT_TRUE(overlay->isShowing()) << "shown by hand since";
+    overlay->hide(false);
     EXPECT_EQ(delegate->hidden, 2);
+
+    releaseFirst = false;
+    ASSERT_TRUE(overlay->showWhileExecuting([&] { waitFor(releaseFirst); }, false));
+    overlay->hide(false);
+    ASSERT_TRUE(overlay->showWhileExecuting([&] { waitFor(releaseSecond); }, false));
+    releaseFirst = true;
+    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return overlay->runningTasks() == 1; }));
+    EXPECT_TRUE(overlay->isShowing()) << "the second task's";
+    releaseSecond = true;
+    ASSERT_TRUE(waitHidden());
+    EXPECT_FALSE(overlay->isTaskRunning());
+    EXPECT_EQ(delegate->hidden, 4);
 }
 
 TEST_F(ProgressOverlayTest, AThrowingTaskStillHidesAndRemovalOnHideLetsGo)
