@@ -93,8 +93,13 @@ TEST_F(VODScreensTest, BrowsesPagesFiltersSortsOpensATitleAndShowsTheCacheWhenTh
 
     // Restarted with the server down: the catalogue and the category from the cache.
     const test::ClosedPort down;
+    // The cached catalogue shows at once, under the refresh strip: the tap
+    // waits for the failed request's strip to have gone and the list to be
+    // still, or the list moving back under the finger takes the tap.
     ASSERT_EQ(run("open \"LMQVODViewController\"\n"
                   "wait \"网络精选\" 30\n"
+                  "wait gone \"正在刷新…\" 30\n"
+                  "wait still\n"
                   "snapshot tab-offline.png\n"
                   "tap \"电影\"\n"
                   "wait \"雪原少年\" 60\n"
