@@ -4,6 +4,7 @@
 #include "app/ScreenRegistry.h"
 #include "platform/automation/Driver.h"
 #include "platform/services/ImageLoader.h"
+#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -457,7 +458,14 @@ bool ScriptRunner::runStep(const Step& step)
         return passed(m_driver.waitForScreen(step.text, step.numbers[0]),
             "no " + step.text + " showed within " + secondsText(step.numbers[0]) + " seconds");
     case Kind::WaitImages:
-        return passed(m_driver.waitUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; },
+        // What the screen's lists asked for in the layout just done is asked
+        // on the loop's next turn: let it be asked first.
+        m_driver.settle();
+        return passed(m_driver.waitUntil(
+                          [] {
+                              return services::ImageLoader::sharedInstance().fetchesInFlight() == 0
+                                  && services::ThumbnailMaker::sharedInstance()->isIdle();
+                          },
                           step.numbers[0]),
             "pictures were still loading after " + secondsText(step.numbers[0]) + " seconds");
     case Kind::WaitStill:

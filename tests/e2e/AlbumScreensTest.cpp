@@ -94,6 +94,7 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
                         "snapshot picker.png\n"
                         "tap \"上传(2)\"\n"
                         "wait screen \"LMQUploaderViewController\" 30\n"
+                        "wait images\n"
                         "snapshot uploads.png\n"
                         // The list closes itself, and the picker with it, when both
                         // photos are on the box; a new album screen then lists them.
@@ -194,7 +195,7 @@ TEST_F(AlbumScreensTest, TheUploadListSaysUploadsWaitForTheBoxList)
     ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
                   "open \"LMQMPhotoViewController\"\n"
                   "wait \"管理\" 30\n"
-                + pickTwoAndUpload() + notice + "snapshot waiting-320.png\n",
+                + pickTwoAndUpload() + notice + "wait images\nsnapshot waiting-320.png\n",
                   server),
         0)
         << m_err << m_run.appLog();
@@ -204,7 +205,7 @@ TEST_F(AlbumScreensTest, TheUploadListSaysUploadsWaitForTheBoxList)
                         "wait \"上传列表（2）\" 30\n"
                         "tap \"上传列表（2）\"\n"
                         "wait screen \"LMQUploaderViewController\" 30\n"
-                        + notice + "snapshot waiting-375.png\n",
+                        + notice + "wait images\nsnapshot waiting-375.png\n",
                   server.baseUrl(),
                   { "SKARVO_PHOTOS=" + photos().string(), "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }),
         0)
