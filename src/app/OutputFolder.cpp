@@ -1,5 +1,7 @@
 #include "app/OutputFolder.h"
 
+#include "platform/core/FileDescriptor.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -16,40 +18,6 @@ bool refuse(std::string* error, const std::string& text)
     if (error)
         *error = text;
     return false;
-}
-
-// An open descriptor, closed when it goes.
-class Descriptor {
-public:
-    explicit Descriptor(int fd = -1) : m_fd(fd) {}
-    ~Descriptor() { reset(); }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-
-    int get() const { return m_fd; }
-    int release()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return fd;
-    }
-    void reset(int fd = -1)
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = fd;
-    }
-
-private:
-    int m_fd;
-};
-
-// Where an open folder really is, whatever links led to it.
-std::filesystem::path realPathOf(int fd)
-{
-    std::error_code ec;
-    auto path = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), ec);
-    return ec ? std::filesystem::path() : path;
 }
 
 bool isInside(const std::filesystem::path& path, const std::filesystem::path& root)
@@ -99,10 +67,10 @@ bool OutputFolder::write(const std::string& name, std::string_view bytes, std::s
 
     std::error_code ec;
     std::filesystem::create_directories(m_root, ec);
-    Descriptor folder(::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    core::FileDescriptor folder(::open(m_root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() < 0)
         return refuse(error, "cannot open the folder " + m_root.string() + ": " + std::strerror(errno));
-    const std::filesystem::path realRoot = realPathOf(folder.get());
+    const std::filesystem::path realRoot = folder.realPath();
 
     // Folder by folder from the root, each checked where it really is once
     // open, so that no link (nor a swap of one while this runs) leads out.
@@ -111,17 +79,17 @@ bool OutputFolder::write(const std::string& name, std::string_view bytes, std::s
     for (const auto& part : parts) {
         if (::mkdirat(folder.get(), part.c_str(), 0755) != 0 && errno != EEXIST)
             return refuse(error, "cannot make the folder " + part + ": " + std::strerror(errno));
-        Descriptor next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        core::FileDescriptor next(::openat(folder.get(), part.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
         if (next.get() < 0)
             return refuse(error, "cannot open the folder " + part + ": " + std::strerror(errno));
-        if (!isInside(realPathOf(next.get()), realRoot))
+        if (!isInside(next.realPath(), realRoot))
             return refuse(error, "'" + name + "' leads out of " + m_root.string());
         folder.reset(next.release());
     }
 
     // O_NOFOLLOW: the file itself is no link; O_NONBLOCK: a pipe put in its
     // place cannot stall the run.
-    Descriptor file(::openat(folder.get(), leaf.c_str(),
+    core::FileDescriptor file(::openat(folder.get(), leaf.c_str(),
         O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
     if (file.get() < 0)
         return refuse(error, "cannot write " + name + ": " + std::strerror(errno));
