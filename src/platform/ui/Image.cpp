@@ -4,6 +4,7 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/MainThreadAllowance.h"
+#include "platform/core/ReadOnlyFile.h"
 #include "platform/ui/DecodeBudget.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/PictureDecode.h"
@@ -15,7 +16,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -192,21 +192,29 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Siz
 std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure)
 {
     SK_ASSERT_OFF_MAIN_THREAD();
+    std::string why;
+    auto file = core::ReadOnlyFile::open(path, {}, &why);
+    if (!file) {
+        if (failure)
+            *failure = why;
+        return nullptr;
+    }
+    return fromFile(*file, scale, cover, failure);
+}
+
+std::shared_ptr<Image> Image::fromFile(const core::ReadOnlyFile& file, double scale, Size cover, std::string* failure)
+{
+    SK_ASSERT_OFF_MAIN_THREAD();
     auto fail = [&](const char* why) -> std::shared_ptr<Image> {
         if (failure)
             *failure = why;
         return nullptr;
     };
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return fail("the file cannot be opened");
-    in.seekg(0, std::ios::end);
-    const auto length = in.tellg();
-    if (length <= 0 || static_cast<std::size_t>(length) > kMaxFileBytes)
+    const std::uint64_t length = file.size();
+    if (length == 0 || length > kMaxFileBytes)
         return fail("the file is empty or too long");
     std::string bytes(static_cast<std::size_t>(length), '\0');
-    in.seekg(0);
-    if (!in.read(bytes.data(), length))
+    if (file.readAt(0, bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size()))
         return fail("the file cannot be read");
     return fromData(bytes, scale, cover, failure);
 }

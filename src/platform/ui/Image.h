@@ -14,6 +14,10 @@
 
 struct _cairo_surface;
 
+namespace core {
+class ReadOnlyFile;
+}
+
 namespace ui {
 
 // An immutable bitmap with a scale factor (pixels per point) and, for
@@ -73,6 +77,10 @@ public:
     // loop, debug and test builds abort (core::MainThreadAllowance lifts
     // that for bundled assets).
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1, Size cover = {},
+                                           std::string* failure = nullptr);
+    // A file already open (core::ReadOnlyFile: checked to be a regular file,
+    // and inside its folder where that matters).
+    static std::shared_ptr<Image> fromFile(const core::ReadOnlyFile& file, double scale = 1, Size cover = {},
                                            std::string* failure = nullptr);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1, Size cover = {},
                                            std::string* failure = nullptr);
