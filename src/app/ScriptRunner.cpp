@@ -423,6 +423,12 @@ int ScriptRunner::runText(const std::string& script)
         }
         if (!runStep(step))
             return 1;
+        // A step that cannot fail (a wait of seconds, a tap or drag at a
+        // point) still fails when the run was stopped under it.
+        if (m_stopReason) {
+            fail(step.line, *m_stopReason);
+            return 1;
+        }
     }
     report("script passed: " + std::to_string(steps.size()) + " steps");
     return 0;

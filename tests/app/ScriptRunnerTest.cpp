@@ -223,6 +223,38 @@ TEST_F(ScriptRunnerTest, AStoppedRunEndsTheStepUnderWayAtOnceAndRunsNoMore)
     EXPECT_EQ(status->text(), "已断开") << "the tap never happened";
 }
 
+TEST_F(ScriptRunnerTest, AStopDuringAWaitOfSecondsFailsThatWait)
+{
+    // Stopped two seconds in (the window closed, or a stop signal): the wait
+    // under way fails, named by its line, whether steps follow it or not.
+    // (On this manual clock the wait's time passes all the same; the
+    // window's wait on the real clock returns at the stop.)
+    struct Case {
+        const char* script;
+        int line;
+        const char* reported;
+    };
+    const Case cases[] = {
+        { "wait 600\n", 1, "line 1: signal 15 arrived: the script stops here" },
+        { "wait 1\n\nwait 600\ntap \"连接\"\n", 3, "line 3: signal 15 arrived: the script stops here" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        // A run of its own: a stopped driver stays stopped.
+        automation::Driver stoppable;
+        app::ScriptRunner run(stoppable);
+        reports.clear();
+        run.on_report = [this](const std::string& line) { reports.push_back(line); };
+        auto stop = core::MainLoop::main().after(2.0, [&run] { run.stop("signal 15 arrived"); });
+        EXPECT_EQ(run.runText(c.script), 1);
+        stop.cancel();
+        EXPECT_EQ(reports, (std::vector<std::string> { c.reported }));
+        EXPECT_EQ(run.failure() ? run.failure()->line : 0, c.line);
+    }
+    advance(2);
+    EXPECT_EQ(status->text(), "已断开") << "no step ran after the wait";
+}
+
 TEST_F(ScriptRunnerTest, WaitingForATextToGoGoesOnOnceItIsGoneAndFailsWhenItStays)
 {
     status->setText("连接中");

@@ -597,14 +597,22 @@ TEST_F(SkarvoWindowTest, ClosingTheWindowOrAStopSignalDuringAScriptEndsTheRunAtO
         const char* logged;
         const char* reported;
     };
-    for (const Way& way : { Way { true, "window closed", "line 1: the window was closed: the script stops here" },
-             Way { false, "window run: signal 15", "line 1: signal 15 arrived: the script stops here" } }) {
-        SCOPED_TRACE(way.logged);
+    // Each way ends a script that would wait ten minutes: for a text that
+    // never shows, or for the time itself.
+    struct Run {
+        Way way;
+        const char* script;
+    };
+    const Way closing { true, "window closed", "line 1: the window was closed: the script stops here" };
+    const Way signalling { false, "window run: signal 15", "line 1: signal 15 arrived: the script stops here" };
+    for (const Run& run : { Run { closing, "wait \"从未出现\" 600\n" }, Run { signalling, "wait \"从未出现\" 600\n" },
+             Run { closing, "wait 600\n" }, Run { signalling, "wait 600\n" } }) {
+        const Way& way = run.way;
+        SCOPED_TRACE(std::string(way.logged) + " during " + run.script);
         const std::size_t before = appLog().size();
         SkarvoProcess windowed;
-        // A script that would wait ten minutes for a text that never shows.
-        ASSERT_TRUE(windowed.start({ "--script", write("long.txt", "wait \"从未出现\" 600\n").string() },
-            env(nowhere.baseUrl()), m_folder.string()))
+        ASSERT_TRUE(windowed.start({ "--script", write("long.txt", run.script).string() }, env(nowhere.baseUrl()),
+            m_folder.string()))
             << windowed.error();
         if (way.close) {
             test::XServer x;

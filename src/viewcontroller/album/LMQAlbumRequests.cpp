@@ -27,9 +27,9 @@ LMQAlbumRequests::LMQAlbumRequests(LMQRequester& requester)
 {
 }
 
-bool LMQAlbumRequests::listLoadedForLink() const
+bool LMQAlbumRequests::boxNumberSetForLink() const
 {
-    return m_listState == LMQReqStateDone && m_listLinkId == linkedBoxId();
+    return m_boxNumberLinkId == linkedBoxId();
 }
 
 void LMQAlbumRequests::loadList(std::function<void(bool taken)> loaded, OnFail fail)
@@ -46,8 +46,8 @@ void LMQAlbumRequests::loadList(std::function<void(bool taken)> loaded, OnFail f
                 loaded(false);
                 return;
             }
-            takeList(body);
-            m_listLinkId = linkId;
+            if (takeList(body))
+                m_boxNumberLinkId = linkId;
             m_listState = LMQReqStateDone;
             loaded(true);
         },
@@ -58,10 +58,10 @@ void LMQAlbumRequests::loadList(std::function<void(bool taken)> loaded, OnFail f
         });
 }
 
-void LMQAlbumRequests::takeList(const Json& body)
+bool LMQAlbumRequests::takeList(const Json& body)
 {
     if (!body.is_object())
-        return;
+        return false;
     auto state = LMQAppState::sharedInstance();
     if (auto list = body.find("list"); list != body.end() && list->is_array()) {
         state->clearPhotoArray();
@@ -80,10 +80,14 @@ void LMQAlbumRequests::takeList(const Json& body)
             state->addPhotoItem(entry);
         }
     }
-    if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null())
+    bool numbered = false;
+    if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null()) {
         state->setStbid(stbNo->is_string() ? stbNo->get<std::string>() : stbNo->dump());
+        numbered = true;
+    }
     if (auto location = body.find("stbLocation"); location != body.end() && location->is_string())
         state->setLinkBoxName(location->get<std::string>());
+    return numbered;
 }
 
 void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos, std::function<void()> removed,

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -29,9 +30,9 @@ public:
 
     // The state of the last list request.
     LMQReqState listState() const { return m_listState; }
-    // Whether the list on screen was loaded for the box linked now, which is
-    // the box the upload queue is addressed to.
-    bool listLoadedForLink() const;
+    // Whether the box number the upload queue is addressed to was set by a
+    // list of the box linked now (a later failed fetch does not change that).
+    bool boxNumberSetForLink() const;
 
     // Asks for the linked box's photo list. `loaded(true)`: the answer is the
     // album now; `loaded(false)`: another box was linked while it was on its
@@ -42,9 +43,11 @@ public:
     void remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos, std::function<void()> removed, OnFail fail);
 
 private:
-    void takeList(const Json& body);
+    // Takes the answer into the application state; true when it set the box number.
+    bool takeList(const Json& body);
 
     LMQRequester& m_requester;
     LMQReqState m_listState { LMQReqStateIdle };
-    std::int64_t m_listLinkId { -1 };
+    // The box whose list set the box number (none yet).
+    std::optional<std::int64_t> m_boxNumberLinkId;
 };

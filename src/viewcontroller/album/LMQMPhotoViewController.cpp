@@ -469,9 +469,9 @@ void LMQMPhotoViewController::uploadAction()
     }
     if (!checkLinkForUpload())
         return;
-    // Photos are queued for the box whose album was loaded: not before the
-    // list of the linked box is in.
-    if (!m_requests->listLoadedForLink()) {
+    // Photos are queued for the box number an album list set: not before the
+    // list of the linked box has set it.
+    if (!m_requests->boxNumberSetForLink()) {
         offerReload();
         return;
     }

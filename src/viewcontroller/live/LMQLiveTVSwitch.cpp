@@ -211,19 +211,19 @@ void LMQLiveTVSwitch::send()
         return;
     m_state->set(LMQReqStateRunning);
     m_screen.requester().send(LMQTypeRemoteSwitching, Json { { "source", "live" }, { "id", channel->id() } },
-        [this](const Json&) { ended(true, std::nullopt); },
+        [this](const Json&) { ended(std::string()); },
         [this](const core::Error& error) {
             SK_LOG_WARN("remote/switching failed: %s", errorLogText(error).c_str());
-            ended(false, error.msg);
+            ended(error.messageOr(kSwitchFailed));
         });
 }
 
-void LMQLiveTVSwitch::ended(bool succeeded, const std::optional<std::string>& message)
+void LMQLiveTVSwitch::ended(const std::string& failure)
 {
     SK_ASSERT_MAIN_THREAD();
+    const bool succeeded = failure.empty();
     m_state->set(succeeded ? LMQReqStateDone : LMQReqStateFailed);
     m_following = succeeded;
-    const std::string failure = succeeded ? std::string() : message.value_or(kSwitchFailed);
     // The overlay stays a moment after the answer, then the failure is told.
     m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak = weakSelf(this), failure] {
         auto self = weak.lock();

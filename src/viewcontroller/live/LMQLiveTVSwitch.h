@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 
 namespace ui {
@@ -81,7 +80,8 @@ private:
     void offerBoxList(bool fromTVButton);
     void start(const std::string& text);
     void send();
-    void ended(bool succeeded, const std::optional<std::string>& message);
+    // The switch has been answered: `failure` is what to tell, empty when it succeeded.
+    void ended(const std::string& failure);
 
     SPViewController& m_screen;
     Events m_events;

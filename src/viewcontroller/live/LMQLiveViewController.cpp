@@ -11,6 +11,7 @@
 #include "model/LMQLiveModel.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
@@ -298,8 +299,9 @@ void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, st
     if (m_modeFilter)
         m_conditionArray = filtered(groupArray(m_selectTVIndex));
 
+    // The flag's integer value decides: 1, "1" and 1.0 all offer the filter.
     const auto hasCondition = body.find("hasCondition");
-    layoutGroupButtons(hasCondition != body.end() && hasCondition->is_number_integer() && *hasCondition == 1);
+    layoutGroupButtons(hasCondition != body.end() && core::numbers::int64Loose(*hasCondition) == 1);
     LMQDBManager::updateData(LMQTypeGetLiveList, linkObject(), "0", toString(body));
     initOtherSelect();
     m_tableView->reloadData();

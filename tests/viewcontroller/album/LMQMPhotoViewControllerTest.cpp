@@ -203,6 +203,55 @@ TEST_F(AlbumScreenTest, UploadIsOfferedOnlyOnceTheLinkedBoxsAlbumHasLoaded)
     EXPECT_EQ(screen->presentedViewController(), nullptr);
 }
 
+// The picker is offered once the linked box's list has set the box number
+// the upload queue is addressed to, whatever happened to later fetches.
+TEST_F(AlbumScreenTest, UploadFollowsTheBoxNumberTheLinkedBoxsListSet)
+{
+    auto openPicker = [&](const std::shared_ptr<LMQMPhotoViewController>& screen) {
+        if (!tap("上传"))
+            return false;
+        const bool opened = std::dynamic_pointer_cast<LMQPhotoListViewController>(screen->presentedViewController()) != nullptr;
+        if (opened) {
+            screen->dismissViewController(false);
+            settle();
+        }
+        return opened;
+    };
+    auto screen = openLoaded(2);
+    ASSERT_TRUE(openPicker(screen));
+
+    // A refetch of the same box's list fails: its number stays right.
+    core::NotificationCenter::defaultCenter().post(LMQUploadTask::kUploaderDataNotification);
+    screen->viewWillAppear(false);
+    ASSERT_EQ(apiCount(), 2u);
+    failApi(1, 1404, "");
+    press("确定");
+    EXPECT_EQ(screen->reqListState(), LMQReqStateFailed);
+    EXPECT_TRUE(openPicker(screen)) << "the box number is the linked box's";
+
+    // Another box's list comes without a box number: the number known is the
+    // first box's, so nothing may be queued yet.
+    state->setCurLMQLink(1, 86001002, 86001002, "卧室");
+    ASSERT_FALSE(openPicker(screen));
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("确定");
+    ASSERT_EQ(apiCount(), 3u);
+    auto withoutNumber = listReply(1);
+    withoutNumber.erase("stbNo");
+    answerApi(2, withoutNumber);
+    EXPECT_EQ(screen->reqListState(), LMQReqStateDone);
+    EXPECT_EQ(state->stbid(), std::to_string(kBox));
+    ASSERT_FALSE(openPicker(screen));
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("确定");
+    ASSERT_EQ(apiCount(), 4u);
+    auto withNumber = listReply(1);
+    withNumber["stbNo"] = 86001002;
+    answerApi(3, withNumber);
+    EXPECT_EQ(state->stbid(), "86001002");
+    EXPECT_TRUE(openPicker(screen));
+}
+
 TEST_F(AlbumScreenTest, ATileOpensTheBrowserOnlyOnALoadedList)
 {
     auto screen = openLoaded(5);

@@ -28,7 +28,9 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -353,6 +355,41 @@ TEST_F(LMQLiveDetailViewControllerTest, TheTVFollowsASwipeOntoAChannelWithoutIts
     ASSERT_TRUE(driver.swipe(page->pageCell(2)->tvNameLabel(), 200, 0));
     EXPECT_EQ(page->preSelectItemIndex(), 1);
     EXPECT_EQ(lastRequest("remote/switching"), second);
+}
+
+TEST_F(LMQLiveDetailViewControllerTest, AFailedSwitchTellsTheServersMessageOrItsOwn)
+{
+    linkBox();
+    LMQLiveTVSwitch::setHintState(LMQSwitchHintStateShown);
+    auto page = open(0);
+    struct Case {
+        const char* name;
+        std::optional<std::string> msg; // none: no reply, the request itself failed
+        std::string shown;
+    };
+    const Case cases[] = {
+        { "refused without a message", std::string(), LMQLiveTVSwitch::kSwitchFailed },
+        { "refused with a message", std::string("机顶盒不在线"), "机顶盒不在线" },
+        { "no reply", std::nullopt, LMQLiveTVSwitch::kSwitchFailed },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const long before = lastRequest("remote/switching");
+        ASSERT_TRUE(driver.tap(page->pageCell(0)->tvPlayBtn()));
+        core::MainLoop::main().runPending();
+        const long request = lastRequest("remote/switching");
+        ASSERT_GT(request, before);
+        if (c.msg) {
+            const json reply = { { "result", { { "code", 1404 }, { "msg", *c.msg } } }, { "body", json::object() } };
+            fake->respond(static_cast<std::size_t>(request), 200, "application/json", reply.dump());
+        } else {
+            fake->fail(static_cast<std::size_t>(request), core::Error { "net", -1004, std::nullopt, std::nullopt, "refused" });
+        }
+        core::MainLoop::main().runPending();
+        advance(LMQLiveTVSwitch::kOverlayLinger);
+        EXPECT_EQ(visibleAlert(), (std::vector<std::string> { c.shown, "确定" }));
+        ASSERT_TRUE(driver.pressAlertButton("确定"));
+    }
 }
 
 TEST_F(LMQLiveDetailViewControllerTest, TheHintOfAPageThatHasGoneDoesNothing)

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -107,15 +108,49 @@ TEST_F(LMQLiveViewControllerTest, ListsTheChannelsTwoARowAndSkipsOneThatDoesNotM
     EXPECT_FALSE(driver.find("filter")->isHidden());
 }
 
-TEST_F(LMQLiveViewControllerTest, WithoutTheConditionFlagTheGroupsShareTheBar)
+TEST_F(LMQLiveViewControllerTest, TheConditionFlagsIntegerValueDecidesTheFilterButtonAndTheGroupFrames)
 {
+    // Replies in turn, each changing what the bar shows. With the filter the
+    // groups keep their design frames; without it they share the bar.
+    struct Case {
+        const char* name;
+        std::optional<json> hasCondition; // none: the key is left out
+        bool filter;
+    };
+    const Case cases[] = {
+        { "0", json(0), false },
+        { "\"1\"", json("1"), true },
+        { "\"0\"", json("0"), false },
+        { "1.0", json(1.0), true },
+        { "missing", std::nullopt, false },
+        { "1", json(1), true },
+        { "2", json(2), false },
+        { "1.5", json(1.5), true },
+        { "null", json(nullptr), false },
+    };
     auto live = open();
-    answer(0, liveListReply(0));
-    EXPECT_TRUE(driver.find("filter")->isHidden());
-    EXPECT_TRUE(driver.find("filterLine")->isHidden());
-    for (long tag = 0; tag < 4; ++tag) {
-        EXPECT_DOUBLE_EQ(driver.find("group." + std::to_string(tag))->frame().origin.x, 80.0 * static_cast<double>(tag));
-        EXPECT_DOUBLE_EQ(driver.find("group." + std::to_string(tag))->frame().size.width, 80.0);
+    std::size_t request = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (request > 0) {
+            advance(LMQLiveViewController::kSpinnerDelay);
+            ASSERT_TRUE(driver.pullToRefresh(table()));
+        }
+        ASSERT_EQ(fake->count(), request + 1);
+        json reply = liveListReply(-1);
+        if (c.hasCondition)
+            reply["hasCondition"] = *c.hasCondition;
+        answer(request++, reply);
+        EXPECT_EQ(driver.find("filter")->isHidden(), !c.filter);
+        EXPECT_EQ(driver.find("filterLine")->isHidden(), !c.filter);
+        const double withFilter[][2] = { { 0, 50 }, { 58, 50 }, { 108, 50 }, { 158, 80 } };
+        for (long tag = 0; tag < 4; ++tag) {
+            const auto frame = driver.find("group." + std::to_string(tag))->frame();
+            const double x = c.filter ? withFilter[tag][0] : 80.0 * static_cast<double>(tag);
+            const double width = c.filter ? withFilter[tag][1] : 80.0;
+            EXPECT_DOUBLE_EQ(frame.origin.x, x) << tag;
+            EXPECT_DOUBLE_EQ(frame.size.width, width) << tag;
+        }
     }
 }
 
