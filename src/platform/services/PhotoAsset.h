@@ -54,10 +54,9 @@ public:
     std::optional<core::ReadOnlyFile> open(std::string* error = nullptr) const;
     // Up to `length` bytes from `offset`. Fewer bytes than asked (the file
     // vanished, shrank or cannot be read) come with an error; what was read
-    // is still returned.
+    // is still returned. A whole photo is better read a piece at a time
+    // through open().
     std::string getBytes(std::int64_t offset, std::int64_t length, std::optional<core::Error>& error) const;
-    // The whole photo, size() bytes.
-    std::string data(std::optional<core::Error>& error) const { return getBytes(0, size(), error); }
 
     // A square thumbnail of 75 points at the screen's scale, the picture's
     // centre cut to cover it; none (with a log line) when the file no longer

@@ -183,19 +183,19 @@ TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
     EXPECT_EQ(photo->size(), static_cast<std::int64_t>(bytes.size()));
 
     std::optional<core::Error> error;
-    EXPECT_EQ(photo->data(error), bytes);
+    EXPECT_EQ(photo->getBytes(0, photo->size(), error), bytes);
     EXPECT_FALSE(error);
     EXPECT_EQ(photo->getBytes(2, 5, error), bytes.substr(2, 5));
     EXPECT_FALSE(error);
 
     writeFile(root / "a.jpg", bytes.substr(0, 10));
-    EXPECT_EQ(photo->data(error), bytes.substr(0, 10));
+    EXPECT_EQ(photo->getBytes(0, photo->size(), error), bytes.substr(0, 10));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, kPhotoLibraryErrorDomain);
     EXPECT_EQ(error->code, kPhotoErrorUnreadable);
 
     fs::remove(root / "a.jpg");
-    EXPECT_EQ(photo->data(error), "");
+    EXPECT_EQ(photo->getBytes(0, photo->size(), error), "");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, kPhotoErrorNotFound);
     EXPECT_EQ(thumbnailOf(photo), nullptr);
