@@ -254,6 +254,13 @@ TEST_F(PhotoLibraryTest, APhotoIsReadOnlyFromARegularFileInsideTheLibrary)
         fs::remove(root / "a.jpg");
         fs::remove(root / "pipe");
     }
+    // A photo made without the folder of its library is never read.
+    PhotoAsset::Info loose;
+    loose.path = (root / "Trip" / "near.jpg").string();
+    loose.relativePath = "Trip/near.jpg";
+    std::string why;
+    EXPECT_FALSE(PhotoAsset::create(loose)->open(&why));
+    EXPECT_NE(why.find("is in no library"), std::string::npos) << why;
 }
 
 TEST_F(PhotoLibraryTest, NeverLeavesItsFolder)
