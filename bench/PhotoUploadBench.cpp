@@ -4,13 +4,26 @@
 // same server. Each run uploads a photo of its own (its first bytes differ),
 // announced by an untimed check first, as the server wants. Run with
 // repetitions for medians:
-//   bench_PhotoUploadBench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//   bench_PhotoUploadBench --benchmark_filter=PhotoUpload --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
+//
+// Picking a photo for upload: its copy into the upload folder and its queue
+// row (LMQUploadQueue::writePhoto), for a photo of 200 MB and one of 1.5 GB
+// (sparse files: their holes cost no disk, the copy does). The peak resident
+// memory it reports is the process's: one size a run,
+//   bench_PhotoUploadBench --benchmark_filter=PickPhoto/1536
+
+#include "BenchHome.h"
 
 #include "additions/NSDataCRC.h"
+#include "manager/LMQUploadQueue.h"
+#include "model/LMQPhotoItemModel.h"
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/services/PhotoAlbum.h"
+#include "platform/services/PhotoAsset.h"
+#include "platform/services/PhotoLibrary.h"
 
 #include "support/DemoServerProcess.h"
 
@@ -25,6 +38,7 @@
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -190,6 +204,38 @@ void BM_PhotoUpload(benchmark::State& bench)
 
 BENCHMARK_TEMPLATE(BM_PhotoUpload, uploadWithClient)->Name("PhotoUpload/client")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_TEMPLATE(BM_PhotoUpload, uploadWithCurl)->Name("PhotoUpload/curl")->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_PickPhoto(benchmark::State& bench)
+{
+    const std::string home = bench::benchHome();
+    const fs::path library = fs::path(home) / "photos";
+    fs::create_directories(library);
+    const fs::path file = library / "IMG_0001.JPG";
+    std::ofstream(file, std::ios::binary) << "\xFF\xD8\xFF\xE0 photo";
+    fs::resize_file(file, static_cast<std::uintmax_t>(bench.range(0)) << 20);
+    auto photo = services::PhotoLibrary::create(library.string())->savedPhotos()->photoAt(0);
+    auto queue = LMQUploadQueue::create();
+    queue->setStbid(kBox);
+    if (!photo) {
+        bench.SkipWithError("the photo was not listed");
+        return;
+    }
+    int queued = 0;
+    for (auto _ : bench) {
+        auto item = LMQPhotoItemModel::create();
+        item->setIsLocal(true);
+        item->setLocalPath(photo->url());
+        item->setLength(photo->size());
+        queued += queue->writePhoto(*photo, item) == LMQPhotoWriteResult::Queued ? 1 : 0;
+    }
+    rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    bench.counters["queued"] = queued;
+    bench.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    fs::remove_all(home);
+}
+
+BENCHMARK(BM_PickPhoto)->Name("PickPhoto")->Arg(200)->Arg(1536)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 } // namespace
 

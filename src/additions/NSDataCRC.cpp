@@ -48,3 +48,9 @@ std::uint32_t crc32(std::string_view bytes)
 {
     return crc32(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
 }
+
+std::uint32_t crc32Continued(std::uint32_t crc, std::string_view more)
+{
+    return crc32WithSeed(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(more.data()), more.size()),
+        ~crc, kStandardPolynomial);
+}

@@ -102,11 +102,16 @@ bool nameTaken(const std::string& path)
     return ::lstat(path.c_str(), &st) == 0;
 }
 
-// "a symbolic link to TARGET" when the name is one; nullopt otherwise.
+// "a symbolic link to TARGET" when the name is one, "a file with N hard
+// links" when the file has other names too; nullopt otherwise.
 std::optional<std::string> linkDescription(const std::string& path)
 {
     struct stat st {};
-    if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+    if (::lstat(path.c_str(), &st) != 0)
+        return std::nullopt;
+    if (S_ISREG(st.st_mode) && st.st_nlink > 1)
+        return "a file with " + std::to_string(st.st_nlink) + " hard links";
+    if (!S_ISLNK(st.st_mode))
         return std::nullopt;
     std::array<char, PATH_MAX> target {};
     const ssize_t n = ::readlink(path.c_str(), target.data(), target.size() - 1);
@@ -288,8 +293,9 @@ void DBConnection::initDb()
     filePathSlot() = path;
 
     // A link in the store's place would have our tables written wherever it
-    // leads (another application's database): it goes aside like a damaged
-    // file, and the store is made anew.
+    // leads (another application's database), and so would a store file
+    // that another name holds too (a hard link): it goes aside like a
+    // damaged file, and the store is made anew.
     if (auto link = linkDescription(path); link && !moveAside(path, link->c_str()))
         return;
     const auto resolved = resolvedName(folder, "lmq.db", &reason);
@@ -326,7 +332,10 @@ bool DBConnection::moveAside(const std::string& path, const char* reason)
     // journal must leave in any case: it would bring the old pages back.
     const std::string aside = path + kAsideSuffix;
     core::Paths::removeItem(aside + "-journal");
-    if (nameTaken(path) && std::rename(path.c_str(), aside.c_str()) != 0) {
+    // Two names of one file are left as they are by a rename: the store's
+    // name then goes on its own.
+    if (nameTaken(path)
+        && (std::rename(path.c_str(), aside.c_str()) != 0 || (nameTaken(path) && ::unlink(path.c_str()) != 0))) {
         SK_LOG_ERROR("store %s is unusable (%s) and cannot be moved to %s (%s): this run goes without it",
             path.c_str(), reason, aside.c_str(), std::strerror(errno));
         return false;

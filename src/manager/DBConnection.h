@@ -46,7 +46,9 @@ public:
     // any other failure (a lock held past the busy time-out, a full disk, an
     // I/O error) the file is kept as it is and this run goes without a store.
     // A symbolic link in the file's place is never followed: it is moved
-    // aside the same way. The file is made the user's alone (0600).
+    // aside the same way, and so is a file with other names too (hard
+    // links), which our tables must not be written into. The file is made
+    // the user's alone (0600).
     void initDb();
     // Runs the version step and creates every table; false (connection
     // closed, the reason in failureCode()) when a step or a table fails.

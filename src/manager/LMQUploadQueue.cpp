@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -126,13 +128,43 @@ void LMQUploadQueue::emptyInMemory()
 LMQPhotoWriteResult LMQUploadQueue::writePhoto(const services::PhotoAsset& photo,
     const std::shared_ptr<LMQPhotoItemModel>& item)
 {
-    std::optional<core::Error> error;
-    std::string bytes = photo.data(error);
-    if (error) {
-        SK_LOG_ERROR("reading photo %s: %s", photo.url().c_str(), error->description.c_str());
-        return writePhotoBytes(photo.url(), photo.fileName(), std::nullopt, item);
+    const std::string& url = photo.url();
+    if (!item)
+        return LMQPhotoWriteResult::Unreadable;
+    if (stbid().empty()) {
+        SK_LOG_ERROR("photo %s not queued: the box it is for is not known yet", url.c_str());
+        return LMQPhotoWriteResult::NoBox;
     }
-    return writePhotoBytes(photo.url(), photo.fileName(), bytes, item);
+    // The photo as it is now, once what is in its place is known to be a
+    // regular file inside the library: nothing else is opened, nor waited on.
+    std::string why;
+    auto file = photo.open(&why);
+    if (!file) {
+        SK_LOG_ERROR("photo %s not queued: %s", url.c_str(), why.c_str());
+        return LMQPhotoWriteResult::Unreadable;
+    }
+    const std::uint64_t size = file->size();
+    if (size > kLMQMaxPhotoBytes) {
+        SK_LOG_ERROR("photo %s not queued: %llu bytes, more than the %llu a photo may have", url.c_str(),
+            static_cast<unsigned long long>(size), static_cast<unsigned long long>(kLMQMaxPhotoBytes));
+        return LMQPhotoWriteResult::TooLarge;
+    }
+    return queueCopy(url, photo.fileName(), item, [&](const core::Paths::AppendPiece& append) {
+        std::vector<char> piece(static_cast<std::size_t>(std::min<std::uint64_t>(kCopyPieceBytes, size)));
+        for (std::uint64_t offset = 0; offset < size;) {
+            const auto want = static_cast<std::size_t>(std::min<std::uint64_t>(piece.size(), size - offset));
+            const std::int64_t got = file->readAt(offset, piece.data(), want);
+            if (got != static_cast<std::int64_t>(want)) {
+                SK_LOG_ERROR("photo %s not queued: %s", url.c_str(),
+                    got < 0 ? "it cannot be read" : "it shrank while it was copied");
+                return false;
+            }
+            if (!append(std::string_view(piece.data(), want)))
+                return false;
+            offset += want;
+        }
+        return true;
+    });
 }
 
 LMQPhotoWriteResult LMQUploadQueue::writePhotoBytes(const std::string& assetURL, const std::string& fileName,
@@ -148,6 +180,13 @@ LMQPhotoWriteResult LMQUploadQueue::writePhotoBytes(const std::string& assetURL,
         SK_LOG_ERROR("photo %s could not be read: not queued", assetURL.c_str());
         return LMQPhotoWriteResult::Unreadable;
     }
+    return queueCopy(assetURL, fileName, item,
+        [&bytes](const core::Paths::AppendPiece& append) { return append(*bytes); });
+}
+
+LMQPhotoWriteResult LMQUploadQueue::queueCopy(const std::string& assetURL, const std::string& fileName,
+    const std::shared_ptr<LMQPhotoItemModel>& item, const CopyFill& fill)
+{
     const std::string ext = extensionOf(lowerCase(assetURL));
 
     // Take the next free copy number; a number whose file is still there
@@ -167,18 +206,35 @@ LMQPhotoWriteResult LMQUploadQueue::writePhotoBytes(const std::string& assetURL,
         defaults.synchronize();
     }
 
+    // The CRC and the size of what is written, counted a piece at a time.
+    std::uint32_t crc = 0;
+    std::int64_t size = 0;
+    bool filled = true;
+    bool written = true;
     std::string error;
-    if (!core::Paths::writeFileAtomically(m_fileRootPath + path, *bytes, &error)) {
+    const bool copied = core::Paths::writeFileAtomically(m_fileRootPath + path,
+        [&](const core::Paths::AppendPiece& append) {
+            filled = fill([&](std::string_view piece) {
+                crc = crc32Continued(crc, piece);
+                size += static_cast<std::int64_t>(piece.size());
+                return written = append(piece);
+            });
+            return filled;
+        },
+        &error);
+    if (!copied) {
+        // A photo that could not be read has said why.
+        if (!filled && written)
+            return LMQPhotoWriteResult::Unreadable;
         SK_LOG_ERROR("copy of photo %s to %s failed: %s; not queued", assetURL.c_str(), path.c_str(), error.c_str());
         return LMQPhotoWriteResult::NotCopied;
     }
-    const auto size = static_cast<std::int64_t>(bytes->size());
     if (item->length() != size) {
-        SK_LOG_WARN("photo %s has %lld bytes, not the %lld announced", assetURL.c_str(),
+        SK_LOG_WARN("photo %s has %lld bytes now, not the %lld listed: copied as it is now", assetURL.c_str(),
             static_cast<long long>(size), static_cast<long long>(item->length()));
         item->setLength(size);
     }
-    item->setCrc(crc32(*bytes));
+    item->setCrc(crc);
     item->setFileName(fileName);
     item->setPath(path);
     item->setExt(ext);

@@ -2,8 +2,10 @@
 
 #include "manager/LMQPhotoWriteResult.h"
 #include "manager/LMQUploadTaskDelegate.h"
+#include "platform/core/Paths.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -39,6 +41,8 @@ class LMQUploadQueue : public LMQUploadTaskDelegate, public std::enable_shared_f
 public:
     // The folder of the copies, below the caches folder.
     static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
+    // A photo is copied a piece of this size at a time.
+    static constexpr std::size_t kCopyPieceBytes = 256 * 1024;
     // A scan that reached the end of the queue waits this long (whole seconds).
     static constexpr std::uint64_t kRescanSeconds = 11;
 
@@ -72,12 +76,15 @@ public:
     // Empties the queue in memory (a link change); the store keeps the rows.
     void emptyInMemory();
 
-    // Copies the photo's bytes under lmq/lmq_photo/ and queues the item
-    // for box stbid() (any thread). The caller has set isLocal, localPath
-    // (the photo's library URL) and curLen 0; length becomes the size of the
-    // bytes copied. A photo whose bytes cannot be read, or whose copy cannot
-    // be written, is not queued, nor is any photo while no box number is
-    // known (the album sets it): the answer says which.
+    // Copies the photo under lmq/lmq_photo/ a piece at a time and queues the
+    // item for box stbid() (any thread). The caller has set isLocal,
+    // localPath (the photo's library URL), length (its listed size) and
+    // curLen 0. The photo is copied as its file is now, whole: length becomes
+    // the size copied, logged when it is not the listed one. What is in the
+    // photo's place must be a regular file inside the library (nothing else
+    // is opened) of at most kLMQMaxPhotoBytes (a larger one is refused unread).
+    // A photo that cannot be read or copied is not queued, nor is any photo
+    // while no box number is known (the album sets it): the answer says which.
     LMQPhotoWriteResult writePhoto(const services::PhotoAsset& photo, const std::shared_ptr<LMQPhotoItemModel>& item);
     // The same with the photo's facts given directly: its library URL, file
     // name, and its bytes (none when reading them failed).
@@ -121,6 +128,13 @@ public:
 private:
     explicit LMQUploadQueue(AlbumEntryFun onAlreadyOnServer);
     void createFolders();
+
+    // Writes a photo's copy under the next copy number with what `fill`
+    // appends, a piece at a time, and queues the item. `fill` answers false
+    // (having logged why) when the photo cannot be read.
+    using CopyFill = std::function<bool(const core::Paths::AppendPiece& append)>;
+    LMQPhotoWriteResult queueCopy(const std::string& assetURL, const std::string& fileName,
+        const std::shared_ptr<LMQPhotoItemModel>& item, const CopyFill& fill);
 
     // After the queue was read from the store: the running upload's item
     // replaces its row's copy. The caller holds the lock.

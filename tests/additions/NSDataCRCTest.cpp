@@ -44,6 +44,7 @@ TEST(NSDataCRCTest, SeedAndPolynomialAreHonoured)
     const std::vector<std::uint8_t> ab { 'a', 'b' };
     const std::vector<std::uint8_t> c { 'c' };
     EXPECT_EQ(crc32WithSeed(c, ~crc32(ab), 0xEDB88320u), crc32(bytes));
+    EXPECT_EQ(crc32Continued(crc32Continued(0, "ab"), "c"), crc32(bytes));
 
     // CRC-32C (Castagnoli, reflected 0x82F63B78) of "123456789".
     const std::string_view check = "123456789";

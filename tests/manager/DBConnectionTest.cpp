@@ -332,36 +332,56 @@ TEST_F(DBConnectionTest, UncreatableFolderLeavesTheStoreAnsweringNothing)
 
 // A link in the store's place is never followed: what it leads to (another
 // application's database, or a name nothing holds yet) is left as it was, the
-// link goes aside like a damaged file and the store is made anew.
+// link goes aside like a damaged file and the store is made anew. A store
+// file that has other names too (hard links) goes aside the same way: our
+// tables would be written into the file those names hold.
 TEST_F(DBConnectionTest, ALinkInTheStoresPlaceIsMovedAsideAndNotFollowed)
 {
+    namespace fs = std::filesystem;
     const std::string other = core::Paths::join(home(), "other.db");
+    const std::string aside = dbPath() + ".bad";
     struct Case {
         const char* what;
         bool targetExists;
+        // Puts the link in the store's place.
+        std::function<void()> place;
+        std::string reason;
     };
-    for (const Case& c : { Case { "another database", true }, Case { "a dangling link", false } }) {
+    const Case cases[] = {
+        { "another database", true, [&] { fs::create_symlink(other, dbPath()); }, "a symbolic link to " + other },
+        { "a dangling link", false, [&] { fs::create_symlink(other, dbPath()); }, "a symbolic link to " + other },
+        { "a hard link to another database", true, [&] { fs::create_hard_link(other, dbPath()); },
+            "a file with 2 hard links" },
+        { "a hard link that the kept copy's name holds too", true,
+            [&] {
+                fs::create_hard_link(other, dbPath());
+                fs::create_hard_link(other, aside);
+            },
+            "a file with 3 hard links" },
+    };
+    for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         DBConnection::reset();
-        std::filesystem::remove_all(dbFolder());
-        std::filesystem::remove(other);
+        fs::remove_all(dbFolder());
+        fs::remove(other);
         if (c.targetExists) {
             test::RawDb raw(other);
             ASSERT_TRUE(raw.exec("CREATE TABLE notes (a TEXT)"));
             ASSERT_TRUE(raw.exec("INSERT INTO notes VALUES ('theirs')"));
         }
         core::Paths::createDirectory(dbFolder(), true);
-        std::filesystem::create_symlink(other, dbPath());
+        c.place();
+        const bool symbolic = fs::is_symlink(dbPath());
 
         test::LogCapture log;
         ASSERT_TRUE(isOpen());
-        EXPECT_TRUE(log.contains("store " + dbPath() + " is unusable (a symbolic link to " + other + "): moved to "
-            + dbPath() + ".bad"))
+        EXPECT_TRUE(log.contains("store " + dbPath() + " is unusable (" + c.reason + "): moved to " + aside))
             << log.text();
         EXPECT_TRUE(LMQDBManager::addSearchHistory("news", "vod"));
 
-        EXPECT_FALSE(std::filesystem::is_symlink(dbPath()));
-        EXPECT_TRUE(std::filesystem::is_symlink(dbPath() + ".bad"));
+        EXPECT_FALSE(fs::is_symlink(dbPath()));
+        EXPECT_EQ(fs::hard_link_count(dbPath()), 1u);
+        EXPECT_EQ(fs::is_symlink(aside), symbolic);
         test::RawDb store(dbPath());
         expectFullSchema(store);
         EXPECT_EQ(store.count("lmq_search_history"), 1);
@@ -370,7 +390,7 @@ TEST_F(DBConnectionTest, ALinkInTheStoresPlaceIsMovedAsideAndNotFollowed)
             EXPECT_EQ(theirs.value("select group_concat(name) from sqlite_master"), "notes");
             EXPECT_EQ(theirs.value("select a from notes"), "theirs");
         } else {
-            EXPECT_FALSE(std::filesystem::exists(other));
+            EXPECT_FALSE(fs::exists(other));
         }
     }
 }

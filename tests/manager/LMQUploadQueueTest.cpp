@@ -7,6 +7,7 @@
 #include "manager/LMQUploadQueue.h"
 
 #include "support/ApiFixture.h"
+#include "support/LargestAllocation.h"
 #include "support/LogCapture.h"
 #include "support/PhotoUploadServer.h"
 #include "support/RawDb.h"
@@ -19,12 +20,20 @@
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CurlTransport.h"
+#include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
+#include "platform/services/PhotoLibrary.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include <sys/stat.h>
 
 using test::photoAssetURL;
 using test::photoBytes;
@@ -130,35 +139,150 @@ TEST_F(LMQUploadQueueTest, WritePhotoCopiesTheBytesAndQueuesTheItem)
     EXPECT_EQ(rowState(*a), "0");
 }
 
-TEST_F(LMQUploadQueueTest, LibraryPhotosAreQueuedOnlyWhenReadWhole)
+// A photo is copied as its file is when it is picked, and only from a
+// regular file inside the library: what was put in its place since the
+// library listed it is looked at before it is read. A pipe (no writer ever
+// comes) or a link out of the library is refused at once with a log line; a
+// photo of another size is copied whole as it is now, the log naming both sizes.
+TEST_F(LMQUploadQueueTest, LibraryPhotosAreCopiedAsTheyAreNowOnlyFromARegularFileInsideTheLibrary)
+{
+    startQueue();
+    queue->setStbid(kQueueBox);
+    const std::string folder = home() + "/photos";
+    const std::string outside = home() + "/private.jpg";
+    ASSERT_TRUE(core::Paths::createDirectory(folder + "/Trip", true));
+    const std::string jpeg = "\xFF\xD8\xFF\xE0";
+    const std::string listed = jpeg + " listed photo";
+    const std::string shrunk = jpeg + " short";
+    const std::string grown = listed + " and more since";
+    const std::string near = jpeg + " another photo of the library";
+    ASSERT_TRUE(core::Paths::writeFileAtomically(outside, jpeg + " not in the library"));
+    ASSERT_TRUE(core::Paths::writeFileAtomically(folder + "/Trip/near.jpg", near));
+    auto sizes = [&](const std::string& now) {
+        return "has " + std::to_string(now.size()) + " bytes now, not the " + std::to_string(listed.size()) + " listed";
+    };
+
+    struct Case {
+        const char* what;
+        // What is in the photo's place when it is picked (nothing: it is gone).
+        std::function<void(const std::string& path)> replace;
+        LMQPhotoWriteResult result;
+        std::optional<std::string> copied;
+        std::string logged;
+    };
+    auto write = [](const std::string& bytes) {
+        return [bytes](const std::string& path) { ASSERT_TRUE(core::Paths::writeFileAtomically(path, bytes)); };
+    };
+    const Case cases[] = {
+        { "the photo as listed", write(listed), LMQPhotoWriteResult::Queued, listed, "" },
+        { "shrunk since", write(shrunk), LMQPhotoWriteResult::Queued, shrunk, sizes(shrunk) },
+        { "grown since", write(grown), LMQPhotoWriteResult::Queued, grown, sizes(grown) },
+        { "gone", [](const std::string&) {}, LMQPhotoWriteResult::Unreadable, std::nullopt, "No such file" },
+        { "a link out of the library", [&](const std::string& path) { std::filesystem::create_symlink(outside, path); },
+            LMQPhotoWriteResult::Unreadable, std::nullopt, "leads out of " + folder },
+        { "a link to another photo of the library",
+            [&](const std::string& path) { std::filesystem::create_symlink(folder + "/Trip/near.jpg", path); },
+            LMQPhotoWriteResult::Queued, near, sizes(near) },
+        { "a pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+            LMQPhotoWriteResult::Unreadable, std::nullopt, "is not a regular file" },
+    };
+    std::size_t queued = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/photo.jpg";
+        ASSERT_TRUE(core::Paths::writeFileAtomically(path, listed));
+        auto photo = services::PhotoLibrary::create(folder)->savedPhotos()->photoAt(0);
+        ASSERT_TRUE(photo);
+        ASSERT_EQ(photo->size(), static_cast<std::int64_t>(listed.size()));
+        std::filesystem::remove(path);
+        c.replace(path);
+
+        auto item = LMQPhotoItemModel::create();
+        item->setLocalPath(photo->url());
+        item->setLength(photo->size());
+        const auto index = queue->photoIndex();
+        test::LogCapture log;
+        EXPECT_EQ(queue->writePhoto(*photo, item), c.result);
+        if (!c.logged.empty())
+            EXPECT_TRUE(log.contains(c.logged)) << log.text();
+        if (c.copied) {
+            ++queued;
+            EXPECT_EQ(core::Paths::readFile(copyOf(*item)), c.copied);
+            EXPECT_EQ(item->length(), static_cast<std::int64_t>(c.copied->size()));
+            EXPECT_EQ(item->crc(), crc32(*c.copied));
+            EXPECT_EQ(item->fileName(), "photo.jpg");
+            EXPECT_EQ(item->ext(), "jpg");
+            EXPECT_TRUE(LMQDBManager::existLocalPhoto(photo->url(), kQueueBox));
+            LMQDBManager::delPhoto(*item, kQueueBox); // the next case queues the same photo
+        } else {
+            EXPECT_TRUE(log.contains("photo " + photo->url() + " not queued")) << log.text();
+            EXPECT_EQ(queue->photoIndex(), index) << "no copy number taken";
+            EXPECT_FALSE(LMQDBManager::existLocalPhoto(photo->url(), kQueueBox));
+        }
+        std::filesystem::remove(path);
+    }
+    EXPECT_EQ(queue->getTPhotoArray().size(), queued);
+}
+
+// A photo above the size a photo may have is refused from its size, never
+// read, also when it grew past it after the library listed it; one below it
+// is copied a piece at a time, never held whole.
+TEST_F(LMQUploadQueueTest, PhotosAboveTheLimitAreRefusedUnreadAndOthersCopiedInPieces)
 {
     startQueue();
     queue->setStbid(kQueueBox);
     const std::string folder = home() + "/photos";
     ASSERT_TRUE(core::Paths::createDirectory(folder, true));
-    auto asset = [&](const std::string& name, const std::string& bytes, std::int64_t listedSize) {
-        EXPECT_TRUE(core::Paths::writeFileAtomically(folder + "/" + name, bytes));
-        return services::PhotoAsset::create({ folder + "/" + name, name, "JPG", listedSize, 0 });
+    const std::string path = folder + "/large.jpg";
+    // Sparse files: a JPEG's first bytes, then mostly holes, a mark at the end.
+    auto sparse = [&](std::uint64_t size) {
+        ASSERT_TRUE(core::Paths::writeFileAtomically(path, "\xFF\xD8\xFF\xE0 large photo"));
+        std::filesystem::resize_file(path, size - 4);
+        std::ofstream(path, std::ios::binary | std::ios::app) << "end!";
     };
-    auto whole = asset("whole.jpg", "\xFF\xD8 whole photo", 14);
-    auto shrunk = asset("shrunk.jpg", "short", 5000); // the file shrank since the library listed it
-    auto gone = asset("gone.jpg", "gone", 4);
-    ASSERT_TRUE(core::Paths::removeItem(folder + "/gone.jpg"));
+    auto pick = [&](const std::shared_ptr<services::PhotoAsset>& photo, std::shared_ptr<LMQPhotoItemModel>& item) {
+        item = LMQPhotoItemModel::create();
+        item->setLocalPath(photo->url());
+        item->setLength(photo->size());
+        return queue->writePhoto(*photo, item);
+    };
+    const std::uint64_t limit = kLMQMaxPhotoBytes;
+    std::shared_ptr<LMQPhotoItemModel> item;
 
-    auto item = LMQPhotoItemModel::create();
-    item->setLocalPath(whole->url());
-    EXPECT_EQ(queue->writePhoto(*whole, item), LMQPhotoWriteResult::Queued);
-    EXPECT_EQ(item->fileName(), "whole.jpg");
-    EXPECT_EQ(item->ext(), "jpg");
-    EXPECT_EQ(core::Paths::readFile(copyOf(*item)), "\xFF\xD8 whole photo");
-
-    for (const auto& broken : { shrunk, gone }) {
-        auto other = LMQPhotoItemModel::create();
-        other->setLocalPath(broken->url());
-        EXPECT_EQ(queue->writePhoto(*broken, other), LMQPhotoWriteResult::Unreadable) << broken->url();
-        EXPECT_FALSE(LMQDBManager::existLocalPhoto(broken->url(), kQueueBox));
+    // Too large when listed, and grown too large since.
+    for (const bool grown : { false, true }) {
+        SCOPED_TRACE(grown ? "grown past the limit" : "too large when listed");
+        sparse(grown ? 4096 : limit + 1);
+        auto photo = services::PhotoLibrary::create(folder)->savedPhotos()->photoAt(0);
+        ASSERT_TRUE(photo);
+        if (grown)
+            sparse(limit + 1);
+        test::LogCapture log;
+        EXPECT_EQ(pick(photo, item), LMQPhotoWriteResult::TooLarge);
+        EXPECT_TRUE(log.contains("photo " + photo->url() + " not queued: " + std::to_string(limit + 1)
+            + " bytes, more than the " + std::to_string(limit) + " a photo may have")) << log.text();
+        EXPECT_EQ(queue->photoIndex(), 0);
+        EXPECT_TRUE(queue->getTPhotoArray().empty());
     }
-    EXPECT_EQ(queue->getTPhotoArray(), (Photos { item }));
+    EXPECT_FALSE(core::Paths::fileExists(queue->fileRootPath() + "lmq/lmq_photo/0.jpg"));
+
+    // At the limit it is taken; a smaller one shows the copy holds a piece at a time.
+    constexpr std::uint64_t kCopied = 24u << 20;
+    sparse(kCopied);
+    auto photo = services::PhotoLibrary::create(folder)->savedPhotos()->photoAt(0);
+    ASSERT_TRUE(photo);
+    std::size_t largest = 0;
+    {
+        test::LargestAllocation watch;
+        ASSERT_EQ(pick(photo, item), LMQPhotoWriteResult::Queued);
+        largest = watch.seen() ? watch.bytes() : 0;
+    }
+    EXPECT_LE(largest, 2 * LMQUploadQueue::kCopyPieceBytes) << "the copy held more than a piece of the photo at once";
+    const auto original = core::Paths::readFile(path);
+    ASSERT_TRUE(original);
+    EXPECT_EQ(item->length(), static_cast<std::int64_t>(kCopied));
+    EXPECT_EQ(item->crc(), crc32(*original));
+    EXPECT_EQ(core::Paths::readFile(copyOf(*item)), original);
 }
 
 TEST_F(LMQUploadQueueTest, ExtensionComesFromTheLibraryUrl)

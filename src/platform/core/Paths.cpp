@@ -62,7 +62,7 @@ std::string ensuredRoot(FolderKind kind)
     return root;
 }
 
-bool writeAll(int fd, const std::string& bytes)
+bool writeAll(int fd, std::string_view bytes)
 {
     const char* data = bytes.data();
     size_t left = bytes.size();
@@ -113,6 +113,12 @@ bool Paths::createDirectory(const std::string& path, bool intermediates, std::st
 
 bool Paths::writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error)
 {
+    return writeFileAtomically(path, [&bytes](const AppendPiece& append) { return append(bytes); }, error);
+}
+
+bool Paths::writeFileAtomically(const std::string& path, const std::function<bool(const AppendPiece&)>& fill,
+    std::string* error)
+{
     if (path.empty() || path.back() == '/') {
         setError(error, "not a file path: " + path);
         return false;
@@ -128,9 +134,18 @@ bool Paths::writeFileAtomically(const std::string& path, const std::string& byte
     }
     // mkstemp makes the file 0600 whatever the umask; the replaced file takes that.
     ::fchmod(fd, kFileMode);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int problem = 0; // the first write's error
+    const bool filled = fill([fd, &problem](std::string_view piece) {
+        if (problem == 0 && !writeAll(fd, piece))
+            problem = errno;
+        return problem == 0;
+    });
+    if (filled && problem == 0 && ::fsync(fd) != 0)
+        problem = errno;
+    bool ok = filled && problem == 0;
     if (!ok)
-        setError(error, errnoText("cannot write", path));
+        setError(error, problem != 0 ? "cannot write " + path + ": " + std::strerror(problem)
+                                     : "writing " + path + " was given up");
     if (::close(fd) != 0 && ok) {
         ok = false;
         setError(error, errnoText("cannot write", path));

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace core {
 
@@ -23,6 +25,13 @@ public:
     // Writes to a temporary file in the same folder, then renames it over;
     // the file ends up 0600.
     static bool writeFileAtomically(const std::string& path, const std::string& bytes, std::string* error = nullptr);
+    // The same with the bytes given a piece at a time, never all at once:
+    // `fill` appends each piece with the function it gets (false once the
+    // file cannot take it) and answers whether all went well. When it
+    // answers false, or a piece was not written, the file stays as it was.
+    using AppendPiece = std::function<bool(std::string_view piece)>;
+    static bool writeFileAtomically(const std::string& path, const std::function<bool(const AppendPiece&)>& fill,
+        std::string* error = nullptr);
     static std::optional<std::string> readFile(const std::string& path);
     static bool removeItem(const std::string& path, std::string* error = nullptr);
     static bool fileExists(const std::string& path);

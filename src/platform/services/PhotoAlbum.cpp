@@ -38,6 +38,7 @@ std::shared_ptr<PhotoAsset> PhotoAlbum::photoAt(std::size_t index) const
     PhotoAsset::Info info;
     info.relativePath = relativePathAt(index);
     info.path = core::Paths::join(m_libraryDirectory, info.relativePath);
+    info.libraryDirectory = m_libraryDirectory;
     info.ext = m_photos.kind(index);
     info.size = m_photos.fileSize(index);
     info.modificationDate = m_photos.modificationDate(index);

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 
 namespace services {
 
@@ -72,6 +71,16 @@ std::optional<std::string> PhotoAsset::relativePathOf(const std::string& url)
     return std::nullopt;
 }
 
+std::optional<core::ReadOnlyFile> PhotoAsset::open(std::string* error) const
+{
+    if (m_info.libraryDirectory.empty()) {
+        if (error)
+            *error = m_info.path + " is in no library";
+        return std::nullopt;
+    }
+    return core::ReadOnlyFile::open(m_info.path, m_info.libraryDirectory, error);
+}
+
 std::string PhotoAsset::getBytes(std::int64_t offset, std::int64_t length, std::optional<core::Error>& error) const
 {
     error.reset();
@@ -79,26 +88,21 @@ std::string PhotoAsset::getBytes(std::int64_t offset, std::int64_t length, std::
         error = photoError(kPhotoErrorUnreadable, "negative offset or length");
         return {};
     }
-    std::ifstream in(m_info.path, std::ios::binary);
-    if (!in) {
+    std::string why;
+    auto file = open(&why);
+    if (!file) {
         std::error_code ec;
-        bool gone = !std::filesystem::exists(m_info.path, ec);
+        const bool gone = !std::filesystem::exists(m_info.path, ec);
         error = photoError(gone ? kPhotoErrorNotFound : kPhotoErrorUnreadable,
-            (gone ? "photo no longer exists: " : "photo cannot be opened: ") + fileName());
+            (gone ? "photo no longer exists: " : "photo cannot be opened: ") + why);
         return {};
     }
-    std::string bytes;
-    // Read in pieces so a size that no longer matches the file never
-    // reserves more than the file holds.
-    constexpr std::int64_t kChunk = 256 * 1024;
-    in.seekg(offset);
-    while (in && static_cast<std::int64_t>(bytes.size()) < length) {
-        std::size_t want = static_cast<std::size_t>(std::min(kChunk, length - static_cast<std::int64_t>(bytes.size())));
-        std::size_t before = bytes.size();
-        bytes.resize(before + want);
-        in.read(bytes.data() + before, static_cast<std::streamsize>(want));
-        bytes.resize(before + static_cast<std::size_t>(std::max<std::streamsize>(in.gcount(), 0)));
-    }
+    // No more than the file holds now, however much was asked.
+    const auto size = static_cast<std::int64_t>(file->size());
+    const std::int64_t available = std::clamp<std::int64_t>(size - offset, 0, length);
+    std::string bytes(static_cast<std::size_t>(available), '\0');
+    const std::int64_t got = file->readAt(static_cast<std::uint64_t>(offset), bytes.data(), bytes.size());
+    bytes.resize(static_cast<std::size_t>(std::max<std::int64_t>(got, 0)));
     if (static_cast<std::int64_t>(bytes.size()) < length)
         error = photoError(kPhotoErrorUnreadable, "photo shorter than expected: " + fileName());
     return bytes;
@@ -110,7 +114,9 @@ std::shared_ptr<ui::Image> PhotoAsset::thumbnail() const
     const int side = std::max(1, static_cast<int>(std::lround(kThumbnailPoints * scale)));
     // Decoded no larger than the square needs: a large photo is never held whole.
     std::string failure;
-    auto image = ui::Image::fromFile(m_info.path, 1, { static_cast<double>(side), static_cast<double>(side) }, &failure);
+    auto file = open(&failure);
+    auto image = file ? ui::Image::fromFile(*file, 1, { static_cast<double>(side), static_cast<double>(side) }, &failure)
+                      : nullptr;
     if (!image) {
         SK_LOG_WARN("photo %s has no thumbnail: %s", fileName().c_str(), failure.c_str());
         return nullptr;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Error.h"
+#include "platform/core/ReadOnlyFile.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,12 +22,19 @@ inline constexpr std::int64_t kPhotoErrorUnreadable = 2; // it cannot be opened 
 // asset URL names it for good ("assets-library://asset/asset.JPG?id=...&ext=JPG",
 // the id being the file's path inside the library), so the upload queue can
 // recognise it across runs. Immutable; safe to share between threads.
+//
+// What is in the photo's place is looked at each time it is read, as it may
+// have changed since the library listed it: it is read only when it is a
+// regular file inside the library (a link to another photo of the library
+// reads as that photo). A pipe, a device or a link leading out of the library
+// is refused at once, never waited on.
 class PhotoAsset {
 public:
     struct Info {
-        std::string path;         // the file on disk
-        std::string relativePath; // inside the library folder ("a.jpg", "Album/b.png")
-        std::string ext;          // upper case, from the content ("JPG", "PNG" ...)
+        std::string path;             // the file on disk
+        std::string relativePath;     // inside the library folder ("a.jpg", "Album/b.png")
+        std::string libraryDirectory; // the library's folder, which the photo never leaves
+        std::string ext;              // upper case, from the content ("JPG", "PNG" ...)
         std::int64_t size { 0 };
         double modificationDate { 0 }; // seconds since the epoch
     };
@@ -41,12 +49,14 @@ public:
     double modificationDate() const { return m_info.modificationDate; }
     const std::string& path() const { return m_info.path; }
 
+    // The photo's file open for reading, as it is now; none, with `error`
+    // saying why, when its place holds no regular file inside the library.
+    std::optional<core::ReadOnlyFile> open(std::string* error = nullptr) const;
     // Up to `length` bytes from `offset`. Fewer bytes than asked (the file
     // vanished, shrank or cannot be read) come with an error; what was read
-    // is still returned.
+    // is still returned. A whole photo is better read a piece at a time
+    // through open().
     std::string getBytes(std::int64_t offset, std::int64_t length, std::optional<core::Error>& error) const;
-    // The whole photo, size() bytes.
-    std::string data(std::optional<core::Error>& error) const { return getBytes(0, size(), error); }
 
     // A square thumbnail of 75 points at the screen's scale, the picture's
     // centre cut to cover it; none (with a log line) when the file no longer

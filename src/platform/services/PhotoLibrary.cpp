@@ -232,6 +232,7 @@ std::shared_ptr<PhotoAsset> PhotoLibrary::assetAt(const std::string& relativePat
     PhotoAsset::Info info;
     info.path = path.string();
     info.relativePath = relativePath;
+    info.libraryDirectory = m_directory;
     info.ext = probe->kind;
     info.size = probe->size;
     info.modificationDate = probe->modificationDate;

@@ -314,6 +314,7 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
                 case LMQPhotoWriteResult::NoBox: ++counts.noBox; break;
                 case LMQPhotoWriteResult::Unreadable: ++counts.unreadable; break;
                 case LMQPhotoWriteResult::NotCopied: ++counts.notCopied; break;
+                case LMQPhotoWriteResult::TooLarge: ++counts.tooLarge; break;
                 }
             }
             return counts;
@@ -339,9 +340,13 @@ void LMQPhotoListViewController::handOverDone(const HandOver& counts)
         addLine(std::to_string(counts.unreadable) + "张图片读取失败，未加入上传列表");
     if (counts.notCopied > 0)
         addLine(std::to_string(counts.notCopied) + "张图片保存失败，未加入上传列表");
+    if (counts.tooLarge > 0)
+        addLine(std::to_string(counts.tooLarge) + "张图片超过" + std::to_string(kLMQMaxPhotoBytes >> 20)
+            + "MB，未加入上传列表");
     if (message.empty())
         return;
-    SK_LOG_WARN("picker: %zu photos queued; not queued: %zu without a box number, %zu unreadable, %zu not copied",
-        counts.queued, counts.noBox, counts.unreadable, counts.notCopied);
+    SK_LOG_WARN("picker: %zu photos queued; not queued: %zu without a box number, %zu unreadable, %zu not copied, "
+                "%zu too large",
+        counts.queued, counts.noBox, counts.unreadable, counts.notCopied, counts.tooLarge);
     LMQScreenKit::showMessage(message, { .title = "提示" });
 }

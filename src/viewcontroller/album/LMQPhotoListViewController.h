@@ -77,6 +77,7 @@ private:
         std::size_t noBox { 0 };
         std::size_t unreadable { 0 };
         std::size_t notCopied { 0 };
+        std::size_t tooLarge { 0 };
     };
     using Groups = std::vector<std::shared_ptr<services::PhotoAlbum>>;
 

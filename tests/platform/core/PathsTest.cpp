@@ -90,6 +90,19 @@ TEST_F(PathsTest, AtomicWriteReplacesTheFileAndLeavesNoTemporaryBehind)
 
     EXPECT_EQ(Paths::readFile(path), std::string("new\0bytes", 9));
     EXPECT_EQ(Paths::fileSize(path), 9u);
+
+    // Given a piece at a time; a writer that gives up halfway leaves the file as it was.
+    const std::string pieces = "written in pieces";
+    ASSERT_TRUE(Paths::writeFileAtomically(path, [&](const Paths::AppendPiece& append) {
+        return append(std::string_view(pieces).substr(0, 7)) && append(std::string_view(pieces).substr(7));
+    }));
+    EXPECT_EQ(Paths::readFile(path), pieces);
+    std::string error;
+    EXPECT_FALSE(Paths::writeFileAtomically(path, [](const Paths::AppendPiece& append) { return append("half") && false; },
+        &error));
+    EXPECT_NE(error.find("given up"), std::string::npos) << error;
+    EXPECT_EQ(Paths::readFile(path), pieces);
+
     struct stat st {};
     ASSERT_EQ(::stat(path.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u) << "the application's files are its user's alone";

@@ -15,6 +15,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <future>
 
 #include <sys/stat.h>
@@ -182,23 +183,84 @@ TEST_F(PhotoLibraryTest, ReadsAPhotosBytesAndReportsAVanishedOrShrunkFile)
     EXPECT_EQ(photo->size(), static_cast<std::int64_t>(bytes.size()));
 
     std::optional<core::Error> error;
-    EXPECT_EQ(photo->data(error), bytes);
+    EXPECT_EQ(photo->getBytes(0, photo->size(), error), bytes);
     EXPECT_FALSE(error);
     EXPECT_EQ(photo->getBytes(2, 5, error), bytes.substr(2, 5));
     EXPECT_FALSE(error);
 
     writeFile(root / "a.jpg", bytes.substr(0, 10));
-    EXPECT_EQ(photo->data(error), bytes.substr(0, 10));
+    EXPECT_EQ(photo->getBytes(0, photo->size(), error), bytes.substr(0, 10));
     ASSERT_TRUE(error);
     EXPECT_EQ(error->domain, kPhotoLibraryErrorDomain);
     EXPECT_EQ(error->code, kPhotoErrorUnreadable);
 
     fs::remove(root / "a.jpg");
-    EXPECT_EQ(photo->data(error), "");
+    EXPECT_EQ(photo->getBytes(0, photo->size(), error), "");
     ASSERT_TRUE(error);
     EXPECT_EQ(error->code, kPhotoErrorNotFound);
     EXPECT_EQ(thumbnailOf(photo), nullptr);
     EXPECT_EQ(PhotoLibrary::create()->assetForURL(photo->url()), nullptr);
+}
+
+// What lies in a photo's place since the library listed it is opened only
+// when it is a regular file inside the library: a pipe (no writer ever
+// comes) or a link leading out is refused at once, the thumbnail with a log
+// line; a link to another photo of the library reads as that photo.
+TEST_F(PhotoLibraryTest, APhotoIsReadOnlyFromARegularFileInsideTheLibrary)
+{
+    picture(outside / "secret.jpg", 30, 30, 10);
+    const std::string near = picture(root / "Trip" / "near.jpg", 30, 30, 10);
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> replace;
+        std::string refusal; // empty: read
+    };
+    const Case cases[] = {
+        { "a link out of the library", [&](const fs::path& path) { fs::create_symlink(outside / "secret.jpg", path); },
+            "leads out of " + root.string() },
+        { "a link to another photo of the library",
+            [&](const fs::path& path) { fs::create_symlink(root / "Trip" / "near.jpg", path); }, "" },
+        { "a pipe", [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "is not a regular file" },
+        { "a link to a pipe", [&](const fs::path& path) {
+             ASSERT_EQ(::mkfifo((root / "pipe").c_str(), 0600), 0);
+             fs::create_symlink(root / "pipe", path);
+         },
+            "is not a regular file" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        picture(root / "a.jpg", 40, 40, 5);
+        auto photo = PhotoLibrary::create()->savedPhotos()->photoAt(0);
+        ASSERT_TRUE(photo);
+        fs::remove(root / "a.jpg");
+        c.replace(root / "a.jpg");
+
+        test::LogCapture log(core::LogLevel::Warn);
+        std::optional<core::Error> error;
+        const std::string bytes = photo->getBytes(0, static_cast<std::int64_t>(near.size()), error);
+        auto thumbnail = thumbnailOf(photo);
+        if (c.refusal.empty()) {
+            EXPECT_FALSE(error);
+            EXPECT_EQ(bytes, near);
+            EXPECT_TRUE(thumbnail);
+        } else {
+            EXPECT_EQ(error.value_or(core::Error {}).code, kPhotoErrorUnreadable);
+            EXPECT_NE(error.value_or(core::Error {}).description.find(c.refusal), std::string::npos);
+            EXPECT_EQ(bytes, "");
+            EXPECT_FALSE(thumbnail);
+            EXPECT_TRUE(log.contains("photo a.jpg has no thumbnail: ")) << log.text();
+            EXPECT_TRUE(log.contains(c.refusal)) << log.text();
+        }
+        fs::remove(root / "a.jpg");
+        fs::remove(root / "pipe");
+    }
+    // A photo made without the folder of its library is never read.
+    PhotoAsset::Info loose;
+    loose.path = (root / "Trip" / "near.jpg").string();
+    loose.relativePath = "Trip/near.jpg";
+    std::string why;
+    EXPECT_FALSE(PhotoAsset::create(loose)->open(&why));
+    EXPECT_NE(why.find("is in no library"), std::string::npos) << why;
 }
 
 TEST_F(PhotoLibraryTest, NeverLeavesItsFolder)

@@ -279,6 +279,7 @@ TEST_F(PhotoPickerTest, PhotosNotQueuedAreReportedWithTheReason)
         { "", LMQPhotoWriteResult::Queued, "未获取到机顶盒编号，1张图片未加入上传列表" },
         { std::to_string(kBox), LMQPhotoWriteResult::Unreadable, "1张图片读取失败，未加入上传列表" },
         { std::to_string(kBox), LMQPhotoWriteResult::NotCopied, "1张图片保存失败，未加入上传列表" },
+        { std::to_string(kBox), LMQPhotoWriteResult::TooLarge, "1张图片超过200MB，未加入上传列表" },
     };
     picture("one.png", 100);
     for (const auto& c : cases) {
