@@ -215,7 +215,7 @@ TEST(JSONMapperTest, WritingLeavesOutEmptyOptionalsAndFieldsNotFromJSON)
     // such elements is left out like an empty one, a required one stays [].
     auto guide = LMQLiveListBill::fromJSONString(R"({"list": [{"name": "新闻"}, 3]})");
     ASSERT_TRUE(guide);
-    EXPECT_EQ(guide->list().count(), 2u);
+    EXPECT_TRUE(guide->list().isEmpty());
     EXPECT_EQ(guide->toDictionary(), Json::object());
     auto home = LMQHomeModel::fromJSONString(R"({"adList": [{"id": "v1"}], "cateList": []})");
     ASSERT_TRUE(home);

@@ -165,4 +165,29 @@ TEST_F(LMQDetailSourcesTest, ThePhonePlaysInThePlayerAtTheChosenEpisode)
     media::MediaPlayer::setSharedInstance(nullptr);
 }
 
+// An episode that cannot be read is no episode: the grid, the player and
+// the addresses it asks for all count without it.
+TEST_F(LMQDetailSourcesTest, AnUnreadableEpisodeIsLeftOutOfTheGridAndThePlayerAlike)
+{
+    auto media = media::FakeMediaPlayer::create();
+    media::MediaPlayer::setSharedInstance(media);
+    load("varno", sourceTitle("2"));
+    json series = episodesNamed(3);
+    series[0] = nullptr;
+    answer(1, { { "series", series } });
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->vodDetailModel()->rates().at(0)->series().count(), 2u);
+    ASSERT_TRUE(driver.tap("第2集"));
+    auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(screen->presentedViewController());
+    ASSERT_TRUE(player);
+    advance(1);
+    EXPECT_EQ(driver.find<ui::Label>("episodeName")->text(), " 第2集");
+    const std::size_t last = fake->count() - 1;
+    ASSERT_EQ(pathOf(last), "vod/url");
+    EXPECT_EQ(sent(last)["body"], json({ { "source", "varno" }, { "id", "w1" }, { "rateCode", "S1" }, { "seriesCode", "2" } }));
+    screen->dismissViewController(false);
+    core::MainLoop::main().runPending();
+    media::MediaPlayer::setSharedInstance(nullptr);
+}
+
 } // namespace

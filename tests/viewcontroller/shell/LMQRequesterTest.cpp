@@ -226,7 +226,8 @@ TEST_F(LMQRequesterTest, ARecordCallbackMayTakeTheBodyTooAndABadReplyKeepsOnlyTh
             heardBody = body;
         },
         heard.fail("city"));
-    const Json reply { { "list", Json::array({ { { "id", "1" }, { "name", "南昌" } } }) }, { "extra", true } };
+    const Json reply { { "list", Json::array({ { { "id", "1" }, { "name", "南昌" }, { "districts", Json::array() } } }) },
+        { "extra", true } };
     answer(0, reply);
     EXPECT_EQ(cities, 1u);
     EXPECT_EQ(heardBody, reply) << "the body as it came, keys the record has not included";
