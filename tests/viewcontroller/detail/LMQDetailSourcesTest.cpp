@@ -71,6 +71,30 @@ TEST_F(LMQDetailSourcesTest, EpisodeListFailuresShowInTheEpisodeArea)
     EXPECT_EQ(rows(), 0);
 }
 
+TEST_F(LMQDetailSourcesTest, AnEpisodeReplyWithoutABodyLeavesTheSourceWithoutEpisodesQuietly)
+{
+    load("varno", sourceTitle("2"));
+    auto note = driver.find<ui::Label>("episodeNote");
+    struct Case {
+        const char* name;
+        json body;
+    };
+    const Case cases[] = { { "no body", nullptr }, { "an empty list", json::array() } };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (i > 0)
+            pickSource("源一", "源二");
+        ASSERT_EQ(fake->count(), i + 2);
+        EXPECT_EQ(pathOf(i + 1), "vod/series");
+        answer(i + 1, cases[i].body);
+        EXPECT_EQ(screen->seriesV(), 2);
+        EXPECT_TRUE(note->isHidden());
+        EXPECT_FALSE(driver.find<ui::ActivityIndicator>("episodesSpinner")->isAnimating());
+        EXPECT_TRUE(screen->vodDetailModel()->rates().at(i)->series().isEmpty());
+        EXPECT_EQ(rows(), 0);
+    }
+}
+
 TEST_F(LMQDetailSourcesTest, ATitleWithoutSourcesAsksForNoEpisodes)
 {
     json title = sourceTitle("2");

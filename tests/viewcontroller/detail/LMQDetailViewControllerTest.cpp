@@ -42,8 +42,10 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
     const Case cases[] = {
         { "network", true, nullptr, { "网络异常", "返回", "重试" }, 3 },
         { "empty body", false, json::object(), { "无数据", "返回", "重试" }, 2 },
-        { "not a record", false, json::array({ 1, 2 }), { "无数据", "返回", "重试" }, 2 },
+        { "empty list", false, json::array(), { "无数据", "返回", "重试" }, 2 },
         { "no body", false, nullptr, { "无数据", "返回", "重试" }, 2 },
+        { "a list", false, json::array({ 1 }), { "数据异常", "返回", "数据" }, 4 },
+        { "a text", false, "v1", { "数据异常", "返回", "数据" }, 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,14 +60,24 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
         EXPECT_EQ(visibleAlert(), c.alert);
         EXPECT_EQ(screen->reqDetailF(), c.state);
         EXPECT_FALSE(overlay->isShowing());
-        // "重试" asks again behind the overlay.
-        ASSERT_TRUE(driver.pressAlertButton("重试"));
-        EXPECT_EQ(fake->count(), first + 2);
-        EXPECT_EQ(pathOf(first + 1), "vod/detail");
-        EXPECT_EQ(screen->reqDetailF(), 1);
-        EXPECT_TRUE(overlay->isShowing());
-        answer(first + 1, vodTitle("1", 1));
-        finishOverlay();
+        if (c.state == 4) {
+            // "数据" only closes the alert: the screen stays, without a title.
+            ASSERT_TRUE(driver.pressAlertButton("数据"));
+            core::MainLoop::main().runPending();
+            EXPECT_TRUE(visibleAlert().empty());
+            EXPECT_EQ(host->presentedViewController(), screen);
+            EXPECT_FALSE(screen->vodDetailModel());
+            EXPECT_EQ(fake->count(), first + 1);
+        } else {
+            // "重试" asks again behind the overlay.
+            ASSERT_TRUE(driver.pressAlertButton("重试"));
+            EXPECT_EQ(fake->count(), first + 2);
+            EXPECT_EQ(pathOf(first + 1), "vod/detail");
+            EXPECT_EQ(screen->reqDetailF(), 1);
+            EXPECT_TRUE(overlay->isShowing());
+            answer(first + 1, vodTitle("1", 1));
+            finishOverlay();
+        }
         host->dismissViewController(false);
         screen.reset();
     }

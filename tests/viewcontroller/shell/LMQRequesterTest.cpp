@@ -245,15 +245,15 @@ TEST_F(LMQRequesterTest, ABadReplyIsHeardOnlyWhileItsRequestIsCurrentAndItsOwner
         heard.fail("replaced"));
     requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
         heard.fail("current"));
-    answer(0, Json::array());
-    answer(1, Json::array());
+    answer(0, Json::array({ 1 }));
+    answer(1, Json::array({ 1 }));
     EXPECT_EQ(heard.events, (std::vector<std::string> { "current fail 1" }));
     EXPECT_FALSE(requester->isRunning(LMQTypeAddBox));
 
     requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
         heard.fail("gone"));
     owner.reset();
-    answer(2, Json::array());
+    answer(2, Json::array({ 1 }));
     EXPECT_EQ(heard.events.size(), 1u) << ::testing::PrintToString(heard.events);
 }
 
