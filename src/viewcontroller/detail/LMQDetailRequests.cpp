@@ -9,6 +9,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
@@ -163,8 +164,8 @@ bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
         if (const auto it = entry.find("price"); it != entry.end()) {
             if (it->is_string())
                 price = it->get<std::string>();
-            else if (it->is_number_integer())
-                price = std::to_string(it->get<long long>());
+            else if (it->is_number())
+                price = std::to_string(core::numbers::int64Loose(*it)); // the whole hundredths, as a text is read
         }
         for (const auto& rate : title.rates()) {
             if (rate->rateCode() == code) {

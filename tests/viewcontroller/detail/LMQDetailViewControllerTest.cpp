@@ -105,13 +105,31 @@ TEST_F(LMQDetailViewControllerTest, PriceTextsFollowTheDisplay)
         std::string text;
     };
     const Case cases[] = {
-        { "1500", "2", "¥ 15.0/集" }, { "1500", "1", "¥ 15.0" }, { "1550", "3", "¥ 15.5" }, { "0", "2", "免费" },
-        { "-100", "1", "免费" }, { "", "1", "免费" }, { "12元", "1", "免费" }, { "abc", "2", "免费" },
-        { " 1500", "1", "¥ 15.0" }, { "+1500", "1", "¥ 15.0" }, { "1500 ", "1", "免费" }, { " ", "1", "免费" },
-        { "99999999999999999999", "1", "免费" },
+        { "1500", "2", "¥ 15.0/集" }, { "1500", "1", "¥ 15.0" }, { "1500", "3", "¥ 15.0" }, { "1550", "3", "¥ 15.5" },
+        { "0", "2", "免费" }, { "-100", "1", "免费" }, { "", "1", "免费" }, { " ", "1", "免费" }, { "abc", "2", "免费" },
+        // The price is the whole number the text starts with: white space
+        // before it and a sign are read, anything after it is not.
+        { "1550.5", "3", "¥ 15.5" }, { "600 ", "1", "¥ 6.0" }, { " 1500", "1", "¥ 15.0" }, { "+1500", "2", "¥ 15.0/集" },
+        { "12元", "1", "¥ 0.1" }, { "元12", "1", "免费" }, { "-1500.5", "3", "免费" },
+        // Past the largest whole number it is held there.
+        { "99999999999999999999", "1", "¥ 92233720368547760.0" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(LMQDetailLayout::priceText(c.price, c.display), c.text) << c.price << " " << c.display;
+}
+
+TEST_F(LMQDetailViewControllerTest, AnsweredPricesShowTheWholeHundredthsTheyStartWith)
+{
+    linkBox();
+    json title = vodTitle("3", 2);
+    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+    load("vod", title);
+    ASSERT_EQ(pathOf(1), "vod/price");
+    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "1550.5" } }, { { "rateCode", "HD" }, { "price", 600.0 } },
+                                { { "rateCode", "UHD" }, { "price", "600 " } } } } });
+    EXPECT_EQ(tile(0)->pricelabel()->text(), "¥ 15.5");
+    EXPECT_EQ(tile(1)->pricelabel()->text(), "¥ 6.0");
+    EXPECT_EQ(tile(2)->pricelabel()->text(), "¥ 6.0");
 }
 
 TEST_F(LMQDetailViewControllerTest, WithoutABoxTheVodTitleAsksForOneAndNoPrice)
@@ -161,8 +179,8 @@ TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
     ASSERT_TRUE(driver.pressAlertButton("确定"));
 
     // The answer prices the first variant at nothing, the second with a text
-    // that is no number, and leaves the third out: each of them is free.
-    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "12元" } },
+    // that starts with no digit, and leaves the third out: each of them is free.
+    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "元" } },
                                 { { "rateCode", "XX" }, { "price", "9" } } } } });
     EXPECT_EQ(screen->priceState(), 2);
     const char* names[] = { "标清", "高清", "超清" };
