@@ -121,9 +121,7 @@ TEST_F(LMQDetailViewControllerTest, PriceTextsFollowTheDisplay)
 TEST_F(LMQDetailViewControllerTest, AnsweredPricesShowTheWholeHundredthsTheyStartWith)
 {
     linkBox();
-    json title = vodTitle("3", 2);
-    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
-    load("vod", title);
+    load("vod", vodTitleOfThreeVariants("3", 2));
     ASSERT_EQ(pathOf(1), "vod/price");
     answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "1550.5" } }, { { "rateCode", "HD" }, { "price", 600.0 } },
                                 { { "rateCode", "UHD" }, { "price", "600 " } } } } });
@@ -170,9 +168,7 @@ TEST_F(LMQDetailViewControllerTest, WithoutABoxTheVodTitleAsksForOneAndNoPrice)
 TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
 {
     linkBox();
-    json title = vodTitle("1", 1);
-    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
-    load("vod", title);
+    load("vod", vodTitleOfThreeVariants("1", 1));
     ASSERT_EQ(pathOf(1), "vod/price");
     tapTile(1);
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "正在询价", "确定" }));
@@ -222,8 +218,7 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
         core::Config::reload();
         useWindow(size.width, size.height);
         linkBox();
-        json title = vodTitle("1", 1);
-        title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+        json title = vodTitleOfThreeVariants("1", 1);
         const std::size_t first = fake->count();
         open("vod");
         answer(first, title);
@@ -264,8 +259,7 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
 TEST_F(LMQDetailViewControllerTest, TheStripOfManyVariantsScrollsToEachOfThem)
 {
     linkBox();
-    json title = vodTitle("1", 1);
-    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+    json title = vodTitleOfThreeVariants("1", 1);
     title["rates"].push_back({ { "name", "蓝光" }, { "rateCode", "BD" } });
     load("vod", title);
     answer(1, { { "prices", json::array() } });
