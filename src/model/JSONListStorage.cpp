@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 JSONListStorage::JSONListStorage(Factory factory)
     : m_factory(factory)
 {
@@ -56,8 +58,7 @@ void JSONListStorage::convertLocked() const
 {
     if (!m_pending)
         return;
-    const auto pending = std::move(m_pending);
-    m_pending.reset();
+    const auto pending = std::exchange(m_pending, nullptr);
     if (!m_factory)
         return;
     m_records.reserve(m_records.size() + pending->size());

@@ -28,7 +28,7 @@ namespace {
 constexpr const char* kCannotPlayText = "无法播放";
 
 // Every entry of the reply's "list" (when it is a list) is an object. A reply
-// without a body has no "list", like an empty one.
+// without a body reads as one without "list": it holds no address.
 bool readableAddresses(const Json& body)
 {
     if (body.is_null())
