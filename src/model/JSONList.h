@@ -9,9 +9,10 @@
 #include <memory>
 #include <vector>
 
-// A list of records of class T, as a record field holds it. count() and at()
-// see every element, an element that does not map reading as null; iterating
-// skips those.
+// A list of records of class T, as a record field holds it. An element that
+// does not map is no element of the list: count(), at(), records() and
+// iterating all leave it out, so that whatever shows, counts or sends the
+// list sees the same elements (JSONListStorage).
 template <class T>
 class JSONList {
 public:
@@ -41,7 +42,7 @@ public:
     bool remove(std::size_t index) { return m_storage.remove(index); }
     void clear() { m_storage.clear(); }
 
-    // Walks the elements that map, skipping the absent ones.
+    // Walks the elements in order.
     class const_iterator {
     public:
         using iterator_category = std::input_iterator_tag;
@@ -70,18 +71,12 @@ public:
         bool operator==(const const_iterator& other) const { return m_index == other.m_index; }
 
     private:
+        // The element at m_index, or the end past the last.
         void settle()
         {
-            m_current = nullptr;
-            if (!m_list)
-                return;
-            std::size_t count = m_list->count();
-            for (; m_index < count; ++m_index) {
-                m_current = m_list->at(m_index);
-                if (m_current)
-                    return;
-            }
-            m_index = SIZE_MAX;
+            m_current = m_list ? m_list->at(m_index) : nullptr;
+            if (!m_current)
+                m_index = SIZE_MAX;
         }
 
         const JSONList* m_list { nullptr };

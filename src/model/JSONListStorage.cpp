@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include <utility>
+
 JSONListStorage::JSONListStorage(Factory factory)
     : m_factory(factory)
 {
@@ -13,8 +15,8 @@ JSONListStorage::JSONListStorage(const JSONListStorage& other)
     : m_factory(other.m_factory)
 {
     std::lock_guard lock(other.m_lock);
-    other.convertAllLocked();
-    m_slots = other.m_slots;
+    other.convertLocked();
+    m_records = other.m_records;
 }
 
 JSONListStorage& JSONListStorage::operator=(const JSONListStorage& other)
@@ -22,9 +24,10 @@ JSONListStorage& JSONListStorage::operator=(const JSONListStorage& other)
     if (this == &other)
         return *this;
     std::scoped_lock lock(m_lock, other.m_lock);
-    other.convertAllLocked();
+    other.convertLocked();
     m_factory = other.m_factory;
-    m_slots = other.m_slots;
+    m_pending.reset();
+    m_records = other.m_records;
     return *this;
 }
 
@@ -32,8 +35,9 @@ JSONListStorage::JSONListStorage(JSONListStorage&& other) noexcept
     : m_factory(other.m_factory)
 {
     std::lock_guard lock(other.m_lock);
-    m_slots = std::move(other.m_slots);
-    other.m_slots.clear();
+    m_pending = std::move(other.m_pending);
+    m_records = std::move(other.m_records);
+    other.m_records.clear();
 }
 
 JSONListStorage& JSONListStorage::operator=(JSONListStorage&& other) noexcept
@@ -42,103 +46,103 @@ JSONListStorage& JSONListStorage::operator=(JSONListStorage&& other) noexcept
         return *this;
     std::scoped_lock lock(m_lock, other.m_lock);
     m_factory = other.m_factory;
-    m_slots = std::move(other.m_slots);
-    other.m_slots.clear();
+    m_pending = std::move(other.m_pending);
+    m_records = std::move(other.m_records);
+    other.m_records.clear();
     return *this;
 }
 
 JSONListStorage::~JSONListStorage() = default;
 
+void JSONListStorage::convertLocked() const
+{
+    if (!m_pending)
+        return;
+    const auto pending = std::exchange(m_pending, nullptr);
+    if (!m_factory)
+        return;
+    m_records.reserve(m_records.size() + pending->size());
+    for (const auto& element : *pending) {
+        if (auto record = m_factory(element))
+            m_records.push_back(std::move(record));
+    }
+}
+
 std::size_t JSONListStorage::count() const
 {
     std::lock_guard lock(m_lock);
-    return m_slots.size();
-}
-
-std::shared_ptr<JSONModel> JSONListStorage::convertLocked(Slot& slot) const
-{
-    if (slot.json) {
-        // Converted once: an element that does not map stays absent.
-        if (m_factory)
-            slot.record = m_factory(*slot.json);
-        slot.json.reset();
-    }
-    return slot.record;
-}
-
-void JSONListStorage::convertAllLocked() const
-{
-    for (auto& slot : m_slots)
-        convertLocked(slot);
+    convertLocked();
+    return m_records.size();
 }
 
 std::shared_ptr<JSONModel> JSONListStorage::at(std::size_t index) const
 {
     std::lock_guard lock(m_lock);
-    if (index >= m_slots.size())
-        return nullptr;
-    return convertLocked(m_slots[index]);
+    convertLocked();
+    return index < m_records.size() ? m_records[index] : nullptr;
 }
 
 std::vector<std::shared_ptr<JSONModel>> JSONListStorage::records() const
 {
     std::lock_guard lock(m_lock);
-    std::vector<std::shared_ptr<JSONModel>> result;
-    result.reserve(m_slots.size());
-    for (auto& slot : m_slots) {
-        if (auto record = convertLocked(slot))
-            result.push_back(std::move(record));
-    }
-    return result;
+    convertLocked();
+    return m_records;
 }
 
 void JSONListStorage::append(std::shared_ptr<JSONModel> record)
 {
+    if (!record)
+        return;
     std::lock_guard lock(m_lock);
-    m_slots.push_back(Slot { nullptr, std::move(record) });
+    convertLocked();
+    m_records.push_back(std::move(record));
 }
 
 bool JSONListStorage::insert(std::size_t index, std::shared_ptr<JSONModel> record)
 {
-    std::lock_guard lock(m_lock);
-    if (index > m_slots.size())
+    if (!record)
         return false;
-    m_slots.insert(m_slots.begin() + static_cast<std::ptrdiff_t>(index), Slot { nullptr, std::move(record) });
+    std::lock_guard lock(m_lock);
+    convertLocked();
+    if (index > m_records.size())
+        return false;
+    m_records.insert(m_records.begin() + static_cast<std::ptrdiff_t>(index), std::move(record));
     return true;
 }
 
 bool JSONListStorage::replace(std::size_t index, std::shared_ptr<JSONModel> record)
 {
-    std::lock_guard lock(m_lock);
-    if (index >= m_slots.size())
+    if (!record)
         return false;
-    m_slots[index] = Slot { nullptr, std::move(record) };
+    std::lock_guard lock(m_lock);
+    convertLocked();
+    if (index >= m_records.size())
+        return false;
+    m_records[index] = std::move(record);
     return true;
 }
 
 bool JSONListStorage::remove(std::size_t index)
 {
     std::lock_guard lock(m_lock);
-    if (index >= m_slots.size())
+    convertLocked();
+    if (index >= m_records.size())
         return false;
-    m_slots.erase(m_slots.begin() + static_cast<std::ptrdiff_t>(index));
+    m_records.erase(m_records.begin() + static_cast<std::ptrdiff_t>(index));
     return true;
 }
 
 void JSONListStorage::clear()
 {
     std::lock_guard lock(m_lock);
-    m_slots.clear();
+    m_pending.reset();
+    m_records.clear();
 }
 
 void JSONListStorage::assignJSON(const Json& array)
 {
-    std::vector<Slot> slots;
-    if (array.is_array()) {
-        slots.reserve(array.size());
-        for (const auto& element : array)
-            slots.push_back(Slot { std::make_shared<const Json>(element), nullptr });
-    }
+    auto pending = array.is_array() && !array.empty() ? std::make_shared<const Json>(array) : nullptr;
     std::lock_guard lock(m_lock);
-    m_slots = std::move(slots);
+    m_pending = std::move(pending);
+    m_records.clear();
 }

@@ -10,9 +10,11 @@
 class JSONModel;
 
 // The untyped body of a JSONList. Elements that came from JSON stay
-// unconverted until first read; one that does not map then reads as absent
-// (null) for good. Reading converts under a lock, so a list may be read from
-// more than one thread. A copy shares the elements (records) of its source.
+// unconverted until the list is first used; they are then converted together,
+// and those that do not map are left out for good, so that counting,
+// indexing and walking the list all see the same elements. Use converts
+// under a lock, so a list may be read from more than one thread. A copy
+// shares the elements (records) of its source.
 class JSONListStorage {
 public:
     using Factory = std::shared_ptr<JSONModel> (*)(const Json&);
@@ -24,13 +26,14 @@ public:
     JSONListStorage& operator=(JSONListStorage&& other) noexcept;
     ~JSONListStorage();
 
-    // Every element, the absent ones included.
     std::size_t count() const;
-    // The element at index; null when it does not map or index is out of range.
+    // The element at index; null when index is out of range.
     std::shared_ptr<JSONModel> at(std::size_t index) const;
-    // The elements that map, in order.
+    // Every element, in order.
     std::vector<std::shared_ptr<JSONModel>> records() const;
 
+    // A null record is no element: append ignores it, insert and replace
+    // answer false.
     void append(std::shared_ptr<JSONModel> record);
     // false (and no change) when index is past the end.
     bool insert(std::size_t index, std::shared_ptr<JSONModel> record);
@@ -43,16 +46,13 @@ public:
     void assignJSON(const Json& array);
 
 private:
-    struct Slot {
-        std::shared_ptr<const Json> json;  // not yet converted
-        std::shared_ptr<JSONModel> record; // converted; null when absent
-    };
-
-    std::shared_ptr<JSONModel> convertLocked(Slot& slot) const;
-    // A copy shares the source's elements, so they are converted first.
-    void convertAllLocked() const;
+    // Converts the elements still held as JSON, after those converted
+    // already, leaving out the ones that do not map.
+    void convertLocked() const;
 
     Factory m_factory { nullptr };
     mutable std::mutex m_lock;
-    mutable std::vector<Slot> m_slots;
+    // The array taken by assignJSON, until the list is first used.
+    mutable std::shared_ptr<const Json> m_pending;
+    mutable std::vector<std::shared_ptr<JSONModel>> m_records;
 };

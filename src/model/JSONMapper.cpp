@@ -213,6 +213,10 @@ void writeField(const JSONModel& record, const JSONField& field, Json& object)
 
 bool JSONMapper::read(JSONModel& record, const Json& object, core::Error* error)
 {
+    if (object.is_null() || (object.is_array() && object.empty())) {
+        fail(error, kErrorEmpty, std::string(typeid(record).name()) + ": no value");
+        return false;
+    }
     if (!object.is_object()) {
         fail(error, kErrorNotAnObject, std::string(typeid(record).name()) + ": not a JSON object");
         return false;

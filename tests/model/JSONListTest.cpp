@@ -1,5 +1,5 @@
-// Record lists: conversion on first read, absent elements, bounds and
-// reading from several threads.
+// Record lists: conversion on first read, elements that do not map, bounds
+// and reading from several threads.
 
 #include "model/LMQCateModel.h"
 #include "model/LMQLiveItemModel.h"
@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -64,20 +65,37 @@ TEST(JSONListTest, ChangesAndBoundsChecks)
     EXPECT_TRUE(list.begin() == list.end());
 }
 
-TEST(JSONListTest, AbsentElementsAreSkippedWhereverTheyStand)
+TEST(JSONListTest, ElementsThatDoNotMapAreLeftOutWhereverTheyStand)
 {
-    Json list = Json::array({ nullptr, "text", 7, Json::array(), Json::object() });
-    list.insert(list.begin() + 2, Json { { "id", "c1" }, { "title", "频道" }, { "type", 1 }, { "mode", 0 } });
-    auto live = LMQLiveModel::fromJSON(Json { { "total", 1 }, { "list", list }, { "date", Json::array() } });
+    const Json c1 { { "id", "c1" }, { "title", "频道1" }, { "type", 1 }, { "mode", 0 } };
+    const Json c2 { { "id", "c2" }, { "title", "频道2" }, { "type", 1 }, { "mode", 0 } };
+    Json list = Json::array({ nullptr, "text", c1, 7, Json::array(), Json::object(), c2 });
+    auto live = LMQLiveModel::fromJSON(Json { { "total", 2 }, { "list", list }, { "date", Json::array() } });
     ASSERT_TRUE(live);
-    EXPECT_EQ(live->list().count(), 6u);
+    auto& channels = live->list();
 
-    int seen = 0;
-    for (auto it = live->list().begin(); it != live->list().end(); ++it) {
-        EXPECT_EQ((*it)->id(), "c1");
-        ++seen;
-    }
-    EXPECT_EQ(seen, 1);
+    // Counting, indexing, the records and walking the list agree.
+    ASSERT_EQ(channels.count(), 2u);
+    EXPECT_EQ(channels.at(0)->id(), "c1");
+    EXPECT_EQ(channels.at(1)->id(), "c2");
+    EXPECT_FALSE(channels.at(2));
+    ASSERT_EQ(channels.records().size(), 2u);
+    EXPECT_EQ(channels.records()[1]->id(), "c2");
+    std::vector<std::string> walked;
+    for (const auto& channel : channels)
+        walked.push_back(channel->id());
+    EXPECT_EQ(walked, (std::vector<std::string> { "c1", "c2" }));
+
+    // Changes go by the same positions, and no record is no element.
+    EXPECT_TRUE(channels.remove(1));
+    EXPECT_EQ(channels.count(), 1u);
+    channels.append(nullptr);
+    EXPECT_FALSE(channels.insert(0, nullptr));
+    EXPECT_FALSE(channels.replace(0, nullptr));
+    EXPECT_EQ(channels.count(), 1u);
+    EXPECT_EQ(channels.first()->id(), "c1");
+    LMQLiveModel copy(*live);
+    EXPECT_EQ(copy.list().count(), 1u);
 }
 
 TEST(JSONListTest, CopiedRecordSharesItsElements)

@@ -1,5 +1,6 @@
 // The mapping rules every record class shares, shown on a few real records.
 
+#include "model/JSONMapper.h"
 #include "model/LMQBoxModel.h"
 #include "model/LMQCateModel.h"
 #include "model/LMQHomeModel.h"
@@ -10,6 +11,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/Error.h"
 
+#include <cstdint>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <optional>
@@ -138,11 +140,19 @@ TEST(JSONMapperTest, OptionalFieldOfAWrongKindStaysEmpty)
 
 TEST(JSONMapperTest, ValuesThatAreNoObjectAndBadTextGiveNoRecordAndAnError)
 {
-    for (const Json& value : { Json(), Json::array(), Json("x"), Json(1) }) {
+    // Nothing at all (a reply without a body) is told from a value of another kind.
+    struct Case {
+        Json value;
+        std::int64_t code;
+    };
+    const Case cases[] = { { Json(), JSONMapper::kErrorEmpty }, { Json::array(), JSONMapper::kErrorEmpty },
+        { Json::array({ 1 }), JSONMapper::kErrorNotAnObject }, { Json("x"), JSONMapper::kErrorNotAnObject },
+        { Json(1), JSONMapper::kErrorNotAnObject } };
+    for (const Case& c : cases) {
         core::Error error;
-        EXPECT_FALSE(LMQBoxModel::fromJSON(value, &error)) << value.dump();
+        EXPECT_FALSE(LMQBoxModel::fromJSON(c.value, &error)) << c.value.dump();
         EXPECT_EQ(error.domain, "JSONModel");
-        EXPECT_EQ(error.code, 1);
+        EXPECT_EQ(error.code, c.code) << c.value.dump();
         EXPECT_FALSE(error.hasMsg());
     }
     for (const char* text : { "", "not json", "[{\"id\":1,\"status\":1}]", "{\"id\":1,", "\xff" })
@@ -215,7 +225,7 @@ TEST(JSONMapperTest, WritingLeavesOutEmptyOptionalsAndFieldsNotFromJSON)
     // such elements is left out like an empty one, a required one stays [].
     auto guide = LMQLiveListBill::fromJSONString(R"({"list": [{"name": "新闻"}, 3]})");
     ASSERT_TRUE(guide);
-    EXPECT_EQ(guide->list().count(), 2u);
+    EXPECT_TRUE(guide->list().isEmpty());
     EXPECT_EQ(guide->toDictionary(), Json::object());
     auto home = LMQHomeModel::fromJSONString(R"({"adList": [{"id": "v1"}], "cateList": []})");
     ASSERT_TRUE(home);

@@ -58,16 +58,17 @@ TEST(RecordRulesTest, HomeReplyWithoutCateListGivesNoModel)
     EXPECT_FALSE(LMQHomeModel::fromJSON(Json { { "adList", Json::array() } }));
 }
 
-TEST(RecordRulesTest, ChannelWithoutModeReadsAsAbsentButTheReplyMaps)
+TEST(RecordRulesTest, ChannelWithoutModeIsLeftOutButTheReplyMaps)
 {
     Json bad = channel("c002");
     bad.erase("mode");
     Json body = { { "total", 3 }, { "list", { channel("c001"), bad, channel("c003") } }, { "date", Json::array() } };
     auto live = LMQLiveModel::fromJSON(body);
     ASSERT_TRUE(live);
-    EXPECT_EQ(live->list().count(), 3u);
-    EXPECT_TRUE(live->list().at(0));
-    EXPECT_FALSE(live->list().at(1));
+    // Counting, indexing and walking the list see the same two channels.
+    ASSERT_EQ(live->list().count(), 2u);
+    EXPECT_EQ(live->list().at(1)->id(), "c003");
+    EXPECT_FALSE(live->list().at(2));
 
     std::vector<std::string> ids;
     for (const auto& item : live->list())

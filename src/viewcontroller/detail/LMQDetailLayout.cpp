@@ -30,7 +30,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <optional>
-#include <string_view>
 
 namespace {
 
@@ -38,16 +37,6 @@ namespace {
 bool isHighQuality(const std::string& name)
 {
     return name == "高清" || name == "超清";
-}
-
-// A whole number of hundredths of a yuan (white space before it allowed), or
-// none.
-std::optional<std::int64_t> priceValue(const std::string& text)
-{
-    const std::size_t start = text.find_first_not_of(" \t\n\v\f\r");
-    if (start == std::string::npos)
-        return std::nullopt;
-    return core::numbers::int64FromText(std::string_view(text).substr(start));
 }
 
 // One part of a tip's line: a text, or the "连接" button.
@@ -563,8 +552,9 @@ void LMQDetailLayout::showDescription(bool shown)
 
 std::string LMQDetailLayout::priceText(const std::string& price, const std::string& display)
 {
-    // A price the answer left out, or one that is no whole number, counts as 0.
-    const std::int64_t value = priceValue(price).value_or(0);
+    // The whole hundredths the text starts with; a price the answer left
+    // out, or one that starts with no digit, counts as 0.
+    const std::int64_t value = core::numbers::leadingInt64(price);
     if (value < 1)
         return "免费";
     char text[64];

@@ -80,9 +80,10 @@ public:
     const std::shared_ptr<ui::View>& headTip() const { return m_headTip; }
     const std::shared_ptr<ui::View>& tip() const { return m_tip; }
 
-    // The corner text of a quality tile for a price in hundredths of a yuan:
-    // "免费" for 0 or below, and for an empty price or one that is not a whole
-    // number; else "¥ 15.0/集" (grid) or "¥ 15.0".
+    // The corner text of a quality tile for a price in hundredths of a yuan,
+    // read as the whole number the text starts with ("1550.5" is 1550): "免费"
+    // for 0 or below, and for an empty price or one that starts with no digit;
+    // else "¥ 15.5/集" (grid) or "¥ 15.5".
     static std::string priceText(const std::string& price, const std::string& display);
 
 private:

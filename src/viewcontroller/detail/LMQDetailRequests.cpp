@@ -9,6 +9,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/Error.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
@@ -52,8 +53,8 @@ void LMQDetailRequests::askTitle(const std::string& source, const std::string& i
                 m_titleState->set(LMQReqStateFailed);
                 if (m_events.titleMissing)
                     m_events.titleMissing(LMQReqStateFailed);
-            } else if (error.code == JSONMapper::kErrorNotAnObject) {
-                // A body that is no object holds no title, as an empty one.
+            } else if (error.code == JSONMapper::kErrorEmpty) {
+                // No body, or one without entries, holds no title, as an empty one.
                 if (m_events.titleMissing)
                     m_events.titleMissing(LMQReqStateDone);
                 m_titleState->set(LMQReqStateDone);
@@ -94,19 +95,30 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
     std::weak_ptr<LMQShowRatesModel> asked = rate;
     m_requester.send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
         [this, title, asked, link](std::shared_ptr<LMQShowDetailModel> answer) {
-            if (auto target = asked.lock())
-                target->setSeries(answer->series());
-            LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(*title));
-            if (m_events.episodesArrived)
-                m_events.episodesArrived();
+            episodesAnswer(*title, asked, answer->series(), link);
         },
-        [this, asked](const core::Error& error) {
+        [this, title, asked, link](const core::Error& error) {
+            // No body, or one without entries, is a source without episodes.
+            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty) {
+                episodesAnswer(*title, asked, {}, link);
+                return;
+            }
             SK_LOG_WARN("reqGetServies = %s", errorLogText(error).c_str());
             if (auto target = asked.lock())
                 target->setSeries({});
             if (m_events.episodesMissing)
                 m_events.episodesMissing(LMQRequester::isBadReply(error) ? LMQReqStateBadReply : LMQReqStateFailed);
         });
+}
+
+void LMQDetailRequests::episodesAnswer(const LMQShowDetailModel& title, const std::weak_ptr<LMQShowRatesModel>& asked,
+                                       JSONList<LMQSeriesModel> episodes, const std::shared_ptr<LMQLink>& link)
+{
+    if (auto target = asked.lock())
+        target->setSeries(std::move(episodes));
+    LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(title));
+    if (m_events.episodesArrived)
+        m_events.episodesArrived();
 }
 
 // ---- Prices ----------------------------------------------------------------------------
@@ -152,8 +164,8 @@ bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
         if (const auto it = entry.find("price"); it != entry.end()) {
             if (it->is_string())
                 price = it->get<std::string>();
-            else if (it->is_number_integer())
-                price = std::to_string(it->get<long long>());
+            else if (it->is_number())
+                price = std::to_string(core::numbers::int64Loose(*it)); // the whole hundredths, as a text is read
         }
         for (const auto& rate : title.rates()) {
             if (rate->rateCode() == code) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "model/JSONList.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <functional>
@@ -10,6 +11,7 @@
 class LMQLink;
 class LMQReqStateMonitor;
 class LMQRequester;
+class LMQSeriesModel;
 class LMQShowDetailModel;
 class LMQShowRatesModel;
 
@@ -30,11 +32,12 @@ public:
     struct Events {
         // The title arrived (with the screen's source and id) and was cached.
         std::function<void(const std::shared_ptr<LMQShowDetailModel>& title)> titleArrived;
-        // No title: an empty answer (LMQReqStateDone, "无数据"), an answer that is
-        // no title (LMQReqStateBadReply, "数据异常") or a failure
-        // (LMQReqStateFailed, "网络异常").
+        // No title: an answer without one (no body, or one without entries:
+        // LMQReqStateDone, "无数据"), an answer that is no title
+        // (LMQReqStateBadReply, "数据异常") or a failure (LMQReqStateFailed,
+        // "网络异常").
         std::function<void(LMQReqState state)> titleMissing;
-        // The asked source has its episodes.
+        // The asked source has its episodes (none when the answer had no body).
         std::function<void()> episodesArrived;
         // The asked source has none: a failure (LMQReqStateFailed) or an answer
         // that is no list (LMQReqStateBadReply).
@@ -79,6 +82,9 @@ public:
     static bool applyPrices(LMQShowDetailModel& title, const Json& body);
 
 private:
+    // The episodes of the asked source arrived (none when the answer had none).
+    void episodesAnswer(const LMQShowDetailModel& title, const std::weak_ptr<LMQShowRatesModel>& asked,
+                        JSONList<LMQSeriesModel> episodes, const std::shared_ptr<LMQLink>& link);
     void titleAnswer(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link,
                      std::shared_ptr<LMQShowDetailModel> title, const Json& body);
 

@@ -27,9 +27,12 @@ namespace {
 
 constexpr const char* kCannotPlayText = "无法播放";
 
-// Every entry of the reply's "list" (when it is a list) is an object.
+// Every entry of the reply's "list" (when it is a list) is an object. A reply
+// without a body reads as one without "list": it holds no address.
 bool readableAddresses(const Json& body)
 {
+    if (body.is_null())
+        return true;
     if (!body.is_object())
         return false;
     auto list = body.find("list");

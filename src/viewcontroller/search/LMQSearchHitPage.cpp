@@ -11,19 +11,16 @@
 
 std::shared_ptr<ui::ViewController> LMQSearchHitPage::liveChannelPage(const LMQSearchModel& model, std::size_t index)
 {
-    // Every position is copied (an entry that did not map as an empty
-    // channel), so that the index still names the hit tapped.
+    // Every hit in its place, so that the index names the hit tapped.
     std::vector<std::shared_ptr<LMQLiveItemModel>> channels;
-    for (std::size_t i = 0; i < model.list().count(); ++i) {
+    for (const auto& hit : model.list()) {
         auto channel = LMQLiveItemModel::create();
-        if (auto hit = model.list().at(i)) {
-            channel->setId(hit->id());
-            channel->setTitle(hit->title());
-            channel->setImage(hit->image());
-            channel->setType(hit->type());
-            channel->setMode(hit->mode());
-            channel->setCurrent(hit->current());
-        }
+        channel->setId(hit->id());
+        channel->setTitle(hit->title());
+        channel->setImage(hit->image());
+        channel->setType(hit->type());
+        channel->setMode(hit->mode());
+        channel->setCurrent(hit->current());
         channels.push_back(channel);
     }
     auto liveModel = LMQLiveModel::create();

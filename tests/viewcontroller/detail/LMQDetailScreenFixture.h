@@ -72,6 +72,14 @@ public:
         return title;
     }
 
+    // The same with a third variant, "超清" (code "UHD").
+    static json vodTitleOfThreeVariants(const std::string& display, int episodes)
+    {
+        json title = vodTitle(display, episodes);
+        title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+        return title;
+    }
+
     static json sourceTitle(const std::string& display)
     {
         return { { "id", "w1" }, { "title", "合租屋日记" }, { "display", display }, { "detail", "几个年轻人的日常。" },

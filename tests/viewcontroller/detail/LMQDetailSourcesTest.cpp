@@ -71,6 +71,30 @@ TEST_F(LMQDetailSourcesTest, EpisodeListFailuresShowInTheEpisodeArea)
     EXPECT_EQ(rows(), 0);
 }
 
+TEST_F(LMQDetailSourcesTest, AnEpisodeReplyWithoutABodyLeavesTheSourceWithoutEpisodesQuietly)
+{
+    load("varno", sourceTitle("2"));
+    auto note = driver.find<ui::Label>("episodeNote");
+    struct Case {
+        const char* name;
+        json body;
+    };
+    const Case cases[] = { { "no body", nullptr }, { "an empty list", json::array() } };
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        if (i > 0)
+            pickSource("源一", "源二");
+        ASSERT_EQ(fake->count(), i + 2);
+        EXPECT_EQ(pathOf(i + 1), "vod/series");
+        answer(i + 1, cases[i].body);
+        EXPECT_EQ(screen->seriesV(), 2);
+        EXPECT_TRUE(note->isHidden());
+        EXPECT_FALSE(driver.find<ui::ActivityIndicator>("episodesSpinner")->isAnimating());
+        EXPECT_TRUE(screen->vodDetailModel()->rates().at(i)->series().isEmpty());
+        EXPECT_EQ(rows(), 0);
+    }
+}
+
 TEST_F(LMQDetailSourcesTest, ATitleWithoutSourcesAsksForNoEpisodes)
 {
     json title = sourceTitle("2");
@@ -162,6 +186,31 @@ TEST_F(LMQDetailSourcesTest, ThePhonePlaysInThePlayerAtTheChosenEpisode)
         core::MainLoop::main().runPending();
         screen.reset();
     }
+    media::MediaPlayer::setSharedInstance(nullptr);
+}
+
+// An episode that cannot be read is no episode: the grid, the player and
+// the addresses it asks for all count without it.
+TEST_F(LMQDetailSourcesTest, AnUnreadableEpisodeIsLeftOutOfTheGridAndThePlayerAlike)
+{
+    auto media = media::FakeMediaPlayer::create();
+    media::MediaPlayer::setSharedInstance(media);
+    load("varno", sourceTitle("2"));
+    json series = episodesNamed(3);
+    series[0] = nullptr;
+    answer(1, { { "series", series } });
+    window->layoutIfNeeded();
+    EXPECT_EQ(screen->vodDetailModel()->rates().at(0)->series().count(), 2u);
+    ASSERT_TRUE(driver.tap("第2集"));
+    auto player = std::dynamic_pointer_cast<MobilePlayKitViewController>(screen->presentedViewController());
+    ASSERT_TRUE(player);
+    advance(1);
+    EXPECT_EQ(driver.find<ui::Label>("episodeName")->text(), " 第2集");
+    const std::size_t last = fake->count() - 1;
+    ASSERT_EQ(pathOf(last), "vod/url");
+    EXPECT_EQ(sent(last)["body"], json({ { "source", "varno" }, { "id", "w1" }, { "rateCode", "S1" }, { "seriesCode", "2" } }));
+    screen->dismissViewController(false);
+    core::MainLoop::main().runPending();
     media::MediaPlayer::setSharedInstance(nullptr);
 }
 

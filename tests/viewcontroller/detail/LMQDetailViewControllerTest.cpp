@@ -42,8 +42,10 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
     const Case cases[] = {
         { "network", true, nullptr, { "网络异常", "返回", "重试" }, 3 },
         { "empty body", false, json::object(), { "无数据", "返回", "重试" }, 2 },
-        { "not a record", false, json::array({ 1, 2 }), { "无数据", "返回", "重试" }, 2 },
+        { "empty list", false, json::array(), { "无数据", "返回", "重试" }, 2 },
         { "no body", false, nullptr, { "无数据", "返回", "重试" }, 2 },
+        { "a list", false, json::array({ 1 }), { "数据异常", "返回", "数据" }, 4 },
+        { "a text", false, "v1", { "数据异常", "返回", "数据" }, 4 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -58,14 +60,24 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
         EXPECT_EQ(visibleAlert(), c.alert);
         EXPECT_EQ(screen->reqDetailF(), c.state);
         EXPECT_FALSE(overlay->isShowing());
-        // "重试" asks again behind the overlay.
-        ASSERT_TRUE(driver.pressAlertButton("重试"));
-        EXPECT_EQ(fake->count(), first + 2);
-        EXPECT_EQ(pathOf(first + 1), "vod/detail");
-        EXPECT_EQ(screen->reqDetailF(), 1);
-        EXPECT_TRUE(overlay->isShowing());
-        answer(first + 1, vodTitle("1", 1));
-        finishOverlay();
+        if (c.state == 4) {
+            // "数据" only closes the alert: the screen stays, without a title.
+            ASSERT_TRUE(driver.pressAlertButton("数据"));
+            core::MainLoop::main().runPending();
+            EXPECT_TRUE(visibleAlert().empty());
+            EXPECT_EQ(host->presentedViewController(), screen);
+            EXPECT_FALSE(screen->vodDetailModel());
+            EXPECT_EQ(fake->count(), first + 1);
+        } else {
+            // "重试" asks again behind the overlay.
+            ASSERT_TRUE(driver.pressAlertButton("重试"));
+            EXPECT_EQ(fake->count(), first + 2);
+            EXPECT_EQ(pathOf(first + 1), "vod/detail");
+            EXPECT_EQ(screen->reqDetailF(), 1);
+            EXPECT_TRUE(overlay->isShowing());
+            answer(first + 1, vodTitle("1", 1));
+            finishOverlay();
+        }
         host->dismissViewController(false);
         screen.reset();
     }
@@ -93,13 +105,29 @@ TEST_F(LMQDetailViewControllerTest, PriceTextsFollowTheDisplay)
         std::string text;
     };
     const Case cases[] = {
-        { "1500", "2", "¥ 15.0/集" }, { "1500", "1", "¥ 15.0" }, { "1550", "3", "¥ 15.5" }, { "0", "2", "免费" },
-        { "-100", "1", "免费" }, { "", "1", "免费" }, { "12元", "1", "免费" }, { "abc", "2", "免费" },
-        { " 1500", "1", "¥ 15.0" }, { "+1500", "1", "¥ 15.0" }, { "1500 ", "1", "免费" }, { " ", "1", "免费" },
-        { "99999999999999999999", "1", "免费" },
+        { "1500", "2", "¥ 15.0/集" }, { "1500", "1", "¥ 15.0" }, { "1500", "3", "¥ 15.0" }, { "1550", "3", "¥ 15.5" },
+        { "0", "2", "免费" }, { "-100", "1", "免费" }, { "", "1", "免费" }, { " ", "1", "免费" }, { "abc", "2", "免费" },
+        // The price is the whole number the text starts with: white space
+        // before it and a sign are read, anything after it is not.
+        { "1550.5", "3", "¥ 15.5" }, { "600 ", "1", "¥ 6.0" }, { " 1500", "1", "¥ 15.0" }, { "+1500", "2", "¥ 15.0/集" },
+        { "12元", "1", "¥ 0.1" }, { "元12", "1", "免费" }, { "-1500.5", "3", "免费" },
+        // Past the largest whole number it is held there.
+        { "99999999999999999999", "1", "¥ 92233720368547760.0" },
     };
     for (const Case& c : cases)
         EXPECT_EQ(LMQDetailLayout::priceText(c.price, c.display), c.text) << c.price << " " << c.display;
+}
+
+TEST_F(LMQDetailViewControllerTest, AnsweredPricesShowTheWholeHundredthsTheyStartWith)
+{
+    linkBox();
+    load("vod", vodTitleOfThreeVariants("3", 2));
+    ASSERT_EQ(pathOf(1), "vod/price");
+    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "1550.5" } }, { { "rateCode", "HD" }, { "price", 600.0 } },
+                                { { "rateCode", "UHD" }, { "price", "600 " } } } } });
+    EXPECT_EQ(tile(0)->pricelabel()->text(), "¥ 15.5");
+    EXPECT_EQ(tile(1)->pricelabel()->text(), "¥ 6.0");
+    EXPECT_EQ(tile(2)->pricelabel()->text(), "¥ 6.0");
 }
 
 TEST_F(LMQDetailViewControllerTest, WithoutABoxTheVodTitleAsksForOneAndNoPrice)
@@ -140,17 +168,15 @@ TEST_F(LMQDetailViewControllerTest, WithoutABoxTheVodTitleAsksForOneAndNoPrice)
 TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
 {
     linkBox();
-    json title = vodTitle("1", 1);
-    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
-    load("vod", title);
+    load("vod", vodTitleOfThreeVariants("1", 1));
     ASSERT_EQ(pathOf(1), "vod/price");
     tapTile(1);
     EXPECT_EQ(visibleAlert(), (std::vector<std::string> { "正在询价", "确定" }));
     ASSERT_TRUE(driver.pressAlertButton("确定"));
 
     // The answer prices the first variant at nothing, the second with a text
-    // that is no number, and leaves the third out: each of them is free.
-    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "12元" } },
+    // that starts with no digit, and leaves the third out: each of them is free.
+    answer(1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "元" } },
                                 { { "rateCode", "XX" }, { "price", "9" } } } } });
     EXPECT_EQ(screen->priceState(), 2);
     const char* names[] = { "标清", "高清", "超清" };
@@ -192,8 +218,7 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
         core::Config::reload();
         useWindow(size.width, size.height);
         linkBox();
-        json title = vodTitle("1", 1);
-        title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+        json title = vodTitleOfThreeVariants("1", 1);
         const std::size_t first = fake->count();
         open("vod");
         answer(first, title);
@@ -234,8 +259,7 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
 TEST_F(LMQDetailViewControllerTest, TheStripOfManyVariantsScrollsToEachOfThem)
 {
     linkBox();
-    json title = vodTitle("1", 1);
-    title["rates"].push_back({ { "name", "超清" }, { "rateCode", "UHD" } });
+    json title = vodTitleOfThreeVariants("1", 1);
     title["rates"].push_back({ { "name", "蓝光" }, { "rateCode", "BD" } });
     load("vod", title);
     answer(1, { { "prices", json::array() } });

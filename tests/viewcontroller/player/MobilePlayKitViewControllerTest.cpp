@@ -360,6 +360,7 @@ TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAdd
         Json body;
     };
     const Case cases[] = {
+        { "no body", nullptr },
         { "no list", Json::object() },
         { "list not an array", { { "list", "http://m.test/a" } } },
         { "empty list", { { "list", Json::array() } } },
@@ -372,7 +373,12 @@ TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAdd
         SCOPED_TRACE(c.name);
         const std::size_t index = fake->count();
         open(programme("2", 1, 3));
-        answer(index, c.body);
+        if (c.body.is_null()) {
+            fake->respond(index, 200, "application/json", R"({"result":{"code":1}})");
+            advance(0.1);
+        } else {
+            answer(index, c.body);
+        }
         EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "播放URL不存在" }));
         EXPECT_EQ(player->session().playRequestState(), LMQReqStateDone);
         EXPECT_FALSE(media->called("setDataSource"));

@@ -234,6 +234,36 @@ TEST_F(LMQSearchViewControllerTest, RowsAndTilesOpenTheHitTappedAndIgnoreTapsBey
     EXPECT_EQ(container->viewControllers().size(), 1u);
 }
 
+// A hit that cannot be read is no hit: the rows, what they show and what a
+// tap on them opens all leave it out.
+TEST_F(LMQSearchViewControllerTest, AnUnreadableHitIsLeftOutOfTheRowsAndTheirTaps)
+{
+    open();
+    search("news");
+    nlohmann::json earlier = hits(2);
+    earlier[0]["title"] = "Evening News";
+    earlier[1]["title"] = "Morning News";
+    answerLast("search", reply(earlier));
+    ASSERT_TRUE(driver.waitForText("Morning News", 1));
+
+    search("sports");
+    nlohmann::json list = hits(3, "vod", 3);
+    list[0]["title"] = nullptr;
+    answerLast("search", reply(list));
+    EXPECT_EQ(rows(), 2);
+    EXPECT_FALSE(driver.findView("Evening News"));
+    EXPECT_FALSE(driver.findView("Morning News"));
+    // The first row is the first hit that reads, and opens it.
+    const auto table = driver.visibleRect(*resultList());
+    ASSERT_TRUE(table);
+    driver.tap(ui::Point { table->origin.x + 160, table->origin.y + 80 });
+    core::MainLoop::main().runPending();
+    auto detail = std::dynamic_pointer_cast<LMQDetailViewController>(container->topViewController());
+    ASSERT_TRUE(detail);
+    EXPECT_EQ(detail->reqDetailModel()->id(), "t4");
+    EXPECT_EQ(detail->reqDetailModel()->title(), "节目4");
+}
+
 TEST_F(LMQSearchViewControllerTest, TheHistoryShowsTheSixNewestTwoARowAndSearchesAnEntryWithItsStoredSource)
 {
     for (int i = 1; i <= 7; ++i)

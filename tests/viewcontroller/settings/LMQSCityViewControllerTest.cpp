@@ -151,24 +151,22 @@ TEST_F(LMQSCityViewControllerTest, TheDistrictInUseIsPreselected)
     }
 }
 
-TEST_F(LMQSCityViewControllerTest, IdsThatAreNoNumberNeverMatchAndHolesInTheListAreSkipped)
+TEST_F(LMQSCityViewControllerTest, IdsThatAreNoNumberNeverMatchAndCitiesThatCannotBeReadAreLeftOut)
 {
     state->setUserSet(102, "临江区");
     const nlohmann::json reply = { { "list",
         { nlohmann::json("not a city"),
             cityEntry("1", "澜州市", { { "102x", "带字母" }, { " 102", "带空格" }, { "", "无编号" }, { "102", "临江区" } }) } } };
     auto screen = openWith(reply);
-    EXPECT_EQ(screen->selectCityIndex(), 1);
+    EXPECT_EQ(cities()->numberOfRows(0), 1);
+    EXPECT_EQ(screen->selectCityIndex(), 0);
     EXPECT_EQ(screen->selectSubCityIndex(), 3);
     std::vector<std::string> blue;
     districts(&blue);
     EXPECT_EQ(blue, std::vector<std::string> { "临江区" });
-    // The hole shows as an empty row and opens nothing.
-    auto hole = cityCell(0);
-    ASSERT_TRUE(hole);
-    EXPECT_EQ(hole->labelName()->text(), "");
-    ASSERT_TRUE(driver.tap(hole));
-    EXPECT_EQ(screen->selectCityIndex(), 1);
+    auto first = cityCell(0);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->labelName()->text(), "澜州市");
 }
 
 TEST_F(LMQSCityViewControllerTest, AnEmptyListAFailedRequestOrAnUnreadableReplyLeaveTwoEmptyColumns)

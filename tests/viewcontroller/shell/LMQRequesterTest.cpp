@@ -226,7 +226,8 @@ TEST_F(LMQRequesterTest, ARecordCallbackMayTakeTheBodyTooAndABadReplyKeepsOnlyTh
             heardBody = body;
         },
         heard.fail("city"));
-    const Json reply { { "list", Json::array({ { { "id", "1" }, { "name", "南昌" } } }) }, { "extra", true } };
+    const Json reply { { "list", Json::array({ { { "id", "1" }, { "name", "南昌" }, { "districts", Json::array() } } }) },
+        { "extra", true } };
     answer(0, reply);
     EXPECT_EQ(cities, 1u);
     EXPECT_EQ(heardBody, reply) << "the body as it came, keys the record has not included";
@@ -244,15 +245,15 @@ TEST_F(LMQRequesterTest, ABadReplyIsHeardOnlyWhileItsRequestIsCurrentAndItsOwner
         heard.fail("replaced"));
     requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
         heard.fail("current"));
-    answer(0, Json::array());
-    answer(1, Json::array());
+    answer(0, Json::array({ 1 }));
+    answer(1, Json::array({ 1 }));
     EXPECT_EQ(heard.events, (std::vector<std::string> { "current fail 1" }));
     EXPECT_FALSE(requester->isRunning(LMQTypeAddBox));
 
     requester->send<LMQBoxModel>(LMQTypeAddBox, Json::object(), [](std::shared_ptr<LMQBoxModel>) {},
         heard.fail("gone"));
     owner.reset();
-    answer(2, Json::array());
+    answer(2, Json::array({ 1 }));
     EXPECT_EQ(heard.events.size(), 1u) << ::testing::PrintToString(heard.events);
 }
 
