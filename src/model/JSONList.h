@@ -24,6 +24,9 @@ public:
     }
 
     std::size_t count() const { return m_storage.count(); }
+    // What the reply held, the elements left out included: a page is full
+    // by what the server sent, not by what could be read of it.
+    std::size_t sentCount() const { return m_storage.sentCount(); }
     bool isEmpty() const { return count() == 0; }
     std::shared_ptr<T> at(std::size_t index) const { return std::static_pointer_cast<T>(m_storage.at(index)); }
     std::shared_ptr<T> first() const { return at(0); }

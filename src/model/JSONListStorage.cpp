@@ -17,6 +17,7 @@ JSONListStorage::JSONListStorage(const JSONListStorage& other)
     std::lock_guard lock(other.m_lock);
     other.convertLocked();
     m_records = other.m_records;
+    m_leftOut = other.m_leftOut;
 }
 
 JSONListStorage& JSONListStorage::operator=(const JSONListStorage& other)
@@ -28,6 +29,7 @@ JSONListStorage& JSONListStorage::operator=(const JSONListStorage& other)
     m_factory = other.m_factory;
     m_pending.reset();
     m_records = other.m_records;
+    m_leftOut = other.m_leftOut;
     return *this;
 }
 
@@ -37,6 +39,7 @@ JSONListStorage::JSONListStorage(JSONListStorage&& other) noexcept
     std::lock_guard lock(other.m_lock);
     m_pending = std::move(other.m_pending);
     m_records = std::move(other.m_records);
+    m_leftOut = std::exchange(other.m_leftOut, 0);
     other.m_records.clear();
 }
 
@@ -48,6 +51,7 @@ JSONListStorage& JSONListStorage::operator=(JSONListStorage&& other) noexcept
     m_factory = other.m_factory;
     m_pending = std::move(other.m_pending);
     m_records = std::move(other.m_records);
+    m_leftOut = std::exchange(other.m_leftOut, 0);
     other.m_records.clear();
     return *this;
 }
@@ -65,6 +69,8 @@ void JSONListStorage::convertLocked() const
     for (const auto& element : *pending) {
         if (auto record = m_factory(element))
             m_records.push_back(std::move(record));
+        else
+            ++m_leftOut;
     }
 }
 
@@ -73,6 +79,13 @@ std::size_t JSONListStorage::count() const
     std::lock_guard lock(m_lock);
     convertLocked();
     return m_records.size();
+}
+
+std::size_t JSONListStorage::sentCount() const
+{
+    std::lock_guard lock(m_lock);
+    convertLocked();
+    return m_records.size() + m_leftOut;
 }
 
 std::shared_ptr<JSONModel> JSONListStorage::at(std::size_t index) const
@@ -137,6 +150,7 @@ void JSONListStorage::clear()
     std::lock_guard lock(m_lock);
     m_pending.reset();
     m_records.clear();
+    m_leftOut = 0;
 }
 
 void JSONListStorage::assignJSON(const Json& array)
@@ -145,4 +159,5 @@ void JSONListStorage::assignJSON(const Json& array)
     std::lock_guard lock(m_lock);
     m_pending = std::move(pending);
     m_records.clear();
+    m_leftOut = 0;
 }

@@ -27,6 +27,10 @@ public:
     ~JSONListStorage();
 
     std::size_t count() const;
+    // How many elements the JSON had, those left out included, with those
+    // appended since: what a reply's page held, for telling whether another
+    // page may follow.
+    std::size_t sentCount() const;
     // The element at index; null when index is out of range.
     std::shared_ptr<JSONModel> at(std::size_t index) const;
     // Every element, in order.
@@ -55,4 +59,6 @@ private:
     // The array taken by assignJSON, until the list is first used.
     mutable std::shared_ptr<const Json> m_pending;
     mutable std::vector<std::shared_ptr<JSONModel>> m_records;
+    // The elements of the JSON that did not map.
+    mutable std::size_t m_leftOut { 0 };
 };

@@ -85,6 +85,8 @@ TEST(JSONListTest, ElementsThatDoNotMapAreLeftOutWhereverTheyStand)
     for (const auto& channel : channels)
         walked.push_back(channel->id());
     EXPECT_EQ(walked, (std::vector<std::string> { "c1", "c2" }));
+    // What the reply sent is still told, for paging.
+    EXPECT_EQ(channels.sentCount(), 7u);
 
     // Changes go by the same positions, and no record is no element.
     EXPECT_TRUE(channels.remove(1));

@@ -80,7 +80,8 @@ void LMQSearchRequests::answer(std::shared_ptr<LMQSearchModel> model, const std:
         for (const auto& item : model->list())
             m_model->list().append(item);
     }
-    const bool morePages = static_cast<long>(m_model->list().count()) >= static_cast<long>(m_pageSize) * m_pageIndex;
+    // A full page, as the server sent it, may have more after it.
+    const bool morePages = static_cast<long>(model->list().sentCount()) >= static_cast<long>(m_pageSize);
     m_state = LMQReqStateDone;
     if (m_events.searchAnswered)
         m_events.searchAnswered(firstPage, keyword, source, morePages);

@@ -279,14 +279,14 @@ void LMQVODItemListView::handleReply(std::shared_ptr<LMQCateModel> model, int re
         m_ondemandBtnBG->setHidden(!hasConditionRows(m_cateModel));
         m_loadingFlag = true;
         if (footer)
-            footer->setHidden(static_cast<long>(m_cateModel->list().count()) < pageSize);
+            footer->setHidden(static_cast<long>(m_cateModel->list().sentCount()) < pageSize);
     } else {
         if (!m_cateModel)
             m_cateModel = LMQCateModel::create();
         for (const auto& item : model->list())
             m_cateModel->list().append(item);
         if (footer)
-            footer->setHidden(static_cast<long>(model->list().count()) < kPageSize);
+            footer->setHidden(static_cast<long>(model->list().sentCount()) < kPageSize);
     }
     LMQDBManager::updateData(LMQTypeGetVODDCateItem, m_linkObject, key, JSONMapper::writeText(*m_cateModel));
     m_tableView->reloadData();

@@ -264,6 +264,24 @@ TEST_F(LMQSearchViewControllerTest, AnUnreadableHitIsLeftOutOfTheRowsAndTheirTap
     EXPECT_EQ(detail->reqDetailModel()->title(), "节目4");
 }
 
+TEST_F(LMQSearchViewControllerTest, AFullPageWithAnUnreadableHitStillLoadsTheNext)
+{
+    open();
+    search("news");
+    nlohmann::json list = hits(20);
+    list[5]["title"] = nullptr;
+    answerLast("search", reply(list));
+    EXPECT_EQ(rows(), 19);
+    EXPECT_FALSE(driver.find<ui::RefreshControl>("loadMore")->isHidden()) << "the server sent a full page";
+
+    pullFooter();
+    ASSERT_EQ(searches(), 2u);
+    EXPECT_EQ(lastBody("search")["pageNo"], 2);
+    answerLast("search", reply(hits(20, "vod", 21)));
+    EXPECT_EQ(rows(), 39);
+    EXPECT_FALSE(driver.find<ui::RefreshControl>("loadMore")->isHidden());
+}
+
 TEST_F(LMQSearchViewControllerTest, TheHistoryShowsTheSixNewestTwoARowAndSearchesAnEntryWithItsStoredSource)
 {
     for (int i = 1; i <= 7; ++i)

@@ -107,6 +107,24 @@ TEST_F(LMQVODItemListViewTest, AShortFirstPageHidesTheFooterAndAnEmptySecondPage
     EXPECT_EQ(list()->cateModel()->list().count(), 21u);
 }
 
+TEST_F(LMQVODItemListViewTest, AFullPageWithAnUnreadableTitleStillLoadsTheNext)
+{
+    openCategory("电影");
+    nlohmann::json first = titles(1, 21);
+    first[3] = nullptr;
+    answerLast(page(first));
+    EXPECT_EQ(list()->cateModel()->list().count(), 20u);
+    EXPECT_FALSE(footerHidden()) << "the server sent a full page";
+
+    ASSERT_TRUE(pullUp());
+    EXPECT_EQ(lastBody()["pageNo"], 2);
+    nlohmann::json second = titles(22, 21);
+    second[20]["title"] = nullptr;
+    answerLast(page(second));
+    EXPECT_EQ(list()->cateModel()->list().count(), 40u);
+    EXPECT_FALSE(footerHidden());
+}
+
 TEST_F(LMQVODItemListViewTest, AFailedPullUpAsksForTheSamePageAgain)
 {
     openCategory("电影");
