@@ -2,6 +2,7 @@
 
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
+#include "model/JSONMapper.h"
 #include "model/LMQPlayHistoryItemModel.h"
 #include "model/LMQPlayUrlItemModel.h"
 #include "model/LMQSeriesModel.h"
@@ -210,20 +211,25 @@ void PlayerSession::requestEpisodes()
     if (auto source = chosenSource(); source && !source->rateCode().empty())
         body["rateCode"] = source->rateCode();
     requester().send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
-        [this](std::shared_ptr<LMQShowDetailModel> reply) { episodesReply(*reply); },
+        [this](std::shared_ptr<LMQShowDetailModel> reply) { episodesReply(reply->series()); },
         [this](const core::Error& error) {
-            // A reply that does not read as an episode list is a failure too.
+            // No body, or one without entries, is a source without episodes.
+            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty) {
+                episodesReply({});
+                return;
+            }
+            // A reply that does not read as an episode list is a failure.
             SK_LOG_WARN("episode list failed: %s", errorLogText(error).c_str());
             episodesFailed();
         },
         "play");
 }
 
-void PlayerSession::episodesReply(const LMQShowDetailModel& reply)
+void PlayerSession::episodesReply(const JSONList<LMQSeriesModel>& episodes)
 {
     SK_ASSERT_MAIN_THREAD();
     if (auto source = chosenSource())
-        source->setSeries(reply.series());
+        source->setSeries(episodes);
     setOpenerSeries(LMQReqStateDone);
     const long count = episodeCount();
     if (m_currentSeries < 0 || m_currentSeries >= count)

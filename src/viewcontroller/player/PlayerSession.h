@@ -1,6 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "model/JSONList.h"
 #include "platform/core/Creatable.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
@@ -164,7 +165,7 @@ private:
     // An episode index kept as an int: beyond its range it is -1 (none).
     static int episodeIndex(long index);
     void setOpenerSeries(LMQReqState state) const;
-    void episodesReply(const LMQShowDetailModel& reply);
+    void episodesReply(const JSONList<LMQSeriesModel>& episodes);
     void episodesFailed();
     void addressesReply(const Json& body);
     void addressesFailed(const core::Error& error);

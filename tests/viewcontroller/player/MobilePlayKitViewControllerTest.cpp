@@ -267,10 +267,22 @@ TEST_F(MobilePlayKitViewControllerTest, EpisodeListRepliesReplaceTheSourcesEpiso
 
 TEST_F(MobilePlayKitViewControllerTest, AnEmptyEpisodeListSendsTheAddressRequestWithoutAnEpisode)
 {
-    open(programme("2", 1, 0));
-    answer(0, { { "series", Json::array() } });
-    ASSERT_EQ(pathOf(1), "vod/url");
-    EXPECT_EQ(sent(1)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S1" } }));
+    // An empty list, no body at all, or a body without entries.
+    const char* replies[] = { R"({"result":{"code":1},"body":{"series":[]}})", R"({"result":{"code":1}})",
+                              R"({"result":{"code":1},"body":[]})" };
+    for (const char* reply : replies) {
+        SCOPED_TRACE(reply);
+        const std::size_t index = fake->count();
+        open(programme("2", 1, 0));
+        fake->respond(index, 200, "application/json", reply);
+        advance(0.1);
+        EXPECT_EQ(opener->seriesV(), LMQReqStateDone);
+        ASSERT_EQ(pathOf(index + 1), "vod/url");
+        EXPECT_EQ(sent(index + 1)["body"], Json({ { "source", "varno" }, { "id", "w1201" }, { "rateCode", "S1" } }));
+        player->goBackButtonAction();
+        advance(1);
+        opener->setSeriesV(LMQReqStateIdle);
+    }
 }
 
 TEST_F(MobilePlayKitViewControllerTest, AFailedEpisodeListHidesTheBubbleQuietlyAndPlaysNothing)
