@@ -2,7 +2,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/PictureDecode.h"
-#include "platform/ui/PixbufDecoder.h"
+#include "platform/ui/PictureSource.h"
+#include "platform/ui/PngDecoder.h"
 
 #include "support/CoreFixture.h"
 #include "support/EncodedJpeg.h"
@@ -40,8 +41,9 @@ struct SurfaceSize {
 // Decodes with `budget`; the kept size, or 0 x 0.
 SurfaceSize decodedSize(const std::string& bytes, Size cover, DecodeBudget& budget, bool mayWait, std::string* failure = nullptr)
 {
-    PictureDecode decode(bytes, cover, budget, mayWait);
-    cairo_surface_t* surface = Image::kindOf(bytes) == "JPG" ? JpegDecoder::decode(decode) : PixbufDecoder::decode(decode, *Image::kindOf(bytes));
+    PictureSource source(bytes);
+    PictureDecode decode(source, cover, budget, mayWait);
+    cairo_surface_t* surface = Image::kindOf(bytes) == "JPG" ? JpegDecoder::decode(decode) : PngDecoder::decode(decode);
     if (failure)
         *failure = decode.failure();
     if (!surface)
@@ -191,7 +193,7 @@ TEST_F(PictureDecodeTest, ADecodeWaitsForRoomOnAWorkerAndNeverOnTheMainThread)
 {
     DecodeBudget budget(64u * 1024 * 1024);
     auto held = budget.tryReserve(64u * 1024 * 1024);
-    const std::string large = test::declaredPng(2000, 2000); // 16 MB whole, 16 MB kept
+    const std::string large = test::declaredPng(2000, 2000, true); // interlaced: 16 MB whole, 16 MB kept
     const std::string icon = test::declaredPng(64, 64);
 
     std::string failure;
