@@ -88,6 +88,31 @@ std::vector<Pass> adam7(int width, int height)
     return passes;
 }
 
+// The start of a JPEG: a quantisation table of ones and a frame header
+// (`marker`) of width x height pixels in `components` components (ids 1 to
+// n, no subsampling, table 0); then DC and AC tables of one
+// one-bit code each: "no change" and "end of block" (the DC one alone
+// without `acTable`).
+std::string jpegStart(unsigned char marker, int width, int height, int components, bool acTable = true)
+{
+    std::string jpeg = "\xff\xd8";
+    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
+    std::string frame { '\x08' };
+    frame += static_cast<char>((height >> 8) & 0xff);
+    frame += static_cast<char>(height & 0xff);
+    frame += static_cast<char>((width >> 8) & 0xff);
+    frame += static_cast<char>(width & 0xff);
+    frame += static_cast<char>(components);
+    for (int id = 1; id <= components; ++id)
+        frame += std::string { static_cast<char>(id), '\x11', '\0' };
+    jpegSegment(jpeg, marker, frame);
+    for (char tableClass : { '\x00', '\x10' }) {
+        if (tableClass == '\x00' || acTable)
+            jpegSegment(jpeg, 0xc4, std::string(1, tableClass) + '\x01' + std::string(15, '\0') + '\0');
+    }
+    return jpeg;
+}
+
 // A PNG of the rows `rowAt(y)` gives (each with its filter byte first).
 template <typename RowAt>
 std::string pngOfRows(int width, int height, char bitDepth, char colourType, int strategy, RowAt rowAt, bool interlaced = false,
@@ -189,18 +214,7 @@ std::string gradientPng(int width, int height, int shade)
 
 std::string flatGreyJpeg(int width, int height)
 {
-    std::string jpeg = "\xff\xd8";
-    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01')); // one table of ones
-    std::string frame { '\x08' };
-    frame += static_cast<char>((height >> 8) & 0xff);
-    frame += static_cast<char>(height & 0xff);
-    frame += static_cast<char>((width >> 8) & 0xff);
-    frame += static_cast<char>(width & 0xff);
-    frame += std::string("\x01\x01\x11\x00", 4); // one component, no subsampling, table 0
-    jpegSegment(jpeg, 0xc0, frame);
-    // DC and AC tables of one one-bit code each: "no change" and "end of block".
-    for (char tableClass : { '\x00', '\x10' })
-        jpegSegment(jpeg, 0xc4, std::string(1, tableClass) + '\x01' + std::string(15, '\0') + '\0');
+    std::string jpeg = jpegStart(0xc0, width, height, 1);
     jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x00\x3f\x00", 6));
     const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>((height + 7) / 8);
     jpeg += std::string((blocks * 2 + 7) / 8, '\0');
@@ -210,18 +224,7 @@ std::string flatGreyJpeg(int width, int height)
 
 std::string lyingProgressiveJpeg(int width, int height)
 {
-    std::string jpeg = "\xff\xd8";
-    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
-    std::string frame { '\x08' };
-    frame += static_cast<char>((height >> 8) & 0xff);
-    frame += static_cast<char>(height & 0xff);
-    frame += static_cast<char>((width >> 8) & 0xff);
-    frame += static_cast<char>(width & 0xff);
-    frame += '\x03';
-    for (char id : { '\x01', '\x02', '\x03' })
-        frame += std::string { id, '\x11', '\0' }; // no subsampling, table 0
-    jpegSegment(jpeg, 0xc2, frame); // progressive
-    jpegSegment(jpeg, 0xc4, std::string(1, '\x00') + '\x01' + std::string(15, '\0') + '\0');
+    std::string jpeg = jpegStart(0xc2, width, height, 3, false); // progressive
     // The first DC pass of all three components: "no change" for the few
     // blocks its bytes reach.
     jpegSegment(jpeg, 0xda, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
@@ -232,18 +235,7 @@ std::string lyingProgressiveJpeg(int width, int height)
 
 std::string progressiveScansJpeg(int width, int height, int scans)
 {
-    std::string jpeg = "\xff\xd8";
-    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
-    std::string frame { '\x08' };
-    frame += static_cast<char>((height >> 8) & 0xff);
-    frame += static_cast<char>(height & 0xff);
-    frame += static_cast<char>((width >> 8) & 0xff);
-    frame += static_cast<char>(width & 0xff);
-    frame += std::string("\x01\x01\x11\x00", 4); // one component, no subsampling, table 0
-    jpegSegment(jpeg, 0xc2, frame);
-    // DC and AC tables of one one-bit code each: "no change" and "end of block".
-    for (char tableClass : { '\x00', '\x10' })
-        jpegSegment(jpeg, 0xc4, std::string(1, tableClass) + '\x01' + std::string(15, '\0') + '\0');
+    std::string jpeg = jpegStart(0xc2, width, height, 1);
     const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>((height + 7) / 8);
     const std::string data((blocks + 7) / 8, '\0'); // a bit for each block
     jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x00\x00\x00", 6)); // the DC

@@ -27,7 +27,7 @@ void PictureSource::seek(std::uint64_t position)
 
 std::size_t PictureSource::readAt(std::uint64_t offset, void* out, std::size_t length) const
 {
-    if (offset >= m_size)
+    if (offset >= m_size || length == 0)
         return 0;
     length = static_cast<std::size_t>(std::min<std::uint64_t>(length, m_size - offset));
     if (!m_file) {

@@ -304,6 +304,10 @@ TEST_F(ImageDecodeTest, TiffsInterlacedPngsAndGifsDecodeUpright)
     grey.height = 10;
     grey.samples = 1;
     EXPECT_TRUE(Image::fromData(test::encodeTiff(grey)));
+    // A first directory of no tags at all is refused, as any without a size.
+    std::string failure;
+    EXPECT_FALSE(Image::fromData(std::string("II\x2a\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14), 1, {}, &failure));
+    EXPECT_FALSE(failure.empty());
 
     auto interlaced = Image::fromData(test::declaredPng(333, 77, true));
     ASSERT_TRUE(interlaced);
