@@ -170,7 +170,6 @@ std::optional<std::string> Image::kindOf(std::string_view head)
 
 std::shared_ptr<Image> Image::decoded(PictureSource& source, double scale, Size cover, std::string* failure)
 {
-    SK_ASSERT_OFF_MAIN_THREAD();
     // The decode's reservation in the budget is held until it ends here.
     PictureDecode decode(source, cover, DecodeBudget::shared(), !core::MainLoop::main().isMainThread());
     char head[12];
@@ -202,6 +201,7 @@ std::shared_ptr<Image> Image::decoded(PictureSource& source, double scale, Size 
 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
 {
+    SK_ASSERT_OFF_MAIN_THREAD();
     PictureSource source(bytes);
     return decoded(source, scale, cover, failure);
 }
