@@ -7,20 +7,42 @@
 //   /usr/bin/time -v bench_PictureDecodeBench --benchmark_filter=WholePng/320
 // - Lying: ten different 13,000 x 13,000 progressive JPEGs of about 520 bytes
 //   (each would take about 1 GB decoded): every one is refused.
-// - WholePng: ten different real 5,792 x 5,792 PNGs (2^25 pixels, a kind
-//   decoded whole), kept at the size the loader asks today (/0: none, the
-//   4096 x 4096 cap) or covering a poster tile (/320: 320 x 320 pixels).
+// - WholePng: ten different real 5,792 x 5,792 PNGs (2^25 pixels), kept at
+//   the size the loader asks today (/0: none, the 4096 x 4096 cap) or
+//   covering a poster tile (/320: 320 x 320 pixels).
 // The pictures are made before the timing starts, about 1 MB each.
+//
+// FiveAtOnce/KIND: five files of a kind that costs a decoder far more than
+// it shows, decoded at once from their files (Image::fromFile) for 150 x 150
+// thumbnails, each on a thread of its own, as five posters or five photos of
+// the picker:
+//   /usr/bin/time -v bench_PictureDecodeBench --benchmark_filter=FiveAtOnce/ztxt-png
+// The last three kinds lie just within the bounds (a progressive JPEG's
+// scans, a PNG's and a TIFF's samples): what the costliest picture that is
+// still decoded costs. The files are made once, by a child process (so that
+// the bench's own peak is its own), in /tmp/skarvo-costly-pictures (about
+// 800 MB: remove it when done). The counters: how many decoded and were refused, the budget's
+// peak, the process's peak resident memory (peak_rss_MB, its own) and its
+// processor seconds for the five decodes (cpu_s).
 
 #include "platform/core/MainLoop.h"
 #include "platform/ui/DecodeBudget.h"
 #include "platform/ui/Image.h"
 
+#include "support/EncodedJpeg.h"
 #include "support/OversizedPicture.h"
 
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -34,22 +56,34 @@ struct Outcome {
     int refused { 0 };
 };
 
-Outcome decodeAtOnce(const std::vector<std::string>& pictures, ui::Size cover)
+// `count` decodes at once, each on a thread of its own: `decodeOne(i,
+// failure)` is the i-th.
+using DecodeOne = std::function<std::shared_ptr<ui::Image>(int index, std::string* failure)>;
+Outcome decodeAtOnce(int count, const DecodeOne& decodeOne)
 {
     std::atomic<int> decoded { 0 };
     std::atomic<int> refused { 0 };
     std::vector<std::thread> threads;
-    for (const auto& picture : pictures) {
-        threads.emplace_back([&, bytes = std::string_view(picture)] {
+    for (int i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
             std::string failure;
-            auto image = ui::Image::fromData(bytes, 1, cover, &failure);
+            auto image = decodeOne(i, &failure);
             ++(image ? decoded : refused);
+            if (!image && i == 0)
+                std::fprintf(stderr, "refused: %s\n", failure.c_str());
             benchmark::DoNotOptimize(image);
         });
     }
     for (auto& thread : threads)
         thread.join();
     return { decoded.load(), refused.load() };
+}
+
+Outcome decodeAtOnce(const std::vector<std::string>& pictures, ui::Size cover)
+{
+    return decodeAtOnce(static_cast<int>(pictures.size()), [&](int i, std::string* failure) {
+        return ui::Image::fromData(pictures[static_cast<std::size_t>(i)], 1, cover, failure);
+    });
 }
 
 void report(benchmark::State& state, const Outcome& outcome)
@@ -86,6 +120,139 @@ void BM_TenWholePngsAtOnce(benchmark::State& state)
 }
 BENCHMARK(BM_TenWholePngsAtOnce)->Arg(0)->Arg(320)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
+namespace fs = std::filesystem;
+
+constexpr std::size_t kMB = 1024 * 1024;
+constexpr int kFilesAtOnce = 5;
+const char* const kMadeMark = ".made-2";
+
+fs::path costlyFolder()
+{
+    return "/tmp/skarvo-costly-pictures";
+}
+
+// The kinds of the issue, each a picture that costs far more than it shows.
+struct Costly {
+    const char* name;
+    std::function<std::string(int copy)> make; // `copy` makes each file differ
+};
+
+std::vector<Costly> costlyKinds()
+{
+    auto grey = [](int width, int height, bool arithmetic, bool progressive) {
+        test::JpegPicture picture { width, height, 1, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height, 0x80) };
+        picture.arithmetic = arithmetic;
+        picture.progressive = progressive;
+        return test::encodeJpeg(picture);
+    };
+    auto tiff = [](int width, int height, int samples, int rowsPerStrip) {
+        test::TiffPicture picture;
+        picture.width = width;
+        picture.height = height;
+        picture.samples = samples;
+        picture.rowsPerStrip = rowsPerStrip;
+        return test::encodeTiff(picture);
+    };
+    return {
+        { "ztxt-png", [](int) { return test::pngWithTextChunks("zTXt", 40, 7'900'000); } },
+        { "itxt-png", [](int) { return test::pngWithTextChunks("iTXt", 40, 7'900'000); } },
+        { "iccp-png", [](int) { return test::pngWithTextChunks("iCCP", 40, 7'900'000); } },
+        { "extra-samples-tiff", [tiff](int copy) { return tiff(1024 + copy, 1024, 1000, 1024); } },
+        { "exif-jpeg", [](int copy) {
+             test::JpegPicture photo { 320 + copy, 240, 3, test::cornerSamples(320 + copy, 240, 0xdc1e1e, 0x1e3cdc) };
+             return test::paddedJpeg(test::encodeJpeg(photo), 60 * kMB);
+         } },
+        { "padded-jpeg", [](int copy) {
+             test::JpegPicture photo { 32 + copy, 24, 3, test::cornerSamples(32 + copy, 24, 0xdc1e1e, 0x1e3cdc) };
+             return test::encodeJpeg(photo) + std::string(60 * kMB, '\0');
+         } },
+        { "scans-jpeg", [](int copy) { return test::progressiveScansJpeg(8000 + copy, 8000, 100); } },
+        { "arithmetic-progressive-jpeg", [grey](int copy) { return grey(6000 + copy, 6000, true, true); } },
+        { "arithmetic-baseline-jpeg", [grey](int copy) { return grey(12000 + copy, 12000, true, false); } },
+        { "header-bmp", [](int) { return std::string("BM\0\0\0\0\0\0\0\0\0\0\0\0\xf2\xff\xff\x3f\0\0\0\0\0\0\0\0", 26); } },
+        { "100mb-bmp", [](int copy) { return test::bmpPicture(5000 + copy, 5000, 0x1e3cdc, 25 * kMB); } },
+        // Just within the bounds: what the most costly picture still decoded
+        // costs.
+        { "bound-scans-jpeg", [](int copy) { return test::progressiveScansJpeg(4600 + copy, 4600, 100); } },
+        { "bound-samples-png", [](int copy) { return test::gradientPng(12000 + copy, 12000, copy * 40); } },
+        { "bound-samples-tiff", [tiff](int copy) { return tiff(4096 + copy, 4096, 30, 16); } },
+    };
+}
+
+fs::path costlyFile(const Costly& kind, int copy)
+{
+    return costlyFolder() / (std::string(kind.name) + "-" + std::to_string(copy));
+}
+
+// Makes the files once, in a child process, before anything else runs.
+bool ensureCostlyFiles()
+{
+    if (fs::exists(costlyFolder() / kMadeMark))
+        return true;
+    std::fprintf(stderr, "making the costly pictures in %s (once)...\n", costlyFolder().c_str());
+    const pid_t child = ::fork();
+    if (child == 0) {
+        fs::create_directories(costlyFolder());
+        for (const Costly& kind : costlyKinds()) {
+            for (int copy = 0; copy < kFilesAtOnce; ++copy) {
+                const std::string bytes = kind.make(copy);
+                std::ofstream(costlyFile(kind, copy), std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            }
+        }
+        std::ofstream(costlyFolder() / kMadeMark) << "made\n";
+        ::_exit(0);
+    }
+    int status = 0;
+    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+double processorSeconds()
+{
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+void BM_FiveAtOnce(benchmark::State& state, const Costly& kind)
+{
+    core::MainLoop::main().adoptCurrentThread();
+    Outcome outcome;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = processorSeconds();
+        outcome = decodeAtOnce(kFilesAtOnce, [&kind](int copy, std::string* failure) {
+            return ui::Image::fromFile(costlyFile(kind, copy).string(), 1, { 150, 150 }, failure);
+        });
+        cpu = processorSeconds() - before;
+    }
+    report(state, outcome);
+    rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["cpu_s"] = cpu;
+}
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    // Before any thread starts: the files are made in a child process.
+    if (!ensureCostlyFiles()) {
+        std::fprintf(stderr, "the pictures could not be made in %s\n", costlyFolder().c_str());
+        return 1;
+    }
+    static const std::vector<Costly> kinds = costlyKinds();
+    for (const Costly& kind : kinds) {
+        benchmark::RegisterBenchmark((std::string("BM_FiveAtOnce/") + kind.name).c_str(), BM_FiveAtOnce, kind)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+    }
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -470,7 +470,7 @@ bool ScriptRunner::runStep(const Step& step)
         return passed(m_driver.waitUntil(
                           [] {
                               return services::ImageLoader::sharedInstance().fetchesInFlight() == 0
-                                  && services::ThumbnailMaker::sharedInstance()->isIdle();
+                                  && services::ThumbnailMaker::allIdle();
                           },
                           step.numbers[0]),
             "pictures were still loading after " + secondsText(step.numbers[0]) + " seconds");

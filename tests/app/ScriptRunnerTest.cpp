@@ -268,26 +268,32 @@ TEST_F(ScriptRunnerTest, WaitingForATextToGoGoesOnOnceItIsGoneAndFailsWhenItStay
     EXPECT_EQ(runner->runText("wait gone \"无此文字\" 2\n"), 0) << "what never showed is gone at once";
 }
 
-// Thumbnails of the photos kept for upload are pictures a snapshot waits for
-// too, as are those a list asks for on the loop's next turn.
+// Thumbnails of the photos kept for upload, and those a photo picker makes
+// with a maker of its own, are pictures a snapshot waits for too, as are
+// those a list asks for on the loop's next turn.
 TEST_F(ScriptRunnerTest, WaitingForPicturesWaitsForTheThumbnailsBeingMade)
 {
-    test::HeldQueue worker;
-    worker.hold();
-    services::ThumbnailMaker::setSharedInstance(services::ThumbnailMaker::create(1u << 20, worker.queue()));
-    bool made = false;
-    core::MainLoop::main().post([&made] {
-        services::ThumbnailMaker::sharedInstance()->want(&made,
-            { { "photo", [] { return ui::Image::filled(4, 4, ui::Color::white()); },
-                [&made](const std::shared_ptr<ui::Image>&) { made = true; } } });
-    });
-    EXPECT_EQ(runner->runText("wait images 2\n"), 1);
-    EXPECT_EQ(reports.back(), "line 1: pictures were still loading after 2 seconds");
+    for (const bool shared : { true, false }) {
+        SCOPED_TRACE(shared ? "the shared maker" : "a picker's own maker");
+        test::HeldQueue worker;
+        worker.hold();
+        auto maker = services::ThumbnailMaker::create(1u << 20, worker.queue());
+        if (shared)
+            services::ThumbnailMaker::setSharedInstance(maker);
+        bool made = false;
+        core::MainLoop::main().post([&made, maker] {
+            maker->want(&made,
+                { { "photo", [] { return ui::Image::filled(4, 4, ui::Color::white()); },
+                    [&made](const std::shared_ptr<ui::Image>&) { made = true; } } });
+        });
+        EXPECT_EQ(runner->runText("wait images 2\n"), 1);
+        EXPECT_EQ(reports.back(), "line 1: pictures were still loading after 2 seconds");
 
-    worker.release();
-    ASSERT_TRUE(core::MainLoop::main().runUntil([&made] { return made; }));
-    EXPECT_EQ(runner->runText("wait images 1\n"), 0) << (reports.empty() ? "" : reports.back());
-    services::ThumbnailMaker::setSharedInstance(nullptr);
+        worker.release();
+        ASSERT_TRUE(core::MainLoop::main().runUntil([&made] { return made; }));
+        EXPECT_EQ(runner->runText("wait images 1\n"), 0) << (reports.empty() ? "" : reports.back());
+        services::ThumbnailMaker::setSharedInstance(nullptr);
+    }
 }
 
 // As in a desktop window, where animations play frame by frame.

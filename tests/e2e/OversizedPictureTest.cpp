@@ -72,6 +72,9 @@ TEST(OversizedPictureTest, APosterAndAPhotoDeclaringTooManyPixelsAreRefusedWitho
                              "wait \"相机胶卷 (2)\" 60\n"
                              "tap \"相机胶卷 (2)\"\n"
                              "wait \"客厅机顶盒\" 60\n"
+                             // The picker's thumbnails (and the refusal's log
+                             // line) are made on a worker: waited for.
+                             "wait images 60\n"
                              "wait still 60\n"
                              "snapshot picker.png\n",
         server.baseUrl(), { "SKARVO_PHOTOS=" + photos.string() });

@@ -40,6 +40,7 @@ std::string encodeJpeg(const JpegPicture& picture)
     jpeg_set_quality(&info, picture.quality, TRUE);
     if (picture.progressive)
         jpeg_simple_progression(&info);
+    info.arith_code = picture.arithmetic ? TRUE : FALSE;
     std::vector<jpeg_scan_info> scans;
     if (picture.scanPerCoefficient) {
         jpeg_scan_info dc {};

@@ -21,6 +21,8 @@ struct JpegPicture {
     bool scanPerCoefficient { false };
     int orientation { 1 };
     int quality { 95 };
+    // Arithmetic coding in place of Huffman's.
+    bool arithmetic { false };
 };
 
 std::string encodeJpeg(const JpegPicture& picture);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 namespace test {
 
@@ -33,21 +34,19 @@ void jpegSegment(std::string& jpeg, unsigned char marker, const std::string& dat
     jpeg += data;
 }
 
-// A PNG of the rows `rowAt(y)` gives (each with its filter byte first).
-template <typename RowAt>
-std::string pngOfRows(int width, int height, char bitDepth, char colourType, int strategy, RowAt rowAt)
+void putLittle(std::string& out, std::uint32_t value, int bytes)
 {
-    std::string png = "\x89PNG\r\n\x1a\n";
-    std::string header;
-    putBig32(header, static_cast<std::uint32_t>(width));
-    putBig32(header, static_cast<std::uint32_t>(height));
-    header += bitDepth;
-    header += colourType;
-    header += std::string("\x00\x00\x00", 3); // deflate, no filter, not interlaced
-    pngChunk(png, "IHDR", header);
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<char>((value >> (8 * i)) & 0xff));
+}
 
+// Deflates what `pieceAt(i)` gives for i in [0, count) as one zlib stream,
+// never holding more than one piece of what it inflates to.
+template <typename PieceAt>
+std::string deflated(int count, int level, int strategy, PieceAt pieceAt)
+{
     z_stream stream {};
-    deflateInit2(&stream, Z_BEST_COMPRESSION, Z_DEFLATED, 15, 9, strategy);
+    deflateInit2(&stream, level, Z_DEFLATED, 15, 9, strategy);
     std::string compressed;
     char buffer[1 << 16];
     auto pump = [&](int flush) {
@@ -59,26 +58,134 @@ std::string pngOfRows(int width, int height, char bitDepth, char colourType, int
             compressed.append(buffer, sizeof buffer - stream.avail_out);
         } while (stream.avail_in > 0 || (flush == Z_FINISH && result != Z_STREAM_END));
     };
-    for (int y = 0; y < height; ++y) {
-        const std::string& row = rowAt(y);
-        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(row.data()));
-        stream.avail_in = static_cast<uInt>(row.size());
+    for (int i = 0; i < count; ++i) {
+        const std::string& piece = pieceAt(i);
+        stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
+        stream.avail_in = static_cast<uInt>(piece.size());
         pump(Z_NO_FLUSH);
     }
     pump(Z_FINISH);
     deflateEnd(&stream);
-    pngChunk(png, "IDAT", compressed);
+    return compressed;
+}
+
+// The Adam7 passes' sizes of a width x height picture.
+struct Pass {
+    int width;
+    int height;
+};
+std::vector<Pass> adam7(int width, int height)
+{
+    const int start[7][2] { { 0, 0 }, { 4, 0 }, { 0, 4 }, { 2, 0 }, { 0, 2 }, { 1, 0 }, { 0, 1 } };
+    const int step[7][2] { { 8, 8 }, { 8, 8 }, { 4, 8 }, { 4, 4 }, { 2, 4 }, { 2, 2 }, { 1, 2 } };
+    std::vector<Pass> passes;
+    for (int p = 0; p < 7; ++p) {
+        const int w = (width - start[p][0] + step[p][0] - 1) / step[p][0];
+        const int h = (height - start[p][1] + step[p][1] - 1) / step[p][1];
+        if (w > 0 && h > 0)
+            passes.push_back({ w, h });
+    }
+    return passes;
+}
+
+// The start of a JPEG: a quantisation table of ones and a frame header
+// (`marker`) of width x height pixels in `components` components (ids 1 to
+// n, no subsampling, table 0); then DC and AC tables of one
+// one-bit code each: "no change" and "end of block" (the DC one alone
+// without `acTable`).
+std::string jpegStart(unsigned char marker, int width, int height, int components, bool acTable = true)
+{
+    std::string jpeg = "\xff\xd8";
+    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
+    std::string frame { '\x08' };
+    frame += static_cast<char>((height >> 8) & 0xff);
+    frame += static_cast<char>(height & 0xff);
+    frame += static_cast<char>((width >> 8) & 0xff);
+    frame += static_cast<char>(width & 0xff);
+    frame += static_cast<char>(components);
+    for (int id = 1; id <= components; ++id)
+        frame += std::string { static_cast<char>(id), '\x11', '\0' };
+    jpegSegment(jpeg, marker, frame);
+    for (char tableClass : { '\x00', '\x10' }) {
+        if (tableClass == '\x00' || acTable)
+            jpegSegment(jpeg, 0xc4, std::string(1, tableClass) + '\x01' + std::string(15, '\0') + '\0');
+    }
+    return jpeg;
+}
+
+// A PNG of the rows `rowAt(y)` gives (each with its filter byte first).
+template <typename RowAt>
+std::string pngOfRows(int width, int height, char bitDepth, char colourType, int strategy, RowAt rowAt, bool interlaced = false,
+                      const std::string& beforeRows = {})
+{
+    std::string png = "\x89PNG\r\n\x1a\n";
+    std::string header;
+    putBig32(header, static_cast<std::uint32_t>(width));
+    putBig32(header, static_cast<std::uint32_t>(height));
+    header += bitDepth;
+    header += colourType;
+    header += std::string("\x00\x00", 2); // deflate, no filter
+    header += interlaced ? '\x01' : '\x00';
+    pngChunk(png, "IHDR", header);
+    png += beforeRows;
+    pngChunk(png, "IDAT", deflated(height, Z_BEST_COMPRESSION, strategy, rowAt));
     pngChunk(png, "IEND", "");
     return png;
 }
 
 } // namespace
 
-std::string declaredPng(int width, int height)
+std::string declaredPng(int width, int height, bool interlaced)
 {
-    // Each row: the filter byte and the pixels, all zero (1 bit, grey).
-    const std::string row(1 + (static_cast<std::size_t>(width) + 7) / 8, '\0');
-    return pngOfRows(width, height, '\x01', '\x00', Z_RLE, [&](int) -> const std::string& { return row; });
+    // Each row: the filter byte and the pixels, all zero (1 bit, grey); an
+    // interlaced picture's rows are its passes' rows, one pass after another.
+    if (!interlaced) {
+        const std::string row(1 + (static_cast<std::size_t>(width) + 7) / 8, '\0');
+        return pngOfRows(width, height, '\x01', '\x00', Z_RLE, [&](int) -> const std::string& { return row; });
+    }
+    std::vector<std::string> rows;
+    for (const Pass& pass : adam7(width, height))
+        rows.insert(rows.end(), static_cast<std::size_t>(pass.height), std::string(1 + (static_cast<std::size_t>(pass.width) + 7) / 8, '\0'));
+    std::string png = pngOfRows(width, static_cast<int>(rows.size()), '\x01', '\x00', Z_RLE,
+                                [&](int y) -> const std::string& { return rows[static_cast<std::size_t>(y)]; }, true);
+    // The header's height is the picture's, not the count of rows.
+    std::string header;
+    putBig32(header, static_cast<std::uint32_t>(width));
+    putBig32(header, static_cast<std::uint32_t>(height));
+    header += std::string("\x01\x00\x00\x00\x01", 5);
+    std::string fixed = "\x89PNG\r\n\x1a\n";
+    pngChunk(fixed, "IHDR", header);
+    return fixed + png.substr(fixed.size());
+}
+
+std::string pngWithTextChunks(const std::string& type, int count, std::size_t inflatedBytes)
+{
+    // Zeros, deflated: 8 MB take about 8 KB. A profile starts with the
+    // header of an RGB display's ICC profile of that length, so that a
+    // decoder that reads profiles inflates it all.
+    const std::string zeros(64 * 1024, '\0');
+    const int pieces = static_cast<int>(inflatedBytes / zeros.size());
+    std::string first = zeros;
+    if (type == "iCCP") {
+        std::string header;
+        putBig32(header, static_cast<std::uint32_t>(static_cast<std::size_t>(pieces) * zeros.size()));
+        header += std::string(4, '\0') + std::string("\x02\x10\0\0", 4) + "mntrRGB XYZ " + std::string(12, '\0') + "acsp";
+        first.replace(0, header.size(), header);
+    }
+    const std::string text = deflated(pieces, Z_BEST_COMPRESSION, Z_DEFAULT_STRATEGY,
+                                      [&](int i) -> const std::string& { return i == 0 ? first : zeros; });
+    std::string head;
+    if (type == "zTXt")
+        head = std::string("Comment\0\0", 9); // keyword, deflate
+    else if (type == "iTXt")
+        head = std::string("Comment\0\1\0\0\0", 12); // keyword, compressed, deflate, no language, no translation
+    else
+        head = std::string("profile\0\0", 9); // iCCP: name, deflate
+    std::string chunks;
+    for (int i = 0; i < count; ++i)
+        pngChunk(chunks, type.c_str(), head + text);
+    const std::string row(1 + 16 * 3, '\0');
+    return pngOfRows(16, 16, '\x08', '\x02', Z_DEFAULT_STRATEGY, [&](int) -> const std::string& { return row; }, false, chunks);
 }
 
 std::string gradientPng(int width, int height, int shade)
@@ -107,18 +214,7 @@ std::string gradientPng(int width, int height, int shade)
 
 std::string flatGreyJpeg(int width, int height)
 {
-    std::string jpeg = "\xff\xd8";
-    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01')); // one table of ones
-    std::string frame { '\x08' };
-    frame += static_cast<char>((height >> 8) & 0xff);
-    frame += static_cast<char>(height & 0xff);
-    frame += static_cast<char>((width >> 8) & 0xff);
-    frame += static_cast<char>(width & 0xff);
-    frame += std::string("\x01\x01\x11\x00", 4); // one component, no subsampling, table 0
-    jpegSegment(jpeg, 0xc0, frame);
-    // DC and AC tables of one one-bit code each: "no change" and "end of block".
-    for (char tableClass : { '\x00', '\x10' })
-        jpegSegment(jpeg, 0xc4, std::string(1, tableClass) + '\x01' + std::string(15, '\0') + '\0');
+    std::string jpeg = jpegStart(0xc0, width, height, 1);
     jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x00\x3f\x00", 6));
     const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>((height + 7) / 8);
     jpeg += std::string((blocks * 2 + 7) / 8, '\0');
@@ -128,24 +224,199 @@ std::string flatGreyJpeg(int width, int height)
 
 std::string lyingProgressiveJpeg(int width, int height)
 {
-    std::string jpeg = "\xff\xd8";
-    jpegSegment(jpeg, 0xdb, std::string(1, '\0') + std::string(64, '\x01'));
-    std::string frame { '\x08' };
-    frame += static_cast<char>((height >> 8) & 0xff);
-    frame += static_cast<char>(height & 0xff);
-    frame += static_cast<char>((width >> 8) & 0xff);
-    frame += static_cast<char>(width & 0xff);
-    frame += '\x03';
-    for (char id : { '\x01', '\x02', '\x03' })
-        frame += std::string { id, '\x11', '\0' }; // no subsampling, table 0
-    jpegSegment(jpeg, 0xc2, frame); // progressive
-    jpegSegment(jpeg, 0xc4, std::string(1, '\x00') + '\x01' + std::string(15, '\0') + '\0');
+    std::string jpeg = jpegStart(0xc2, width, height, 3, false); // progressive
     // The first DC pass of all three components: "no change" for the few
     // blocks its bytes reach.
     jpegSegment(jpeg, 0xda, std::string("\x03\x01\x00\x02\x00\x03\x00\x00\x00\x00", 10));
     jpeg += std::string(400, '\0');
     jpeg += "\xff\xd9";
     return jpeg;
+}
+
+std::string progressiveScansJpeg(int width, int height, int scans)
+{
+    std::string jpeg = jpegStart(0xc2, width, height, 1);
+    const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>((height + 7) / 8);
+    const std::string data((blocks + 7) / 8, '\0'); // a bit for each block
+    jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x00\x00\x00", 6)); // the DC
+    jpeg += data;
+    jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x01\x3f\x01", 6)); // the AC, all but the last bit
+    jpeg += data;
+    for (int scan = 2; scan < scans; ++scan) {
+        // The last bit again and again: each goes over every coefficient.
+        jpegSegment(jpeg, 0xda, std::string("\x01\x01\x00\x01\x3f\x10", 6));
+        jpeg += data;
+    }
+    jpeg += "\xff\xd9";
+    return jpeg;
+}
+
+std::string paddedJpeg(const std::string& jpeg, std::size_t bytes)
+{
+    std::string padded = jpeg.substr(0, 2);
+    const std::string body = std::string("Exif\0\0", 6) + std::string(65533 - 6, '\0');
+    while (padded.size() + jpeg.size() < bytes)
+        jpegSegment(padded, 0xe1, body);
+    return padded + jpeg.substr(2);
+}
+
+std::string encodeTiff(const TiffPicture& picture)
+{
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.samples);
+    const int stripRows = std::max(1, picture.rowsPerStrip);
+    const int strips = (picture.height + stripRows - 1) / stripRows;
+    std::string row(rowBytes, '\0');
+    std::vector<std::string> stored;
+    for (int strip = 0; strip < strips; ++strip) {
+        const int first = strip * stripRows;
+        const int rows = std::min(stripRows, picture.height - first);
+        stored.push_back(deflated(picture.withoutRows ? 0 : rows, Z_BEST_SPEED, Z_DEFAULT_STRATEGY,
+                                  [&](int y) -> const std::string& {
+            for (int x = 0; x < picture.width; ++x) {
+                const std::uint32_t rgb = picture.colourAt ? picture.colourAt(x, first + y) : 0;
+                char* pixel = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(picture.samples);
+                for (int c = 0; c < std::min(3, picture.samples); ++c)
+                    pixel[c] = static_cast<char>((rgb >> (16 - 8 * c)) & 0xff);
+            }
+            return row;
+        }));
+    }
+    // Little-endian: the header, the strips, the arrays, then the directory.
+    std::string tiff("II\x2a\x00\0\0\0\0", 8);
+    std::vector<std::uint32_t> offsets;
+    for (const auto& strip : stored) {
+        offsets.push_back(static_cast<std::uint32_t>(tiff.size()));
+        tiff += strip;
+    }
+    auto array = [&](const std::vector<std::uint32_t>& values, int bytes) {
+        const auto at = static_cast<std::uint32_t>(tiff.size());
+        for (std::uint32_t v : values)
+            putLittle(tiff, v, bytes);
+        return at;
+    };
+    std::vector<std::uint32_t> counts;
+    for (const auto& strip : stored)
+        counts.push_back(static_cast<std::uint32_t>(strip.size()));
+    const std::uint32_t offsetsAt = array(offsets, 4);
+    const std::uint32_t countsAt = array(counts, 4);
+    const std::uint32_t bitsAt = array(std::vector<std::uint32_t>(static_cast<std::size_t>(picture.samples), 8), 2);
+    const int extra = picture.samples - (picture.samples >= 3 ? 3 : 1);
+    const std::uint32_t extraAt = array(std::vector<std::uint32_t>(static_cast<std::size_t>(std::max(extra, 0)), 0), 2);
+    struct Tag {
+        std::uint16_t tag;
+        std::uint16_t type;
+        std::uint32_t count;
+        std::uint32_t value;
+    };
+    const bool rgb = picture.samples >= 3;
+    std::vector<Tag> tags {
+        { 256, 4, 1, static_cast<std::uint32_t>(picture.width) },
+        { 257, 4, 1, static_cast<std::uint32_t>(picture.height) },
+        { 258, 3, static_cast<std::uint32_t>(picture.samples), picture.samples <= 2 ? 8u | (picture.samples == 2 ? 8u << 16 : 0) : bitsAt },
+        { 259, 3, 1, 8 }, // deflate
+        { 262, 3, 1, rgb ? 2u : 1u },
+        { 273, 4, static_cast<std::uint32_t>(strips), strips == 1 ? offsets[0] : offsetsAt },
+        { 274, 3, 1, static_cast<std::uint32_t>(picture.orientation) },
+        { 277, 3, 1, static_cast<std::uint32_t>(picture.samples) },
+        { 278, 4, 1, static_cast<std::uint32_t>(stripRows) },
+        { 279, 4, static_cast<std::uint32_t>(strips), strips == 1 ? counts[0] : countsAt },
+        { 284, 3, 1, 1 }, // contiguous
+    };
+    if (extra > 0)
+        tags.push_back({ 338, 3, static_cast<std::uint32_t>(extra), extra <= 2 ? 0u : extraAt });
+    const auto directory = static_cast<std::uint32_t>(tiff.size());
+    putLittle(tiff, static_cast<std::uint32_t>(tags.size()), 2);
+    for (const Tag& t : tags) {
+        putLittle(tiff, t.tag, 2);
+        putLittle(tiff, t.type, 2);
+        putLittle(tiff, t.count, 4);
+        putLittle(tiff, t.value, 4);
+    }
+    putLittle(tiff, 0, 4); // no next directory
+    for (int i = 0; i < 4; ++i)
+        tiff[4 + i] = static_cast<char>((directory >> (8 * i)) & 0xff);
+    return tiff;
+}
+
+std::string bmpPicture(int width, int height, std::uint32_t rgb, std::size_t trailingBytes)
+{
+    const std::size_t rowBytes = (static_cast<std::size_t>(width) * 3 + 3) / 4 * 4;
+    std::string bmp = "BM";
+    putLittle(bmp, static_cast<std::uint32_t>(54 + rowBytes * static_cast<std::size_t>(height) + trailingBytes), 4);
+    putLittle(bmp, 0, 4);
+    putLittle(bmp, 54, 4); // the rows' offset
+    putLittle(bmp, 40, 4);
+    putLittle(bmp, static_cast<std::uint32_t>(width), 4);
+    putLittle(bmp, static_cast<std::uint32_t>(height), 4);
+    putLittle(bmp, 1, 2);  // planes
+    putLittle(bmp, 24, 2); // bits a pixel
+    putLittle(bmp, 0, 4);  // not compressed
+    putLittle(bmp, static_cast<std::uint32_t>(rowBytes * static_cast<std::size_t>(height)), 4);
+    putLittle(bmp, 2835, 4);
+    putLittle(bmp, 2835, 4);
+    putLittle(bmp, 0, 4); // colours
+    putLittle(bmp, 0, 4);
+    std::string row(rowBytes, '\0');
+    for (int x = 0; x < width; ++x) {
+        row[static_cast<std::size_t>(x) * 3] = static_cast<char>(rgb & 0xff);
+        row[static_cast<std::size_t>(x) * 3 + 1] = static_cast<char>((rgb >> 8) & 0xff);
+        row[static_cast<std::size_t>(x) * 3 + 2] = static_cast<char>((rgb >> 16) & 0xff);
+    }
+    for (int y = 0; y < height; ++y)
+        bmp += row;
+    bmp.append(trailingBytes, '\0');
+    return bmp;
+}
+
+std::string gifPicture(int screenWidth, int screenHeight, int frameWidth, int frameHeight, int frames)
+{
+    std::string gif = "GIF89a";
+    putLittle(gif, static_cast<std::uint32_t>(screenWidth), 2);
+    putLittle(gif, static_cast<std::uint32_t>(screenHeight), 2);
+    gif += std::string("\xf0\x00\x00", 3); // a global table of two colours
+    gif += std::string("\xdc\x1e\x1e\x1e\x3c\xdc", 6);
+    // Each frame: colour 0 everywhere, as codes of 3 bits (2 colours, the
+    // clear and end codes) with a clear code every 2 pixels, so that the
+    // code size never grows; coded only as far as the screen's pixels go.
+    const std::size_t pixels = std::min(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight),
+                                        static_cast<std::size_t>(screenWidth) * static_cast<std::size_t>(screenHeight));
+    std::string codes;
+    std::uint32_t bits = 0;
+    int held = 0;
+    auto put = [&](std::uint32_t code) {
+        bits |= code << held;
+        held += 3;
+        while (held >= 8) {
+            codes += static_cast<char>(bits & 0xff);
+            bits >>= 8;
+            held -= 8;
+        }
+    };
+    for (std::size_t i = 0; i < pixels; ++i) {
+        if (i % 2 == 0)
+            put(4); // clear
+        put(0);
+    }
+    put(5); // end
+    if (held > 0)
+        codes += static_cast<char>(bits & 0xff);
+    for (int f = 0; f < frames; ++f) {
+        gif += std::string("\x21\xf9\x04\x00\x0a\x00\x00\x00", 8); // 0.1 s a frame
+        gif += '\x2c';
+        putLittle(gif, 0, 4);
+        putLittle(gif, static_cast<std::uint32_t>(frameWidth), 2);
+        putLittle(gif, static_cast<std::uint32_t>(frameHeight), 2);
+        gif += '\0';
+        gif += '\x02'; // the codes' least size
+        for (std::size_t at = 0; at < codes.size(); at += 255) {
+            const std::size_t length = std::min<std::size_t>(255, codes.size() - at);
+            gif += static_cast<char>(length);
+            gif += codes.substr(at, length);
+        }
+        gif += '\0';
+    }
+    gif += ';';
+    return gif;
 }
 
 } // namespace test

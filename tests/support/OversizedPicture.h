@@ -1,15 +1,58 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <string>
 
 namespace test {
 
-// Pictures whose headers declare many pixels in few bytes, made by the test
-// itself, for what a decoder does with the size a picture claims.
+// Pictures whose headers declare many pixels in few bytes, or whose chunks,
+// samples or scans cost a decoder far more than the picture shows, made by
+// the test itself, for what a decoder does with what a picture claims.
 
 // A PNG of black pixels at one bit each, its rows deflated: 50,000 x 50,000
-// pixels take about 300 KB.
-std::string declaredPng(int width, int height);
+// pixels take about 300 KB. Interlaced (Adam7) when asked.
+std::string declaredPng(int width, int height, bool interlaced = false);
+
+// A 16 x 16 PNG with `count` chunks of `type` (zTXt, iTXt or iCCP) before
+// its rows, each deflated from `inflatedBytes` zeros (in whole pieces of 64
+// KB; 8 MB take 8 KB); an ICC profile's start with a valid header.
+std::string pngWithTextChunks(const std::string& type, int count, std::size_t inflatedBytes);
+
+// A grey progressive JPEG of width x height pixels and `scans` scans (the
+// DC, then the AC band again and again, each at one bit a block): each scan
+// goes over every coefficient of the frame, in a few bytes for each 8 x 8
+// block.
+std::string progressiveScansJpeg(int width, int height, int scans);
+
+// `jpeg` with EXIF blocks (APP1 markers of 64 KB) after its start, until it
+// has `bytes` bytes.
+std::string paddedJpeg(const std::string& jpeg, std::size_t bytes);
+
+// A TIFF of 8-bit samples, `samples` a pixel (1: grey; 3: RGB; more: RGB and
+// extra samples), in Deflate strips, with an orientation tag. Its strips
+// hold no rows when `withoutRows` (a header alone).
+struct TiffPicture {
+    int width { 0 };
+    int height { 0 };
+    int samples { 3 };
+    int rowsPerStrip { 16 };
+    int orientation { 1 };
+    std::function<std::uint32_t(int x, int y)> colourAt; // 0xRRGGBB; black when none
+    bool withoutRows { false };
+};
+std::string encodeTiff(const TiffPicture& picture);
+
+// A BMP of 24-bit pixels of one colour (0xRRGGBB), bottom row first, with
+// `trailingBytes` zeros after its rows.
+std::string bmpPicture(int width, int height, std::uint32_t rgb, std::size_t trailingBytes = 0);
+
+// A GIF of a screen and `frames` frames of frameWidth x frameHeight at its
+// top left, each of the first of its two colours (red, then blue), coded as
+// far as the screen's count of pixels (a frame larger than the screen is
+// cut short).
+std::string gifPicture(int screenWidth, int screenHeight, int frameWidth, int frameHeight, int frames);
 
 // A real PNG of 8-bit RGB, a smooth gradient that deflates well (5,792 x
 // 5,792 takes about 1 MB), made row by row; `shade` (0-255) makes each one

@@ -18,12 +18,33 @@ std::shared_ptr<ThumbnailMaker>& shared()
     return maker;
 }
 
+// Every maker made, for allIdle (main thread only, as makers are).
+std::vector<std::weak_ptr<ThumbnailMaker>>& made()
+{
+    static std::vector<std::weak_ptr<ThumbnailMaker>> makers;
+    return makers;
+}
+
 } // namespace
 
 std::shared_ptr<ThumbnailMaker> ThumbnailMaker::create(std::size_t budgetBytes,
     std::shared_ptr<core::DispatchQueue> queue, std::size_t running)
 {
-    return std::shared_ptr<ThumbnailMaker>(new ThumbnailMaker(budgetBytes, std::move(queue), running));
+    SK_ASSERT_MAIN_THREAD();
+    auto maker = std::shared_ptr<ThumbnailMaker>(new ThumbnailMaker(budgetBytes, std::move(queue), running));
+    auto& makers = made();
+    std::erase_if(makers, [](const std::weak_ptr<ThumbnailMaker>& m) { return m.expired(); });
+    makers.push_back(maker);
+    return maker;
+}
+
+bool ThumbnailMaker::allIdle()
+{
+    SK_ASSERT_MAIN_THREAD();
+    return std::all_of(made().begin(), made().end(), [](const std::weak_ptr<ThumbnailMaker>& m) {
+        const auto maker = m.lock();
+        return !maker || maker->isIdle();
+    });
 }
 
 const std::shared_ptr<ThumbnailMaker>& ThumbnailMaker::sharedInstance()

@@ -58,6 +58,9 @@ public:
     static const std::shared_ptr<ThumbnailMaker>& sharedInstance();
     // Null: a new one of the defaults on next use (tests start afresh).
     static void setSharedInstance(std::shared_ptr<ThumbnailMaker> maker);
+    // Whether no maker alive has a thumbnail waiting or being made: the
+    // shared one and each photo picker's own.
+    static bool allIdle();
 
     // The kept thumbnail (null: it does not decode); none when not kept.
     std::optional<std::shared_ptr<ui::Image>> cached(const std::string& key);

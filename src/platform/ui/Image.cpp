@@ -8,8 +8,11 @@
 #include "platform/ui/DecodeBudget.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/PictureDecode.h"
+#include "platform/ui/PictureSource.h"
 #include "platform/ui/PixbufDecoder.h"
+#include "platform/ui/PngDecoder.h"
 #include "platform/ui/Resources.h"
+#include "platform/ui/TiffDecoder.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -165,19 +168,26 @@ std::optional<std::string> Image::kindOf(std::string_view head)
     return std::nullopt;
 }
 
-std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
+std::shared_ptr<Image> Image::decoded(PictureSource& source, double scale, Size cover, std::string* failure)
 {
-    SK_ASSERT_OFF_MAIN_THREAD();
     // The decode's reservation in the budget is held until it ends here.
-    PictureDecode decode(bytes, cover, DecodeBudget::shared(), !core::MainLoop::main().isMainThread());
+    PictureDecode decode(source, cover, DecodeBudget::shared(), !core::MainLoop::main().isMainThread());
+    char head[12];
+    const std::size_t headLength = source.readAt(0, head, sizeof head);
+    const auto kind = kindOf(std::string_view(head, headLength));
     cairo_surface_t* surface = nullptr;
-    const auto kind = kindOf(bytes);
-    if (bytes.empty())
+    if (source.size() == 0)
         decode.fail("no bytes");
     else if (!kind)
         decode.fail("not a picture of a known kind");
+    else if (*kind == "JPG")
+        surface = JpegDecoder::decode(decode);
+    else if (*kind == "PNG")
+        surface = PngDecoder::decode(decode);
+    else if (*kind == "TIFF")
+        surface = TiffDecoder::decode(decode);
     else
-        surface = *kind == "JPG" ? JpegDecoder::decode(decode) : PixbufDecoder::decode(decode, *kind);
+        surface = PixbufDecoder::decode(decode, *kind);
     auto image = adoptSurface(surface, scale);
     if (!image) {
         const std::string why = decode.failure().empty() ? std::string("the picture could not be decoded") : decode.failure();
@@ -187,6 +197,13 @@ std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Siz
             SK_LOG_WARN("image data not decodable: %s", why.c_str());
     }
     return image;
+}
+
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
+{
+    SK_ASSERT_OFF_MAIN_THREAD();
+    PictureSource source(bytes);
+    return decoded(source, scale, cover, failure);
 }
 
 std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure)
@@ -205,18 +222,15 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Si
 std::shared_ptr<Image> Image::fromFile(const core::ReadOnlyFile& file, double scale, Size cover, std::string* failure)
 {
     SK_ASSERT_OFF_MAIN_THREAD();
-    auto fail = [&](const char* why) -> std::shared_ptr<Image> {
-        if (failure)
-            *failure = why;
-        return nullptr;
-    };
     const std::uint64_t length = file.size();
-    if (length == 0 || length > kMaxFileBytes)
-        return fail("the file is empty or too long");
-    std::string bytes(static_cast<std::size_t>(length), '\0');
-    if (file.readAt(0, bytes.data(), bytes.size()) != static_cast<std::int64_t>(bytes.size()))
-        return fail("the file cannot be read");
-    return fromData(bytes, scale, cover, failure);
+    if (length == 0 || length > kMaxFileBytes) {
+        if (failure)
+            *failure = "the file is empty or too long";
+        return nullptr;
+    }
+    // Read by the decoder piece by piece: the file is never held whole.
+    PictureSource source(file);
+    return decoded(source, scale, cover, failure);
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name)

@@ -20,21 +20,40 @@ class ReadOnlyFile;
 
 namespace ui {
 
+class PictureSource;
+
 // An immutable bitmap with a scale factor (pixels per point) and, for
 // stretchable images, cap insets in points. Decoded by content (the kinds
 // kindOf tells), whatever a file's name says: JPEG with libjpeg
-// (JpegDecoder), the others with gdk-pixbuf (PixbufDecoder).
+// (JpegDecoder), PNG with libpng (PngDecoder), TIFF with libtiff
+// (TiffDecoder), GIF and BMP with gdk-pixbuf (PixbufDecoder).
 //
-// What one decode may take is bounded whatever the picture's kind and
-// layout, and so is what all the decodes running at once take (MB here are
-// 2^20 bytes):
+// What one decode may take is bounded whatever the picture's kind, layout,
+// header and chunks, in memory and in time, and so is what all the decodes
+// running at once take (MB here are 2^20 bytes):
+// - A file is read piece by piece as its decoder goes (PictureSource),
+//   never whole: what a decoder skips (a JPEG's EXIF and other markers, a
+//   PNG's text) is not even read, and nothing past a picture's data is.
 // - A picture's header is read before any of its pixels. One that declares
 //   more pixels than any real poster or phone photo has is refused, so a
 //   small file cannot claim gigabytes: the largest phone photos are 200
 //   megapixels (16320 x 12240), so the cap is 16384 x 16384 pixels.
-// - The kinds other than JPEG are decoded whole at their own size before
-//   they are shrunk; for them the cap is 2^25 pixels (a 128 MB bitmap), far
-//   above any poster or screenshot. JPEG is decoded scaled down by libjpeg.
+// - JPEG, PNG and TIFF are decoded a row (or a band of rows) at a time
+//   straight into the kept bitmap (RowScaler); JPEG scaled down by libjpeg
+//   as well. The kinds decoded whole at their own size before they are
+//   shrunk (GIF, BMP, an interlaced PNG) are capped at 2^25 pixels (a 128
+//   MB bitmap), far above any poster or screenshot.
+// - What a decoder goes over is bounded from what the picture declares, so
+//   that a small file cannot buy seconds of work: a PNG's or TIFF's samples
+//   as stored (kMaxSampleBytes, whatever the samples of a pixel), a JPEG's
+//   scans (JpegDecoder::kMaxCoefficientVisits, counted from the scans'
+//   headers before any is decoded). Kinds no camera or server writes that
+//   cost many times more (arithmetic-coded JPEG, TIFF compressions other
+//   than none, fax, LZW, Deflate and PackBits) are refused.
+// - A loader is never handed a header it would trust to size its buffers
+//   beyond what the decode reserved: libpng and libtiff run under their own
+//   limits, and a BMP's or GIF's header is checked before gdk-pixbuf sees
+//   any byte.
 // - Nothing is kept with more than 4096 x 4096 pixels, which covers any
 //   screen. The cap is a count of pixels, not a side: a 16,000 x 2,000
 //   picture is kept at 11,586 x 1,449.
@@ -42,15 +61,16 @@ namespace ui {
 //   (DecodeBudget::shared()) before it allocates: what its decoder holds
 //   (the whole bitmap of a kind decoded whole; a progressive JPEG's
 //   coefficients, 2 bytes for each pixel of each component whatever the
-//   scale of the output; rows) plus the bitmap kept. It waits while others
-//   hold the budget. 160 MB: with the application's own 60 to 100 MB,
-//   under 300 MB however many pictures load at once; and it fits the
-//   largest whole decode (128 MB) with a 2896 x 2896 kept bitmap.
+//   scale of the output; rows, strips) plus the bitmap kept. It waits while
+//   others hold the budget. 160 MB: with the application's own 60 to 100
+//   MB, under 300 MB however many pictures load at once; and it fits the
+//   largest whole decode (128 MB) with a 2884 x 2884 kept bitmap.
 // - A picture whose decoder alone would leave no room in the budget for its
 //   kept bitmap (at most 2048 x 2048 of it, more than any phone screen) is
 //   refused: a 519-byte progressive JPEG declaring 13,000 x 13,000 pixels
 //   would hold 967 MB of coefficients. One that leaves less room than its
-//   kept size asks is kept smaller (2897 x 2897 for a 5792 x 5792 PNG).
+//   kept size asks is kept smaller (2884 x 2884 for an interlaced 5792 x
+//   5792 PNG).
 // - A JPEG of more than JpegDecoder::kMaxScans scans is refused: each scan
 //   goes over every coefficient.
 // - The main thread never waits for the budget: there, a decode of at most
@@ -60,6 +80,7 @@ class Image {
 public:
     static constexpr double kMaxDeclaredPixels = 16384.0 * 16384.0;
     static constexpr double kMaxWholeDecodePixels = 32.0 * 1024 * 1024;
+    static constexpr double kMaxSampleBytes = 512.0 * 1024 * 1024;
     static constexpr double kMaxDecodedPixels = 4096.0 * 4096.0;
     static constexpr std::size_t kDecodeBudgetBytes = 160u * 1024 * 1024;
     static constexpr double kMinKeptPixels = 2048.0 * 2048.0;
@@ -140,6 +161,7 @@ public:
 
 private:
     Image(_cairo_surface* surface, double scale);
+    static std::shared_ptr<Image> decoded(PictureSource& source, double scale, Size cover, std::string* failure);
     std::shared_ptr<Image> copyWith(double scale, bool stretchable, const EdgeInsets& caps) const;
 
     _cairo_surface* m_surface { nullptr };

@@ -1,6 +1,7 @@
 #include "platform/ui/JpegDecoder.h"
 
 #include "platform/ui/PictureDecode.h"
+#include "platform/ui/PictureSource.h"
 #include "platform/ui/RowScaler.h"
 
 #include <cairo.h>
@@ -36,10 +37,22 @@ struct JpegErrorManager {
     char message[JMSG_LENGTH_MAX];
 };
 
+// Hands libjpeg the picture piece by piece; what it skips (markers it does
+// not use) is never read.
+struct JpegSource {
+    jpeg_source_mgr pub;
+    PictureSource* source;
+};
+
 struct JpegState {
     jpeg_decompress_struct info;
     JpegErrorManager error;
     jpeg_progress_mgr progress;
+    JpegSource source;
+    // The coefficients the scans read so far go over, and the last scan
+    // counted.
+    double work;
+    int countedScans;
     bool created;
 };
 
@@ -57,19 +70,83 @@ void jpegErrorExit(j_common_ptr common)
 // decodes as far as it goes, as viewers show it.
 void jpegQuietMessage(j_common_ptr, int) {}
 
+void jpegInitSource(j_decompress_ptr) {}
+
+void jpegTermSource(j_decompress_ptr) {}
+
+boolean jpegFillInput(j_decompress_ptr info)
+{
+    // Past the end, an end of image: the picture decodes as far as it goes.
+    static const JOCTET kEnd[2] = { 0xFF, JPEG_EOI };
+    auto* source = reinterpret_cast<JpegSource*>(info->src);
+    const std::string_view piece = source->source->next();
+    source->pub.next_input_byte = piece.empty() ? kEnd : reinterpret_cast<const JOCTET*>(piece.data());
+    source->pub.bytes_in_buffer = piece.empty() ? sizeof kEnd : piece.size();
+    return TRUE;
+}
+
+void jpegSkipInput(j_decompress_ptr info, long length)
+{
+    auto* source = reinterpret_cast<JpegSource*>(info->src);
+    if (length <= 0)
+        return;
+    const auto skipped = static_cast<std::size_t>(length);
+    if (skipped <= source->pub.bytes_in_buffer) {
+        source->pub.next_input_byte += skipped;
+        source->pub.bytes_in_buffer -= skipped;
+        return;
+    }
+    source->source->skip(skipped - source->pub.bytes_in_buffer);
+    source->pub.bytes_in_buffer = 0;
+}
+
+void jpegStop(JpegErrorManager* error)
+{
+    std::longjmp(error->jump, 1);
+}
+
+// What a scan costs: it goes over the coefficients of its band (Ss to Se)
+// in every block of its components.
+double scanWork(const jpeg_component_info* const* components, int count, int Ss, int Se)
+{
+    const double coefficients = std::clamp(Se - Ss + 1, 1, DCTSIZE2);
+    double work = 0;
+    for (int c = 0; c < count && c < MAX_COMPS_IN_SCAN; ++c)
+        work += static_cast<double>(components[c]->width_in_blocks) * components[c]->height_in_blocks * coefficients;
+    return work;
+}
+
+void tooMuchWork(char* message, std::size_t size)
+{
+    std::snprintf(message, size, "the picture's scans go over more than %.0f coefficients, more than one picture may cost",
+                  JpegDecoder::kMaxCoefficientVisits);
+}
+
+// Each scan is counted again as libjpeg starts it (the count made before
+// decoding reads the markers by itself), and the picture refused before the
+// scan that would take the count past what one picture may cost.
 void jpegProgress(j_common_ptr common)
 {
     if (!common->is_decompressor)
         return;
     auto* info = reinterpret_cast<j_decompress_ptr>(common);
+    auto* state = reinterpret_cast<JpegState*>(info);
+    auto* error = &state->error;
     if (info->input_scan_number > JpegDecoder::kMaxScans) {
-        auto* error = reinterpret_cast<JpegErrorManager*>(common->err);
         std::snprintf(error->message, sizeof error->message, "the picture has more than %d scans", JpegDecoder::kMaxScans);
-        std::longjmp(error->jump, 1);
+        jpegStop(error);
+    }
+    if (info->input_scan_number == state->countedScans || info->comps_in_scan <= 0)
+        return;
+    state->countedScans = info->input_scan_number;
+    state->work += scanWork(info->cur_comp_info, info->comps_in_scan, info->Ss, info->Se);
+    if (state->work > JpegDecoder::kMaxCoefficientVisits) {
+        tooMuchWork(error->message, sizeof error->message);
+        jpegStop(error);
     }
 }
 
-bool jpegReadHeader(JpegState* state, const unsigned char* bytes, std::size_t length)
+bool jpegReadHeader(JpegState* state, PictureSource* source)
 {
     state->info.err = jpeg_std_error(&state->error.pub);
     state->error.pub.error_exit = jpegErrorExit;
@@ -82,7 +159,13 @@ bool jpegReadHeader(JpegState* state, const unsigned char* bytes, std::size_t le
     jpeg_create_decompress(&state->info);
     state->progress.progress_monitor = jpegProgress;
     state->info.progress = &state->progress;
-    jpeg_mem_src(&state->info, bytes, static_cast<unsigned long>(length));
+    state->source.source = source;
+    state->source.pub.init_source = jpegInitSource;
+    state->source.pub.fill_input_buffer = jpegFillInput;
+    state->source.pub.skip_input_data = jpegSkipInput;
+    state->source.pub.resync_to_restart = jpeg_resync_to_restart;
+    state->source.pub.term_source = jpegTermSource;
+    state->info.src = &state->source.pub;
     jpeg_read_header(&state->info, TRUE);
     return true;
 }
@@ -115,7 +198,7 @@ bool jpegReadRows(JpegState* state, unsigned char* row, JpegRowSink sink, void* 
             break;
         sink(context, row);
     }
-    jpeg_finish_decompress(&state->info);
+    // Not finished: whatever follows the last row is never read.
     return true;
 }
 
@@ -222,17 +305,107 @@ int orientationInExif(const unsigned char* data, std::size_t length)
     return 1;
 }
 
+// Reads a picture front to back from an offset, a piece at a time.
+class JpegBytes {
+public:
+    JpegBytes(const PictureSource& source, std::uint64_t offset)
+        : m_source(source)
+        , m_offset(offset)
+        , m_piece(PictureSource::kPiece)
+    {
+    }
+    // The next byte, or -1 at the end.
+    int byte()
+    {
+        if (m_at == m_length) {
+            m_offset += m_length;
+            m_length = m_source.readAt(m_offset, m_piece.data(), m_piece.size());
+            m_at = 0;
+            if (m_length == 0)
+                return -1;
+        }
+        return m_piece[m_at++];
+    }
+    void skip(std::uint64_t length)
+    {
+        const std::uint64_t here = std::min<std::uint64_t>(length, m_length - m_at);
+        m_at += static_cast<std::size_t>(here);
+        if (length > here) {
+            m_offset += m_length + (length - here);
+            m_length = 0;
+            m_at = 0;
+        }
+    }
+
+private:
+    const PictureSource& m_source;
+    std::uint64_t m_offset;
+    std::vector<unsigned char> m_piece;
+    std::size_t m_length { 0 };
+    std::size_t m_at { 0 };
+};
+
+// The work of the scans after the first (whose header libjpeg has read, up
+// to `offset`), from their headers alone: the entropy-coded data is only
+// looked through for the next marker.
+double laterScansWork(const jpeg_decompress_struct& info, const PictureSource& source, std::uint64_t offset)
+{
+    JpegBytes bytes(source, offset);
+    double work = 0;
+    for (;;) {
+        // The next marker: 0xFF, not followed by a stuffed 0 or a restart.
+        int b = bytes.byte();
+        while (b >= 0 && b != 0xFF)
+            b = bytes.byte();
+        int marker = bytes.byte();
+        while (marker == 0xFF)
+            marker = bytes.byte();
+        if (marker < 0 || marker == JPEG_EOI)
+            return work;
+        if (marker == 0 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7) || marker == 0x01)
+            continue;
+        const int high = bytes.byte();
+        const int low = bytes.byte();
+        if (low < 0)
+            return work;
+        const int length = high << 8 | low;
+        if (marker != 0xDA) {
+            bytes.skip(static_cast<std::uint64_t>(std::max(0, length - 2)));
+            continue;
+        }
+        const int count = bytes.byte();
+        const jpeg_component_info* components[MAX_COMPS_IN_SCAN] = {};
+        int found = 0;
+        for (int i = 0; i < count && i < 255; ++i) {
+            const int id = bytes.byte();
+            bytes.byte(); // its tables
+            for (int c = 0; c < info.num_components && found < MAX_COMPS_IN_SCAN; ++c) {
+                if (info.comp_info[c].component_id == id) {
+                    components[found++] = &info.comp_info[c];
+                    break;
+                }
+            }
+        }
+        const int Ss = bytes.byte();
+        const int Se = bytes.byte();
+        bytes.byte(); // successive approximation
+        work += scanWork(components, found, Ss, Se);
+        if (work > JpegDecoder::kMaxCoefficientVisits)
+            return work;
+    }
+}
+
 } // namespace
 
-int JpegDecoder::exifOrientation(std::string_view jpeg)
+int JpegDecoder::exifOrientation(const PictureSource& jpeg)
 {
-    const auto* bytes = reinterpret_cast<const unsigned char*>(jpeg.data());
-    const std::size_t length = jpeg.size();
-    std::size_t at = 2; // past the start of image
-    while (at + 4 <= length) {
-        if (bytes[at] != 0xFF)
+    std::uint64_t at = 2; // past the start of image
+    unsigned char header[4];
+    std::vector<unsigned char> body;
+    for (int markers = 0; markers < kMaxMarkersBeforeOrientation; ++markers) {
+        if (jpeg.readAt(at, header, sizeof header) != sizeof header || header[0] != 0xFF)
             return 1;
-        const unsigned char marker = bytes[at + 1];
+        const unsigned char marker = header[1];
         if (marker == 0xFF) { // fill byte
             ++at;
             continue;
@@ -243,11 +416,14 @@ int JpegDecoder::exifOrientation(std::string_view jpeg)
         }
         if (marker == 0xDA || marker == 0xD9) // the first scan, or the end
             return 1;
-        const std::size_t segment = readNumber(bytes + at + 2, 2, true);
-        if (segment < 2 || at + 2 + segment > length)
+        const std::size_t segment = readNumber(header + 2, 2, true);
+        if (segment < 2)
             return 1;
         if (marker == 0xE1) {
-            const int orientation = orientationInExif(bytes + at + 4, segment - 2);
+            body.resize(segment - 2);
+            if (jpeg.readAt(at + 4, body.data(), body.size()) != body.size())
+                return 1;
+            const int orientation = orientationInExif(body.data(), body.size());
             if (orientation != 1)
                 return orientation;
         }
@@ -258,18 +434,37 @@ int JpegDecoder::exifOrientation(std::string_view jpeg)
 
 _cairo_surface* JpegDecoder::decode(PictureDecode& decode)
 {
-    const std::string_view bytes = decode.bytes();
+    PictureSource& source = decode.source();
     std::unique_ptr<JpegState, JpegStateDeleter> state(new JpegState {});
-    if (!jpegReadHeader(state.get(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size())) {
+    source.seek(0);
+    if (!jpegReadHeader(state.get(), &source)) {
         decode.fail(state->error.message);
         return nullptr;
     }
     jpeg_decompress_struct& info = state->info;
+    // Decoded by libjpeg at many times the cost of Huffman's, and by no
+    // browser: no camera or server writes it.
+    if (info.arith_code) {
+        decode.fail("the picture is coded arithmetically, which is not decoded here");
+        return nullptr;
+    }
     PictureDecode::Declared declared;
     declared.width = static_cast<int>(std::min<JDIMENSION>(info.image_width, 1u << 30));
     declared.height = static_cast<int>(std::min<JDIMENSION>(info.image_height, 1u << 30));
-    declared.orientation = exifOrientation(bytes);
+    declared.orientation = exifOrientation(source);
     declared.decoderBytes = libraryBytes(info);
+    // A picture of several scans is refused before any is decoded when
+    // their headers add up to more work than one picture may cost.
+    if (jpeg_has_multiple_scans(&info)) {
+        const std::uint64_t firstScanData = source.position() - state->source.pub.bytes_in_buffer;
+        const double work = scanWork(info.cur_comp_info, info.comps_in_scan, info.Ss, info.Se) + laterScansWork(info, source, firstScanData);
+        if (work > kMaxCoefficientVisits) {
+            char text[160];
+            tooMuchWork(text, sizeof text);
+            decode.fail(text);
+            return nullptr;
+        }
+    }
     if (!decode.admit(declared))
         return nullptr;
 

@@ -15,8 +15,8 @@ constexpr double kMegabyte = 1024.0 * 1024;
 
 } // namespace
 
-PictureDecode::PictureDecode(std::string_view bytes, Size cover, DecodeBudget& budget, bool mayWait)
-    : m_bytes(bytes)
+PictureDecode::PictureDecode(PictureSource& source, Size cover, DecodeBudget& budget, bool mayWait)
+    : m_source(source)
     , m_cover(cover)
     , m_budget(budget)
     , m_mayWait(mayWait)
@@ -62,6 +62,14 @@ bool PictureDecode::admit(const Declared& declared)
         char text[160];
         std::snprintf(text, sizeof text, "the picture declares %d x %d pixels, more than the %.0f it may have",
                       declared.width, declared.height, cap);
+        fail(text);
+        return false;
+    }
+
+    if (declared.sampleBytes > Image::kMaxSampleBytes) {
+        char text[160];
+        std::snprintf(text, sizeof text, "the picture's rows hold %.0f MB of samples, more than the %.0f MB one picture may have",
+                      std::ceil(declared.sampleBytes / kMegabyte), Image::kMaxSampleBytes / kMegabyte);
         fail(text);
         return false;
     }

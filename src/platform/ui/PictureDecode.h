@@ -2,11 +2,11 @@
 
 #include "platform/ui/DecodeBudget.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/PictureSource.h"
 
 #include <cstddef>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace ui {
 
@@ -28,13 +28,18 @@ public:
         // JPEG of several scans, buffers of rows.
         std::size_t decoderBytes { 0 };
         bool decodedWhole { false };
+        // The bytes of samples the decoder goes over as the picture stores
+        // them (PNG's inflated rows, TIFF's decoded strips): what its time
+        // grows with. 0 when the decoder bounds its work otherwise (JPEG).
+        double sampleBytes { 0 };
     };
 
     // `mayWait`: whether this thread may wait for others to give budget
     // back (never the main thread).
-    PictureDecode(std::string_view bytes, Size cover, DecodeBudget& budget, bool mayWait);
+    PictureDecode(PictureSource& source, Size cover, DecodeBudget& budget, bool mayWait);
 
-    std::string_view bytes() const { return m_bytes; }
+    // The picture's bytes, read from the start.
+    PictureSource& source() const { return m_source; }
 
     // False, with failure() saying why, when the picture may not be decoded.
     bool admit(const Declared& declared);
@@ -59,7 +64,7 @@ private:
     // The kept size for that orientation with at most `roomPixels` pixels.
     Plan plan(int orientation, double roomPixels) const;
 
-    std::string_view m_bytes;
+    PictureSource& m_source;
     Size m_cover;
     DecodeBudget& m_budget;
     bool m_mayWait;

@@ -33,6 +33,7 @@ RowScaler::RowScaler(int sourceWidth, int sourceHeight, int outWidth, int outHei
         ++m_columnCount[static_cast<std::size_t>(column)];
     }
     m_sums.assign(static_cast<std::size_t>(m_outWidth) * 4, 0);
+    m_converted.resize(static_cast<std::size_t>(m_sourceWidth));
 }
 
 RowScaler::~RowScaler()
@@ -81,6 +82,22 @@ void RowScaler::addRow(const std::uint32_t* pixels) noexcept
     ++m_rowsInOutRow;
     if (++m_row == m_sourceHeight)
         flushRow();
+}
+
+void RowScaler::addStraightRow(const std::uint8_t* samples, int channels) noexcept
+{
+    if (!m_surface)
+        return;
+    const bool alpha = channels >= 4;
+    std::uint32_t* out = m_converted.data();
+    for (int x = 0; x < m_sourceWidth; ++x, samples += channels) {
+        const std::uint32_t a = alpha ? samples[3] : 255;
+        const std::uint32_t r = (samples[0] * a + 127) / 255;
+        const std::uint32_t g = (samples[1] * a + 127) / 255;
+        const std::uint32_t b = (samples[2] * a + 127) / 255;
+        out[x] = (a << 24) | (r << 16) | (g << 8) | b;
+    }
+    addRow(out);
 }
 
 void RowScaler::flushRow() noexcept

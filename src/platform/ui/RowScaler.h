@@ -26,6 +26,9 @@ public:
     // One row of `sourceWidth` pixels, premultiplied ARGB32 as Cairo keeps
     // them; rows past the last are ignored.
     void addRow(const std::uint32_t* pixels) noexcept;
+    // One row of 8-bit samples, `channels` to a pixel: RGB (3) or RGBA
+    // with straight alpha (4).
+    void addStraightRow(const std::uint8_t* samples, int channels) noexcept;
     // The kept bitmap, once every row has come (null before); the caller
     // owns it.
     _cairo_surface* take();
@@ -47,6 +50,7 @@ private:
     std::vector<int> m_columnOf;
     std::vector<std::uint32_t> m_columnCount;
     std::vector<std::uint64_t> m_sums; // 4 channels for each output column
+    std::vector<std::uint32_t> m_converted; // a straight row, premultiplied
     int m_row { 0 };     // next source row
     int m_outRow { 0 };  // output row being summed
     std::uint64_t m_rowsInOutRow { 0 };

@@ -2,7 +2,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/JpegDecoder.h"
 #include "platform/ui/PictureDecode.h"
-#include "platform/ui/PixbufDecoder.h"
+#include "platform/ui/PictureSource.h"
+#include "platform/ui/PngDecoder.h"
 
 #include "support/CoreFixture.h"
 #include "support/EncodedJpeg.h"
@@ -15,7 +16,6 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -40,8 +40,9 @@ struct SurfaceSize {
 // Decodes with `budget`; the kept size, or 0 x 0.
 SurfaceSize decodedSize(const std::string& bytes, Size cover, DecodeBudget& budget, bool mayWait, std::string* failure = nullptr)
 {
-    PictureDecode decode(bytes, cover, budget, mayWait);
-    cairo_surface_t* surface = Image::kindOf(bytes) == "JPG" ? JpegDecoder::decode(decode) : PixbufDecoder::decode(decode, *Image::kindOf(bytes));
+    PictureSource source(bytes);
+    PictureDecode decode(source, cover, budget, mayWait);
+    cairo_surface_t* surface = Image::kindOf(bytes) == "JPG" ? JpegDecoder::decode(decode) : PngDecoder::decode(decode);
     if (failure)
         *failure = decode.failure();
     if (!surface)
@@ -106,29 +107,31 @@ TEST(DecodeBudgetTest, AReservationIsGrantedAtOnceWaitsForRoomOrIsRefused)
 }
 
 // A large request at the head of the line is not passed by small ones that
-// would fit, so it cannot be starved.
+// would fit, so it cannot be starved. Who was served is read from what the
+// budget holds, which changes under its lock as each is served (an order
+// written down by the threads once served would race).
 TEST(DecodeBudgetTest, RequestsAreServedInTheOrderTheyCame)
 {
     DecodeBudget budget(100);
-    auto held = budget.tryReserve(80);
-    std::vector<int> order;
-    std::mutex orderMutex;
-    auto take = [&](int name, std::size_t bytes) {
-        auto reservation = budget.reserve(bytes);
-        std::lock_guard lock(orderMutex);
-        order.push_back(name);
-        return reservation;
-    };
+    auto stays = budget.tryReserve(50);
+    auto goes = budget.tryReserve(30);
     std::optional<DecodeBudget::Reservation> large, small;
-    std::thread first([&] { large = take(1, 50); });
+    std::thread first([&] { large = budget.reserve(50); });
     untilWaiting(budget, 1);
     EXPECT_FALSE(budget.tryReserve(10)) << "10 fits, but 50 waits before it";
-    std::thread second([&] { small = take(2, 10); });
+    std::thread second([&] { small = budget.reserve(10); });
     untilWaiting(budget, 2);
-    held.reset();
+    EXPECT_EQ(budget.inUse(), 80u) << "10 fits, but waits behind 50";
+
+    // Room for either of them, not for both: the first to ask is served.
+    goes.reset();
+    while (budget.waiting() > 1)
+        std::this_thread::yield();
+    EXPECT_EQ(budget.inUse(), 100u) << "the 50 was served, the 10 waits";
+    stays.reset();
     first.join();
     second.join();
-    EXPECT_EQ(order, (std::vector<int> { 1, 2 }));
+    EXPECT_TRUE(large && small);
     EXPECT_EQ(budget.inUse(), 60u);
 }
 
@@ -191,7 +194,7 @@ TEST_F(PictureDecodeTest, ADecodeWaitsForRoomOnAWorkerAndNeverOnTheMainThread)
 {
     DecodeBudget budget(64u * 1024 * 1024);
     auto held = budget.tryReserve(64u * 1024 * 1024);
-    const std::string large = test::declaredPng(2000, 2000); // 16 MB whole, 16 MB kept
+    const std::string large = test::declaredPng(2000, 2000, true); // interlaced: 16 MB whole, 16 MB kept
     const std::string icon = test::declaredPng(64, 64);
 
     std::string failure;

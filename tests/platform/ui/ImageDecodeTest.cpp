@@ -3,12 +3,16 @@
 
 #include "support/CoreFixture.h"
 #include "support/EncodedJpeg.h"
+#include "support/HeapPeak.h"
 #include "support/OversizedPicture.h"
 #include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -151,7 +155,9 @@ TEST_F(ImageDecodeTest, TheKeptSizeIsAPixelCountAndWhatTheBudgetLeaves)
     };
     const Case cases[] {
         { "a long JPEG", test::flatGreyJpeg(16000, 2000), { 11586, 1449 } },
-        { "a PNG at the whole-decode cap", test::declaredPng(5792, 5792), { 2897, 2897 } },
+        { "an interlaced PNG at the whole-decode cap", test::declaredPng(5792, 5792, true), { 2884, 2884 } },
+        // Row by row: only rows are held besides the kept bitmap.
+        { "a PNG of rows as large", test::declaredPng(5792, 5792), { 4096, 4096 } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,6 +166,158 @@ TEST_F(ImageDecodeTest, TheKeptSizeIsAPixelCountAndWhatTheBudgetLeaves)
         ASSERT_TRUE(image) << failure;
         EXPECT_EQ(image->pixelSize(), c.kept);
     }
+}
+
+std::string littleEndian(std::uint32_t value, int bytes)
+{
+    std::string out;
+    for (int i = 0; i < bytes; ++i)
+        out += static_cast<char>((value >> (8 * i)) & 0xff);
+    return out;
+}
+
+// `bytes` with `field` written over them at `at`.
+std::string patched(std::string bytes, std::size_t at, const std::string& field)
+{
+    bytes.replace(at, field.size(), field);
+    return bytes;
+}
+
+// Whatever a picture's header, chunks, samples or scans say, its decode is
+// refused from what they declare, or decodes holding no more than the
+// picture needs (checked where the heap can be watched): text and ICC
+// chunks are never inflated, a file is read piece by piece and only as far
+// as its data goes, and no loader is handed a header that would have it
+// reserve more.
+TEST_F(ImageDecodeTest, EveryKindIsRefusedOrDecodedWithinBoundsWhateverItsHeaderAndChunks)
+{
+    constexpr std::size_t kMB = 1024 * 1024;
+    test::JpegPicture arithmetic { 64, 64, 3, test::cornerSamples(64, 64, kDecodeRed, kDecodeBlue) };
+    arithmetic.arithmetic = true;
+    test::TiffPicture extraSamples;
+    extraSamples.width = extraSamples.height = extraSamples.rowsPerStrip = 256;
+    extraSamples.samples = 10000;
+    extraSamples.withoutRows = true;
+    const std::string bmp = test::bmpPicture(40, 30, kDecodeRed);
+    // The 26 bytes of a BMP whose header claims to be 1 GB long.
+    const std::string bmpOfHugeHeader("BM\0\0\0\0\0\0\0\0\0\0\0\0\xf2\xff\xff\x3f\0\0\0\0\0\0\0\0", 26);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        Size decoded; // zero: refused
+        const char* failure;
+        std::size_t mostHeap;
+    };
+    const Case cases[] {
+        { "a PNG of 40 zTXt chunks of 7.9 MB", test::pngWithTextChunks("zTXt", 40, 7'900'000), { 16, 16 }, "", 2 * kMB },
+        { "a PNG of 40 iTXt chunks of 7.9 MB", test::pngWithTextChunks("iTXt", 40, 7'900'000), { 16, 16 }, "", 2 * kMB },
+        { "a PNG of an ICC profile of 7.9 MB", test::pngWithTextChunks("iCCP", 1, 7'900'000), { 16, 16 }, "", 2 * kMB },
+        { "a TIFF of 10,000 samples a pixel", test::encodeTiff(extraSamples), {},
+          "the picture's rows hold 625 MB of samples, more than the 512 MB one picture may have", 2 * kMB },
+        { "a grey progressive JPEG of 100 scans", test::progressiveScansJpeg(6000, 6000, 100), {},
+          "the picture's scans go over more than 2147483648 coefficients, more than one picture may cost", 2 * kMB },
+        { "an arithmetic-coded JPEG", test::encodeJpeg(arithmetic), {},
+          "the picture is coded arithmetically, which is not decoded here", 2 * kMB },
+        { "a BMP whose header claims 1 GB", bmpOfHugeHeader, {}, "the picture's header is not one of a BMP", 2 * kMB },
+        { "a BMP whose rows start 100 MB in", patched(bmp, 10, littleEndian(100 * kMB, 4)), {}, "the picture's rows start at byte", 2 * kMB },
+        { "a BMP of a million colours", patched(bmp, 46, littleEndian(1'000'000, 4)), {}, "the picture's header is not one of a BMP", 2 * kMB },
+        { "a GIF whose first frame is far larger than its screen", test::gifPicture(1, 1, 20000, 20000, 1), {},
+          "the picture's first frame declares 20000 x 20000 pixels", 2 * kMB },
+        { "a GIF of 200 frames", test::gifPicture(300, 300, 300, 300, 200), { 300, 300 }, "", 4 * kMB },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string failure;
+        std::shared_ptr<Image> image;
+        std::size_t heap = 0;
+        {
+            test::HeapPeak watch;
+            image = Image::fromData(c.bytes, 1, {}, &failure);
+            heap = watch.peak();
+        }
+        if (c.decoded.width == 0) {
+            EXPECT_FALSE(image);
+            EXPECT_NE(failure.find(c.failure), std::string::npos) << "failure: " << failure;
+        } else {
+            ASSERT_TRUE(image) << failure;
+            EXPECT_EQ(image->pixelSize(), c.decoded);
+        }
+        EXPECT_LE(heap, c.mostHeap);
+    }
+
+    // Files are read piece by piece, only as far as the picture's data: a
+    // small picture padded to many megabytes costs a small picture's heap.
+    test::JpegPicture photo { 64, 48, 3, test::cornerSamples(64, 48, kDecodeRed, kDecodeBlue) };
+    const struct {
+        const char* what;
+        std::string bytes;
+        Size decoded;
+        std::size_t mostHeap;
+    } files[] {
+        { "a JPEG padded to 60 MB with EXIF blocks", test::paddedJpeg(test::encodeJpeg(photo), 60 * kMB), { 64, 48 }, 2 * kMB },
+        { "a BMP with 20 MB after its rows", test::bmpPicture(1000, 1000, kDecodeRed, 20 * kMB), { 1000, 1000 }, 12 * kMB },
+    };
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.what);
+        const auto path = std::filesystem::path(home()) / "picture";
+        std::ofstream(path, std::ios::binary | std::ios::trunc).write(f.bytes.data(), static_cast<std::streamsize>(f.bytes.size()));
+        std::string failure;
+        std::shared_ptr<Image> image;
+        std::size_t heap = 0;
+        {
+            test::HeapPeak watch;
+            image = Image::fromFile(path.string(), 1, {}, &failure);
+            heap = watch.peak();
+        }
+        ASSERT_TRUE(image) << failure;
+        EXPECT_EQ(image->pixelSize(), f.decoded);
+        EXPECT_TRUE(looksLike(image->pixelAt(2, 2), kDecodeRed));
+        EXPECT_LE(heap, f.mostHeap);
+    }
+}
+
+// The kinds decoded by their own libraries here show as the others do: a
+// TIFF's strips a band at a time, turned upright by its orientation tag;
+// an interlaced PNG; a GIF's first frame.
+TEST_F(ImageDecodeTest, TiffsInterlacedPngsAndGifsDecodeUpright)
+{
+    test::TiffPicture tiff;
+    tiff.width = 64;
+    tiff.height = 32;
+    tiff.rowsPerStrip = 5; // strips that end inside the kept rows
+    tiff.colourAt = [](int x, int y) { return x < 32 && y < 16 ? kDecodeRed : kDecodeBlue; };
+    auto upright = Image::fromData(test::encodeTiff(tiff));
+    ASSERT_TRUE(upright);
+    EXPECT_EQ(upright->pixelSize(), Size(64, 32));
+    EXPECT_TRUE(looksLike(upright->pixelAt(16, 8), kDecodeRed));
+    EXPECT_TRUE(looksLike(upright->pixelAt(48, 24), kDecodeBlue));
+
+    tiff.orientation = 6; // stored turned: shown a quarter clockwise
+    auto turned = Image::fromData(test::encodeTiff(tiff), 1, { 16, 32 });
+    ASSERT_TRUE(turned);
+    EXPECT_EQ(turned->pixelSize(), Size(16, 32));
+    EXPECT_TRUE(looksLike(turned->pixelAt(12, 8), kDecodeRed));
+    EXPECT_TRUE(looksLike(turned->pixelAt(4, 24), kDecodeBlue));
+
+    test::TiffPicture grey;
+    grey.width = 20;
+    grey.height = 10;
+    grey.samples = 1;
+    EXPECT_TRUE(Image::fromData(test::encodeTiff(grey)));
+    // A first directory of no tags at all is refused, as any without a size.
+    std::string failure;
+    EXPECT_FALSE(Image::fromData(std::string("II\x2a\x00\x08\x00\x00\x00\x00\x00\x00\x00\x00\x00", 14), 1, {}, &failure));
+    EXPECT_FALSE(failure.empty());
+
+    auto interlaced = Image::fromData(test::declaredPng(333, 77, true));
+    ASSERT_TRUE(interlaced);
+    EXPECT_EQ(interlaced->pixelSize(), Size(333, 77));
+    EXPECT_TRUE(looksLike(interlaced->pixelAt(300, 70), 0x000000));
+
+    auto gif = Image::fromData(test::gifPicture(30, 20, 30, 20, 3));
+    ASSERT_TRUE(gif);
+    EXPECT_EQ(gif->pixelSize(), Size(30, 20));
+    EXPECT_TRUE(looksLike(gif->pixelAt(15, 10), kDecodeRed));
 }
 
 } // namespace

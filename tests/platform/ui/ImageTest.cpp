@@ -163,7 +163,8 @@ TEST_F(ImageTest, APictureIsDecodedNoLargerThanNeededAndOneDeclaringTooManyPixel
     const std::string bomb = test::declaredPng(50000, 50000);
     const Case cases[] {
         { "a small PNG claiming 50,000 x 50,000", bomb, {}, {} },
-        { "a PNG too large to decode whole", test::declaredPng(6000, 6000), { 150, 150 }, {} },
+        { "an interlaced PNG too large to decode whole", test::declaredPng(6000, 6000, true), { 150, 150 }, {} },
+        { "a PNG of rows as large, as a thumbnail", test::declaredPng(6000, 6000), { 150, 150 }, { 150, 150 } },
         { "a JPEG beyond any phone's photo", test::flatGreyJpeg(16384, 16385), { 150, 150 }, {} },
         { "a 200-megapixel phone photo as a thumbnail", test::flatGreyJpeg(16320, 12240), { 150, 150 }, { 200, 150 } },
         { "a long PNG as a thumbnail", test::declaredPng(3000, 1000), { 150, 150 }, { 450, 150 } },

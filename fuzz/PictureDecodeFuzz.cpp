@@ -1,0 +1,35 @@
+// Pictures come from the network, the disk cache and the photo folder: any
+// bytes must decode to a picture no larger than the kept cap or be refused
+// with a reason, within the decode budget, whatever the kind (told by the
+// first bytes, as the seeds of every kind start) and whatever its header,
+// chunks, samples or scans claim. A thumbnail-sized cover is asked for
+// every other input, so that the scaled decodes are driven too.
+#include "platform/core/MainThreadAllowance.h"
+#include "platform/ui/DecodeBudget.h"
+#include "platform/ui/Image.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    // The fuzzer's thread is the process's first, taken for the main loop's.
+    core::MainThreadAllowance decodeHere;
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    const ui::Size cover = size % 2 ? ui::Size { 150, 150 } : ui::Size {};
+    std::string failure;
+    const auto image = ui::Image::fromData(bytes, 1, cover, &failure);
+    if (image) {
+        const double pixels = static_cast<double>(image->pixelWidth()) * image->pixelHeight();
+        if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0 || pixels > ui::Image::kMaxDecodedPixels)
+            std::abort();
+    } else if (failure.empty()) {
+        std::abort();
+    }
+    // Every decode gives its reservation back.
+    if (ui::DecodeBudget::shared().inUse() != 0)
+        std::abort();
+    return 0;
+}

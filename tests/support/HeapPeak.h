@@ -1,0 +1,28 @@
+#pragma once
+
+#include <cstddef>
+
+namespace test {
+
+// The most heap this thread held at once, above what it held when the watch
+// began, while the watch lasts: what a piece of work allocated at its peak,
+// however its libraries allocate (malloc and new alike). Needs
+// AddressSanitizer's allocator hooks: where the build has none, available()
+// is false and the peak stays 0.
+//
+//   test::HeapPeak watch;
+//   decode(...);
+//   EXPECT_LT(watch.peak(), 4u << 20);
+class HeapPeak {
+public:
+    static bool available();
+
+    HeapPeak();
+    ~HeapPeak();
+    HeapPeak(const HeapPeak&) = delete;
+    HeapPeak& operator=(const HeapPeak&) = delete;
+
+    std::size_t peak() const;
+};
+
+} // namespace test
