@@ -7,7 +7,7 @@
 #include "manager/LMQUploadQueue.h"
 
 #include "support/ApiFixture.h"
-#include "support/LargestAllocation.h"
+#include "support/HeapPeak.h"
 #include "support/LogCapture.h"
 #include "support/PhotoUploadServer.h"
 #include "support/RawDb.h"
@@ -273,9 +273,9 @@ TEST_F(LMQUploadQueueTest, PhotosAboveTheLimitAreRefusedUnreadAndOthersCopiedInP
     ASSERT_TRUE(photo);
     std::size_t largest = 0;
     {
-        test::LargestAllocation watch;
+        test::HeapPeak watch;
         ASSERT_EQ(pick(photo, item), LMQPhotoWriteResult::Queued);
-        largest = watch.seen() ? watch.bytes() : 0;
+        largest = watch.largestBlock();
     }
     EXPECT_LE(largest, 2 * LMQUploadQueue::kCopyPieceBytes) << "the copy held more than a piece of the photo at once";
     const auto original = core::Paths::readFile(path);

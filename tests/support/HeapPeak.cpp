@@ -2,13 +2,13 @@
 
 #include <cstdint>
 
-#if defined(__has_feature)
-#if __has_feature(address_sanitizer)
+// GCC says which sanitizer it builds with by a macro, clang by a feature.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define SKARVO_HEAP_HOOKS 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #define SKARVO_HEAP_HOOKS 1
 #endif
-#endif
-#if !defined(SKARVO_HEAP_HOOKS) && defined(__SANITIZE_ADDRESS__)
-#define SKARVO_HEAP_HOOKS 1
 #endif
 
 #ifdef SKARVO_HEAP_HOOKS
@@ -23,6 +23,7 @@ namespace {
 thread_local bool t_watching = false;
 thread_local std::int64_t t_held = 0;
 thread_local std::int64_t t_peak = 0;
+thread_local std::size_t t_largest = 0;
 
 #ifdef SKARVO_HEAP_HOOKS
 void onMalloc(const volatile void*, std::size_t size)
@@ -32,6 +33,8 @@ void onMalloc(const volatile void*, std::size_t size)
     t_held += static_cast<std::int64_t>(size);
     if (t_held > t_peak)
         t_peak = t_held;
+    if (size > t_largest)
+        t_largest = size;
 }
 
 void onFree(const volatile void* pointer)
@@ -66,6 +69,7 @@ HeapPeak::HeapPeak()
     installed();
     t_held = 0;
     t_peak = 0;
+    t_largest = 0;
     t_watching = true;
 }
 
@@ -77,6 +81,11 @@ HeapPeak::~HeapPeak()
 std::size_t HeapPeak::peak() const
 {
     return static_cast<std::size_t>(t_peak);
+}
+
+std::size_t HeapPeak::largestBlock() const
+{
+    return t_largest;
 }
 
 } // namespace test

@@ -6,9 +6,9 @@ namespace test {
 
 // The most heap this thread held at once, above what it held when the watch
 // began, while the watch lasts: what a piece of work allocated at its peak,
-// however its libraries allocate (malloc and new alike). Needs
-// AddressSanitizer's allocator hooks: where the build has none, available()
-// is false and the peak stays 0.
+// however its libraries allocate (malloc and new alike), and the largest
+// single block it asked for. Needs the sanitizers' allocator hooks: where the
+// build has none, available() is false and both stay 0.
 //
 //   test::HeapPeak watch;
 //   decode(...);
@@ -23,6 +23,7 @@ public:
     HeapPeak& operator=(const HeapPeak&) = delete;
 
     std::size_t peak() const;
+    std::size_t largestBlock() const;
 };
 
 } // namespace test
