@@ -22,6 +22,7 @@ class View;
 class LMQPlayDataViewController;
 class LMQPlayUrlItemModel;
 class LMQRequester;
+class LMQSeriesModel;
 class LMQShowDetailModel;
 class LMQShowRatesModel;
 
