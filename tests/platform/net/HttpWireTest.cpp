@@ -88,6 +88,23 @@ protected:
         return outcome;
     }
 
+    // `request` sent to a peer whose reply has no length and goes on (up to
+    // 4 MB, or until the client hangs up), once it has ended.
+    std::shared_ptr<WireOutcome> sendToEndlessReply(net::HttpRequest request)
+    {
+        test::RawLoopbackPeer peer;
+        request.url = peer.url("endless");
+        auto outcome = send(std::move(request));
+        EXPECT_TRUE(peer.accept());
+        peer.readHead();
+        peer.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 1000 && peer.send(block); ++i) {
+        }
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return outcome->calls > 0; }));
+        return outcome;
+    }
+
     test::LoopbackServer server;
     std::shared_ptr<net::HttpClient> client;
 };
@@ -449,16 +466,7 @@ TEST_F(HttpWireTest, AReplyOverItsCapFailsWhetherItsLengthIsDeclaredOrNot)
     EXPECT_FALSE(sendAndWait(request)->error);
 
     // Undeclared (read until the connection closes): refused as it arrives.
-    test::RawLoopbackPeer peer;
-    request.url = peer.url("endless");
-    auto endless = send(request);
-    ASSERT_TRUE(peer.accept());
-    peer.readHead();
-    peer.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 1000 && peer.send(block); ++i) {
-    }
-    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return endless->calls > 0; }));
+    auto endless = sendToEndlessReply(request);
     ASSERT_TRUE(endless->error);
     EXPECT_EQ(endless->error->description, "reply larger than 1000 bytes");
 }
@@ -501,17 +509,8 @@ TEST_F(HttpWireTest, AStreamedReplyReachesItsSinkInPiecesWithinItsCap)
     auto declared = sendAndWait(request);
     ASSERT_TRUE(declared->error);
     EXPECT_EQ(declared->error->description, "reply larger than 1048575 bytes");
-    test::RawLoopbackPeer peer;
-    request.url = peer.url("endless.png");
     request.maxReplyBytes = 100000;
-    auto endless = send(request);
-    ASSERT_TRUE(peer.accept());
-    peer.readHead();
-    peer.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 1000 && peer.send(block); ++i) {
-    }
-    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return endless->calls > 0; }));
+    auto endless = sendToEndlessReply(request);
     ASSERT_TRUE(endless->error);
     EXPECT_EQ(endless->error->description, "reply larger than 100000 bytes");
 
