@@ -603,6 +603,15 @@ TEST_F(ImageLoaderTest, ADownloadGoesToTheDiskAsItArrivesAndIsKeptOnlyOnceItDeco
         EXPECT_EQ(other->image(), placeholder);
         EXPECT_EQ(files(), kept);
     }
+
+    // Nor does one dropped half way by a reset.
+    auto dropped = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(dropped, "http://img.test/dropped.png", placeholder);
+    ASSERT_TRUE(fake->receive(fake->count() - 1, picture.substr(0, 20)));
+    EXPECT_EQ(files().size(), 2u);
+    loader->reset();
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(files(), kept);
 }
 
 TEST_F(ImageLoaderTest, TheDiskKeepsItsBudgetTheLeastRecentlyUsedPictureGoingFirst)
