@@ -4,6 +4,17 @@
 
 namespace test {
 
+namespace {
+core::Error sinkRefused()
+{
+    core::Error error;
+    error.domain = core::kHttpClientErrorDomain;
+    error.code = core::kErrorCannotWriteToFile;
+    error.description = "the reply's body could not be kept";
+    return error;
+}
+} // namespace
+
 void FakeHttpTransport::start(net::HttpTransferId id, const net::HttpRequest& request, net::HttpTransportHandlers handlers)
 {
     Responder responder;
@@ -74,20 +85,35 @@ bool FakeHttpTransport::isPending(std::size_t index) const
     return !exchange.aborted && !exchange.answered;
 }
 
-std::function<void(net::HttpResponse, std::optional<core::Error>)> FakeHttpTransport::take(std::size_t index)
+FakeHttpTransport::Answer FakeHttpTransport::take(std::size_t index)
 {
     std::lock_guard lock(m_mutex);
     auto& exchange = m_exchanges.at(index);
     if (exchange.aborted || exchange.answered)
-        return nullptr;
+        return {};
     exchange.answered = true;
-    return std::move(exchange.handlers.done);
+    return { std::move(exchange.handlers.done), exchange.request.replySink, exchange.streamed };
 }
 
 void FakeHttpTransport::respond(std::size_t index, net::HttpResponse response)
 {
-    if (auto done = take(index))
-        done(std::move(response), std::nullopt);
+    auto answer = take(index);
+    if (!answer.done)
+        return;
+    if (answer.sink) {
+        // In pieces of the size curl hands over, the reply keeping none of them.
+        constexpr std::size_t kPiece = 16 * 1024;
+        const std::string body = std::move(response.body);
+        response.body.clear();
+        for (std::size_t at = 0; at < body.size(); at += kPiece) {
+            if (!answer.sink(std::string_view(body).substr(at, kPiece))) {
+                answer.done(net::HttpResponse(), sinkRefused());
+                return;
+            }
+        }
+        response.streamedBytes = answer.streamed + body.size();
+    }
+    answer.done(std::move(response), std::nullopt);
 }
 
 void FakeHttpTransport::respond(std::size_t index, int status, std::string contentType, std::string body)
@@ -97,7 +123,7 @@ void FakeHttpTransport::respond(std::size_t index, int status, std::string conte
 
 void FakeHttpTransport::fail(std::size_t index, core::Error error)
 {
-    if (auto done = take(index))
+    if (auto done = take(index).done)
         done(net::HttpResponse(), std::move(error));
 }
 
@@ -120,6 +146,25 @@ void FakeHttpTransport::activity(std::size_t index)
 {
     if (auto report = liveHandlers(index).activity)
         report();
+}
+
+bool FakeHttpTransport::receive(std::size_t index, std::string_view bytes)
+{
+    std::function<bool(std::string_view)> sink;
+    {
+        std::lock_guard lock(m_mutex);
+        auto& exchange = m_exchanges.at(index);
+        if (exchange.aborted || exchange.answered || !exchange.request.replySink)
+            return false;
+        sink = exchange.request.replySink;
+        exchange.streamed += bytes.size();
+    }
+    activity(index);
+    if (sink(bytes))
+        return true;
+    if (auto done = take(index).done)
+        done(net::HttpResponse(), sinkRefused());
+    return false;
 }
 
 net::HttpResponse FakeHttpTransport::reply(int status, std::string contentType, std::string body)

@@ -3,17 +3,21 @@
 #include "platform/net/HttpTransport.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace test {
 
 // A transport without sockets: it records each request and lets the test
 // answer it (now or later), fail it or report upload progress and activity.
-// A responder, when set, answers requests as they start.
+// A responder, when set, answers requests as they start. A request with a
+// reply sink gets its reply's body there, in pieces, as the real transport
+// hands it over, and a reply without it.
 //
 //   auto fake = std::make_shared<test::FakeHttpTransport>();
 //   net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
@@ -41,6 +45,11 @@ public:
     void progress(std::size_t index, std::int64_t written, std::int64_t expected);
     // Bytes of request `index` moved (what holds off its idle time-out).
     void activity(std::size_t index);
+    // Body bytes of request `index` arriving ahead of its reply: handed to
+    // its sink, counted as activity. False when the request has no sink or
+    // is no longer in flight, or when the sink refused them (which fails it,
+    // as the real transport does).
+    bool receive(std::size_t index, std::string_view bytes);
 
     static net::HttpResponse reply(int status, std::string contentType, std::string body);
 
@@ -51,8 +60,14 @@ private:
         net::HttpTransportHandlers handlers;
         bool aborted { false };
         bool answered { false };
+        std::uint64_t streamed { 0 }; // body bytes handed to the sink by receive()
     };
-    std::function<void(net::HttpResponse, std::optional<core::Error>)> take(std::size_t index);
+    struct Answer {
+        std::function<void(net::HttpResponse, std::optional<core::Error>)> done;
+        std::function<bool(std::string_view)> sink;
+        std::uint64_t streamed { 0 };
+    };
+    Answer take(std::size_t index);
     // The handlers of a request still in flight, or none.
     net::HttpTransportHandlers liveHandlers(std::size_t index) const;
 

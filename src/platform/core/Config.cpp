@@ -4,6 +4,7 @@
 #include "platform/core/Settings.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -14,11 +15,14 @@ namespace core {
 
 namespace {
 
+// A number is usable above 0 up to `maximum`; a `whole` one (sizes in MB,
+// screen sizes in points) is a whole number, so from 1.
 struct Setting {
     const char* name;
     std::string Config::*text { nullptr };
     double Config::*number { nullptr };
     double maximum { 0 };
+    bool whole { false };
 };
 
 const std::vector<Setting>& settings()
@@ -32,11 +36,12 @@ const std::vector<Setting>& settings()
         { "SKARVO_CAMERA", &Config::camera },
         { "SKARVO_CAMERA_FRAMES", &Config::cameraFrames },
         { "SKARVO_NETWORK", &Config::network },
-        { "SKARVO_IMAGE_CACHE_MB", nullptr, &Config::imageCacheMB, 4096 },
+        { "SKARVO_IMAGE_CACHE_MB", nullptr, &Config::imageCacheMB, 4096, true },
+        { "SKARVO_IMAGE_DISK_CACHE_MB", nullptr, &Config::imageDiskCacheMB, 65536, true },
         { "SKARVO_LOCATION", &Config::location },
-        { "SKARVO_SCREEN_WIDTH", nullptr, &Config::screenWidth, 10000 },
-        { "SKARVO_SCREEN_HEIGHT", nullptr, &Config::screenHeight, 10000 },
-        { "SKARVO_SCREEN_SCALE", nullptr, &Config::screenScale, 10 },
+        { "SKARVO_SCREEN_WIDTH", nullptr, &Config::screenWidth, 10000, true },
+        { "SKARVO_SCREEN_HEIGHT", nullptr, &Config::screenHeight, 10000, true },
+        { "SKARVO_SCREEN_SCALE", nullptr, &Config::screenScale, 10 }, // 1.5 and the like are real scales
         { "SKARVO_SYSTEM_VERSION", &Config::systemVersion },
         { "SKARVO_DEVICE_MODEL", &Config::model },
         { "SKARVO_APP_VERSION", &Config::appVersion },
@@ -55,10 +60,15 @@ void apply(Config& config, const Setting& setting, const std::string& value, con
     char* end = nullptr;
     double number = std::strtod(value.c_str(), &end);
     bool valid = end && end != value.c_str() && *end == '\0' && std::isfinite(number) && number > 0
-        && number <= setting.maximum;
+        && number <= setting.maximum && (!setting.whole || number == std::trunc(number));
     if (!valid) {
-        SK_LOG_WARN("%s: %s=\"%s\" is not a usable number, keeping %g", origin.c_str(), setting.name,
-            value.c_str(), config.*setting.number);
+        char wanted[64];
+        if (setting.whole)
+            std::snprintf(wanted, sizeof wanted, "a whole number from 1 to %g", setting.maximum);
+        else
+            std::snprintf(wanted, sizeof wanted, "a number above 0 up to %g", setting.maximum);
+        SK_LOG_WARN("%s: %s=\"%s\" is not a usable number, keeping %g (%s)", origin.c_str(), setting.name,
+            value.c_str(), config.*setting.number, wanted);
         return;
     }
     config.*setting.number = number;

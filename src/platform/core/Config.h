@@ -7,7 +7,7 @@ namespace core {
 
 // The platform's settings: where the system keeps its files and finds its
 // resources and photos, what stands in for the microphone and the camera, the
-// network and the position it reports, the memory kept for decoded pictures,
+// network and the position it reports, the memory and the disk kept for pictures,
 // and the device profile of the phone it stands in for. Read once through
 // core::Settings (the environment, then <config>/skarvo.conf), else the
 // defaults. The application's own settings (servers, keys) are not here.
@@ -35,11 +35,14 @@ struct Config {
     // SKARVO_IMAGE_CACHE_MB: the decoded pictures the image loader keeps in
     // memory for reuse, in MB of pixels (4 bytes each).
     double imageCacheMB { 64 };
+    // SKARVO_IMAGE_DISK_CACHE_MB: the downloaded pictures the image loader
+    // keeps on disk, in MB.
+    double imageDiskCacheMB { 256 };
     // SKARVO_LOCATION: "LAT,LON" in degrees, the fixed position the location
     // service reports ("": none).
     std::string location;
     // Device profile.
-    double screenWidth { 320 };   // SKARVO_SCREEN_WIDTH (points)
+    double screenWidth { 320 };   // SKARVO_SCREEN_WIDTH (whole points)
     double screenHeight { 568 };  // SKARVO_SCREEN_HEIGHT
     double screenScale { 2 };     // SKARVO_SCREEN_SCALE
     std::string systemVersion { "7.1" }; // SKARVO_SYSTEM_VERSION

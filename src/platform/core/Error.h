@@ -33,5 +33,7 @@ inline constexpr std::int64_t kErrorCannotConnect = -1004;
 inline constexpr std::int64_t kErrorBadServerResponse = -1011;
 inline constexpr std::int64_t kErrorUnacceptableContentType = -1016;
 inline constexpr std::int64_t kErrorCannotParse = -1017;
+// The reply's body could not be kept where the request sends it (HttpRequest::replySink).
+inline constexpr std::int64_t kErrorCannotWriteToFile = -3003;
 
 } // namespace core

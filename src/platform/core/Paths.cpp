@@ -2,6 +2,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/FolderRoots.h"
+#include "platform/core/PartialFile.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -23,15 +24,9 @@ void setError(std::string* error, const std::string& text)
         *error = text;
 }
 
-std::string errnoText(const std::string& what, const std::string& path)
-{
-    return what + " " + path + ": " + std::strerror(errno);
-}
-
 // Owner only: what the application keeps (user id, device id, the store,
 // photos, logs) is nobody else's to read.
 constexpr mode_t kFolderMode = 0700;
-constexpr mode_t kFileMode = 0600;
 
 bool makeFolder(const std::string& path, bool intermediates)
 {
@@ -60,23 +55,6 @@ std::string ensuredRoot(FolderKind kind)
     if (::lstat(root.c_str(), &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077))
         ::chmod(root.c_str(), kFolderMode);
     return root;
-}
-
-bool writeAll(int fd, std::string_view bytes)
-{
-    const char* data = bytes.data();
-    size_t left = bytes.size();
-    while (left > 0) {
-        ssize_t n = ::write(fd, data, left);
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        data += n;
-        left -= static_cast<size_t>(n);
-    }
-    return true;
 }
 
 } // namespace
@@ -126,37 +104,16 @@ bool Paths::writeFileAtomically(const std::string& path, const std::function<boo
     auto slash = path.rfind('/');
     std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
     std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string temp = join(folder, "." + name + ".XXXXXX");
-    int fd = ::mkstemp(temp.data());
-    if (fd < 0) {
-        setError(error, errnoText("cannot create a temporary file for", path));
+    auto file = PartialFile::create(folder, "." + name + ".", error);
+    if (!file)
         return false;
+    const bool filled = fill([&file](std::string_view piece) { return file->append(piece); });
+    const std::string reason = file->failure();
+    if (!filled || !reason.empty()) {
+        setError(error, reason.empty() ? "writing " + path + " was given up" : "cannot write " + path + ": " + reason);
+        return false; // the file goes with it
     }
-    // mkstemp makes the file 0600 whatever the umask; the replaced file takes that.
-    ::fchmod(fd, kFileMode);
-    int problem = 0; // the first write's error
-    const bool filled = fill([fd, &problem](std::string_view piece) {
-        if (problem == 0 && !writeAll(fd, piece))
-            problem = errno;
-        return problem == 0;
-    });
-    if (filled && problem == 0 && ::fsync(fd) != 0)
-        problem = errno;
-    bool ok = filled && problem == 0;
-    if (!ok)
-        setError(error, problem != 0 ? "cannot write " + path + ": " + std::strerror(problem)
-                                     : "writing " + path + " was given up");
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        setError(error, errnoText("cannot write", path));
-    }
-    if (ok && ::rename(temp.c_str(), path.c_str()) != 0) {
-        ok = false;
-        setError(error, errnoText("cannot replace", path));
-    }
-    if (!ok)
-        ::unlink(temp.c_str());
-    return ok;
+    return file->keepAs(path, error);
 }
 
 std::optional<std::string> Paths::readFile(const std::string& path)

@@ -9,8 +9,10 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <map>
 #include <mutex>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -85,6 +87,8 @@ struct Transfer {
     bool wantsProgress { false };
     HttpTransportHandlers handlers;
     HttpResponse response;
+    std::function<bool(std::string_view)> sink; // the body goes here, not into response.body
+    bool sinkRefused { false };
     std::size_t maxReplyBytes { 0 };
     bool tooLarge { false };
     bool sameOriginOnly { false };
@@ -116,11 +120,21 @@ size_t onWrite(char* data, size_t size, size_t count, void* user)
     auto* transfer = static_cast<Transfer*>(user);
     size_t bytes = size * count;
     transfer->moved();
-    if (bytes > transfer->maxReplyBytes - transfer->response.body.size()) {
+    auto& response = transfer->response;
+    const std::size_t received = transfer->sink ? response.streamedBytes : response.body.size();
+    if (bytes > transfer->maxReplyBytes - received) {
         transfer->tooLarge = true;
         return 0; // makes curl stop with a write error
     }
-    transfer->response.body.append(data, bytes);
+    if (!transfer->sink) {
+        response.body.append(data, bytes);
+        return bytes;
+    }
+    if (!transfer->sink(std::string_view(data, bytes))) {
+        transfer->sinkRefused = true;
+        return 0;
+    }
+    response.streamedBytes += bytes;
     return bytes;
 }
 
@@ -199,6 +213,11 @@ core::Error transportError(const Transfer& transfer, CURLcode code)
     core::Error error;
     error.domain = core::kHttpClientErrorDomain;
     std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
+    if (transfer.sinkRefused) {
+        error.code = core::kErrorCannotWriteToFile;
+        error.description = "the reply's body could not be kept";
+        return error;
+    }
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT: error.code = core::kErrorTimedOut; break;
     case CURLE_UNSUPPORTED_PROTOCOL:
@@ -358,6 +377,7 @@ void CurlTransport::start(HttpTransferId id, const HttpRequest& request, HttpTra
     transfer->wantsProgress = static_cast<bool>(request.onUploadProgress);
     transfer->expected = request.bodyLength();
     transfer->maxReplyBytes = request.maxReplyBytes;
+    transfer->sink = request.replySink;
     transfer->headOnly = request.method == "HEAD";
     transfer->sameOriginOnly = request.redirects == HttpRedirects::SameOrigin;
     if (transfer->sameOriginOnly)

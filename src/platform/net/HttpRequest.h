@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,14 @@ struct HttpRequest {
     HttpRedirects redirects { HttpRedirects::Follow };
     // A reply body longer than this fails the request as it arrives.
     std::size_t maxReplyBytes { 64u * 1024u * 1024u };
+    // When set, the reply body is handed here piece by piece as it arrives,
+    // on the transport's thread, and is never held whole: the response's
+    // `body` stays empty and `streamedBytes` counts what came (still within
+    // maxReplyBytes). The body of the final reply comes here whatever its
+    // status; the completion says whether the reply was accepted. Answering
+    // false stops the transfer, and the request fails with
+    // core::kErrorCannotWriteToFile. For raw replies.
+    std::function<bool(std::string_view bytes)> replySink;
     // Runs once on a reply the client accepted, off the main loop and before
     // the completion is posted: the place for slow work such as parsing a
     // large body, which it may move out of the response.

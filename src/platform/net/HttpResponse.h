@@ -2,6 +2,7 @@
 
 #include "platform/net/HttpHeaders.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -14,6 +15,8 @@ struct HttpResponse {
     int status { 0 };
     HttpHeaders headers;
     std::string body;
+    // Body bytes handed to the request's replySink instead of `body`.
+    std::uint64_t streamedBytes { 0 };
     std::string url; // the address that answered, after any redirect
 
     std::optional<std::string> header(std::string_view name) const { return headers.value(name); }

@@ -165,7 +165,7 @@ std::optional<core::Error> HttpTask::validate(const HttpResponse& response) cons
             "Request failed: unacceptable status " + std::to_string(response.status));
 
     const auto& accepted = m_request.acceptedContentTypes;
-    if (!accepted.empty() && !response.body.empty()) {
+    if (!accepted.empty() && (!response.body.empty() || response.streamedBytes > 0)) {
         std::string type = response.mimeType();
         bool ok = std::any_of(accepted.begin(), accepted.end(),
             [&](const std::string& a) { return HttpHeaders::sameName(a, type); });

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace services {
 
@@ -46,15 +47,20 @@ public:
     bool contains(const std::string& key) const { return m_index.contains(key); }
 
     // Keeps `value` under `key` in place of what it had, the most recently
-    // used, letting the least recently used go until it fits. False when it
-    // alone costs more than the budget (then `key` has nothing kept).
-    bool keep(const std::string& key, Value value, std::size_t bytes)
+    // used, letting the least recently used go until it fits (their keys
+    // added to `letGo` when given). False when it alone costs more than the
+    // budget (then `key` has nothing kept).
+    bool keep(const std::string& key, Value value, std::size_t bytes, std::vector<std::string>* letGo = nullptr)
     {
         remove(key);
         if (bytes > m_budget)
             return false;
-        while (m_bytes + bytes > m_budget && !m_entries.empty())
-            drop(std::prev(m_entries.end()));
+        while (m_bytes + bytes > m_budget && !m_entries.empty()) {
+            auto oldest = std::prev(m_entries.end());
+            if (letGo)
+                letGo->push_back(oldest->key);
+            drop(oldest);
+        }
         m_entries.push_front({ key, std::move(value), bytes });
         m_index.emplace(key, m_entries.begin());
         m_bytes += bytes;

@@ -62,10 +62,10 @@ DecodeTarget DecodeTarget::joined(const DecodeTarget& other) const
              mode == Mode::Fit && other.mode == Mode::Fit ? Mode::Fit : Mode::Cover };
 }
 
-std::shared_ptr<ui::Image> DecodeTarget::decode(std::string_view bytes, std::string* failure) const
+std::shared_ptr<ui::Image> DecodeTarget::decode(const core::ReadOnlyFile& file, std::string* failure) const
 {
     const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
-    auto image = ui::Image::fromData(bytes, 1, cover, failure);
+    auto image = ui::Image::fromFile(file, 1, cover, failure);
     if (!image || mode == Mode::Cover)
         return image;
     // The decoder covers; a view that shows the whole picture needs only

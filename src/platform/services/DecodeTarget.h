@@ -4,7 +4,10 @@
 
 #include <memory>
 #include <string>
-#include <string_view>
+
+namespace core {
+class ReadOnlyFile;
+}
 
 namespace ui {
 class Image;
@@ -48,9 +51,10 @@ struct DecodeTarget {
     // The smallest target that meets both (one decode for two views).
     DecodeTarget joined(const DecodeTarget& other) const;
 
-    // Decodes `bytes` for this target; none when they do not decode (then
+    // Decodes the picture in `file` for this target, from the file (never
+    // read into memory whole first); none when it does not decode (then
     // `failure` says why). Worker threads only, as ui::Image's decoder.
-    std::shared_ptr<ui::Image> decode(std::string_view bytes, std::string* failure) const;
+    std::shared_ptr<ui::Image> decode(const core::ReadOnlyFile& file, std::string* failure) const;
 };
 
 } // namespace services

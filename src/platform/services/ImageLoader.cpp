@@ -4,6 +4,8 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/PartialFile.h"
+#include "platform/core/ReadOnlyFile.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -14,6 +16,7 @@
 #include "platform/ui/ImageView.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace services {
 
@@ -281,20 +284,32 @@ void ImageLoader::download(const std::string& url)
         deliver(url, nullptr, {}, loaderError(kImageLoaderBadURL, "no HTTP client"));
         return;
     }
+    std::string failure;
+    auto file = m_cache->newDownload(&failure);
+    if (!file) {
+        deliver(url, nullptr, {}, loaderError(kImageLoaderCannotStore, failure));
+        return;
+    }
     net::HttpRequest request;
     request.url = url;
     request.timeout = kIdleTimeout;
     request.overallTimeout = kOverallTimeout;
+    request.maxReplyBytes = kMaxPictureBytes;
+    request.replySink = [file](std::string_view bytes) { return file->append(bytes); };
     std::weak_ptr<bool> alive = m_alive;
-    auto task = client->send(std::move(request), [this, alive, url](const net::HttpResponse& response,
-                                                                     const std::optional<core::Error>& error) {
+    auto task = client->send(std::move(request), [this, alive, url, file](const net::HttpResponse&,
+                                                                           const std::optional<core::Error>& error) {
+        if (error || alive.expired())
+            file->discard(); // no picture, or nobody left to decode it
         if (alive.expired())
             return;
         if (!error) {
-            decode(url, response.body);
+            decode(url, file);
             return;
         }
         auto outcome = *error;
+        if (auto why = file->failure(); !why.empty()) // the disk refused the bytes
+            outcome.description = "cannot write " + file->path() + ": " + why;
         if (outcome.domain == core::kHttpClientErrorDomain && outcome.code == core::kErrorTimedOut) {
             auto it = m_inFlight.find(url);
             const double took = it == m_inFlight.end() ? 0 : core::Clock::current()->now() - it->second.started;
@@ -311,18 +326,22 @@ void ImageLoader::download(const std::string& url)
         it->second.task = std::move(task);
 }
 
-void ImageLoader::decode(const std::string& url, std::string bytes)
+void ImageLoader::decode(const std::string& url, std::shared_ptr<core::PartialFile> download)
 {
     // Decoding a large picture takes a while: it runs on the worker while the
     // fetch still counts as in flight, so a view asking for the URL meanwhile
     // waits for the same picture.
     const DecodeTarget size = sizeFor(url);
     std::weak_ptr<bool> alive = m_alive;
-    m_queue->async([this, alive, url, size, bytes = std::move(bytes), cache = m_cache]() mutable {
+    m_queue->async([this, alive, url, size, download = std::move(download), cache = m_cache]() mutable {
         std::string failure;
-        auto image = size.decode(bytes, &failure);
+        std::shared_ptr<ui::Image> image;
+        if (auto file = core::ReadOnlyFile::open(download->path(), cache->folder(), &failure))
+            image = size.decode(*file, &failure);
         if (image)
-            cache->storeBytes(url, bytes);
+            cache->keepDownload(url, *download);
+        else
+            download->discard();
         core::MainLoop::main().post([this, alive, url, size, image, failure, cache = std::move(cache)] {
             if (alive.expired())
                 return;

@@ -14,7 +14,8 @@
 
 namespace core {
 class DispatchQueue;
-}
+class PartialFile;
+} // namespace core
 
 namespace net {
 class HttpClient;
@@ -36,6 +37,7 @@ class ImageCache;
 inline constexpr const char* kImageLoaderErrorDomain = "ImageLoader";
 inline constexpr std::int64_t kImageLoaderBadURL = 1;
 inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
+inline constexpr std::int64_t kImageLoaderCannotStore = 3; // no file in the disk cache's folder for the download
 
 // Puts pictures from the network into image views and buttons: the
 // placeholder at once, an optional spinner while loading, then the picture.
@@ -46,7 +48,10 @@ inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
 // placeholder first: bytes the disk cache holds are read and decoded on the
 // loader's worker, and a URL not there is fetched with one HTTP GET however
 // many views wait for it, then decoded on the same worker (see ui::Image for
-// the pictures it refuses). Reads, downloads and decodes count as in flight
+// the pictures it refuses). A download is never held in memory: its bytes go
+// into a file in the disk cache's folder as they arrive, the picture is
+// decoded from there, and the file becomes the disk cache's once it decodes
+// (it is removed when it does not). Reads, downloads and decodes count as in flight
 // until their picture is handed back. A view that is destroyed, or asked for
 // another URL before its picture comes, is left alone (its completion does
 // not run, and it never shows the older picture). Main thread only:
@@ -59,6 +64,8 @@ public:
     // this long in all however their bytes trickle in.
     static constexpr double kIdleTimeout = 30;
     static constexpr double kOverallTimeout = 60;
+    // A picture's download longer than this fails as it arrives.
+    static constexpr std::size_t kMaxPictureBytes = 64u * 1024 * 1024;
 
     // The application's loader (the shared HTTP client, <caches>/images).
     static ImageLoader& sharedInstance();
@@ -122,7 +129,7 @@ private:
     void request(const std::string& url, Waiter waiter);
     void readDisk(const std::string& url);
     void download(const std::string& url);
-    void decode(const std::string& url, std::string bytes);
+    void decode(const std::string& url, std::shared_ptr<core::PartialFile> download);
     // The size one decode for everyone waiting for `url` needs.
     DecodeTarget sizeFor(const std::string& url) const;
     void deliver(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor,

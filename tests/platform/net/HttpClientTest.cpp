@@ -208,6 +208,45 @@ TEST_F(HttpClientTest, RepliesAreCheckedForStatusContentTypeAndJson)
     }
 }
 
+TEST_F(HttpClientTest, AStreamedReplyIsCheckedAsAnyOtherAndItsBodyGoesOnlyToItsSink)
+{
+    struct Case {
+        const char* name;
+        int status;
+        const char* contentType;
+        std::string body;
+        std::int64_t expected; // 0: accepted
+    };
+    const Case cases[] = {
+        { "a picture", 200, "image/png", std::string(40000, 'p'), 0 },
+        { "empty needs no type", 200, "", "", 0 },
+        { "another type", 200, "text/html", "<html>", core::kErrorUnacceptableContentType },
+        { "no type with a body", 200, "", "?", core::kErrorUnacceptableContentType },
+        { "an error page", 404, "image/png", "not here", core::kErrorBadServerResponse },
+    };
+    std::size_t index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string sunk;
+        net::HttpRequest request;
+        request.url = "http://img.invalid/a.png";
+        request.acceptedContentTypes = { "image/png" };
+        request.replySink = [&sunk](std::string_view bytes) {
+            sunk.append(bytes);
+            return true;
+        };
+        auto outcome = std::make_shared<Outcome>();
+        send(request, outcome);
+        fake->respond(index++, c.status, c.contentType, c.body);
+        core::MainLoop::main().runPending();
+        ASSERT_EQ(outcome->calls, 1);
+        EXPECT_EQ(sunk, c.body);
+        EXPECT_EQ(outcome->response.body, "");
+        EXPECT_EQ(outcome->response.streamedBytes, c.body.size());
+        EXPECT_EQ(outcome->error ? outcome->error->code : 0, c.expected);
+    }
+}
+
 TEST_F(HttpClientTest, TransportErrorsPassThroughUnchanged)
 {
     auto outcome = std::make_shared<Outcome>();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,23 @@ protected:
     std::shared_ptr<WireOutcome> sendAndWait(net::HttpRequest request)
     {
         auto outcome = send(std::move(request));
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return outcome->calls > 0; }));
+        return outcome;
+    }
+
+    // `request` sent to a peer whose reply has no length and goes on (up to
+    // 4 MB, or until the client hangs up), once it has ended.
+    std::shared_ptr<WireOutcome> sendToEndlessReply(net::HttpRequest request)
+    {
+        test::RawLoopbackPeer peer;
+        request.url = peer.url("endless");
+        auto outcome = send(std::move(request));
+        EXPECT_TRUE(peer.accept());
+        peer.readHead();
+        peer.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
+        const std::string block(4096, 'x');
+        for (int i = 0; i < 1000 && peer.send(block); ++i) {
+        }
         EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return outcome->calls > 0; }));
         return outcome;
     }
@@ -448,18 +466,62 @@ TEST_F(HttpWireTest, AReplyOverItsCapFailsWhetherItsLengthIsDeclaredOrNot)
     EXPECT_FALSE(sendAndWait(request)->error);
 
     // Undeclared (read until the connection closes): refused as it arrives.
-    test::RawLoopbackPeer peer;
-    request.url = peer.url("endless");
-    auto endless = send(request);
-    ASSERT_TRUE(peer.accept());
-    peer.readHead();
-    peer.send("HTTP/1.1 200 OK\r\nConnection: close\r\n\r\n");
-    const std::string block(4096, 'x');
-    for (int i = 0; i < 1000 && peer.send(block); ++i) {
-    }
-    ASSERT_TRUE(core::MainLoop::main().runUntil([&] { return endless->calls > 0; }));
+    auto endless = sendToEndlessReply(request);
     ASSERT_TRUE(endless->error);
     EXPECT_EQ(endless->error->description, "reply larger than 1000 bytes");
+}
+
+TEST_F(HttpWireTest, AStreamedReplyReachesItsSinkInPiecesWithinItsCap)
+{
+    std::string picture(1 << 20, '\0');
+    for (std::size_t i = 0; i < picture.size(); ++i)
+        picture[i] = static_cast<char>(i * 7 + i / 4096);
+    test::LoopbackReply reply;
+    reply.contentType = "image/png";
+    reply.body = picture;
+    server.setReply(reply);
+
+    // Written by the transport's thread, read once the request completed.
+    struct Sunk {
+        std::string bytes;
+        std::size_t pieces { 0 };
+        std::size_t largest { 0 };
+    };
+    auto sunk = std::make_shared<Sunk>();
+    net::HttpRequest request;
+    request.url = server.url("poster.png");
+    request.replySink = [sunk](std::string_view bytes) {
+        sunk->bytes.append(bytes);
+        ++sunk->pieces;
+        sunk->largest = std::max(sunk->largest, bytes.size());
+        return true;
+    };
+    auto streamed = sendAndWait(request);
+    ASSERT_FALSE(streamed->error) << streamed->error->description;
+    EXPECT_EQ(streamed->response.body.size(), 0u);
+    EXPECT_EQ(streamed->response.streamedBytes, picture.size());
+    EXPECT_TRUE(sunk->bytes == picture);
+    EXPECT_GT(sunk->pieces, 1u);
+    EXPECT_LE(sunk->largest, 64u * 1024);
+
+    // The cap counts what went to the sink, whether the length is declared or not.
+    request.maxReplyBytes = picture.size() - 1;
+    auto declared = sendAndWait(request);
+    ASSERT_TRUE(declared->error);
+    EXPECT_EQ(declared->error->description, "reply larger than 1048575 bytes");
+    request.maxReplyBytes = 100000;
+    auto endless = sendToEndlessReply(request);
+    ASSERT_TRUE(endless->error);
+    EXPECT_EQ(endless->error->description, "reply larger than 100000 bytes");
+
+    // A sink that cannot keep the bytes stops the transfer.
+    request.url = server.url("poster.png");
+    request.maxReplyBytes = picture.size();
+    request.replySink = [](std::string_view) { return false; };
+    auto refused = sendAndWait(request);
+    ASSERT_TRUE(refused->error);
+    EXPECT_EQ(refused->error->code, core::kErrorCannotWriteToFile);
+    EXPECT_EQ(refused->error->description, "the reply's body could not be kept");
 }
 
 TEST_F(HttpWireTest, ErrorStatusAndRefusedConnectionAreClientErrors)

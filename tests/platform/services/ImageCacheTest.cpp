@@ -1,17 +1,26 @@
 #include "platform/services/ImageCache.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Paths.h"
 #include "platform/ui/Image.h"
 
 #include "support/CoreFixture.h"
+#include "support/EncodedJpeg.h"
 #include "support/ScopedEnv.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <ctime>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -19,6 +28,7 @@ using services::DecodeTarget;
 using services::ImageCache;
 using ui::Color;
 using ui::Image;
+namespace fs = std::filesystem;
 
 class ImageCacheTest : public test::CoreFixture {
 protected:
@@ -83,6 +93,7 @@ TEST_F(ImageCacheTest, APictureDecodedSmallerThanAskedServesOnlyWhatItCovers)
 TEST_F(ImageCacheTest, TheBudgetIsASettingOf64MBUnlessSetOtherwise)
 {
     EXPECT_EQ(ImageCache().budgetBytes(), 64u * 1024 * 1024);
+    EXPECT_EQ(ImageCache().diskBudgetBytes(), 256u * 1024 * 1024);
     {
         test::ScopedEnv setting("SKARVO_IMAGE_CACHE_MB", "8");
         core::Config::reload();
@@ -94,6 +105,56 @@ TEST_F(ImageCacheTest, TheBudgetIsASettingOf64MBUnlessSetOtherwise)
         EXPECT_EQ(ImageCache().budgetBytes(), 64u * 1024 * 1024) << bad;
     }
     core::Config::reload();
+}
+
+TEST_F(ImageCacheTest, TheDiskIsCountedOnItsFirstUseTheLeastRecentlyUsedFilesGoingFirst)
+{
+    // Pictures of 400 KB (a small JPEG and its padding) on a disk of 1 MB: room for two.
+    std::string padded = test::encodeJpeg({ 16, 16, 3, test::cornerSamples(16, 16, 0xff0000, 0x0000ff) });
+    padded.resize(400 * 1024);
+    test::ScopedEnv budget("SKARVO_IMAGE_DISK_CACHE_MB", "1");
+    core::Config::reload();
+    const std::string folder = home() + "/images";
+    fs::create_directories(folder);
+    auto write = [&](const std::string& name, const std::string& bytes, int secondsAgo) {
+        const std::string path = folder + "/" + name;
+        ASSERT_TRUE(core::Paths::writeFileAtomically(path, bytes));
+        const struct timespec when { ::time(nullptr) - secondsAgo, 0 };
+        const struct timespec times[2] { when, when };
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+    };
+    // Three pictures last used 300, 200 and 100 s ago, a download left
+    // behind two hours ago, one being written now, and a file not the cache's.
+    write(ImageCache::fileNameForURL("oldest"), padded, 300);
+    write(ImageCache::fileNameForURL("older"), padded, 200);
+    write(ImageCache::fileNameForURL("newest"), padded, 100);
+    write(".download-Left01", "left", 7200);
+    write(".download-Busy01", "busy", 0);
+    write("notes.txt", "mine", 7200);
+    auto present = [&] {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    const auto before = present();
+
+    ImageCache cache(folder);
+    EXPECT_TRUE(cache.memoryImage("newest", DecodeTarget::whole()) == nullptr);
+    EXPECT_TRUE(cache.hasBytes("oldest"));
+    EXPECT_EQ(present(), before); // made and asked, nothing counted yet
+
+    core::MainThreadAllowance worker;
+    ASSERT_TRUE(cache.diskImage("older", { 16, 16 })); // now the most recently used
+    std::vector<std::string> after { ImageCache::fileNameForURL("older"), ImageCache::fileNameForURL("newest"),
+                                     ".download-Busy01", "notes.txt" };
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(present(), after);
+    EXPECT_EQ(cache.diskBytes(), 2 * padded.size());
+    // The read is kept in the file, for the next run's count.
+    EXPECT_GT(core::Paths::modificationTime(cache.pathForURL("older")),
+              core::Paths::modificationTime(cache.pathForURL("newest")));
 }
 
 } // namespace

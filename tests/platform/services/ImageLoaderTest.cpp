@@ -13,9 +13,11 @@
 #include "platform/ui/ImageView.h"
 
 #include "support/CoreFixture.h"
+#include "support/EncodedJpeg.h"
 #include "support/FakeHttpTransport.h"
 #include "support/LogCapture.h"
 #include "support/OversizedPicture.h"
+#include "support/ScopedEnv.h"
 #include "support/ThreadCpuTime.h"
 
 #include <gtest/gtest.h>
@@ -24,8 +26,10 @@
 #include <atomic>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -544,6 +548,109 @@ TEST_F(ImageLoaderTest, AResetLoaderForgetsItsViewsFetchesAndPictures)
     reply(2, pngBytes(Color::blue()));
     EXPECT_EQ(again->image()->pixelAt(0, 0), Color::blue());
     EXPECT_EQ(calls, 0);
+}
+
+TEST_F(ImageLoaderTest, ADownloadGoesToTheDiskAsItArrivesAndIsKeptOnlyOnceItDecodes)
+{
+    const std::string folder = loader->cache().folder();
+    // The files in the cache's folder and their sizes.
+    auto files = [&] {
+        std::map<std::string, std::uintmax_t> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            found[entry.path().filename().string()] = entry.file_size();
+        return found;
+    };
+    const std::string picture = pngBytes(Color::red());
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(view, url, placeholder);
+    ASSERT_TRUE(fake->receive(0, std::string_view(picture).substr(0, 20)));
+    const auto arriving = files();
+    ASSERT_EQ(arriving.size(), 1u);
+    EXPECT_EQ(arriving.begin()->first.front(), '.'); // not a stored picture yet
+    EXPECT_EQ(arriving.begin()->second, 20u);
+    reply(0, picture.substr(20));
+    ASSERT_NE(view->image(), placeholder);
+    EXPECT_EQ(view->image()->pixelAt(0, 0), Color::red());
+    const std::map<std::string, std::uintmax_t> kept { { services::ImageCache::fileNameForURL(url), picture.size() } };
+    EXPECT_EQ(files(), kept);
+
+    // What does not end in a picture leaves nothing behind.
+    struct Case {
+        const char* what;
+        int status;
+        std::string body;
+        bool stalls;
+    };
+    const std::vector<Case> cases {
+        { "not a picture", 200, "<html>not a picture</html>", false },
+        { "an error page", 404, "<html>gone</html>", false },
+        { "stalled half way", 200, picture.substr(0, 20), true },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto other = ImageView::create(Rect { 0, 0, 40, 40 });
+        loader->setImage(other, "http://img.test/failing/" + std::to_string(n++) + ".png", placeholder);
+        const std::size_t index = fake->count() - 1;
+        if (c.stalls) {
+            ASSERT_TRUE(fake->receive(index, c.body));
+            advance(ImageLoader::kIdleTimeout);
+            ASSERT_TRUE(settle());
+        } else {
+            reply(index, c.body, c.status);
+        }
+        EXPECT_EQ(other->image(), placeholder);
+        EXPECT_EQ(files(), kept);
+    }
+
+    // Nor does one dropped half way by a reset.
+    auto dropped = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(dropped, "http://img.test/dropped.png", placeholder);
+    ASSERT_TRUE(fake->receive(fake->count() - 1, picture.substr(0, 20)));
+    EXPECT_EQ(files().size(), 2u);
+    loader->reset();
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(files(), kept);
+}
+
+TEST_F(ImageLoaderTest, TheDiskKeepsItsBudgetTheLeastRecentlyUsedPictureGoingFirst)
+{
+    // Pictures of 400 KB (a small JPEG and its padding) on a disk of 1 MB: room for two.
+    std::string padded = test::encodeJpeg({ 16, 16, 3, test::cornerSamples(16, 16, 0xff0000, 0x0000ff) });
+    padded.resize(400 * 1024);
+    test::ScopedEnv budget("SKARVO_IMAGE_DISK_CACHE_MB", "1");
+    core::Config::reload();
+    ImageLoader small(client, std::make_shared<services::ImageCache>(home() + "/small-disk"));
+    answerEveryDownload(padded);
+    auto show = [&](const std::string& address) {
+        auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+        small.setImage(view, address, placeholder);
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return small.fetchesInFlight() == 0; }, 60));
+        EXPECT_NE(view->image(), placeholder) << address;
+    };
+    auto onDisk = [&](const std::vector<std::string>& addresses) {
+        std::vector<std::string> found;
+        for (const auto& address : addresses)
+            if (std::filesystem::exists(small.cache().pathForURL(address)))
+                found.push_back(address);
+        return found;
+    };
+    const std::string a = "http://img.test/a.jpg", b = "http://img.test/b.jpg", c = "http://img.test/c.jpg";
+    show(a);
+    show(b);
+    core::NotificationCenter::defaultCenter().post(core::kAppDidReceiveMemoryWarning);
+    show(a); // read back from the disk: now the most recently used
+    show(c);
+    EXPECT_EQ(onDisk({ a, b, c }), (std::vector<std::string> { a, c }));
+    EXPECT_EQ(fake->count(), 3u);
+
+    // A picture larger than the whole budget shows, but is not kept, and nothing goes for it.
+    const std::string large = "http://img.test/large.jpg";
+    padded.resize(1536 * 1024);
+    answerEveryDownload(padded);
+    show(large);
+    EXPECT_EQ(onDisk({ a, b, c, large }), (std::vector<std::string> { a, c }));
 }
 
 } // namespace
