@@ -141,6 +141,7 @@ TEST_F(HomeLiveScreensTest, TheTVOverlayFitsTheLargerPhone)
                         "open \"LMQLiveViewController\"\n"
                         "wait \"卫视\" 20\n"
                         "tap \"卫视\"\n"
+                        "wait \"星海卫视\" 20\n"
                         "tap \"星海卫视\"\n"
                         "wait screen \"LMQLiveDetailViewController\"\n"
                         "wait \"正在播放\" 20\n"
