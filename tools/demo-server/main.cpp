@@ -59,9 +59,10 @@ int main(int argc, char** argv)
     // The clip every play address serves is made before the port is told,
     // so that no player waits for the encoder (seconds on a busy machine).
     server.prepareMedia();
+    // The log first: whoever is told the port finds the start in the log.
+    log.write("skarvo-demo-server listening on 127.0.0.1:" + std::to_string(server.port()) + ", data " + options->dataDir);
     std::printf("listening on 127.0.0.1:%d\n", server.port());
     std::fflush(stdout);
-    log.write("skarvo-demo-server listening on 127.0.0.1:" + std::to_string(server.port()) + ", data " + options->dataDir);
 
     std::atomic<bool> finished { false };
     std::thread stopper([&] {

@@ -52,6 +52,13 @@ std::unique_ptr<MpvVideoRenderer> MpvVideoRenderer::create(std::shared_ptr<MpvSe
         return nullptr;
     }
     mpv_render_context_set_update_callback(renderer->m_context, &MpvVideoRenderer::onUpdate, renderer.get());
+    renderer->m_slot->setRenderSizeListener([raw = renderer.get()] {
+        {
+            std::lock_guard lock(raw->m_mutex);
+            raw->m_sizeChanged = true;
+        }
+        raw->m_wake.notify_one();
+    });
     renderer->m_thread = std::thread([raw = renderer.get()] { raw->run(); });
     return renderer;
 }
@@ -67,6 +74,8 @@ MpvVideoRenderer::MpvVideoRenderer(std::shared_ptr<MpvSession> session, std::sha
 
 MpvVideoRenderer::~MpvVideoRenderer()
 {
+    // Returns once no call of the listener runs.
+    m_slot->setRenderSizeListener({});
     {
         std::lock_guard lock(m_mutex);
         m_stopping = true;
@@ -101,18 +110,22 @@ void MpvVideoRenderer::run()
 {
     std::unique_lock lock(m_mutex);
     for (;;) {
-        m_wake.wait(lock, [this] { return m_stopping || m_updatePending; });
+        m_wake.wait(lock, [this] { return m_stopping || m_updatePending || m_sizeChanged; });
         if (m_stopping)
             return;
-        m_updatePending = false;
+        const bool update = std::exchange(m_updatePending, false);
+        // Until the stream's first frame, no frame of it is shown to draw again.
+        const bool redraw = std::exchange(m_sizeChanged, false) && !m_armed;
         lock.unlock();
-        if (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME)
+        if (update && (mpv_render_context_update(m_context) & MPV_RENDER_UPDATE_FRAME))
             renderFrame();
+        else if (redraw && shownFrameIsStale())
+            renderFrame(); // the core's current frame again
         lock.lock();
     }
 }
 
-void MpvVideoRenderer::renderFrame()
+std::pair<int, int> MpvVideoRenderer::frameSize() const
 {
     const auto target = m_slot->renderSize();
     int width = std::max(target.width, 2);
@@ -122,6 +135,18 @@ void MpvVideoRenderer::renderFrame()
         width = std::max(2, static_cast<int>(width * shrink));
         height = std::max(2, static_cast<int>(height * shrink));
     }
+    return { width, height };
+}
+
+bool MpvVideoRenderer::shownFrameIsStale() const
+{
+    const auto shown = m_slot->frame();
+    return shown && std::pair(shown->pixelWidth(), shown->pixelHeight()) != frameSize();
+}
+
+void MpvVideoRenderer::renderFrame()
+{
+    const auto [width, height] = frameSize();
     // Rows aligned to 64 bytes, as the software renderer works fastest on.
     std::size_t stride = (static_cast<std::size_t>(width) * 4 + 63) & ~std::size_t { 63 };
     void* pixels = std::aligned_alloc(64, stride * static_cast<std::size_t>(height));

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 struct mpv_render_context;
 
@@ -16,8 +17,12 @@ class VideoFrameSlot;
 
 // Draws a core's video into memory with libmpv's software renderer, on a
 // thread of its own, at the size the slot asks for, and publishes each frame
-// to the slot. Made before the first stream is loaded (the core needs it to
-// open its video output); dropped before the core goes, which it keeps alive.
+// to the slot. When the slot's size changes after a frame of the stream was
+// drawn (the picture's size, which comes through the main loop, known only
+// after its first frame), the frame shown is drawn again at the new size, as
+// no other may come while paused. Made before the first stream is loaded (the
+// core needs it to open its video output); dropped before the core goes,
+// which it keeps alive.
 class MpvVideoRenderer {
 public:
     // None (logged) when the core refuses a software render context.
@@ -38,7 +43,11 @@ private:
                      std::function<void()> onFirstFrame);
     static void onUpdate(void* context);
     void run();
+    // The size the next frame is drawn at: the slot's, within kMaxPixels.
+    std::pair<int, int> frameSize() const;
     void renderFrame();
+    // Whether the slot shows a frame drawn at another size than frameSize().
+    bool shownFrameIsStale() const;
 
     std::shared_ptr<MpvSession> m_session;
     std::shared_ptr<VideoFrameSlot> m_slot;
@@ -48,6 +57,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_updatePending { false };
+    bool m_sizeChanged { false };
     bool m_stopping { false };
     bool m_armed { true };
     // Only the render thread touches these.

@@ -10,6 +10,15 @@
 
 namespace media {
 
+template <typename Change> void VideoFrameSlot::changeRenderSize(Change change)
+{
+    std::lock_guard lock(m_mutex);
+    const Size before = renderSizeLocked();
+    change();
+    if (renderSizeLocked() != before && m_renderSizeListener)
+        m_renderSizeListener();
+}
+
 void VideoFrameSlot::publish(std::shared_ptr<ui::Image> frame)
 {
     std::shared_ptr<ui::Image> previous; // freed after the lock is let go
@@ -49,12 +58,11 @@ void VideoFrameSlot::requestRepaint()
 void VideoFrameSlot::clear()
 {
     std::shared_ptr<ui::Image> previous;
-    {
-        std::lock_guard lock(m_mutex);
+    changeRenderSize([&] {
         previous = std::move(m_frame);
         m_accepting = false;
         m_videoSize = {};
-    }
+    });
     requestRepaint();
 }
 
@@ -78,20 +86,31 @@ std::uint64_t VideoFrameSlot::frameCount() const
 
 void VideoFrameSlot::setViewPixels(Size pixels, double scale)
 {
-    std::lock_guard lock(m_mutex);
-    m_viewPixels = pixels;
-    m_scale = scale > 0 ? scale : 1;
+    changeRenderSize([&] {
+        m_viewPixels = pixels;
+        m_scale = scale > 0 ? scale : 1;
+    });
 }
 
 void VideoFrameSlot::setVideoSize(Size size)
 {
+    changeRenderSize([&] { m_videoSize = size; });
+}
+
+void VideoFrameSlot::setRenderSizeListener(std::function<void()> listener)
+{
     std::lock_guard lock(m_mutex);
-    m_videoSize = size;
+    m_renderSizeListener = std::move(listener);
 }
 
 VideoFrameSlot::Size VideoFrameSlot::renderSize() const
 {
     std::lock_guard lock(m_mutex);
+    return renderSizeLocked();
+}
+
+VideoFrameSlot::Size VideoFrameSlot::renderSizeLocked() const
+{
     const Size view = m_viewPixels;
     const Size video = m_videoSize;
     if (video.width <= 0 || video.height <= 0 || view.width <= 0 || view.height <= 0)

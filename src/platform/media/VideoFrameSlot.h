@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -22,6 +23,7 @@ public:
     struct Size {
         int width { 0 };
         int height { 0 };
+        bool operator==(const Size&) const = default;
     };
 
     // Ignored while frames are not accepted.
@@ -44,6 +46,12 @@ public:
     // picture's size is unknown.
     Size renderSize() const;
     double scale() const;
+    // Told whenever renderSize() changes (the picture's size becomes known
+    // after the first frame was drawn without it, the view is resized), so
+    // that the frame shown is drawn again at the new size. Called on the
+    // thread that made the change, under the slot's lock: it must only wake
+    // the renderer. An empty one stops the calls.
+    void setRenderSizeListener(std::function<void()> listener);
 
     // The view that shows the frames, held weakly: each published frame (and
     // a clear) asks the main loop to repaint it, one request pending at a time however fast
@@ -53,6 +61,9 @@ public:
 
 private:
     void requestRepaint();
+    Size renderSizeLocked() const;
+    // Runs `change` under the lock; tells the listener when it moved renderSize().
+    template <typename Change> void changeRenderSize(Change change);
 
     mutable std::mutex m_mutex;
     std::shared_ptr<ui::Image> m_frame;
@@ -62,6 +73,7 @@ private:
     double m_scale { 1 };
     Size m_videoSize;
     std::weak_ptr<ui::View> m_repaintTarget;
+    std::function<void()> m_renderSizeListener;
     // Shared with the request on its way, which may outlive the slot.
     std::shared_ptr<std::atomic<bool>> m_repaintPending { std::make_shared<std::atomic<bool>>(false) };
 };

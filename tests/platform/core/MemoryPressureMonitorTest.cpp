@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -101,12 +102,15 @@ TEST_F(MemoryPressureMonitorTest, StoppedItPostsNothingMore)
     core::MainLoop::main().runPending();
     EXPECT_EQ(warnings, 1);
 
-    // A wake read just before the monitor goes is dropped with it.
+    // A wake read just before the monitor goes is dropped with it: its post
+    // is queued, not run, when the monitor is reset.
     monitor.reset();
     ASSERT_EQ(::pipe2(ends, O_CLOEXEC), 0);
     watchPipe();
+    ASSERT_FALSE(core::MainLoop::main().hasPending());
     ASSERT_EQ(::write(ends[1], "p", 1), 1);
-    advance(core::MemoryPressureMonitor::kMinInterval);
+    while (!core::MainLoop::main().hasPending())
+        std::this_thread::yield();
     monitor.reset();
     core::MainLoop::main().runPending();
     EXPECT_EQ(warnings, 1);

@@ -7,6 +7,7 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/media/MediaInfo.h"
+#include "platform/media/VideoFrameSlot.h"
 #include "platform/media/VideoView.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Image.h"
@@ -23,6 +24,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -76,6 +78,23 @@ protected:
     bool waitForReport(const std::string& report)
     {
         return waitFor([&] { return recorder->has(report) || recorder->hasPrefix("error:"); });
+    }
+    // Lets the core's threads work while the main loop runs nothing, so what
+    // the core reports waits, as on a busy machine; real time, bounded.
+    static bool withTheLoopHeldUntil(const std::function<bool()>& done, double limit = kStreamLimit)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(limit);
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::yield();
+        }
+        return true;
+    }
+    bool frameIsDrawnAt(int width, int height) const
+    {
+        const auto frame = player->videoView()->currentFrame();
+        return frame && frame->pixelWidth() == width && frame->pixelHeight() == height;
     }
 
     // Expected failures are logged; the log is read back where it matters.
@@ -286,6 +305,10 @@ TEST_F(MpvClipPlaybackTest, PlaysTheClipFromPrepareThroughASeekToTheEnd)
     player->setVideoFillMode(media::VideoFillMode::Fit);
     ASSERT_TRUE(player->setDataSource(clipUrl()));
     player->prepareAsync();
+    core::MainLoop::main().runPending(); // the stream is being opened
+    // The picture's size reaches the renderer through the main loop: held,
+    // the first frame comes before it.
+    ASSERT_TRUE(withTheLoopHeldUntil([&] { return player->videoView()->frameSlot()->frameCount() > 0; }));
     ASSERT_TRUE(waitForReport("prepared")) << recorder->text();
     EXPECT_EQ(recorder->steadyReports().front(), "managerPreference");
     EXPECT_EQ(recorder->steadyReports().at(1), "playerPreference");
@@ -294,6 +317,9 @@ TEST_F(MpvClipPlaybackTest, PlaysTheClipFromPrepareThroughASeekToTheEnd)
     EXPECT_FALSE(player->isPlaying()) << "prepared means paused at the start";
     EXPECT_FALSE(recorder->has(info(media::MediaInfo::NotSeekable))) << "served in byte ranges";
     EXPECT_LT(player->currentPosition(), 100);
+    // Once the size is known the first frame is drawn again at it, though
+    // no new frame comes while paused.
+    EXPECT_TRUE(waitFor([&] { return frameIsDrawnAt(640, 360); }));
 
     player->start();
     EXPECT_TRUE(player->isPlaying());

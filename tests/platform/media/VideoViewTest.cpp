@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 #include <vector>
 
@@ -39,6 +40,39 @@ TEST(VideoFrameSlotTest, FramesAreDrawnAtThePicturesSizeButNeverLargerThanTheVie
         EXPECT_EQ(size.width, c.expected.width) << c.video.width << "x" << c.video.height;
         EXPECT_EQ(size.height, c.expected.height) << c.video.width << "x" << c.video.height;
     }
+}
+
+// The renderer draws the shown frame again when told; only a change of the
+// size frames are drawn at tells it.
+TEST(VideoFrameSlotTest, TheListenerHearsEachChangeOfTheSizeFramesAreDrawnAt)
+{
+    VideoFrameSlot slot;
+    int heard = 0;
+    slot.setRenderSizeListener([&] { ++heard; });
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool told;
+    };
+    const std::vector<Step> steps {
+        { "the view laid out", [&] { slot.setViewPixels({ 1136, 640 }, 2); }, true },
+        { "the picture's size known", [&] { slot.setVideoSize({ 640, 360 }); }, true },
+        { "the same size again", [&] { slot.setVideoSize({ 640, 360 }); }, false },
+        { "a larger view the picture fits either way", [&] { slot.setViewPixels({ 1280, 720 }, 2); }, false },
+        { "a view smaller than the picture", [&] { slot.setViewPixels({ 320, 180 }, 1); }, true },
+        { "the stream ended", [&] { slot.clear(); }, false },
+        { "the next stream's picture", [&] { slot.setVideoSize({ 160, 90 }); }, true },
+        { "the stream ended with the picture smaller than the view", [&] { slot.clear(); }, true },
+    };
+    for (const auto& step : steps) {
+        const int before = heard;
+        step.change();
+        EXPECT_EQ(heard - before, step.told ? 1 : 0) << step.what;
+    }
+    const int told = heard;
+    slot.setRenderSizeListener({});
+    slot.setVideoSize({ 640, 360 });
+    EXPECT_EQ(heard, told) << "an empty listener stops the calls";
 }
 
 TEST(VideoFrameSlotTest, FramesOfAnEndedStreamAreDroppedUntilTheNextOneIsAccepted)

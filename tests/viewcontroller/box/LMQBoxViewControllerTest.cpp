@@ -467,7 +467,8 @@ TEST_F(LMQBoxViewControllerTest, AnEmptyListOpensTheScannerOnceByItself)
     EXPECT_FALSE(screen->presentedViewController()) << "closed without a code, the scanner stays closed";
     EXPECT_TRUE(boxTable()->isHidden());
     EXPECT_FALSE(driver.find("help")->isHidden());
-    EXPECT_FALSE(progressOverlay()->isShowing()) << "the first appearance ended the load-time wait";
+    // The overlay's worker hands the end of its wait back on the main loop.
+    ASSERT_TRUE(waitUntilHidden(progressOverlay())) << "the first appearance ended the load-time wait";
     ASSERT_TRUE(driver.tap("添加机顶盒"));
     driver.wait(1);
     EXPECT_TRUE(std::dynamic_pointer_cast<LMQQRCodeViewController>(screen->presentedViewController()));
