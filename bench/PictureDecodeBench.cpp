@@ -131,7 +131,7 @@ fs::path costlyFolder()
     return "/tmp/skarvo-costly-pictures";
 }
 
-// The kinds of the issue, each a picture that costs far more than it shows.
+// Pictures that each cost a decoder far more than they show.
 struct Costly {
     const char* name;
     std::function<std::string(int copy)> make; // `copy` makes each file differ
