@@ -3,21 +3,35 @@
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/MainLoop.h"
 
+#include <functional>
 #include <memory>
 #include <type_traits>
 #include <utility>
 
 namespace core {
 
-// Hands work to the main loop for an owner held weakly: `fn(owner)` runs on
-// the main loop only while the owner is still there (held for the call).
-// Any thread.
+// Hands work to the main loop for an owner held weakly: `fn(owner)` (a
+// callable taking the owner, or a member function) runs on the main loop only
+// while the owner is still there (held for the call). Any thread.
 template <typename Owner, typename Fn>
 void postToOwner(std::weak_ptr<Owner> owner, Fn fn)
 {
     MainLoop::main().post([owner = std::move(owner), fn = std::move(fn)]() mutable {
         if (auto self = owner.lock())
-            fn(*self);
+            std::invoke(fn, *self);
+    });
+}
+
+// The same, `seconds` of the clock from now: a timer, a delay before a strip
+// or an overlay goes. The handle cancels it.
+//
+//     m_hintClose = core::postToOwnerAfter(weakSelf(this), kHintDelay, &LMQLiveTVSwitch::closeHint);
+template <typename Owner, typename Fn>
+DelayedCall postToOwnerAfter(std::weak_ptr<Owner> owner, double seconds, Fn fn)
+{
+    return MainLoop::main().after(seconds, [owner = std::move(owner), fn = std::move(fn)]() mutable {
+        if (auto self = owner.lock())
+            std::invoke(fn, *self);
     });
 }
 

@@ -25,4 +25,19 @@ auto weakCall(std::weak_ptr<Owner> owner, Fn fn)
     };
 }
 
+// The target of a control, a gesture or an alert button for an owner held
+// weakly: whatever the sender passes (the control, the recognizer, the
+// button's index) is not handed on; calling it calls `fn(owner)` while the
+// owner is there, and does nothing once it is gone.
+//
+//     button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQDetailViewController::remoteTapped));
+template <typename Owner, typename Fn>
+auto weakTarget(std::weak_ptr<Owner> owner, Fn fn)
+{
+    return [owner = std::move(owner), fn = std::move(fn)](auto&&...) {
+        if (auto self = owner.lock())
+            std::invoke(fn, *self);
+    };
+}
+
 } // namespace core

@@ -64,4 +64,27 @@ TEST_F(RunThenOnMainTest, AnOwnerGoneBeforeTheResultHearsNothing)
     EXPECT_FALSE(done);
 }
 
+TEST_F(RunThenOnMainTest, ALaterHandOffRunsWhenItsTimeComesWhileTheOwnerIsThereAndNotOnceCancelled)
+{
+    struct Owner {
+        std::vector<std::string> heard;
+        void rang() { heard.push_back("rang"); }
+    };
+    auto owner = std::make_shared<Owner>();
+    std::weak_ptr<Owner> weak = owner;
+    core::postToOwnerAfter(weak, 2, &Owner::rang);
+    auto cancelled = core::postToOwnerAfter(weak, 2, [](Owner& self) { self.heard.push_back("cancelled"); });
+    cancelled.cancel();
+    advance(1.9);
+    EXPECT_TRUE(owner->heard.empty());
+    advance(0.1);
+    EXPECT_EQ(owner->heard, std::vector<std::string> { "rang" });
+
+    bool heardAfterGone = false;
+    core::postToOwnerAfter(weak, 1, [&heardAfterGone](Owner&) { heardAfterGone = true; });
+    owner.reset();
+    advance(1);
+    EXPECT_FALSE(heardAfterGone);
+}
+
 } // namespace

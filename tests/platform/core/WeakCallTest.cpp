@@ -42,4 +42,18 @@ TEST(WeakCallTest, CallsTheOwnerWhileItIsThereAndAnswersTheDefaultOnceItIsGone)
     EXPECT_EQ(twice(4), 0);
 }
 
+TEST(WeakCallTest, ATargetLeavesOutWhatTheSenderPassesAndDoesNothingOnceTheOwnerIsGone)
+{
+    auto owner = std::make_shared<Listener>();
+    std::function<void(int, const std::string&)> target
+        = core::weakTarget(std::weak_ptr<Listener>(owner), [](Listener& self) { self.heard("tapped"); });
+    std::function<void()> plain = core::weakTarget(std::weak_ptr<Listener>(owner), [](Listener& self) { self.heard("plain"); });
+    target(1, "sender");
+    plain();
+    EXPECT_EQ(owner->log(), (std::vector<std::string> { "tapped", "plain" }));
+    owner.reset();
+    target(2, "sender");
+    plain();
+}
+
 } // namespace
