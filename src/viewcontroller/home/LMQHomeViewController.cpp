@@ -13,7 +13,6 @@
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/NavigationController.h"
@@ -200,21 +199,16 @@ void LMQHomeViewController::waitForCacheWrites()
 
 void LMQHomeViewController::scheduleDoneLoading(double delay)
 {
-    auto done = core::weakCall(weakSelf(this), &LMQHomeViewController::doneLoadingTableViewData);
     // No delay: the next turn of the loop.
-    if (delay <= 0)
-        core::MainLoop::main().post(std::move(done));
-    else
-        core::MainLoop::main().after(delay, std::move(done));
+    endStripLater(weakSelf(this), m_tableView, { .after = delay }, &LMQHomeViewController::doneLoadingTableViewData);
 }
 
 void LMQHomeViewController::doneLoadingTableViewData()
 {
+    // The table reloads and its strip ends right after (scheduleDoneLoading).
     m_reloading = false;
     if (isVisible())
         m_adPlayerView->startTimer();
-    m_tableView->reloadData();
-    m_refreshHeader->endRefreshing();
 }
 
 void LMQHomeViewController::showModel(const std::shared_ptr<LMQHomeModel>& model)

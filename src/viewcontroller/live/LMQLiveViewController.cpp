@@ -13,7 +13,6 @@
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
@@ -318,12 +317,8 @@ void LMQLiveViewController::replyHandled()
 
 void LMQLiveViewController::finishLoad()
 {
-    if (m_refreshing) {
-        core::MainLoop::main().after(kSpinnerDelay, [weak = weakSelf(this)] {
-            if (auto self = weak.lock())
-                self->m_refreshHeader->endRefreshing();
-        });
-    }
+    if (m_refreshing)
+        endStripLater(weakSelf(this), m_tableView, { .after = kSpinnerDelay, .reload = false });
     m_refreshing = false;
 }
 

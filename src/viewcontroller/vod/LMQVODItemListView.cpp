@@ -15,7 +15,6 @@
 #include "model/LMQLink.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -303,17 +302,9 @@ void LMQVODItemListView::handleFailure(int reqType)
 
 void LMQVODItemListView::endRefreshingLater(int refreshKind)
 {
-    const auto weak = weakSelf(this);
     std::erase_if(m_stripEnds, [](const core::DelayedCall& end) { return !end.isPending(); });
-    m_stripEnds.push_back(core::MainLoop::main().after(kListRefreshDelay, [weak, refreshKind] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_tableView->reloadData();
-        auto strip = refreshKind == RefreshHeader ? self->refreshHeader() : self->refreshFooter();
-        if (strip)
-            strip->endRefreshing();
-    }));
+    const auto edge = refreshKind == RefreshHeader ? ui::RefreshControl::Edge::Top : ui::RefreshControl::Edge::Bottom;
+    m_stripEnds.push_back(endStripLater(weakSelf(this), m_tableView, { .after = kListRefreshDelay, .edge = edge }));
 }
 
 // ---- The filter panel ----------------------------------------------------------------

@@ -12,7 +12,6 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQVODModel.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
@@ -181,15 +180,7 @@ void LMQVODViewController::vodReply(std::shared_ptr<LMQVODModel> model, const Js
 
 void LMQVODViewController::endRefreshingLater()
 {
-    const auto weak = weakSelf(this);
-    core::MainLoop::main().after(kVodRefreshDelay, [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_tableView->reloadData();
-        if (auto header = self->refreshHeader())
-            header->endRefreshing();
-    });
+    endStripLater(weakSelf(this), m_tableView, { .after = kVodRefreshDelay });
 }
 
 // ---- Categories and titles ------------------------------------------------------------
