@@ -91,15 +91,9 @@ void LMQHomeViewController::viewDidLoad()
     m_adPlayerView->initData(static_cast<long>(m_banners.size()));
     resetHeadV(state->isLinkBox());
 
-    m_refreshHeader = attachRefreshHeader(m_tableView, [weak] {
-        if (auto screen = weak.lock())
-            screen->headerRereshing();
-    });
+    m_refreshHeader = attachRefreshHeader(m_tableView, core::weakTarget(weak, &LMQHomeViewController::headerRereshing));
     core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kNeedUpdateDataNotification,
-        [weak](const core::Notification&) {
-            if (auto screen = weak.lock())
-                screen->needDataUpdate();
-        });
+        core::weakTarget(weak, &LMQHomeViewController::needDataUpdate));
     beginRefresh();
 }
 
