@@ -9,6 +9,7 @@
 #include "model/LMQBoxNameModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -88,10 +89,9 @@ void LMQBoxRNViewController::viewDidLoad()
     other->setTitleColor(ui::Color::white());
     other->titleLabel()->setFont(ui::Font::systemFont(18 * s));
     auto weak = weakSelf(this);
-    other->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BtnAction(static_cast<ui::Button&>(sender));
-    });
+    other->onTouchUpInside(core::weakCall(weak, [](LMQBoxRNViewController& self, ui::Control& sender) {
+        self.BtnAction(static_cast<ui::Button&>(sender));
+    }));
     rootView()->addSubview(other);
 
     m_progressHUD = addProgressHUD(weak);
@@ -122,10 +122,9 @@ std::shared_ptr<ui::Button> LMQBoxRNViewController::addRoomButton(int tag, doubl
     button->addSubview(arrow);
 
     auto weak = weakSelf(this);
-    button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BtnAction(static_cast<ui::Button&>(sender));
-    });
+    button->onTouchUpInside(core::weakCall(weak, [](LMQBoxRNViewController& self, ui::Control& sender) {
+        self.BtnAction(static_cast<ui::Button&>(sender));
+    }));
     rootView()->addSubview(button);
     return button;
 }
@@ -191,11 +190,8 @@ void LMQBoxRNViewController::BtnAction(ui::Button& sender)
     auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s });
     popupView->setDelegate(weakSelf(this));
     m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
-    auto weak = weakSelf(this);
-    m_popup->didFinishDismissing = [weak] {
-        if (auto self = weak.lock())
-            self->m_popup.reset();
-    };
+    m_popup->didFinishDismissing
+        = core::weakCall(weakSelf(this), [](LMQBoxRNViewController& self) { self.m_popup.reset(); });
     m_popup->show(true);
 }
 

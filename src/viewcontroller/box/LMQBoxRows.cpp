@@ -3,6 +3,7 @@
 #include "manager/LMQAppState.h"
 #include "model/LMQBoxModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/SwipeableTableViewCell.h"
@@ -156,38 +157,36 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
     const auto weak = weakSelf(this);
     std::weak_ptr<ui::SwipeableTableViewCell> weakCell = std::static_pointer_cast<ui::SwipeableTableViewCell>(cell.sharedView());
     m_renameAlert = ui::AlertView::textInput("机顶盒命名", "取消", "确定",
+        // The row and the rows are held apart: the row's buttons go back whatever became of the rows.
         [weak, weakCell] {
             if (auto row = weakCell.lock())
                 row->hideUtilityButtons(true);
             if (auto self = weak.lock())
                 self->m_renameAlert.reset();
         },
-        [weak, boxId](const std::string& text) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            self->m_renameAlert.reset();
+        core::weakCall(weak, [boxId](LMQBoxRows& self, const std::string& text) {
+            self.m_renameAlert.reset();
             // Sent as typed; an empty name is not sent.
             if (text.empty())
                 return;
-            if (self->m_events.boxRenameChosen)
-                self->m_events.boxRenameChosen(boxId, text);
-        });
+            if (self.m_events.boxRenameChosen)
+                self.m_events.boxRenameChosen(boxId, text);
+        }));
     m_renameAlert->show();
 }
 
 void LMQBoxRows::askToDelete(ui::SwipeableTableViewCell& cell)
 {
-    const auto weak = weakSelf(this);
     std::weak_ptr<ui::SwipeableTableViewCell> weakCell = std::static_pointer_cast<ui::SwipeableTableViewCell>(cell.sharedView());
-    ui::AlertView::create("", "你确认删除吗？", "取消", { "确定" }, [weak, weakCell](ui::AlertView&, int buttonIndex) {
-        auto self = weak.lock();
-        auto row = weakCell.lock();
-        if (!self || !row || buttonIndex != 1)
-            return;
-        // The box the row shows once confirmed.
-        auto box = self->boxOf(*row);
-        if (box && self->m_events.boxDeleteChosen)
-            self->m_events.boxDeleteChosen(box->id());
-    })->show();
+    ui::AlertView::create("", "你确认删除吗？", "取消", { "确定" },
+        core::weakCall(weakSelf(this), [weakCell](LMQBoxRows& self, ui::AlertView&, int buttonIndex) {
+            // The row is held weakly as well: it may have gone while the alert showed.
+            auto row = weakCell.lock();
+            if (!row || buttonIndex != 1)
+                return;
+            // The box the row shows once confirmed.
+            auto box = self.boxOf(*row);
+            if (box && self.m_events.boxDeleteChosen)
+                self.m_events.boxDeleteChosen(box->id());
+        }))->show();
 }

@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQBoxModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -30,10 +31,9 @@ void LMQBoxViewCell::didCreate()
     m_delButton->setImage(ui::Image::named("mine_picture_history/icon_mine_delete"));
     m_delButton->setHidden(true);
     auto weak = weakSelf(this);
-    m_delButton->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->deleteAction(static_cast<ui::Button&>(sender));
-    });
+    m_delButton->onTouchUpInside(core::weakCall(weak, [](LMQBoxViewCell& self, ui::Control& sender) {
+        self.deleteAction(static_cast<ui::Button&>(sender));
+    }));
     content->addSubview(m_delButton);
 
     m_imgView = ui::ImageView::create(ui::Rect { 15, 11, 48, 48 });

@@ -28,13 +28,14 @@
 
 #include <utility>
 
-std::shared_ptr<LMQBoxViewController> LMQBoxViewController::create()
+std::shared_ptr<LMQBoxViewController> LMQBoxViewController::create(Events events)
 {
-    return adopt(new LMQBoxViewController());
+    return adopt(new LMQBoxViewController(std::move(events)));
 }
 
-LMQBoxViewController::LMQBoxViewController()
-    : m_getBoxListFlag(LMQReqStateMonitor::create())
+LMQBoxViewController::LMQBoxViewController(Events events)
+    : m_events(std::move(events))
+    , m_getBoxListFlag(LMQReqStateMonitor::create())
 {
     // The connected box is the one the phone is linked to; a city's id may
     // equal a box's, so only a box link counts.
@@ -82,10 +83,8 @@ void LMQBoxViewController::viewDidLoad()
 {
     SPViewController::viewDidLoad();
     const auto weak = weakSelf(this);
-    core::NotificationCenter::defaultCenter().addObserver(this, kPopZbarNotification, [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->popZbar();
-    });
+    core::NotificationCenter::defaultCenter().addObserver(this, kPopZbarNotification,
+        core::weakTarget(weak, &LMQBoxViewController::popZbar));
 
     setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
@@ -100,10 +99,8 @@ void LMQBoxViewController::viewDidLoad()
 
     m_titleBar = LMQTitleBar::addTo(*this, "机顶盒", 1);
     const double barWidth = m_titleBar->bounds().size.width;
-    m_helpButton = LMQBoxHelp::addButton(*m_titleBar, barWidth - 45, [weak](ui::Button&) {
-        if (auto self = weak.lock())
-            LMQBoxHelp::present(*self);
-    });
+    m_helpButton = LMQBoxHelp::addButton(*m_titleBar, barWidth - 45,
+        core::weakTarget(weak, [](LMQBoxViewController& self) { LMQBoxHelp::present(self); }));
 
     m_editButton = ui::Button::create(ui::ButtonType::Custom, { barWidth - 50, 2, 40, 40 });
     m_editButton->setIdentifier("edit");
@@ -112,10 +109,9 @@ void LMQBoxViewController::viewDidLoad()
     m_editButton->setTitleColor(bodyTextColor());
     m_editButton->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
     m_editButton->titleLabel()->setFont(ui::Font::systemFont(15));
-    m_editButton->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->editAction(static_cast<ui::Button&>(sender));
-    });
+    m_editButton->onTouchUpInside(core::weakCall(weak, [](LMQBoxViewController& self, ui::Control& sender) {
+        self.editAction(static_cast<ui::Button&>(sender));
+    }));
     m_titleBar->addSubview(m_editButton);
 
     m_tableView = ui::TableView::create({ 0, 45, w, h - 135 });
@@ -134,10 +130,7 @@ void LMQBoxViewController::viewDidLoad()
     addButton->setTitle("添加机顶盒");
     addButton->setTitleColor(ui::Color::white());
     addButton->titleLabel()->setFont(ui::Font::systemFont(18 * s));
-    addButton->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->zbarAction();
-    });
+    addButton->onTouchUpInside(core::weakTarget(weak, &LMQBoxViewController::zbarAction));
     rootView()->addSubview(addButton);
 
     m_progressHUD = addProgressHUD();
@@ -304,7 +297,7 @@ void LMQBoxViewController::closeIfCallBack()
 {
     if (!m_isCallBack)
         return;
-    dismissViewController(true, std::exchange(m_onLinked, {}));
+    dismissViewController(true, std::exchange(m_events.closedOnLink, {}));
 }
 
 // ---- The user's actions -------------------------------------------------------------

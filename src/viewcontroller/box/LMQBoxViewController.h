@@ -33,7 +33,7 @@ class LMQTitleBar;
 // with isCallBack set it closes itself as soon as a box has become the link
 // through it: a connect answer, an add answer for a box already listed, or
 // the naming of a newly added box. Its opener reads the link when it shows
-// again, or is told through onLinked once the list has closed
+// again, or is told through its event once the list has closed
 // (LMQScreenKit::presentBoxList sets both).
 //
 // An empty list opens the scanner by itself, at most once per screen. The
@@ -49,13 +49,17 @@ public:
     // posts it itself when the awaited box list turns out empty).
     static constexpr const char* kPopZbarNotification = "noti_pop_zbar";
 
-    static std::shared_ptr<LMQBoxViewController> create();
+    // What the opener hears of the list.
+    struct Events {
+        // The list has closed itself after a box became the link (with isCallBack).
+        std::function<void()> closedOnLink;
+    };
+
+    static std::shared_ptr<LMQBoxViewController> create(Events events = {});
     ~LMQBoxViewController() override;
 
     bool isCallBack() const { return m_isCallBack; }
     void setIsCallBack(bool isCallBack) { m_isCallBack = isCallBack; }
-    // Runs once the list has closed itself after a box became the link.
-    void setOnLinked(std::function<void()> onLinked) { m_onLinked = std::move(onLinked); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -76,7 +80,7 @@ public:
     int startFlag() const { return m_startFlag; }
 
 protected:
-    LMQBoxViewController();
+    explicit LMQBoxViewController(Events events);
     void didCreate() override;
 
 private:
@@ -107,7 +111,7 @@ private:
     void closeIfCallBack();
 
     bool m_isCallBack { false };
-    std::function<void()> m_onLinked;
+    Events m_events;
     int m_startFlag { 0 };
     std::unique_ptr<LMQBoxRequests> m_requests;
     std::shared_ptr<LMQBoxRows> m_rows;

@@ -6,6 +6,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/Timer.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/Camera.h"
 #include "platform/services/CameraFrame.h"
 #include "platform/services/QRCodeReader.h"
@@ -64,10 +65,8 @@ void LMQCodeScanViewController::viewDidLoad()
     auto weak = weakSelf(this);
 
     auto titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
-    LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5, [weak](ui::Button&) {
-        if (auto self = weak.lock())
-            LMQBoxHelp::present(*self);
-    });
+    LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5,
+        core::weakTarget(weak, [](LMQCodeScanViewController& self) { LMQBoxHelp::present(self); }));
 
     auto scanWindow = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + 44.5, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
     scanWindow->setIdentifier("scanWindow");
@@ -91,6 +90,7 @@ void LMQCodeScanViewController::viewDidLoad()
         m_line->setIdentifier("scanLine");
         placeLine();
         rootView()->addSubview(m_line);
+        // A repeating timer, which no hand-off is: it stops itself once the screen has gone.
         m_timer = core::Timer::scheduled(kLineStepSeconds, true, [weak](core::Timer& timer) {
             if (auto self = weak.lock())
                 self->animation1();
@@ -115,10 +115,9 @@ void LMQCodeScanViewController::viewDidLoad()
     typeNumber->setTitle("若扫描不出来？");
     typeNumber->setTitleColor(selectedBlueColor());
     typeNumber->titleLabel()->setFont(ui::Font::systemFont(15 * s));
-    typeNumber->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->clickAction(static_cast<ui::Button&>(sender));
-    });
+    typeNumber->onTouchUpInside(core::weakCall(weak, [](LMQCodeScanViewController& self, ui::Control& sender) {
+        self.clickAction(static_cast<ui::Button&>(sender));
+    }));
     rootView()->addSubview(typeNumber);
 }
 
@@ -172,16 +171,14 @@ void LMQCodeScanViewController::setupCamera()
         m_reader = services::QRCodeReader::create(services::Camera::defaultSource());
         m_reader->setQRCodesOnly(readsQRCodesOnly());
         auto weak = weakSelf(this);
-        m_reader->setSymbolsHandler([weak](const std::vector<services::QRSymbol>& symbols) {
-            if (auto self = weak.lock())
-                self->symbolsRead(symbols);
-        });
-        m_reader->setFrameHandler([weak](const services::CameraFrame& frame) {
-            auto self = weak.lock();
-            if (!self || !self->m_preview)
-                return;
-            self->m_preview->setImage(ui::Image::fromGrey(frame.luma.data(), frame.width, frame.height, frame.width));
-        });
+        m_reader->setSymbolsHandler(core::weakCall(weak, &LMQCodeScanViewController::symbolsRead));
+        m_reader->setFrameHandler(
+            core::weakCall(weak, [](LMQCodeScanViewController& self, const services::CameraFrame& frame) {
+                if (!self.m_preview)
+                    return;
+                self.m_preview->setImage(
+                    ui::Image::fromGrey(frame.luma.data(), frame.width, frame.height, frame.width));
+            }));
     }
     if (!m_reader->hasCamera() || m_isHandleQRCodeFlag)
         return;
@@ -195,10 +192,8 @@ void LMQCodeScanViewController::cameraRefused()
         m_line->setHidden(true);
     stopTimer();
     auto weak = weakSelf(this);
-    LMQScreenKit::showMessage("程序不应许访问相册?", { .title = "提示" }, [weak] {
-        if (auto self = weak.lock())
-            self->dismissViewController(true);
-    });
+    LMQScreenKit::showMessage("程序不应许访问相册?", { .title = "提示" },
+        core::weakTarget(weak, [](LMQCodeScanViewController& self) { self.dismissViewController(true); }));
 }
 
 void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol>& symbols)
@@ -209,11 +204,9 @@ void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol
     const auto found = std::find_if(symbols.begin(), symbols.end(), [](const auto& symbol) { return !symbol.data.empty(); });
     if (found == symbols.end()) {
         // Reading goes on; codes are looked at again once the alert is gone.
-        auto weak = weakSelf(this);
-        LMQScreenKit::showMessage(kEmptyCodeMessage, {}, [weak] {
-            if (auto self = weak.lock())
-                self->m_isHandleQRCodeFlag = false;
-        });
+        LMQScreenKit::showMessage(kEmptyCodeMessage, {},
+            core::weakTarget(weakSelf(this),
+                [](LMQCodeScanViewController& self) { self.m_isHandleQRCodeFlag = false; }));
         return;
     }
     m_reader->stop();
@@ -224,10 +217,9 @@ void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol
     }
     stopTimer();
     const std::string text = found->data;
-    dismissViewController(true, [receiver, text] {
-        if (auto told = receiver.lock())
-            told->codeViewResult(LMQCodeKindScanned, text);
-    });
+    dismissViewController(true, core::weakCall(receiver, [text](LMQRCodeViewDelegate& told) {
+        told.codeViewResult(LMQCodeKindScanned, text);
+    }));
 }
 
 void LMQCodeScanViewController::stopTimer()

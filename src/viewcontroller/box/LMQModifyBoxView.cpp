@@ -2,6 +2,7 @@
 
 #include "additions/NSStringAdditions.h"
 #include "additions/UILabelAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -61,10 +62,10 @@ void LMQModifyBoxView::didCreate()
         button->setTag(tag);
         button->setTitle(choice.title);
         button->setBackgroundImage(ui::Image::named(choice.background));
-        button->onTouchUpInside([weak, action = choice.action](ui::Control& sender) {
-            if (auto self = weak.lock())
-                ((*self).*action)(static_cast<ui::Button&>(sender));
-        });
+        button->onTouchUpInside(
+            core::weakCall(weak, [action = choice.action](LMQModifyBoxView& self, ui::Control& sender) {
+                (self.*action)(static_cast<ui::Button&>(sender));
+            }));
         addSubview(button);
     }
 }

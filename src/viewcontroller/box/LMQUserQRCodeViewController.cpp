@@ -4,6 +4,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -32,10 +33,8 @@ void LMQUserQRCodeViewController::viewDidLoad()
     auto weak = weakSelf(this);
 
     auto titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
-    LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5, [weak](ui::Button& sender) {
-        if (auto self = weak.lock())
-            self->helpAction(sender);
-    });
+    LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5,
+        core::weakCall(weak, &LMQUserQRCodeViewController::helpAction));
 
     auto inputFrame = ui::ImageView::create(ui::Image::named("mine_picture_history/image_input"));
     inputFrame->setFrame({ 22.5 * s, 80 * s, 275 * s, 36 * s });
@@ -75,10 +74,9 @@ void LMQUserQRCodeViewController::viewDidLoad()
     confirm->setTitle("确定");
     confirm->setTitleColor(ui::Color::white());
     confirm->titleLabel()->setFont(ui::Font::systemFont(18 * s));
-    confirm->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->addBoxAction(static_cast<ui::Button*>(&sender));
-    });
+    confirm->onTouchUpInside(core::weakCall(weak, [](LMQUserQRCodeViewController& self, ui::Control& sender) {
+        self.addBoxAction(static_cast<ui::Button*>(&sender));
+    }));
     rootView()->addSubview(confirm);
 }
 
@@ -96,12 +94,10 @@ void LMQUserQRCodeViewController::addBoxAction(ui::Button* sender)
     // This screen goes at once, the scanner under it with its animation,
     // and only then does the list hear of the number.
     auto scanner = presentingViewController();
-    auto receiver = m_delegate;
-    dismissViewController(false, [scanner, receiver, number] {
-        auto told = [receiver, number] {
-            if (auto list = receiver.lock())
-                list->codeViewResult(LMQCodeKindTyped, number);
-        };
+    auto told = core::weakCall(m_delegate, [number](LMQRCodeViewDelegate& list) {
+        list.codeViewResult(LMQCodeKindTyped, number);
+    });
+    dismissViewController(false, [scanner, told] {
         if (scanner)
             scanner->dismissViewController(true, told);
         else

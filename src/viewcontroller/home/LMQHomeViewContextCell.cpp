@@ -5,6 +5,7 @@
 
 #include "model/LMQHomeItemCateModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -34,10 +35,9 @@ std::shared_ptr<ui::Button> LMQHomeViewContextCell::makeTile(double x, long tag,
     tile->addSubview(image);
     title = makeLabel({ 0, 81 * s, 144 * s, 25 * s }, {}, { .fontSize = 14 * s });
     tile->addSubview(title);
-    tile->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->clickItemAction(static_cast<ui::Button&>(control));
-    });
+    tile->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQHomeViewContextCell& self, ui::Control& control) {
+        self.clickItemAction(static_cast<ui::Button&>(control));
+    }));
     contentView()->addSubview(tile);
     return tile;
 }

@@ -13,7 +13,6 @@
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/NavigationController.h"
@@ -92,15 +91,9 @@ void LMQHomeViewController::viewDidLoad()
     m_adPlayerView->initData(static_cast<long>(m_banners.size()));
     resetHeadV(state->isLinkBox());
 
-    m_refreshHeader = attachRefreshHeader(m_tableView, [weak] {
-        if (auto screen = weak.lock())
-            screen->headerRereshing();
-    });
+    m_refreshHeader = attachRefreshHeader(m_tableView, core::weakTarget(weak, &LMQHomeViewController::headerRereshing));
     core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kNeedUpdateDataNotification,
-        [weak](const core::Notification&) {
-            if (auto screen = weak.lock())
-                screen->needDataUpdate();
-        });
+        core::weakTarget(weak, &LMQHomeViewController::needDataUpdate));
     beginRefresh();
 }
 
@@ -200,21 +193,16 @@ void LMQHomeViewController::waitForCacheWrites()
 
 void LMQHomeViewController::scheduleDoneLoading(double delay)
 {
-    auto done = core::weakCall(weakSelf(this), &LMQHomeViewController::doneLoadingTableViewData);
     // No delay: the next turn of the loop.
-    if (delay <= 0)
-        core::MainLoop::main().post(std::move(done));
-    else
-        core::MainLoop::main().after(delay, std::move(done));
+    endStripLater(weakSelf(this), m_tableView, { .after = delay }, &LMQHomeViewController::doneLoadingTableViewData);
 }
 
 void LMQHomeViewController::doneLoadingTableViewData()
 {
+    // The table reloads and its strip ends right after (scheduleDoneLoading).
     m_reloading = false;
     if (isVisible())
         m_adPlayerView->startTimer();
-    m_tableView->reloadData();
-    m_refreshHeader->endRefreshing();
 }
 
 void LMQHomeViewController::showModel(const std::shared_ptr<LMQHomeModel>& model)

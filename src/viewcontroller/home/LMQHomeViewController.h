@@ -106,6 +106,8 @@ private:
     void showModel(const std::shared_ptr<LMQHomeModel>& model);
     void handleReply(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model);
     void updateHome(const std::shared_ptr<LMQLink>& link, const std::shared_ptr<LMQHomeModel>& model);
+    // doneLoadingTableViewData, then the table reloads and its strip ends,
+    // `delay` seconds from now (the next turn of the loop for 0).
     void scheduleDoneLoading(double delay);
     void beginRefresh();
     void openProgramme(const std::string& source, const std::string& id, const std::string& title,

@@ -8,6 +8,7 @@
 #include "model/LMQLiveListBill.h"
 #include "model/LMQLiveMode.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -46,10 +47,9 @@ std::shared_ptr<ui::Button> LMQLiveContextViewCell::makePlayButton(const ui::Rec
     icon->setImage(ui::Image::named("live/icon_paly"));
     button->addSubview(icon);
     button->addSubview(makeLabel(ui::Rect { 35, 8, 50, 20 }, title, { .fontSize = 13, .color = ui::Color::white() }));
-    button->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->playVAction(static_cast<ui::Button&>(control));
-    });
+    button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQLiveContextViewCell& self, ui::Control& control) {
+        self.playVAction(static_cast<ui::Button&>(control));
+    }));
     return button;
 }
 

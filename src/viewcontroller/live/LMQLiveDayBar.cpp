@@ -4,6 +4,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQLiveDateModel.h"
 #include "model/LMQLiveModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -13,15 +14,15 @@
 #include <string>
 
 std::shared_ptr<LMQLiveDayBar> LMQLiveDayBar::create(const ui::Rect& frame, const std::shared_ptr<LMQLiveModel>& model,
-                                                     OnTap onTap)
+                                                     Events events)
 {
-    return adopt(new LMQLiveDayBar(frame, model, std::move(onTap)));
+    return adopt(new LMQLiveDayBar(frame, model, std::move(events)));
 }
 
-LMQLiveDayBar::LMQLiveDayBar(const ui::Rect& frame, std::shared_ptr<LMQLiveModel> model, OnTap onTap)
+LMQLiveDayBar::LMQLiveDayBar(const ui::Rect& frame, std::shared_ptr<LMQLiveModel> model, Events events)
     : ui::ScrollView(frame)
     , m_model(std::move(model))
-    , m_onTap(std::move(onTap))
+    , m_events(std::move(events))
 {
 }
 
@@ -51,11 +52,10 @@ void LMQLiveDayBar::didCreate()
         button->setTitleColor(bodyTextColor());
         button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
         button->setBackgroundColor(ui::Color::clear());
-        button->onTouchUpInside([weak](ui::Control& control) {
-            auto self = weak.lock();
-            if (self && self->m_onTap)
-                self->m_onTap(static_cast<std::size_t>(control.tag()));
-        });
+        button->onTouchUpInside(core::weakCall(weak, [](LMQLiveDayBar& self, ui::Control& control) {
+            if (self.m_events.dayTapped)
+                self.m_events.dayTapped(static_cast<std::size_t>(control.tag()));
+        }));
         if (day && day->current() == 1) {
             hasToday = true;
             m_selectedDay = i;

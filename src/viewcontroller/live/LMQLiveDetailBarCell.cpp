@@ -1,6 +1,7 @@
 #include "viewcontroller/live/LMQLiveDetailBarCell.h"
 
 #include "additions/UIColorAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/TextMeasure.h"
 #include "viewcontroller/live/LMQLiveDetailBarCellDelegate.h"
@@ -29,10 +30,9 @@ void LMQLiveDetailBarCell::didCreate()
     m_titleBtn->setTitleColor(bodyTextColor());
     m_titleBtn->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
     m_titleBtn->setTitleColor(selectedBlueColor(), ui::ControlState::Selected | ui::ControlState::Highlighted);
-    m_titleBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->clickItemAction(static_cast<ui::Button&>(control));
-    });
+    m_titleBtn->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQLiveDetailBarCell& self, ui::Control& control) {
+        self.clickItemAction(static_cast<ui::Button&>(control));
+    }));
     contentView()->addSubview(m_titleBtn);
 }
 

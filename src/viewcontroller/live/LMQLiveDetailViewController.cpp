@@ -52,8 +52,6 @@ void LMQLiveDetailViewController::didCreate()
     m_bills = std::make_unique<LMQLiveBillLoader>(requester(),
         LMQLiveBillLoader::Events { .billArrived = core::weakCall(weak, &LMQLiveDetailViewController::billArrived),
             .billFailed = core::weakCall(weak, &LMQLiveDetailViewController::billFailed) });
-    m_tvSwitch = LMQLiveTVSwitch::create(*this,
-        { .channelOnScreen = core::weakCall(weak, &LMQLiveDetailViewController::channelOnScreen) });
 }
 
 LMQLiveDetailViewController::~LMQLiveDetailViewController() = default;
@@ -129,13 +127,12 @@ void LMQLiveDetailViewController::viewDidLoad()
     root->addSubview(m_contextColumnView);
 
     m_dayBar = LMQLiveDayBar::create(ui::Rect { 0, height - LMQLiveDayBar::kHeight, width, LMQLiveDayBar::kHeight },
-        m_liveModel, [weak = weakSelf(this)](std::size_t day) {
-            if (auto self = weak.lock())
-                self->clickLiveDateAction(day);
-        });
+        m_liveModel,
+        { .dayTapped = core::weakCall(weakSelf(this), &LMQLiveDetailViewController::clickLiveDateAction) });
     root->addSubview(m_dayBar);
+    m_tvSwitch = LMQLiveTVSwitch::create(requester(), weakSelf(this), addProgressHUD(),
+        { .channelOnScreen = core::weakCall(weakSelf(this), &LMQLiveDetailViewController::channelOnScreen) });
     startPosition();
-    m_tvSwitch->build();
 }
 
 std::shared_ptr<UIColumnView> LMQLiveDetailViewController::makeColumnView(const ui::Rect& frame, long tag)

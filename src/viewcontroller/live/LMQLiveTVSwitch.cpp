@@ -6,18 +6,18 @@
 #include "model/LMQLiveItemModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TapGestureRecognizer.h"
+#include "platform/ui/ViewController.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
-#include "viewcontroller/shell/SPViewController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -28,16 +28,22 @@ LMQSwitchHintState g_switchHintState = LMQSwitchHintStateNone;
 
 } // namespace
 
-std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(SPViewController& screen, Events events)
+std::shared_ptr<LMQLiveTVSwitch> LMQLiveTVSwitch::create(LMQRequester& requester,
+    std::weak_ptr<ui::ViewController> page, std::shared_ptr<ui::ProgressOverlay> overlay, Questions questions)
 {
-    return adopt(new LMQLiveTVSwitch(screen, std::move(events)));
+    return adopt(new LMQLiveTVSwitch(requester, std::move(page), std::move(overlay), std::move(questions)));
 }
 
-LMQLiveTVSwitch::LMQLiveTVSwitch(SPViewController& screen, Events events)
-    : m_screen(screen)
-    , m_events(std::move(events))
+LMQLiveTVSwitch::LMQLiveTVSwitch(LMQRequester& requester, std::weak_ptr<ui::ViewController> page,
+                                 std::shared_ptr<ui::ProgressOverlay> overlay, Questions questions)
+    : m_requester(requester)
+    , m_page(std::move(page))
+    , m_questions(std::move(questions))
+    , m_overlay(std::move(overlay))
     , m_state(LMQReqStateMonitor::create())
 {
+    // Over the page while the TV switches, so the switch is not sent again.
+    m_overlay->setSquare(true);
 }
 
 LMQLiveTVSwitch::~LMQLiveTVSwitch()
@@ -49,7 +55,7 @@ LMQLiveTVSwitch::~LMQLiveTVSwitch()
 
 std::shared_ptr<LMQLiveItemModel> LMQLiveTVSwitch::channelOnScreen() const
 {
-    return m_events.channelOnScreen ? m_events.channelOnScreen() : nullptr;
+    return m_questions.channelOnScreen ? m_questions.channelOnScreen() : nullptr;
 }
 
 LMQSwitchHintState LMQLiveTVSwitch::hintState()
@@ -64,16 +70,9 @@ void LMQLiveTVSwitch::setHintState(LMQSwitchHintState state)
     g_switchHintState = state;
 }
 
-void LMQLiveTVSwitch::build()
+void LMQLiveTVSwitch::didCreate()
 {
-    buildHint();
-    // Over the page while the TV switches, so the switch is not sent again.
-    m_overlay = m_screen.addProgressHUD();
-    m_overlay->setSquare(true);
-}
-
-void LMQLiveTVSwitch::buildHint()
-{
+    Creatable::didCreate();
     const double W = screenWidth();
     const double H = screenHeight();
     const auto weak = weakSelf(this);
@@ -83,26 +82,21 @@ void LMQLiveTVSwitch::buildHint()
     auto close = ui::Button::create(ui::ButtonType::Custom, ui::Rect { W - 32, 20, 22, 22 });
     close->setIdentifier("closeHint");
     close->setImage(ui::Image::named("mine_picture_history/icon_close"));
-    close->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->closeHint();
-    });
+    close->onTouchUpInside(core::weakTarget(weak, &LMQLiveTVSwitch::closeHint));
     m_hint->addSubview(close);
     const double gestureWidth = 155 * designScale();
     auto gesture = ui::ImageView::create(ui::Rect { (W - gestureWidth) / 2, (H - 104) / 2 - 20, gestureWidth, 104 });
     gesture->setImage(ui::Image::named("guesture/guesture_1"));
     m_hint->addSubview(gesture);
-    auto tap = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->closeHint();
-    });
+    auto tap = ui::TapGestureRecognizer::create(core::weakTarget(weak, &LMQLiveTVSwitch::closeHint));
     tap->setNumberOfTapsRequired(1);
     tap->setNumberOfTouchesRequired(1);
     m_hint->addGestureRecognizer(tap);
     m_hint->setHidden(true);
-    auto page = m_screen.view();
-    page->addSubview(m_hint);
-    page->sendSubviewToBack(m_hint.get());
+    if (auto page = m_page.lock()) {
+        page->view()->addSubview(m_hint);
+        page->view()->sendSubviewToBack(m_hint.get());
+    }
 }
 
 // ---- The switch asked for ------------------------------------------------------------
@@ -113,18 +107,15 @@ void LMQLiveTVSwitch::tvButtonTapped()
         offerBoxList(true);
         return;
     }
-    const auto weak = weakSelf(this);
     if (g_switchHintState != LMQSwitchHintStateNone) {
-        core::postToOwner(weak, [](LMQLiveTVSwitch& self) { self.switchToChannel(); });
+        core::postToOwner(weakSelf(this), &LMQLiveTVSwitch::switchToChannel);
         return;
     }
-    m_screen.view()->bringSubviewToFront(m_hint.get());
+    if (auto page = m_hint->superview())
+        page->bringSubviewToFront(m_hint.get());
     m_hint->setHidden(false);
     m_hintClose.cancel();
-    m_hintClose = core::MainLoop::main().after(kHintDelay, [weak] {
-        if (auto self = weak.lock())
-            self->closeHint();
-    });
+    m_hintClose = core::postToOwnerAfter(weakSelf(this), kHintDelay, &LMQLiveTVSwitch::closeHint);
 }
 
 void LMQLiveTVSwitch::switchToChannel()
@@ -137,7 +128,8 @@ void LMQLiveTVSwitch::switchToChannel()
     g_switchHintState = LMQSwitchHintStateShown;
     m_hintClose.cancel();
     m_hint->setHidden(true);
-    m_screen.view()->sendSubviewToBack(m_hint.get());
+    if (auto page = m_hint->superview())
+        page->sendSubviewToBack(m_hint.get());
     auto channel = channelOnScreen();
     if (!channel)
         return;
@@ -161,7 +153,8 @@ void LMQLiveTVSwitch::offerBoxList(bool fromTVButton)
     // into view with a box starts it.
     if (fromTVButton)
         offer.onAccepted = [] { g_switchHintState = LMQSwitchHintStateAwaitingBox; };
-    LMQScreenKit::offerBoxList(m_screen, offer);
+    if (auto page = m_page.lock())
+        LMQScreenKit::offerBoxList(*page, offer);
 }
 
 void LMQLiveTVSwitch::screenWillAppear()
@@ -210,7 +203,7 @@ void LMQLiveTVSwitch::send()
     if (!channel)
         return;
     m_state->set(LMQReqStateRunning);
-    m_screen.requester().send(LMQTypeRemoteSwitching, Json { { "source", "live" }, { "id", channel->id() } },
+    m_requester.send(LMQTypeRemoteSwitching, Json { { "source", "live" }, { "id", channel->id() } },
         [this](const Json&) { ended(std::string()); },
         [this](const core::Error& error) {
             SK_LOG_WARN("remote/switching failed: %s", errorLogText(error).c_str());
@@ -225,11 +218,8 @@ void LMQLiveTVSwitch::ended(const std::string& failure)
     m_state->set(succeeded ? LMQReqStateDone : LMQReqStateFailed);
     m_following = succeeded;
     // The overlay stays a moment after the answer, then the failure is told.
-    m_overlayHide = core::MainLoop::main().after(kOverlayLinger, [weak = weakSelf(this), failure] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_overlay->hide(true);
+    m_overlayHide = core::postToOwnerAfter(weakSelf(this), kOverlayLinger, [failure](LMQLiveTVSwitch& self) {
+        self.m_overlay->hide(true);
         if (!failure.empty())
             LMQScreenKit::showMessage(failure);
     });

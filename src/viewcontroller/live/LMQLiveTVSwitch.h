@@ -11,10 +11,11 @@
 namespace ui {
 class ProgressOverlay;
 class View;
+class ViewController;
 }
 class LMQLiveItemModel;
 class LMQReqStateMonitor;
-class SPViewController;
+class LMQRequester;
 
 // The live channel page's "电视": asks the server to switch the linked box
 // to the channel on the page (remote/switching). The first time in a run a
@@ -27,7 +28,8 @@ class SPViewController;
 // every channel the page moves to, until a switch fails.
 //
 // The hint is identified "switchHint", its close button "closeHint"; the
-// overlay is the screen's "progress". Owned by its screen, which outlives it.
+// overlay is the page's "progress". Owned by its page, whose requester
+// outlives it.
 class LMQLiveTVSwitch : public core::Creatable<LMQLiveTVSwitch> {
 public:
     static constexpr double kHintDelay = 3.0;
@@ -38,18 +40,19 @@ public:
     static constexpr const char* kSwitchFailed = "切换失败，请稍后重试";
 
     // What the switch asks of the page.
-    struct Events {
-        // The channel the page shows (none when it shows none).
+    struct Questions {
+        // The channel the page shows (none when it shows none; none when not set).
         std::function<std::shared_ptr<LMQLiveItemModel>()> channelOnScreen;
     };
 
-    static std::shared_ptr<LMQLiveTVSwitch> create(SPViewController& screen, Events events);
+    // Made once the page's view has loaded: the hint is laid over it and the
+    // box list offered over the page; `overlay` is the page's overlay that
+    // shows while the TV switches.
+    static std::shared_ptr<LMQLiveTVSwitch> create(LMQRequester& requester, std::weak_ptr<ui::ViewController> page,
+                                                   std::shared_ptr<ui::ProgressOverlay> overlay, Questions questions);
     ~LMQLiveTVSwitch() override;
     LMQLiveTVSwitch(const LMQLiveTVSwitch&) = delete;
     LMQLiveTVSwitch& operator=(const LMQLiveTVSwitch&) = delete;
-
-    // Lays the hint and the overlay over the screen's view (once it has loaded).
-    void build();
     // "电视" was tapped on the page.
     void tvButtonTapped();
     // The page has come to rest on a channel: the TV follows it once a switch succeeded.
@@ -67,12 +70,14 @@ public:
     const std::shared_ptr<LMQReqStateMonitor>& state() const { return m_state; }
 
 protected:
-    LMQLiveTVSwitch(SPViewController& screen, Events events);
+    LMQLiveTVSwitch(LMQRequester& requester, std::weak_ptr<ui::ViewController> page,
+                    std::shared_ptr<ui::ProgressOverlay> overlay, Questions questions);
+    // Lays the hint over the page's view.
+    void didCreate() override;
 
 private:
     std::shared_ptr<LMQLiveItemModel> channelOnScreen() const;
 
-    void buildHint();
     // The switch asked for with "电视" (after the hint, or a box linked).
     void switchToChannel();
     void closeHint();
@@ -83,8 +88,9 @@ private:
     // The switch has been answered: `failure` is what to tell, empty when it succeeded.
     void ended(const std::string& failure);
 
-    SPViewController& m_screen;
-    Events m_events;
+    LMQRequester& m_requester;
+    std::weak_ptr<ui::ViewController> m_page;
+    Questions m_questions;
     std::shared_ptr<ui::View> m_hint;
     std::shared_ptr<ui::ProgressOverlay> m_overlay;
     std::shared_ptr<LMQReqStateMonitor> m_state;

@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQLiveItemModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -30,10 +31,9 @@ LMQLiveViewCell::Half LMQLiveViewCell::makeHalf(long side)
     half.button = ui::Button::create(ui::ButtonType::Custom, ui::Rect { side * W / 2, 0, W / 2, kHalfHeight });
     half.button->setTag(side);
     half.button->setBackgroundColor(ui::Color::clear());
-    half.button->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->clickLiveItemCellACtion(static_cast<ui::Button&>(control));
-    });
+    half.button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQLiveViewCell& self, ui::Control& control) {
+        self.clickLiveItemCellACtion(static_cast<ui::Button&>(control));
+    }));
 
     const ui::Rect icon { (W / 2 - 100) / 2, 20 * s, 100, 50 };
     half.iconImg = ui::ImageView::create(icon);

@@ -13,9 +13,9 @@
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -96,10 +96,7 @@ void LMQLiveViewController::viewDidLoad()
     m_ondemandView = ui::View::create(ui::Rect { 0, 93 * s, W, contentHeight - 93 * s });
     m_ondemandView->setIdentifier("filterMenu");
     m_ondemandView->setBackgroundColor(ui::Color(0, 0, 0, 0.4));
-    auto tap = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto screen = weak.lock())
-            screen->demandViewA();
-    });
+    auto tap = ui::TapGestureRecognizer::create(core::weakTarget(weak, &LMQLiveViewController::demandViewA));
     tap->setNumberOfTapsRequired(1);
     tap->setNumberOfTouchesRequired(1);
     m_ondemandView->addGestureRecognizer(tap);
@@ -117,20 +114,13 @@ void LMQLiveViewController::viewDidLoad()
     root->addSubview(m_tableView);
 
     initOtherSelect();
-    m_refreshHeader = attachRefreshHeader(m_tableView, [weak] {
-        if (auto screen = weak.lock())
-            screen->headerRereshing();
-    });
+    m_refreshHeader = attachRefreshHeader(m_tableView, core::weakTarget(weak, &LMQLiveViewController::headerRereshing));
     m_refreshHeader->setIdentifier("refresh");
     auto& center = core::NotificationCenter::defaultCenter();
-    center.addObserver(this, core::kAppDidEnterBackground, [weak](const core::Notification&) {
-        if (auto screen = weak.lock())
-            screen->launchNotification();
-    });
-    center.addObserver(this, LMQAppState::kNeedUpdateDataNotification, [weak](const core::Notification&) {
-        if (auto screen = weak.lock())
-            screen->needDataUpdate();
-    });
+    center.addObserver(this, core::kAppDidEnterBackground,
+        core::weakTarget(weak, &LMQLiveViewController::launchNotification));
+    center.addObserver(this, LMQAppState::kNeedUpdateDataNotification,
+        core::weakTarget(weak, &LMQLiveViewController::needDataUpdate));
 
     m_refreshHeader->beginRefreshing();
     m_refreshing = true;
@@ -160,10 +150,9 @@ void LMQLiveViewController::buildGroupBar(double W)
         button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
         button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected | ui::ControlState::Highlighted);
         button->setBackgroundColor(ui::Color::clear());
-        button->onTouchUpInside([weak](ui::Control& control) {
-            if (auto screen = weak.lock())
-                screen->clickMenuItemAction(static_cast<ui::Button&>(control));
-        });
+        button->onTouchUpInside(core::weakCall(weak, [](LMQLiveViewController& self, ui::Control& control) {
+            self.clickMenuItemAction(static_cast<ui::Button&>(control));
+        }));
         m_headV->addSubview(button);
         m_groupButtons.push_back(button);
     }
@@ -181,10 +170,9 @@ void LMQLiveViewController::buildGroupBar(double W)
     m_ondemandBtnBG->setBackgroundColor(ui::Color::clear());
     m_ondemandBtnBG->setImage(ui::Image::named("live/button_ondemand_upchoose1"));
     m_ondemandBtnBG->setImage(ui::Image::named("live/button_ondemand_upchoose2"), ui::ControlState::Selected);
-    m_ondemandBtnBG->onTouchUpInside([weak](ui::Control& control) {
-        if (auto screen = weak.lock())
-            screen->clickOtherMenuItemAction(static_cast<ui::Button&>(control));
-    });
+    m_ondemandBtnBG->onTouchUpInside(core::weakCall(weak, [](LMQLiveViewController& self, ui::Control& control) {
+        self.clickOtherMenuItemAction(static_cast<ui::Button&>(control));
+    }));
     m_headV->addSubview(m_ondemandBtnBG);
 
     auto line = ui::ImageView::create(ui::Rect { 0, 49, W, 0.5 });
@@ -318,12 +306,8 @@ void LMQLiveViewController::replyHandled()
 
 void LMQLiveViewController::finishLoad()
 {
-    if (m_refreshing) {
-        core::MainLoop::main().after(kSpinnerDelay, [weak = weakSelf(this)] {
-            if (auto self = weak.lock())
-                self->m_refreshHeader->endRefreshing();
-        });
-    }
+    if (m_refreshing)
+        endStripLater(weakSelf(this), m_tableView, { .after = kSpinnerDelay, .reload = false });
     m_refreshing = false;
 }
 
@@ -394,10 +378,9 @@ std::shared_ptr<ui::Button> LMQLiveViewController::makeModeIcon(const ui::Rect& 
     button->setTag(mode);
     button->setIdentifier(modeIdentifier(mode));
     button->setBackgroundColor(ui::Color::clear());
-    button->onTouchUpInside([weak = weakSelf(this)](ui::Control& control) {
-        if (auto screen = weak.lock())
-            screen->OtherBtnAction(static_cast<ui::Button&>(control));
-    });
+    button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQLiveViewController& self, ui::Control& control) {
+        self.OtherBtnAction(static_cast<ui::Button&>(control));
+    }));
     m_ondemandView->addSubview(button);
     return button;
 }

@@ -3,6 +3,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -60,10 +61,9 @@ std::shared_ptr<ui::Button> LMQMyViewCell::makeEntry(double x, long tag, std::sh
     auto button = ui::Button::create(ui::ButtonType::Custom, { x * s, 0, 111 * s, 111 * s });
     button->setTag(tag);
     const auto weak = weakSelf(this);
-    button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->clickBtnAction(static_cast<ui::Button&>(sender));
-    });
+    button->onTouchUpInside(core::weakCall(weak, [](LMQMyViewCell& self, ui::Control& sender) {
+        self.clickBtnAction(static_cast<ui::Button&>(sender));
+    }));
     contentView()->addSubview(button);
 
     icon = ui::ImageView::create(ui::Rect { 36.5 * s, 30 * s, 38 * s, 33 * s });

@@ -6,6 +6,7 @@
 #include "manager/LMQRemoteManager.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "view/LMQControlButton.h"
@@ -85,10 +86,9 @@ std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteK
     button->setImage(ui::Image::named(image));
     button->setImage(ui::Image::named(std::string(image) + "_choose"), ui::ControlState::Highlighted);
     auto weak = weakSelf(this);
-    button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->controlAction(static_cast<LMQControlButton&>(sender));
-    });
+    button->onTouchUpInside(core::weakCall(weak, [](LMQControllerViewController& self, ui::Control& sender) {
+        self.controlAction(static_cast<LMQControlButton&>(sender));
+    }));
     m_bodyView->addSubview(button);
     return button;
 }

@@ -15,6 +15,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -73,10 +74,9 @@ void LMQPlayHistoryViewController::viewDidLoad()
     link->setTitle("连接");
     link->setTitleColor(selectedBlueColor());
     link->titleLabel()->setFont(ui::Font::systemFont(15 * s));
-    link->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->syncButtonAction(static_cast<ui::Button&>(sender));
-    });
+    link->onTouchUpInside(core::weakCall(weak, [](LMQPlayHistoryViewController& self, ui::Control& sender) {
+        self.syncButtonAction(static_cast<ui::Button&>(sender));
+    }));
     m_tishiViewP->addSubview(link);
     rootView()->addSubview(m_tishiViewP);
 
@@ -85,8 +85,8 @@ void LMQPlayHistoryViewController::viewDidLoad()
     m_tableView->setBackgroundColor(ui::Color::clear());
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSectionFooterHeight(0);
-    m_tableView->setDataSource(std::static_pointer_cast<ui::TableViewDataSource>(weak.lock()));
-    m_tableView->setDelegate(std::static_pointer_cast<ui::TableViewDelegate>(weak.lock()));
+    m_tableView->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_tableView->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     rootView()->addSubview(m_tableView);
 
     layoutForLink();

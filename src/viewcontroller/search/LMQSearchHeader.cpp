@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -43,15 +44,31 @@ std::string stringField(const Json& entry, const char* name)
 std::shared_ptr<LMQSearchHeader> LMQSearchHeader::create(ui::View& root, double width,
     std::weak_ptr<ui::View> bubbleHost, Events events)
 {
-    auto header = adopt(new LMQSearchHeader(std::move(bubbleHost), std::move(events)));
-    header->build(root, width);
-    return header;
+    return adopt(new LMQSearchHeader(root, width, std::move(bubbleHost), std::move(events)));
 }
 
-LMQSearchHeader::LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, Events events)
+LMQSearchHeader::LMQSearchHeader(ui::View& root, double width, std::weak_ptr<ui::View> bubbleHost, Events events)
     : m_bubbleHost(std::move(bubbleHost))
     , m_events(std::move(events))
 {
+    build(root, width);
+}
+
+void LMQSearchHeader::didCreate()
+{
+    Creatable::didCreate();
+    const auto weak = weakSelf(this);
+    m_sourceLabel->addGestureRecognizer(
+        ui::TapGestureRecognizer::create(core::weakTarget(weak, &LMQSearchHeader::togglePicker)));
+    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(weak));
+    m_voiceBtn->onTouchUpInside(core::weakTarget(weak, [](LMQSearchHeader& self) {
+        if (self.m_events.voiceTapped)
+            self.m_events.voiceTapped();
+    }));
+    m_cancelBtn->onTouchUpInside(core::weakTarget(weak, [](LMQSearchHeader& self) {
+        if (self.m_events.cancelTapped)
+            self.m_events.cancelTapped();
+    }));
 }
 
 LMQSearchHeader::~LMQSearchHeader()
@@ -63,7 +80,6 @@ LMQSearchHeader::~LMQSearchHeader()
 void LMQSearchHeader::build(ui::View& root, double width)
 {
     const double s = designScale();
-    const auto weak = weakSelf(this);
 
     auto band = ui::View::create({ 0, 0, width, 43.5 });
     band->setBackgroundColor(shadedBackgroundColor());
@@ -79,10 +95,6 @@ void LMQSearchHeader::build(ui::View& root, double width)
     m_sourceLabel->setIdentifier("source");
     showSourceName(*LMQSearchSource::labelForIndex(0));
     m_sourceLabel->setUserInteractionEnabled(true);
-    m_sourceLabel->addGestureRecognizer(ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->togglePicker();
-    }));
     box->addSubview(m_sourceLabel);
 
     m_arrowBtn = ui::Button::create(ui::ButtonType::Custom, { 80, 5, 20, 20 });
@@ -104,33 +116,24 @@ void LMQSearchHeader::build(ui::View& root, double width)
     m_field->setAutocorrectionType(ui::TextAutocorrectionType::No);
     m_field->setAutocapitalizationType(ui::TextAutocapitalizationType::None);
     m_field->setClearButtonMode(ui::TextFieldViewMode::WhileEditing);
-    m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(weakSelf(this)));
     box->addSubview(m_field);
 
-    auto voice = ui::Button::create(ui::ButtonType::Custom, { 223 * s, 0, 30, 30 });
-    voice->setIdentifier("voice");
-    voice->setImage(ui::Image::named("home/icon_voice"));
-    voice->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock(); self && self->m_events.voiceTapped)
-            self->m_events.voiceTapped();
-    });
-    box->addSubview(voice);
+    m_voiceBtn = ui::Button::create(ui::ButtonType::Custom, { 223 * s, 0, 30, 30 });
+    m_voiceBtn->setIdentifier("voice");
+    m_voiceBtn->setImage(ui::Image::named("home/icon_voice"));
+    box->addSubview(m_voiceBtn);
 
     auto line = ui::ImageView::create(ui::Image::named("home/image_line"));
     line->setFrame({ 0, 43.5, width, 0.5 });
     root.addSubview(line);
 
-    auto cancel = ui::Button::create(ui::ButtonType::Custom, { width - 50, 6.75, 40, 30 });
-    cancel->setIdentifier("cancel");
-    cancel->setTitle("取消");
-    cancel->titleLabel()->setFont(ui::Font::systemFont(16));
-    cancel->setTitleColor(secondaryTextColor());
-    cancel->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
-    cancel->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock(); self && self->m_events.cancelTapped)
-            self->m_events.cancelTapped();
-    });
-    root.addSubview(cancel);
+    m_cancelBtn = ui::Button::create(ui::ButtonType::Custom, { width - 50, 6.75, 40, 30 });
+    m_cancelBtn->setIdentifier("cancel");
+    m_cancelBtn->setTitle("取消");
+    m_cancelBtn->titleLabel()->setFont(ui::Font::systemFont(16));
+    m_cancelBtn->setTitleColor(secondaryTextColor());
+    m_cancelBtn->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
+    root.addSubview(m_cancelBtn);
 }
 
 // ---- The chosen source ------------------------------------------------------
@@ -196,21 +199,18 @@ void LMQSearchHeader::togglePicker()
     m_popoverView->setSelectColor(pickerChosenColor());
 
     const auto weak = weakSelf(this);
-    m_popoverView->setSelectRowAtIndex([weak, titles](std::int64_t row, const std::any& data) {
-        auto self = weak.lock();
-        if (!self || row < 0 || static_cast<std::size_t>(row) >= titles.size())
-            return;
-        const auto* source = std::any_cast<std::string>(&data);
-        if (auto index = LMQSearchSource::indexOfSource(source ? *source : std::string(), true))
-            self->m_chosenIndex = *index;
-        self->showSourceName(titles[static_cast<std::size_t>(row)]);
-        if (self->m_events.sourcePicked)
-            self->m_events.sourcePicked();
-    });
-    m_popoverView->setFinish([weak] {
-        if (auto self = weak.lock())
-            self->closePicker();
-    });
+    m_popoverView->setSelectRowAtIndex(core::weakCall(weak,
+        [titles](LMQSearchHeader& self, std::int64_t row, const std::any& data) {
+            if (row < 0 || static_cast<std::size_t>(row) >= titles.size())
+                return;
+            const auto* source = std::any_cast<std::string>(&data);
+            if (auto index = LMQSearchSource::indexOfSource(source ? *source : std::string(), true))
+                self.m_chosenIndex = *index;
+            self.showSourceName(titles[static_cast<std::size_t>(row)]);
+            if (self.m_events.sourcePicked)
+                self.m_events.sourcePicked();
+        }));
+    m_popoverView->setFinish(core::weakTarget(weak, &LMQSearchHeader::closePicker));
     m_popoverView->show();
 }
 

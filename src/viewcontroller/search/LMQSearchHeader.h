@@ -81,7 +81,9 @@ public:
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
 protected:
-    LMQSearchHeader(std::weak_ptr<ui::View> bubbleHost, Events events);
+    // Lays the views into `root`; didCreate wires them to the header.
+    LMQSearchHeader(ui::View& root, double width, std::weak_ptr<ui::View> bubbleHost, Events events);
+    void didCreate() override;
 
 private:
     void build(ui::View& root, double width);
@@ -95,6 +97,8 @@ private:
     std::shared_ptr<ui::Label> m_sourceLabel;
     std::shared_ptr<ui::Button> m_arrowBtn;
     std::shared_ptr<ui::TextField> m_field;
+    std::shared_ptr<ui::Button> m_voiceBtn;
+    std::shared_ptr<ui::Button> m_cancelBtn;
     std::shared_ptr<ui::PopTipView> m_popTipView;
     std::shared_ptr<PopoverView> m_popoverView;
 };

@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "viewcontroller/search/LMQSearchHistoryCellDelegate.h"
@@ -36,10 +37,9 @@ std::shared_ptr<ui::Button> LMQSearchHistoryCell::entryButton(double x, long col
     button->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Left);
     button->setTag(column);
     auto weak = weakSelf(this);
-    button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->clickItemAction(static_cast<ui::Button&>(sender));
-    });
+    button->onTouchUpInside(core::weakCall(weak, [](LMQSearchHistoryCell& self, ui::Control& sender) {
+        self.clickItemAction(static_cast<ui::Button&>(sender));
+    }));
     addSubview(button);
     return button;
 }

@@ -5,6 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQDBManager.h"
 #include "platform/core/Device.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
@@ -39,14 +40,22 @@ std::shared_ptr<ui::ImageView> shortLine(const ui::Rect& frame)
 
 std::shared_ptr<LMQSearchHistoryPanel> LMQSearchHistoryPanel::create(const ui::Rect& frame, Events events)
 {
-    auto panel = adopt(new LMQSearchHistoryPanel(std::move(events)));
-    panel->build(frame);
-    return panel;
+    return adopt(new LMQSearchHistoryPanel(frame, std::move(events)));
 }
 
-LMQSearchHistoryPanel::LMQSearchHistoryPanel(Events events)
+LMQSearchHistoryPanel::LMQSearchHistoryPanel(const ui::Rect& frame, Events events)
     : m_events(std::move(events))
 {
+    build(frame);
+}
+
+void LMQSearchHistoryPanel::didCreate()
+{
+    Creatable::didCreate();
+    const auto weak = weakSelf(this);
+    m_clearButton->onTouchUpInside(core::weakTarget(weak, &LMQSearchHistoryPanel::clear));
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
 }
 
 void LMQSearchHistoryPanel::build(const ui::Rect& frame)
@@ -62,15 +71,10 @@ void LMQSearchHistoryPanel::build(const ui::Rect& frame)
     m_pane->setCornerRadius(2);
     m_pane->setHidden(true);
 
-    const auto weak = weakSelf(this);
-    auto clearButton = ui::Button::create(ui::ButtonType::Custom);
-    clearButton->setIdentifier("clearHistory");
-    clearButton->setTitle("清除搜索历史");
-    clearButton->setTitleColor(selectedBlueColor());
-    clearButton->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->clear();
-    });
+    m_clearButton = ui::Button::create(ui::ButtonType::Custom);
+    m_clearButton->setIdentifier("clearHistory");
+    m_clearButton->setTitle("清除搜索历史");
+    m_clearButton->setTitleColor(selectedBlueColor());
 
     const bool small = isSmallScreen();
     const bool banded = small || (isFourInchScreen() && core::Device::systemVersionNumber() >= 9.0);
@@ -78,27 +82,25 @@ void LMQSearchHistoryPanel::build(const ui::Rect& frame)
     if (banded) {
         const double fontSize = small ? 15 : 18;
         m_pane->addSubview(makeLabel({ 10, 0, 80, 29 }, "搜索历史", { .fontSize = fontSize, .color = ui::Color::black() }));
-        clearButton->setFrame({ paneW - 160, 0, 150, 29 });
-        clearButton->titleLabel()->setFont(ui::Font::systemFont(fontSize));
-        clearButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
+        m_clearButton->setFrame({ paneW - 160, 0, 150, 29 });
+        m_clearButton->titleLabel()->setFont(ui::Font::systemFont(fontSize));
+        m_clearButton->setContentHorizontalAlignment(ui::ContentHorizontalAlignment::Right);
         m_pane->addSubview(shortLine({ 0, 29, paneW, 1 }));
     } else {
         m_pane->addSubview(makeLabel({ 10 * s, 0, 200 * s, 29 * s }, "搜索历史", { .fontSize = 18, .color = ui::Color::black() }));
-        clearButton->setFrame({ 0, paneH - 29, paneW, 29 });
-        clearButton->titleLabel()->setFont(ui::Font::systemFont(18));
+        m_clearButton->setFrame({ 0, paneH - 29, paneW, 29 });
+        m_clearButton->titleLabel()->setFont(ui::Font::systemFont(18));
         m_pane->addSubview(shortLine({ 10, 29, paneW - 20, 1 }));
         m_pane->addSubview(shortLine({ 10, paneH - 30, paneW - 20, 1 }));
         tableBottom = paneH - 60;
     }
-    m_pane->addSubview(clearButton);
+    m_pane->addSubview(m_clearButton);
 
     m_table = ui::TableView::create({ 0, 30, paneW, tableBottom - 30 });
     m_table->setIdentifier("historyList");
     m_table->setBounces(false);
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
-    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     m_pane->addSubview(m_table);
 }
 

@@ -62,7 +62,9 @@ public:
     void clickHistoryCell(long row, long col) override;
 
 protected:
-    explicit LMQSearchHistoryPanel(Events events);
+    // Lays out the pane; didCreate wires it to the panel.
+    LMQSearchHistoryPanel(const ui::Rect& frame, Events events);
+    void didCreate() override;
 
 private:
     void build(const ui::Rect& frame);
@@ -72,4 +74,5 @@ private:
     std::vector<Entry> m_entries;
     std::shared_ptr<ui::View> m_pane;
     std::shared_ptr<ui::TableView> m_table;
+    std::shared_ptr<ui::Button> m_clearButton;
 };

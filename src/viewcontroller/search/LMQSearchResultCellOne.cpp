@@ -3,6 +3,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -32,10 +33,9 @@ void LMQSearchResultCellOne::didCreate()
 
     auto background = ui::Button::create(ui::ButtonType::Custom, { 0, 0, w, 159 });
     auto weak = weakSelf(this);
-    background->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BGAction(static_cast<ui::Button&>(sender));
-    });
+    background->onTouchUpInside(core::weakCall(weak, [](LMQSearchResultCellOne& self, ui::Control& sender) {
+        self.BGAction(static_cast<ui::Button&>(sender));
+    }));
     addSubview(background);
 
     m_imgView = ui::ImageView::create({ 10, 16, 96, 128 });

@@ -1,6 +1,7 @@
 #include "viewcontroller/search/LMQSearchResultCellThree.h"
 
 #include "additions/UILabelAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -33,10 +34,10 @@ void LMQSearchResultCellThree::didCreate()
         tile.poster->setClipsToBounds(true);
         tile.poster->setUserInteractionEnabled(true);
         tile.poster->setTag(i);
-        auto tap = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-            if (auto self = weak.lock())
-                self->clickAction(static_cast<ui::TapGestureRecognizer&>(recognizer));
-        });
+        auto tap = ui::TapGestureRecognizer::create(
+            core::weakCall(weak, [](LMQSearchResultCellThree& self, ui::GestureRecognizer& recognizer) {
+                self.clickAction(static_cast<ui::TapGestureRecognizer&>(recognizer));
+            }));
         tile.poster->addGestureRecognizer(tap);
         tile.item->addSubview(tile.poster);
 

@@ -3,6 +3,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -28,10 +29,9 @@ void LMQSearchResultCellTwo::didCreate()
 
     auto background = ui::Button::create(ui::ButtonType::Custom, { 0, 0, w, 69 });
     auto weak = weakSelf(this);
-    background->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BGAction(static_cast<ui::Button&>(sender));
-    });
+    background->onTouchUpInside(core::weakCall(weak, [](LMQSearchResultCellTwo& self, ui::Control& sender) {
+        self.BGAction(static_cast<ui::Button&>(sender));
+    }));
     addSubview(background);
 
     auto iconBox = ui::View::create({ 20, 1, kIconBox, kIconBox });

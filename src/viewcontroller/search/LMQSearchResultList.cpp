@@ -5,6 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQSearchModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -57,15 +58,27 @@ std::shared_ptr<Cell> resultRow(ui::TableView& tableView, const char* identifier
 
 std::shared_ptr<LMQSearchResultList> LMQSearchResultList::create(const ui::Rect& frame, Events events)
 {
-    auto list = adopt(new LMQSearchResultList(std::move(events)));
-    list->build(frame);
-    return list;
+    return adopt(new LMQSearchResultList(frame, std::move(events)));
 }
 
-LMQSearchResultList::LMQSearchResultList(Events events)
+LMQSearchResultList::LMQSearchResultList(const ui::Rect& frame, Events events)
     : m_events(std::move(events))
     , m_resultOffset(isSmallScreen() ? 80 : 100)
 {
+    build(frame);
+}
+
+void LMQSearchResultList::didCreate()
+{
+    Creatable::didCreate();
+    const auto weak = weakSelf(this);
+    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
+    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
+    m_footer = attachLoadMoreFooter(m_table, core::weakTarget(weak, [](LMQSearchResultList& self) {
+        if (self.m_events.morePulled)
+            self.m_events.morePulled();
+    }));
+    m_footer->setIdentifier("loadMore");
 }
 
 void LMQSearchResultList::build(const ui::Rect& frame)
@@ -92,16 +105,7 @@ void LMQSearchResultList::build(const ui::Rect& frame)
     m_table->setIdentifier("resultList");
     m_table->setBackgroundColor(ui::Color::clear());
     m_table->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
-    const auto weak = weakSelf(this);
-    m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
-    m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     m_pane->addSubview(m_table);
-
-    m_footer = attachLoadMoreFooter(m_table, [weak] {
-        if (auto self = weak.lock(); self && self->m_events.loadMoreHits)
-            self->m_events.loadMoreHits();
-    });
-    m_footer->setIdentifier("loadMore");
 }
 
 // ---- Layouts ----------------------------------------------------------------
@@ -204,13 +208,13 @@ std::shared_ptr<ui::TableViewCell> LMQSearchResultList::cellForRow(ui::TableView
         cell->setTag(row);
         if (auto item = itemAt(static_cast<std::size_t>(row))) {
             cell->iconImg()->setFrame({ 0, 0, LMQSearchResultCellTwo::kIconBox, LMQSearchResultCellTwo::kIconBox });
-            std::weak_ptr<LMQSearchResultCellTwo> weakCell = cell;
             loadPoster(cell->iconImg(), item->image(), "LMQSearchResultCellTwo",
-                [weakCell](const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
-                    auto fitted = weakCell.lock();
-                    if (fitted && image && !error)
-                        fitted->fitIcon(*image);
-                });
+                core::weakCall(std::weak_ptr<LMQSearchResultCellTwo>(cell),
+                    [](LMQSearchResultCellTwo& fitted, const std::shared_ptr<ui::Image>& image,
+                        const std::optional<core::Error>& error) {
+                        if (image && !error)
+                            fitted.fitIcon(*image);
+                    }));
             cell->titleLabel()->setText(item->title());
             cell->nameLabel()->setText(item->current());
         } else {
@@ -259,6 +263,6 @@ void LMQSearchResultList::clickCell(long row, long col)
         }
         page = LMQSearchHitPage::programmePage(*item, false);
     }
-    if (page && m_events.openHitPage)
-        m_events.openHitPage(page);
+    if (page && m_events.hitChosen)
+        m_events.hitChosen(page);
 }

@@ -25,8 +25,8 @@ class LMQSearchModel;
 // The search screen's result pane: a message line, the heading "为你推荐"
 // above a divider, and the table of hits with its load-more footer. The hits
 // show as poster rows (on-demand titles), channel rows or rows of three tiles
-// (recommendations, and what a failure leaves); a tap opens the hit's page
-// through the screen (Events). The message line is at the result offset R (80 on a
+// (recommendations, and what a failure leaves); a tap hands the hit's page
+// to the screen to open (Events). The message line is at the result offset R (80 on a
 // 3.5-inch screen, else 100) and the table below 2R + 60 while a message
 // shows, or over the whole pane.
 //
@@ -39,10 +39,10 @@ class LMQSearchResultList : public ui::TableViewDataSource,
 public:
     // What the search screen hears of the list.
     struct Events {
-        // The page of the hit tapped, to be opened over the list.
-        std::function<void(const std::shared_ptr<ui::ViewController>& page)> openHitPage;
+        // A hit was tapped: its page, to be opened over the list.
+        std::function<void(const std::shared_ptr<ui::ViewController>& page)> hitChosen;
         // The load-more footer was pulled.
-        std::function<void()> loadMoreHits;
+        std::function<void()> morePulled;
     };
 
     // The pane, hidden, over `frame` of the screen.
@@ -74,7 +74,9 @@ public:
     void clickCell(long row, long col) override;
 
 protected:
-    explicit LMQSearchResultList(Events events);
+    // Lays out the pane; didCreate wires it to the list.
+    LMQSearchResultList(const ui::Rect& frame, Events events);
+    void didCreate() override;
 
 private:
     void build(const ui::Rect& frame);

@@ -107,15 +107,12 @@ void LMQSearchViewController::viewDidLoad()
     m_audioMaxBtn = ui::Button::create(ui::ButtonType::Custom, { (rootW - 48) / 2, rootH - 32, 48, 32 });
     m_audioMaxBtn->setIdentifier("voiceBig");
     m_audioMaxBtn->setImage(ui::Image::named("search/icon_voicebig"));
-    m_audioMaxBtn->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->voiceTapped();
-    });
+    m_audioMaxBtn->onTouchUpInside(core::weakTarget(weak, &LMQSearchViewController::voiceTapped));
     rootView()->addSubview(m_audioMaxBtn);
 
     m_results = LMQSearchResultList::create({ 0, 44, rootW, rootH - 44 },
-        { .openHitPage = core::weakCall(weak, &LMQSearchViewController::openHitPage),
-            .loadMoreHits = core::weakCall(weak, &LMQSearchViewController::loadMoreHits) });
+        { .hitChosen = core::weakCall(weak, &LMQSearchViewController::hitChosen),
+            .morePulled = core::weakCall(weak, &LMQSearchViewController::morePulled) });
     rootView()->addSubview(m_results->pane());
 
     m_progressHUD = addProgressHUD();
@@ -124,16 +121,16 @@ void LMQSearchViewController::viewDidLoad()
         showPreset();
 
     auto& center = core::NotificationCenter::defaultCenter();
-    center.addObserver(this, core::kKeyboardWillChangeFrame, [weak](const core::Notification& note) {
-        auto self = weak.lock();
-        if (!self || !note.userInfo)
-            return;
-        const auto& end = (*note.userInfo)["endFrame"];
-        if (!end.is_object() || !end["y"].is_number())
-            return;
-        const ui::Point top = self->rootView()->convertPointFromView({ 0, end["y"].get<double>() }, nullptr);
-        self->keyboardWillShow(top.y);
-    });
+    center.addObserver(this, core::kKeyboardWillChangeFrame,
+        core::weakCall(weak, [](LMQSearchViewController& self, const core::Notification& note) {
+            if (!note.userInfo)
+                return;
+            const auto& end = (*note.userInfo)["endFrame"];
+            if (!end.is_object() || !end["y"].is_number())
+                return;
+            const ui::Point top = self.rootView()->convertPointFromView({ 0, end["y"].get<double>() }, nullptr);
+            self.keyboardWillShow(top.y);
+        }));
     // The big voice button stays where the keyboard put it.
     center.addObserver(this, core::kKeyboardWillHide, [](const core::Notification&) { });
 }
@@ -244,7 +241,7 @@ void LMQSearchViewController::sourcePicked()
 
 void LMQSearchViewController::voiceTapped()
 {
-    LMQSearchOpener::openVoice(*this, std::static_pointer_cast<LMQVoiceViewControllerDelegate>(weakSelf(this).lock()));
+    LMQSearchOpener::openVoice(*this, weakSelf(this).lock());
 }
 
 void LMQSearchViewController::cancelTapped()
@@ -320,7 +317,7 @@ void LMQSearchViewController::searchFailed(LMQReqState state)
     m_progressHUD->hide(true);
 }
 
-void LMQSearchViewController::loadMoreHits()
+void LMQSearchViewController::morePulled()
 {
     m_requests->nextPage(m_header->chosenSource());
 }
@@ -341,7 +338,7 @@ void LMQSearchViewController::openOnlyHit()
     core::postToOwner(weakSelf(this), [](LMQSearchViewController& self) { self.m_results->clickCell(0, 0); });
 }
 
-void LMQSearchViewController::openHitPage(const std::shared_ptr<ui::ViewController>& page)
+void LMQSearchViewController::hitChosen(const std::shared_ptr<ui::ViewController>& page)
 {
     if (auto navigation = navigationController())
         navigation->pushViewController(page, true);

@@ -81,8 +81,8 @@ private:
     void searchPageFailed(LMQReqState state);
     void searchFailed(LMQReqState state);
     // The result list's
-    void openHitPage(const std::shared_ptr<ui::ViewController>& page);
-    void loadMoreHits();
+    void hitChosen(const std::shared_ptr<ui::ViewController>& page);
+    void morePulled();
 
     void applyPreset(std::shared_ptr<LMQSearchModel> model, const std::string& source, const std::string& text);
     void showPreset();

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/SpeechRecognizer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -128,14 +129,12 @@ void LMQVoiceViewController::viewDidLoad()
     m_voiceBtn = ui::Button::create(ui::ButtonType::Custom, { (w - 90) / 2, h - 150, 90, 90 });
     m_voiceBtn->setImage(ui::Image::named(kIdleImage));
     m_voiceBtn->setIdentifier("listen");
-    m_voiceBtn->onTouchDown([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->voiceBeginBtnAction(static_cast<ui::Button&>(sender));
-    });
-    m_voiceBtn->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->voiceBtnAction(static_cast<ui::Button&>(sender));
-    });
+    m_voiceBtn->onTouchDown(core::weakCall(weak, [](LMQVoiceViewController& self, ui::Control& sender) {
+        self.voiceBeginBtnAction(static_cast<ui::Button&>(sender));
+    }));
+    m_voiceBtn->onTouchUpInside(core::weakCall(weak, [](LMQVoiceViewController& self, ui::Control& sender) {
+        self.voiceBtnAction(static_cast<ui::Button&>(sender));
+    }));
     rootView()->addSubview(m_voiceBtn);
 
     m_animationImgV = ui::ImageView::create({ 0, 0, 90, 90 });
@@ -147,10 +146,9 @@ void LMQVoiceViewController::viewDidLoad()
     auto close = ui::Button::create(ui::ButtonType::Custom, { w - 60, h - 50, 50, 50 });
     close->setImage(ui::Image::named("voice_search/voice_search_close"));
     close->setIdentifier("close");
-    close->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->closeBtnAction(static_cast<ui::Button&>(sender));
-    });
+    close->onTouchUpInside(core::weakCall(weak, [](LMQVoiceViewController& self, ui::Control& sender) {
+        self.closeBtnAction(static_cast<ui::Button&>(sender));
+    }));
     rootView()->addSubview(close);
 
     m_halo = ui::PulsingHalo::create();
@@ -385,15 +383,12 @@ void LMQVoiceViewController::handOver(const std::string& keyword)
     auto model = m_searchModel;
     auto first = model->list().at(0);
     const std::string source = first ? first->source() : std::string();
-    std::weak_ptr<LMQVoiceViewControllerDelegate> delegate = m_delegate;
     // The delegate hears of it once this screen has gone.
-    dismissViewController(false, [delegate, model, source, keyword] {
-        auto opener = delegate.lock();
-        if (!opener)
-            return;
-        if (!opener->jumpToSearchVC(model, source, keyword))
-            opener->searchVCData(model, source, keyword);
-    });
+    dismissViewController(false,
+        core::weakCall(m_delegate, [model, source, keyword](LMQVoiceViewControllerDelegate& opener) {
+            if (!opener.jumpToSearchVC(model, source, keyword))
+                opener.searchVCData(model, source, keyword);
+        }));
 }
 
 // ---- Closing ----------------------------------------------------------------

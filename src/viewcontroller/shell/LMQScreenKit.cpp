@@ -27,10 +27,11 @@ std::function<void()> whileThere(ui::ViewController& screen, std::function<void(
 void LMQScreenKit::presentBoxList(ui::ViewController& from, ui::ModalTransitionStyle style,
                                   std::function<void()> onLinked, bool closesWhenLinked)
 {
-    auto boxes = LMQBoxViewController::create();
-    boxes->setIsCallBack(closesWhenLinked);
+    LMQBoxViewController::Events events;
     if (closesWhenLinked)
-        boxes->setOnLinked(whileThere(from, std::move(onLinked)));
+        events.closedOnLink = whileThere(from, std::move(onLinked));
+    auto boxes = LMQBoxViewController::create(std::move(events));
+    boxes->setIsCallBack(closesWhenLinked);
     boxes->setModalTransitionStyle(style);
     from.presentViewController(boxes, true);
 }

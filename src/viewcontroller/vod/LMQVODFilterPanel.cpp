@@ -7,6 +7,7 @@
 #include "model/LMQConditionListModel.h"
 #include "model/LMQConditionModel.h"
 #include "model/LMQOrdersModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -19,13 +20,14 @@
 
 #include <charconv>
 
-std::shared_ptr<LMQVODFilterPanel> LMQVODFilterPanel::create(const ui::Rect& frame)
+std::shared_ptr<LMQVODFilterPanel> LMQVODFilterPanel::create(const ui::Rect& frame, Events events)
 {
-    return adopt(new LMQVODFilterPanel(frame));
+    return adopt(new LMQVODFilterPanel(frame, std::move(events)));
 }
 
-LMQVODFilterPanel::LMQVODFilterPanel(const ui::Rect& frame)
+LMQVODFilterPanel::LMQVODFilterPanel(const ui::Rect& frame, Events events)
     : ui::View(frame)
+    , m_events(std::move(events))
 {
 }
 
@@ -121,10 +123,9 @@ void LMQVODFilterPanel::addRow(const std::string& field, const std::vector<std::
         button->setId(id);
         button->setName(name);
         button->setField(field);
-        button->onTouchUpInside([weak](ui::Control& sender) {
-            if (auto self = weak.lock())
-                self->choose(static_cast<LMQConditionButton&>(sender));
-        });
+        button->onTouchUpInside(core::weakCall(weak, [](LMQVODFilterPanel& self, ui::Control& sender) {
+            self.choose(static_cast<LMQConditionButton&>(sender));
+        }));
         if (row.buttons.empty()) {
             button->setSelected(true);
             m_chosen.push_back({ field, id, name });
@@ -153,8 +154,8 @@ void LMQVODFilterPanel::choose(LMQConditionButton& sender)
     }
     chosen->id = sender.id();
     chosen->name = sender.name();
-    if (m_onChoice)
-        m_onChoice();
+    if (m_events.choiceChanged)
+        m_events.choiceChanged();
 }
 
 LMQVODFilterPanel::Selection* LMQVODFilterPanel::selectionFor(const std::string& field)

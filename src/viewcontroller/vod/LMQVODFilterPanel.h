@@ -16,7 +16,7 @@ class LMQConditionButton;
 // The filter panel of a category's title list: a row of values for each of
 // the category's condition rows and, when it has sort orders, a row "排序:"
 // of them, each row scrolling sideways over a separator. The first value of
-// each row starts chosen; choosing another calls the panel's choice callback.
+// each row starts chosen; choosing another tells the list (Events).
 // The choices make the request's "conditions" and "order".
 //
 // Identifier: "filterPanel".
@@ -24,10 +24,13 @@ class LMQVODFilterPanel : public ui::View {
 public:
     static constexpr double kRowHeight = 40;
 
-    static std::shared_ptr<LMQVODFilterPanel> create(const ui::Rect& frame);
+    // What the title list hears of its panel.
+    struct Events {
+        // A value other than the chosen one of its row was chosen.
+        std::function<void()> choiceChanged;
+    };
 
-    // Called after a value other than the chosen one was chosen.
-    void setOnChoice(std::function<void()> onChoice) { m_onChoice = std::move(onChoice); }
+    static std::shared_ptr<LMQVODFilterPanel> create(const ui::Rect& frame, Events events);
 
     // A category opens: its rows are to be built again and only its first
     // sort order (from `model`, when it has one) is chosen.
@@ -49,7 +52,7 @@ public:
     std::vector<std::shared_ptr<LMQConditionButton>> conditionButtons(const std::string& field) const;
 
 protected:
-    explicit LMQVODFilterPanel(const ui::Rect& frame);
+    LMQVODFilterPanel(const ui::Rect& frame, Events events);
     void didCreate() override;
 
 private:
@@ -69,7 +72,7 @@ private:
     void choose(LMQConditionButton& sender);
     Selection* selectionFor(const std::string& field);
 
-    std::function<void()> m_onChoice;
+    Events m_events;
     bool m_built { false };
     std::vector<ConditionRow> m_rows;
     std::vector<Selection> m_chosen;

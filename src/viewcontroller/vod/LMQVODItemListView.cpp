@@ -15,7 +15,7 @@
 #include "model/LMQLink.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -81,11 +81,8 @@ void LMQVODItemListView::didCreate()
     setBackgroundColor(backgroundGreyColor());
     addHeader(w);
 
-    m_conditionView = LMQVODFilterPanel::create({ 0, kHeaderHeight, w, 0 });
-    m_conditionView->setOnChoice([weak] {
-        if (auto self = weak.lock())
-            self->conditionChosen();
-    });
+    m_conditionView = LMQVODFilterPanel::create({ 0, kHeaderHeight, w, 0 },
+        { .choiceChanged = core::weakCall(weak, &LMQVODItemListView::conditionChosen) });
 
     m_tableView = ui::TableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight });
     m_tableView->setIdentifier("titles");
@@ -109,10 +106,7 @@ void LMQVODItemListView::addHeader(double w)
     auto back = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
     back->setIdentifier("categoryBack");
     back->setImage(ui::Image::named("details/icon_left-arrow"));
-    back->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->BackAction();
-    });
+    back->onTouchUpInside(core::weakTarget(weak, &LMQVODItemListView::BackAction));
     bar->addSubview(back);
 
     m_titleLabel = makeLabel({ (w - 100) / 2, 7, 100, 30 }, {},
@@ -124,10 +118,7 @@ void LMQVODItemListView::addHeader(double w)
     m_ondemandBtnBG->setIdentifier("filter");
     m_ondemandBtnBG->setBackgroundColor(ui::Color::clear());
     m_ondemandBtnBG->setTag(0);
-    m_ondemandBtnBG->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->OndemandBtnBGAction();
-    });
+    m_ondemandBtnBG->onTouchUpInside(core::weakTarget(weak, &LMQVODItemListView::OndemandBtnBGAction));
     m_ondemandLabel = makeLabel({ 0, 0, 40, 30 }, "筛选", { .alignment = ui::TextAlignment::Center });
     m_ondemandBtnBG->addSubview(m_ondemandLabel);
     m_ondemandImgV = ui::ImageView::create(ui::Rect { 40, 0, 24, 30 });
@@ -140,10 +131,7 @@ void LMQVODItemListView::addHeader(double w)
     auto search = ui::Button::create(ui::ButtonType::Custom, { w - 40, 2, 40, 40 });
     search->setIdentifier("categorySearch");
     search->setImage(ui::Image::named("live/icon_tvsearch"));
-    search->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->SearchBtnAction();
-    });
+    search->onTouchUpInside(core::weakTarget(weak, &LMQVODItemListView::SearchBtnAction));
     bar->addSubview(search);
 }
 
@@ -191,14 +179,8 @@ void LMQVODItemListView::initPara(const std::shared_ptr<LMQItemDataModel>& categ
 void LMQVODItemListView::setupRefresh()
 {
     const auto weak = weakSelf(this);
-    auto header = attachRefreshHeader(m_tableView, [weak] {
-        if (auto self = weak.lock())
-            self->headerRereshing();
-    });
-    attachLoadMoreFooter(m_tableView, [weak] {
-        if (auto self = weak.lock())
-            self->footerRereshing();
-    });
+    auto header = attachRefreshHeader(m_tableView, core::weakTarget(weak, &LMQVODItemListView::headerRereshing));
+    attachLoadMoreFooter(m_tableView, core::weakTarget(weak, &LMQVODItemListView::footerRereshing));
     if (header)
         header->beginRefreshing();
     headerRereshing();
@@ -303,17 +285,9 @@ void LMQVODItemListView::handleFailure(int reqType)
 
 void LMQVODItemListView::endRefreshingLater(int refreshKind)
 {
-    const auto weak = weakSelf(this);
     std::erase_if(m_stripEnds, [](const core::DelayedCall& end) { return !end.isPending(); });
-    m_stripEnds.push_back(core::MainLoop::main().after(kListRefreshDelay, [weak, refreshKind] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_tableView->reloadData();
-        auto strip = refreshKind == RefreshHeader ? self->refreshHeader() : self->refreshFooter();
-        if (strip)
-            strip->endRefreshing();
-    }));
+    const auto edge = refreshKind == RefreshHeader ? ui::RefreshControl::Edge::Top : ui::RefreshControl::Edge::Bottom;
+    m_stripEnds.push_back(endStripLater(weakSelf(this), m_tableView, { .after = kListRefreshDelay, .edge = edge }));
 }
 
 // ---- The filter panel ----------------------------------------------------------------
@@ -329,20 +303,17 @@ void LMQVODItemListView::OndemandBtnBGAction()
         return;
     }
     const bool open = m_ondemandBtnBG->tag() == 0;
-    const auto weak = weakSelf(this);
-    ui::Animation::animate(ui::Animation::kDefaultDuration, [weak, open] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (open && !self->m_conditionView->isBuilt()) {
-            self->m_conditionView->build(self->m_cateModel);
-            if (!self->m_conditionView->superview())
-                self->addSubview(self->m_conditionView);
-            self->bringSubviewToFront(self->m_conditionView.get());
+    // The changes run at once, within this call.
+    ui::Animation::animate(ui::Animation::kDefaultDuration, [this, open] {
+        if (open && !m_conditionView->isBuilt()) {
+            m_conditionView->build(m_cateModel);
+            if (!m_conditionView->superview())
+                addSubview(m_conditionView);
+            bringSubviewToFront(m_conditionView.get());
         }
-        self->m_conditionView->setHidden(!open);
-        self->setFilterButtonOpen(open);
-        self->layoutTable();
+        m_conditionView->setHidden(!open);
+        setFilterButtonOpen(open);
+        layoutTable();
     });
     m_tableView->reloadData();
 }

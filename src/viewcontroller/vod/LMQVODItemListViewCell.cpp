@@ -5,6 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQCateItemModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -43,10 +44,8 @@ void LMQVODItemListViewCell::didCreate()
         t.imgBG = ui::ImageView::create(ui::Rect { 0, 0, 96 * s, 128 * s });
         t.imgBG->setClipsToBounds(true);
         // The whole tile, poster and title, takes the tap.
-        t.itemBG->addGestureRecognizer(ui::TapGestureRecognizer::create([weak, n](ui::GestureRecognizer&) {
-            if (auto self = weak.lock())
-                self->clickAction(n);
-        }));
+        t.itemBG->addGestureRecognizer(ui::TapGestureRecognizer::create(
+            core::weakTarget(weak, [n](LMQVODItemListViewCell& self) { self.clickAction(n); })));
         t.itemBG->addSubview(t.imgBG);
 
         t.subImgBG = ui::ImageView::create(ui::Image::named("on_demand/image_poster_mine"));

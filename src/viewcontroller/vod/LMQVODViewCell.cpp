@@ -6,6 +6,7 @@
 #include "model/LMQItemDataModel.h"
 #include "model/LMQItemModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -97,10 +98,9 @@ void LMQVODViewCell::addTile(const std::shared_ptr<LMQItemDataModel>& item, std:
     auto tile = ui::Button::create(ui::ButtonType::Custom, { x, 0, width, kTileHeight });
     tile->setTag(static_cast<long>(index));
     const auto weak = weakSelf(this);
-    tile->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->clickAction(static_cast<ui::Button&>(sender));
-    });
+    tile->onTouchUpInside(core::weakCall(weak, [](LMQVODViewCell& self, ui::Control& sender) {
+        self.clickAction(static_cast<ui::Button&>(sender));
+    }));
 
     auto icon = ui::ImageView::create(ui::Rect { (width - 49) / 2, 14.5, 49, 36 });
     const std::string image = item ? item->image() : std::string();

@@ -12,8 +12,8 @@
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQVODModel.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"
@@ -104,16 +104,10 @@ void LMQVODViewController::viewDidLoad()
     m_tableView->setSectionFooterHeight(0);
     m_tableView->setSeparatorInset({ 0, 0, 0, 0 });
     rootView()->addSubview(m_tableView);
-    attachRefreshHeader(m_tableView, [weak] {
-        if (auto self = weak.lock())
-            self->headerRereshing();
-    });
+    attachRefreshHeader(m_tableView, core::weakTarget(weak, &LMQVODViewController::headerRereshing));
 
     core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kNeedUpdateDataNotification,
-        [weak](const core::Notification&) {
-            if (auto self = weak.lock())
-                self->needDataUpdate();
-        });
+        core::weakTarget(weak, &LMQVODViewController::needDataUpdate));
 
     if (auto header = refreshHeader())
         header->beginRefreshing();
@@ -181,15 +175,7 @@ void LMQVODViewController::vodReply(std::shared_ptr<LMQVODModel> model, const Js
 
 void LMQVODViewController::endRefreshingLater()
 {
-    const auto weak = weakSelf(this);
-    core::MainLoop::main().after(kVodRefreshDelay, [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_tableView->reloadData();
-        if (auto header = self->refreshHeader())
-            header->endRefreshing();
-    });
+    endStripLater(weakSelf(this), m_tableView, { .after = kVodRefreshDelay });
 }
 
 // ---- Categories and titles ------------------------------------------------------------

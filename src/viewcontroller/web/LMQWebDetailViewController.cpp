@@ -6,6 +6,7 @@
 #include "manager/LMQHttpAdepter.h"
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/WebView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
@@ -37,10 +38,8 @@ void LMQWebDetailViewController::viewDidLoad()
     titleBar()->titleLabel()->setFrame({ 50, 7, w - 100, 30 });
 
     const auto weak = weakSelf(this);
-    attachRefreshHeader(webView()->scrollView(), [weak] {
-        if (auto self = weak.lock())
-            self->headerRereshing();
-    });
+    attachRefreshHeader(webView()->scrollView(),
+        core::weakTarget(weak, &LMQWebDetailViewController::headerRereshing));
 
     m_noPageLabel = makeLabel({ 20, 80, w - 40, 30 }, kNoPageText,
         { .fontSize = 15, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
