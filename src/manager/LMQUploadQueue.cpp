@@ -43,13 +43,17 @@ std::string extensionOf(const std::string& lowerURL)
 
 std::shared_ptr<LMQUploadQueue> LMQUploadQueue::create(AlbumEntryFun onAlreadyOnServer)
 {
-    std::shared_ptr<LMQUploadQueue> queue(new LMQUploadQueue(std::move(onAlreadyOnServer)));
-    queue->createFolders();
+    return adopt(new LMQUploadQueue(std::move(onAlreadyOnServer)));
+}
+
+void LMQUploadQueue::didCreate()
+{
+    Creatable::didCreate();
+    createFolders();
     // An upload cut short by the last exit waits again.
     LMQDBManager::updateSql("update lmq_photo set state=0 where state=1");
     if (auto index = core::UserDefaults::standard().integerForKey(kPhotoIndexKey); index && *index > 0)
-        queue->m_photoIndex = *index;
-    return queue;
+        m_photoIndex = *index;
 }
 
 LMQUploadQueue::LMQUploadQueue(AlbumEntryFun onAlreadyOnServer)
@@ -358,7 +362,7 @@ void LMQUploadQueue::startNextUpload()
             continue;
         if (!m_uploadTask) {
             m_uploadTask = LMQUploadTask::create();
-            m_uploadTask->setDelegate(weak_from_this());
+            m_uploadTask->setDelegate(weakSelf(this));
         }
         m_uploadF = LMQPhotoStateUploading;
         m_uploadTask->setItemModel(item);

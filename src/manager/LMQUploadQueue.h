@@ -2,6 +2,7 @@
 
 #include "manager/LMQPhotoWriteResult.h"
 #include "manager/LMQUploadTaskDelegate.h"
+#include "platform/core/Creatable.h"
 #include "platform/core/Paths.h"
 
 #include <atomic>
@@ -37,7 +38,7 @@ class LMQUploadTask;
 // it holds its lock (the album hand-off runs on the main thread, unlocked).
 // The state integers are atomics; the lists handed out are snapshots of
 // shared items, whose fields an upload changes are safe to read anywhere.
-class LMQUploadQueue : public LMQUploadTaskDelegate, public std::enable_shared_from_this<LMQUploadQueue> {
+class LMQUploadQueue : public LMQUploadTaskDelegate, public core::Creatable<LMQUploadQueue> {
 public:
     // The folder of the copies, below the caches folder.
     static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
@@ -125,8 +126,12 @@ public:
     std::uint64_t preTime() const { return m_preTime.load(); }
     std::shared_ptr<LMQUploadTask> uploadTask() const;
 
-private:
+protected:
     explicit LMQUploadQueue(AlbumEntryFun onAlreadyOnServer);
+    // The folders, the copy number and the rows cut short (create()).
+    void didCreate() override;
+
+private:
     void createFolders();
 
     // Writes a photo's copy under the next copy number with what `fill`
