@@ -94,7 +94,7 @@ void LMQManager::didCreate()
     if (m_configureLogging)
         core::Logging::addFileOutput(core::Paths::join(core::Paths::cachesDir(), "logs"));
     const auto weak = weakSelf(this);
-    m_uploadQueue = LMQUploadQueue::create(core::weakCall(weak, &LMQManager::insertPhotoItem));
+    m_uploadQueue = LMQUploadQueue::create({ .alreadyOnServer = core::weakCall(weak, &LMQManager::insertPhotoItem) });
     m_appVersion = core::Device::appShortVersion();
     m_buildVersion = core::Device::buildVersion();
     startTimer();

@@ -41,9 +41,9 @@ std::string extensionOf(const std::string& lowerURL)
 
 } // namespace
 
-std::shared_ptr<LMQUploadQueue> LMQUploadQueue::create(AlbumEntryFun onAlreadyOnServer)
+std::shared_ptr<LMQUploadQueue> LMQUploadQueue::create(Events events)
 {
-    return adopt(new LMQUploadQueue(std::move(onAlreadyOnServer)));
+    return adopt(new LMQUploadQueue(std::move(events)));
 }
 
 void LMQUploadQueue::didCreate()
@@ -56,8 +56,8 @@ void LMQUploadQueue::didCreate()
         m_photoIndex = *index;
 }
 
-LMQUploadQueue::LMQUploadQueue(AlbumEntryFun onAlreadyOnServer)
-    : m_onAlreadyOnServer(std::move(onAlreadyOnServer))
+LMQUploadQueue::LMQUploadQueue(Events events)
+    : m_events(std::move(events))
 {
 }
 
@@ -336,8 +336,8 @@ void LMQUploadQueue::finishState(std::int64_t state)
 
 bool LMQUploadQueue::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
 {
-    if (m_onAlreadyOnServer)
-        m_onAlreadyOnServer(item);
+    if (m_events.alreadyOnServer)
+        m_events.alreadyOnServer(item);
     return false;
 }
 

@@ -95,6 +95,10 @@ public:
     bool hasSources() const;
 
     // ---- The choice ---------------------------------------------------------------
+    // The episode playing (the design's `currentSeries`), in the chosen
+    // source's episodes. The opener's choice follows it when the user moves to
+    // an episode (chooseEpisode); it is kept within the source's episodes when
+    // a source or its list changes, which leaves the opener's choice alone.
     long currentSeries() const { return m_currentSeries; }
     // Picks the episode at `index` (false outside the episodes) and writes it
     // back to the opener.
