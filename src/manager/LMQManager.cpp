@@ -506,6 +506,7 @@ void LMQManager::addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item
     body["cateId"] = item->cateId();
     body["playTime"] = item->playTime();
 
+    // The answer is only logged, whatever its body: no record is read from it.
     LMQHttpAdepter::create()->requesetData(
         LMQTypeAddPlayHistory, envelopeText(getReqHead(), body),
         [](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {

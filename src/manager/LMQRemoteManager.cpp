@@ -81,6 +81,7 @@ bool LMQRemoteManager::send(LMQRemoteKey key, std::optional<std::int64_t> keySou
         if (auto receiver = delegate.lock())
             receiver->remoteKeyResult(key, success);
     };
+    // Any success is the key's, whatever its body: no record is read from it.
     LMQHttpAdepter::create()->requesetData(LMQTypeRemoteKey, text,
         [finish](const std::shared_ptr<LMQHttpAdepter>&, const Json&) { finish(true); },
         [finish](const std::shared_ptr<LMQHttpAdepter>&, const core::Error&) { finish(false); });
