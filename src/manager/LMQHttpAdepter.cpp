@@ -2,6 +2,7 @@
 
 #include "additions/StringtoJSONObject.h"
 #include "manager/ServerAddress.h"
+#include "model/JSONMapper.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
@@ -18,6 +19,19 @@ namespace {
 
 // Requests sent and not yet handled, for a run that ends to let them finish.
 std::atomic<int> s_inFlight { 0 };
+
+// Bytes of a reply that does not map kept in the error's description.
+constexpr std::size_t kReplyStartBytes = 160;
+
+std::string replyStart(const Json& reply)
+{
+    std::string text = reply.dump(-1, ' ', false, Json::error_handler_t::replace);
+    if (text.size() > kReplyStartBytes) {
+        text.resize(kReplyStartBytes);
+        text += "...";
+    }
+    return text;
+}
 
 ServerAddress& apiAddress()
 {
@@ -113,7 +127,18 @@ struct LMQHttpAdepter::Reply {
 
 std::shared_ptr<LMQHttpAdepter> LMQHttpAdepter::create()
 {
-    return std::shared_ptr<LMQHttpAdepter>(new LMQHttpAdepter());
+    return adopt(new LMQHttpAdepter());
+}
+
+void LMQHttpAdepter::nameBadReply(LMQHttpReqType type, const Json& body, core::Error& error)
+{
+    const char* path = LMQHttpReqTypePath(type);
+    error.description = std::string(path ? path : "?") + " reply: " + error.description + "; body " + replyStart(body);
+}
+
+bool LMQHttpAdepter::isBadReply(const core::Error& error)
+{
+    return error.domain == JSONMapper::kErrorDomain;
 }
 
 std::string LMQHttpAdepter::urlForType(LMQHttpReqType type)

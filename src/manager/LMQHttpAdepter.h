@@ -2,6 +2,7 @@
 
 #include "additions/Json.h"
 #include "manager/LMQHttpReqType.h"
+#include "platform/core/Creatable.h"
 #include "platform/core/Error.h"
 
 #include <cstddef>
@@ -28,7 +29,15 @@ using LMQHttpFailFun = std::function<void(const std::shared_ptr<LMQHttpAdepter>&
 // thread; the reply is read and parsed before that, on a worker. A request
 // in flight keeps its client alive until a callback ran, so a caller may drop
 // the client right after sending.
-class LMQHttpAdepter : public std::enable_shared_from_this<LMQHttpAdepter> {
+//
+// A reply that is a record is asked for as one, requestRecord<Record>: the
+// body is mapped (replyRecord, the mapping the screens' requester uses too)
+// and `ok` takes the record, or `fail` the mapper's error (isBadReply).
+//
+//     LMQHttpAdepter::create()->requestRecord<LMQListBoxModel>(LMQTypeGetBoxList, text,
+//         core::weakCall(weakSelf(this), &LMQManager::boxListArrived),
+//         core::weakCall(weakSelf(this), &LMQManager::boxListFailed));
+class LMQHttpAdepter : public core::Creatable<LMQHttpAdepter> {
 public:
     // Seconds without a byte moving before the request fails.
     static constexpr double kTimeout = 20.0;
@@ -51,8 +60,44 @@ public:
     // Any thread; returns at once. A second call replaces the callbacks, so
     // an earlier reply still in flight reaches the new ones.
     void requesetData(LMQHttpReqType type, std::string reqData, LMQHttpSuccessFun success, LMQHttpFailFun fail);
+    // The same for a reply that is a `Record`: `ok` takes the record; a body
+    // that does not map reaches `fail` as a bad reply.
+    template <class Record>
+    void requestRecord(LMQHttpReqType type, std::string reqData, std::function<void(std::shared_ptr<Record>)> ok,
+        std::function<void(const core::Error&)> fail)
+    {
+        requesetData(type, std::move(reqData),
+            [type, ok = std::move(ok), fail](const std::shared_ptr<LMQHttpAdepter>&, const Json& body) {
+                core::Error error;
+                if (auto record = replyRecord<Record>(type, body, error)) {
+                    if (ok)
+                        ok(std::move(record));
+                } else if (fail) {
+                    fail(error);
+                }
+            },
+            [fail](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+                if (fail)
+                    fail(error);
+            });
+    }
     // Cancels the request held (the failure callback gets the cancellation error).
     void cancel();
+
+    // The body of a reply to `type` as a `Record`: none when it does not map,
+    // `error` then the mapper's, its description naming the request's path,
+    // what did not map and how the body began. A reply without a body (or
+    // with an empty list for one) does not map either: JSONMapper::kErrorEmpty.
+    template <class Record>
+    static std::shared_ptr<Record> replyRecord(LMQHttpReqType type, const Json& body, core::Error& error)
+    {
+        auto record = Record::fromJSON(body, &error);
+        if (!record)
+            nameBadReply(type, body, error);
+        return record;
+    }
+    // Whether a failure is a reply that did not map to its record.
+    static bool isBadReply(const core::Error& error);
 
     LMQHttpSuccessFun successFun() const;
     LMQHttpFailFun failFun() const;
@@ -71,6 +116,9 @@ private:
     struct Reply;
 
     LMQHttpAdepter() = default;
+    // Puts the request's path and the start of the body into the mapper's
+    // description of a body that did not map.
+    static void nameBadReply(LMQHttpReqType type, const Json& body, core::Error& error);
     // Off the main loop: what the reply says, ready for the callbacks.
     static void readReply(net::HttpResponse& response, Reply& reply);
     void handleReply(const std::optional<core::Error>& error, const Reply& reply);

@@ -25,12 +25,13 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WeakCall.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <exception>
 
 namespace {
 
@@ -57,23 +58,18 @@ std::shared_ptr<LMQManager> LMQManager::sharedInstance()
 {
     // Never destroyed: the queue thread and late replies may still reach it
     // while the process ends.
-    static auto* instance = [] {
-        auto* holder = new std::shared_ptr<LMQManager>(new LMQManager());
-        (*holder)->init(true);
-        return holder;
-    }();
+    static auto* instance = new std::shared_ptr<LMQManager>(adopt(new LMQManager(true)));
     return *instance;
 }
 
 std::shared_ptr<LMQManager> LMQManager::create()
 {
-    std::shared_ptr<LMQManager> manager(new LMQManager());
-    manager->init(false);
-    return manager;
+    return adopt(new LMQManager(false));
 }
 
-LMQManager::LMQManager()
-    : m_curLinkObject(LMQLink::create())
+LMQManager::LMQManager(bool configureLogging)
+    : m_configureLogging(configureLogging)
+    , m_curLinkObject(LMQLink::create())
     , m_conditions(std::make_unique<Json>(Json::array()))
 {
 }
@@ -87,32 +83,27 @@ LMQManager::~LMQManager()
         core::MainLoop::main().post([sampler = std::move(m_scheduledLocationManager)] {});
 }
 
-void LMQManager::init(bool configureLogging)
+void LMQManager::didCreate()
 {
-    if (configureLogging)
+    Creatable::didCreate();
+    if (m_configureLogging)
         core::Logging::setup(core::LogLevel::Info);
     readSettings();
     m_isFristRun = isFirstRun();
     setNotFirstRun();
-    if (configureLogging)
+    if (m_configureLogging)
         core::Logging::addFileOutput(core::Paths::join(core::Paths::cachesDir(), "logs"));
-    std::weak_ptr<LMQManager> weak = weak_from_this();
-    m_uploadQueue = LMQUploadQueue::create([weak](const std::shared_ptr<LMQPhotoItemModel>& item) {
-        if (auto self = weak.lock())
-            self->insertPhotoItem(item);
-    });
+    const auto weak = weakSelf(this);
+    m_uploadQueue = LMQUploadQueue::create({ .alreadyOnServer = core::weakCall(weak, &LMQManager::insertPhotoItem) });
     m_appVersion = core::Device::appShortVersion();
     m_buildVersion = core::Device::buildVersion();
     startTimer();
 
-    core::MainLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    core::postToOwner(weak, [](LMQManager& self) {
         auto sampler = ScheduledLocationManager::create();
         sampler->getUserLocationWithInterval(kLocationInterval);
-        std::lock_guard lock(self->m_lock);
-        self->m_scheduledLocationManager = std::move(sampler);
+        std::lock_guard lock(self.m_lock);
+        self.m_scheduledLocationManager = std::move(sampler);
     });
 }
 
@@ -132,11 +123,7 @@ void LMQManager::readSettings()
 void LMQManager::startTimer()
 {
     m_managerQueue = core::DispatchQueue::createSerial(kQueueLabel);
-    std::weak_ptr<LMQManager> weak = weak_from_this();
-    m_managerSourceTimer = m_managerQueue->timerSource(kTickInterval, [weak] {
-        if (auto self = weak.lock())
-            self->tick();
-    });
+    m_managerSourceTimer = m_managerQueue->timerSource(kTickInterval, core::weakTarget(weakSelf(this), &LMQManager::tick));
 }
 
 void LMQManager::stop()
@@ -377,78 +364,71 @@ void LMQManager::sendLogin()
     body["feature"] = feature;
 
     SK_LOG_INFO("device login: uid %lld", static_cast<long long>(m_uid.load()));
-    std::weak_ptr<LMQManager> weak = weak_from_this();
-    LMQHttpAdepter::create()->requesetData(
-        LMQTypeNewUser, envelopeText(head, body),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
-            if (auto self = weak.lock())
-                self->handleLoginReply(reply);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            if (auto self = weak.lock())
-                self->handleLoginFailure(error);
-        });
+    const auto weak = weakSelf(this);
+    LMQHttpAdepter::create()->requesetData(LMQTypeNewUser, envelopeText(head, body),
+        core::weakCall(weak, [](LMQManager& self, const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
+            self.handleLoginReply(reply);
+        }),
+        core::weakCall(weak, [](LMQManager& self, const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
+            self.handleLoginFailure(error);
+        }));
 }
 
+// Read value by value on purpose, not mapped through a record: a value of the
+// wrong kind is skipped and the others still count ("uid" as a text is no
+// uid, and does not cost the box the reply names), and a value left out keeps
+// the one from before, which a record's empty field could not tell apart.
 void LMQManager::handleLoginReply(const Json& body)
 {
-    try {
-        if (!body.is_object()) {
-            SK_LOG_ERROR("device login: the reply body is not an object");
-            m_userLoginFlag = LMQLoginStateBadReply;
-            return;
-        }
-        if (auto uid = body.find("uid"); uid != body.end()) {
-            if (auto value = core::numbers::int64Truncated(*uid)) {
-                m_uid = *value;
-                auto& defaults = core::UserDefaults::standard();
-                defaults.setInteger(kUserIdKey, *value);
-                defaults.synchronize();
-            }
-        }
-        if (!m_userSetFlag) {
-            if (auto area = body.find("areaId"); area != body.end()) {
-                if (auto value = core::numbers::int64Truncated(*area))
-                    m_areaId = *value;
-            }
-            if (auto name = body.find("areaName"); name != body.end() && name->is_string()) {
-                std::lock_guard lock(m_lock);
-                m_areaName = name->get<std::string>();
-            }
-        }
-        if (auto list = body.find("conditions"); list != body.end() && list->is_array()) {
-            std::lock_guard lock(m_lock);
-            *m_conditions = *list;
-        }
-        if (auto stb = body.find("stbId"); stb != body.end()) {
-            auto stbId = core::numbers::int64Truncated(*stb);
-            if (stbId && *stbId > 0) {
-                if (auto name = body.find("stbName"); name != body.end() && name->is_string())
-                    setLinkBoxName(name->get<std::string>());
-                setCurLMQLink(LMQLinkTypeBox, 0, *stbId, linkBoxName());
-            }
-        }
-        if (m_userSetFlag) {
-            std::lock_guard lock(m_lock);
-            if (m_curLinkObject->linkType() != LMQLinkTypeBox) {
-                m_curLinkObject->setLinkType(LMQLinkTypeArea);
-                m_curLinkObject->setDeviceID(m_areaId);
-                m_curLinkObject->setStrData(m_areaName);
-                SK_LOG_INFO("link: city %lld %s", static_cast<long long>(m_areaId.load()), m_areaName.c_str());
-            }
-        }
-        if (auto update = body.find("update"); update != body.end() && update->is_object())
-            core::NotificationCenter::defaultCenter().post(kUpdateVersionNotification, this, *update);
-        m_userLoginFlag = LMQLoginStateDone;
-        SK_LOG_INFO("device login ok: uid %lld, area %lld", static_cast<long long>(m_uid.load()),
-            static_cast<long long>(m_areaId.load()));
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("device login reply could not be handled: %s", e.what());
+    if (!body.is_object()) {
+        SK_LOG_ERROR("device login: the reply body is not an object");
         m_userLoginFlag = LMQLoginStateBadReply;
-    } catch (...) {
-        SK_LOG_ERROR("device login reply could not be handled");
-        m_userLoginFlag = LMQLoginStateBadReply;
+        return;
     }
+    if (auto uid = body.find("uid"); uid != body.end()) {
+        if (auto value = core::numbers::int64Truncated(*uid)) {
+            m_uid = *value;
+            auto& defaults = core::UserDefaults::standard();
+            defaults.setInteger(kUserIdKey, *value);
+            defaults.synchronize();
+        }
+    }
+    if (!m_userSetFlag) {
+        if (auto area = body.find("areaId"); area != body.end()) {
+            if (auto value = core::numbers::int64Truncated(*area))
+                m_areaId = *value;
+        }
+        if (auto name = body.find("areaName"); name != body.end() && name->is_string()) {
+            std::lock_guard lock(m_lock);
+            m_areaName = name->get<std::string>();
+        }
+    }
+    if (auto list = body.find("conditions"); list != body.end() && list->is_array()) {
+        std::lock_guard lock(m_lock);
+        *m_conditions = *list;
+    }
+    if (auto stb = body.find("stbId"); stb != body.end()) {
+        auto stbId = core::numbers::int64Truncated(*stb);
+        if (stbId && *stbId > 0) {
+            if (auto name = body.find("stbName"); name != body.end() && name->is_string())
+                setLinkBoxName(name->get<std::string>());
+            setCurLMQLink(LMQLinkTypeBox, 0, *stbId, linkBoxName());
+        }
+    }
+    if (m_userSetFlag) {
+        std::lock_guard lock(m_lock);
+        if (m_curLinkObject->linkType() != LMQLinkTypeBox) {
+            m_curLinkObject->setLinkType(LMQLinkTypeArea);
+            m_curLinkObject->setDeviceID(m_areaId);
+            m_curLinkObject->setStrData(m_areaName);
+            SK_LOG_INFO("link: city %lld %s", static_cast<long long>(m_areaId.load()), m_areaName.c_str());
+        }
+    }
+    if (auto update = body.find("update"); update != body.end() && update->is_object())
+        core::NotificationCenter::defaultCenter().post(kUpdateVersionNotification, this, *update);
+    m_userLoginFlag = LMQLoginStateDone;
+    SK_LOG_INFO("device login ok: uid %lld, area %lld", static_cast<long long>(m_uid.load()),
+        static_cast<long long>(m_areaId.load()));
 }
 
 void LMQManager::handleLoginFailure(const core::Error& error)
@@ -459,21 +439,19 @@ void LMQManager::handleLoginFailure(const core::Error& error)
 
 void LMQManager::getBoxList()
 {
-    std::weak_ptr<LMQManager> weak = weak_from_this();
-    LMQHttpAdepter::create()->requesetData(
-        LMQTypeGetBoxList, envelopeText(getReqHead(), Json::object()),
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
-            if (auto self = weak.lock())
-                self->handleBoxListReply(reply);
-        },
-        [weak](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            if (auto self = weak.lock())
-                self->handleBoxListFailure(error);
-        });
+    const auto weak = weakSelf(this);
+    LMQHttpAdepter::create()->requestRecord<LMQListBoxModel>(LMQTypeGetBoxList, envelopeText(getReqHead(), Json::object()),
+        core::weakCall(weak, &LMQManager::handleBoxListReply), core::weakCall(weak, &LMQManager::handleBoxListFailure));
 }
 
 void LMQManager::handleBoxListFailure(const core::Error& error)
 {
+    if (LMQHttpAdepter::isBadReply(error)) {
+        // A reply that holds no box list is a list without boxes.
+        SK_LOG_INFO("box list: no list in the reply (%s)", errorLogText(error).c_str());
+        handleBoxListReply(nullptr);
+        return;
+    }
     const double pause = m_boxListPause.load();
     m_boxListPause = std::min(pause * 2, kBoxListLongestPause);
     // The time first: a tick that sees the failure sees when to ask again.
@@ -482,24 +460,11 @@ void LMQManager::handleBoxListFailure(const core::Error& error)
     SK_LOG_ERROR("box list failed: %s; asking again in %g s", errorLogText(error).c_str(), pause);
 }
 
-void LMQManager::handleBoxListReply(const Json& body)
+void LMQManager::handleBoxListReply(const std::shared_ptr<LMQListBoxModel>& list)
 {
     clearBoxA();
-    // Read whole first (a failure part-way keeps the boxes read so far), then
-    // linked and listed in one pass each.
-    std::vector<std::shared_ptr<LMQBoxModel>> boxes;
-    try {
-        auto list = body.is_object() ? LMQListBoxModel::fromJSON(body) : nullptr;
-        if (list) {
-            boxes.reserve(list->list().count());
-            for (const auto& box : list->list())
-                boxes.push_back(box);
-        }
-    } catch (const std::exception& e) {
-        SK_LOG_ERROR("box list reply could not be read: %s", e.what());
-    } catch (...) {
-        SK_LOG_ERROR("box list reply could not be read");
-    }
+    // Linked and listed in one pass each.
+    const auto boxes = list ? list->list().records() : std::vector<std::shared_ptr<LMQBoxModel>> {};
     // Of several boxes marked connected, the last one is the link. A list
     // asked for again after a failure may name the box that is linked
     // already: its album and upload queue stay as they are.
@@ -541,6 +506,7 @@ void LMQManager::addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item
     body["cateId"] = item->cateId();
     body["playTime"] = item->playTime();
 
+    // The answer is only logged, whatever its body: no record is read from it.
     LMQHttpAdepter::create()->requesetData(
         LMQTypeAddPlayHistory, envelopeText(getReqHead(), body),
         [](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {

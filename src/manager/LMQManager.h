@@ -3,6 +3,7 @@
 #include "additions/Json.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQUploadQueue.h"
+#include "platform/core/Creatable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -19,6 +20,7 @@ struct Error;
 
 class LMQBoxModel;
 class LMQLink;
+class LMQListBoxModel;
 class LMQPhotoItemModel;
 class LMQPlayHistoryItemModel;
 class ScheduledLocationManager;
@@ -38,7 +40,7 @@ class ScheduledLocationManager;
 // objects themselves are shared, and the fields an upload changes are safe
 // to read from any thread). The link object is changed only by the
 // manager's own operations, on the main thread and under the lock.
-class LMQManager : public LMQAppState, public std::enable_shared_from_this<LMQManager> {
+class LMQManager : public LMQAppState, public core::Creatable<LMQManager> {
 public:
     static constexpr const char* kQueueLabel = "com.skarvo.glimora.manager";
     static constexpr double kTickInterval = 0.5;
@@ -163,9 +165,13 @@ public:
     const std::shared_ptr<core::DispatchQueue>& managerQueue() const { return m_managerQueue; }
     const std::shared_ptr<LMQUploadQueue>& uploadQueue() const { return m_uploadQueue; }
 
+protected:
+    // `configureLogging`: the process's manager sets the logging up.
+    explicit LMQManager(bool configureLogging);
+    // Reads the settings, makes the upload queue and starts the tick.
+    void didCreate() override;
+
 private:
-    LMQManager();
-    void init(bool configureLogging);
     void readSettings();
     void startTimer();
 
@@ -173,7 +179,7 @@ private:
     void sendLogin();
     void handleLoginReply(const Json& body);
     void handleLoginFailure(const core::Error& error);
-    void handleBoxListReply(const Json& body);
+    void handleBoxListReply(const std::shared_ptr<LMQListBoxModel>& list);
     void handleBoxListFailure(const core::Error& error);
     // Sends the box list when it is due: first after the login, then after
     // each failure once its pause is over.
@@ -187,6 +193,8 @@ private:
     // Guards the lists, the texts and the link (recursive: operations
     // call one another).
     mutable std::recursive_mutex m_lock;
+
+    const bool m_configureLogging;
 
     std::atomic<std::int64_t> m_uid { 0 };
     std::string m_appVersion;

@@ -5,6 +5,7 @@
 #include "manager/LMQRemoteManagerDelegate.h"
 #include "platform/core/Log.h"
 #include "platform/core/SharedSlot.h"
+#include "platform/core/WeakCall.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +33,7 @@ std::shared_ptr<LMQRemoteManager> LMQRemoteManager::sharedInstance()
 
 std::shared_ptr<LMQRemoteManager> LMQRemoteManager::create()
 {
-    return std::shared_ptr<LMQRemoteManager>(new LMQRemoteManager());
+    return adopt(new LMQRemoteManager());
 }
 
 void LMQRemoteManager::setSharedInstance(std::shared_ptr<LMQRemoteManager> manager)
@@ -72,14 +73,15 @@ bool LMQRemoteManager::send(LMQRemoteKey key, std::optional<std::int64_t> keySou
 
     // The answer goes to the delegate of this key; the manager itself lives
     // for the whole run, but a replaced one (tests) is not kept alive.
-    std::weak_ptr<LMQRemoteManagerDelegate> delegate = m_delegate;
-    std::weak_ptr<LMQRemoteManager> weak = weak_from_this();
-    auto finish = [weak, delegate, key](bool success) {
-        if (auto self = weak.lock())
-            self->m_status.store(success ? StatusDone : StatusFailed);
+    // The delegate is told even when this manager has gone meanwhile.
+    auto finished = core::weakCall(weakSelf(this),
+        [](LMQRemoteManager& self, bool success) { self.m_status.store(success ? StatusDone : StatusFailed); });
+    auto finish = [finished, delegate = m_delegate, key](bool success) {
+        finished(success);
         if (auto receiver = delegate.lock())
             receiver->remoteKeyResult(key, success);
     };
+    // Any success is the key's, whatever its body: no record is read from it.
     LMQHttpAdepter::create()->requesetData(LMQTypeRemoteKey, text,
         [finish](const std::shared_ptr<LMQHttpAdepter>&, const Json&) { finish(true); },
         [finish](const std::shared_ptr<LMQHttpAdepter>&, const core::Error&) { finish(false); });

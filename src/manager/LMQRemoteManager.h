@@ -2,6 +2,7 @@
 
 #include "manager/LMQKeySource.h"
 #include "manager/LMQRemoteKey.h"
+#include "platform/core/Creatable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -28,7 +29,7 @@ class LMQRemoteManagerDelegate;
 // sent (held weakly: a screen gone by then is not called), so a screen whose
 // own key was refused is never handed another screen's result.
 // Main thread only.
-class LMQRemoteManager : public std::enable_shared_from_this<LMQRemoteManager> {
+class LMQRemoteManager : public core::Creatable<LMQRemoteManager> {
 public:
     // The state of the last key (LMQReqState numbers).
     enum Status : std::int64_t { StatusIdle = 0, StatusSending = 1, StatusDone = 2, StatusFailed = 3 };
@@ -59,8 +60,10 @@ public:
     std::int64_t status() const { return m_status.load(); }
     void setStatus(std::int64_t status) { m_status.store(status); }
 
-private:
+protected:
     LMQRemoteManager() = default;
+
+private:
     bool send(LMQRemoteKey key, std::optional<std::int64_t> keySource);
 
     std::atomic<std::int64_t> m_status { StatusIdle };

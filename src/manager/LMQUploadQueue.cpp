@@ -41,19 +41,23 @@ std::string extensionOf(const std::string& lowerURL)
 
 } // namespace
 
-std::shared_ptr<LMQUploadQueue> LMQUploadQueue::create(AlbumEntryFun onAlreadyOnServer)
+std::shared_ptr<LMQUploadQueue> LMQUploadQueue::create(Events events)
 {
-    std::shared_ptr<LMQUploadQueue> queue(new LMQUploadQueue(std::move(onAlreadyOnServer)));
-    queue->createFolders();
+    return adopt(new LMQUploadQueue(std::move(events)));
+}
+
+void LMQUploadQueue::didCreate()
+{
+    Creatable::didCreate();
+    createFolders();
     // An upload cut short by the last exit waits again.
     LMQDBManager::updateSql("update lmq_photo set state=0 where state=1");
     if (auto index = core::UserDefaults::standard().integerForKey(kPhotoIndexKey); index && *index > 0)
-        queue->m_photoIndex = *index;
-    return queue;
+        m_photoIndex = *index;
 }
 
-LMQUploadQueue::LMQUploadQueue(AlbumEntryFun onAlreadyOnServer)
-    : m_onAlreadyOnServer(std::move(onAlreadyOnServer))
+LMQUploadQueue::LMQUploadQueue(Events events)
+    : m_events(std::move(events))
 {
 }
 
@@ -332,8 +336,8 @@ void LMQUploadQueue::finishState(std::int64_t state)
 
 bool LMQUploadQueue::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
 {
-    if (m_onAlreadyOnServer)
-        m_onAlreadyOnServer(item);
+    if (m_events.alreadyOnServer)
+        m_events.alreadyOnServer(item);
     return false;
 }
 
@@ -358,7 +362,7 @@ void LMQUploadQueue::startNextUpload()
             continue;
         if (!m_uploadTask) {
             m_uploadTask = LMQUploadTask::create();
-            m_uploadTask->setDelegate(weak_from_this());
+            m_uploadTask->setDelegate(weakSelf(this));
         }
         m_uploadF = LMQPhotoStateUploading;
         m_uploadTask->setItemModel(item);

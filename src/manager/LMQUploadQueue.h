@@ -2,6 +2,7 @@
 
 #include "manager/LMQPhotoWriteResult.h"
 #include "manager/LMQUploadTaskDelegate.h"
+#include "platform/core/Creatable.h"
 #include "platform/core/Paths.h"
 
 #include <atomic>
@@ -37,7 +38,7 @@ class LMQUploadTask;
 // it holds its lock (the album hand-off runs on the main thread, unlocked).
 // The state integers are atomics; the lists handed out are snapshots of
 // shared items, whose fields an upload changes are safe to read anywhere.
-class LMQUploadQueue : public LMQUploadTaskDelegate, public std::enable_shared_from_this<LMQUploadQueue> {
+class LMQUploadQueue : public LMQUploadTaskDelegate, public core::Creatable<LMQUploadQueue> {
 public:
     // The folder of the copies, below the caches folder.
     static constexpr const char* kPhotoDir = "lmq/lmq_photo/";
@@ -46,14 +47,17 @@ public:
     // A scan that reached the end of the queue waits this long (whole seconds).
     static constexpr std::uint64_t kRescanSeconds = 11;
 
-    // Runs on the main thread with the queued item when the server already
-    // had the whole photo: the item is to join the album list.
-    using AlbumEntryFun = std::function<void(const std::shared_ptr<LMQPhotoItemModel>&)>;
+    // What the queue tells its owner.
+    struct Events {
+        // On the main thread, with the queued item: the server already had the
+        // whole photo, so the item is to join the album list.
+        std::function<void(const std::shared_ptr<LMQPhotoItemModel>& item)> alreadyOnServer;
+    };
 
     // Makes the photo folder below the caches folder, reads the saved copy
     // number, and sets the rows of an upload the last run cut short waiting
     // again. The queue in memory starts empty, without a box number.
-    static std::shared_ptr<LMQUploadQueue> create(AlbumEntryFun onAlreadyOnServer = {});
+    static std::shared_ptr<LMQUploadQueue> create(Events events = {});
 
     LMQUploadQueue(const LMQUploadQueue&) = delete;
     LMQUploadQueue& operator=(const LMQUploadQueue&) = delete;
@@ -114,7 +118,7 @@ public:
     // ---- What the upload task reports (main thread) -------------------------
     void finishState(std::int64_t state) override;
     bool deleteTPhoto(const std::shared_ptr<LMQPhotoItemModel>& item, const std::string& stbid) override;
-    // The server already had the photo: the item goes to onAlreadyOnServer.
+    // The server already had the photo: the owner hears of it (Events::alreadyOnServer).
     // Answers false.
     bool insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item) override;
 
@@ -125,8 +129,12 @@ public:
     std::uint64_t preTime() const { return m_preTime.load(); }
     std::shared_ptr<LMQUploadTask> uploadTask() const;
 
+protected:
+    explicit LMQUploadQueue(Events events);
+    // The folders, the copy number and the rows cut short (create()).
+    void didCreate() override;
+
 private:
-    explicit LMQUploadQueue(AlbumEntryFun onAlreadyOnServer);
     void createFolders();
 
     // Writes a photo's copy under the next copy number with what `fill`
@@ -143,7 +151,7 @@ private:
     // photo folder.
     std::optional<std::string> copyPathOf(const LMQPhotoItemModel& item) const;
 
-    const AlbumEntryFun m_onAlreadyOnServer;
+    const Events m_events;
     std::string m_fileRootPath;
     const std::string m_strPhotoDir { kPhotoDir };
 

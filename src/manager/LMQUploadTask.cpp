@@ -57,7 +57,7 @@ std::optional<std::string> cachedCopyPath(const std::string& relative)
 
 std::shared_ptr<LMQUploadTask> LMQUploadTask::create()
 {
-    return std::shared_ptr<LMQUploadTask>(new LMQUploadTask());
+    return adopt(new LMQUploadTask());
 }
 
 std::shared_ptr<LMQUploadTaskDelegate> LMQUploadTask::delegate() const
@@ -162,6 +162,9 @@ void LMQUploadTask::handleCheckReply(const Exchange& exchange, const net::HttpRe
         return;
     }
 
+    // Read by hand on purpose, the way the upload server's replies are meant:
+    // "flag" as a yes or no ("true" is yes), the numbers as integers whatever
+    // they are written as; a record would refuse a "flag" of "true".
     auto& item = *exchange.item;
     bool finished = false;
     try {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "manager/LMQUploadTaskDelegate.h"
+#include "platform/core/Creatable.h"
 
 #include <atomic>
 #include <cstdint>
@@ -31,7 +32,7 @@ class LMQPhotoItemModel;
 // only after finishState() reported the last one. Replies, progress and the
 // reports run on the main thread. A running exchange keeps the task alive
 // until it has reported.
-class LMQUploadTask : public std::enable_shared_from_this<LMQUploadTask> {
+class LMQUploadTask : public core::Creatable<LMQUploadTask> {
 public:
     static constexpr const char* kUploaderDataNotification = "LMQUploaderData";
     static constexpr const char* kCheckPath = "skupload/orvelCheckFile";
@@ -64,8 +65,10 @@ public:
     static void setUploadHost(std::string baseURL);
     static std::string uploadHost();
 
-private:
+protected:
     LMQUploadTask() = default;
+
+private:
 
     // What one exchange works on, fixed at start().
     struct Exchange {

@@ -4,7 +4,9 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/core/UserDefaults.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/LocationManager.h"
 
 #include <cstdio>
@@ -26,28 +28,23 @@ std::string formatCoordinate(double value)
 
 std::shared_ptr<ScheduledLocationManager> ScheduledLocationManager::create()
 {
-    std::shared_ptr<ScheduledLocationManager> manager(new ScheduledLocationManager());
-    manager->setUp();
-    return manager;
+    return adopt(new ScheduledLocationManager());
 }
 
-void ScheduledLocationManager::setUp()
+void ScheduledLocationManager::didCreate()
 {
+    Creatable::didCreate();
+    const auto weak = weakSelf(this);
     m_locationManager = services::LocationManager::create();
-    m_locationManager->setDelegate(weak_from_this());
+    m_locationManager->setDelegate(weak);
     m_locationManager->setBestAccuracy(true);
     m_locationManager->setDistanceFilter(std::nullopt);
 
-    std::weak_ptr<ScheduledLocationManager> weak = weak_from_this();
     auto& center = core::NotificationCenter::defaultCenter();
-    center.addObserver(this, core::kAppDidEnterBackground, [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->applicationDidEnterBackground();
-    });
-    center.addObserver(this, core::kAppDidBecomeActive, [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->applicationDidBecomeActive();
-    });
+    center.addObserver(this, core::kAppDidEnterBackground,
+        core::weakTarget(weak, &ScheduledLocationManager::applicationDidEnterBackground));
+    center.addObserver(this, core::kAppDidBecomeActive,
+        core::weakTarget(weak, &ScheduledLocationManager::applicationDidBecomeActive));
 }
 
 ScheduledLocationManager::~ScheduledLocationManager()
@@ -93,11 +90,8 @@ void ScheduledLocationManager::locationManagerDidUpdateLocations(services::Locat
 
     if (m_waitTimer && m_waitTimer->isValid())
         return;
-    std::weak_ptr<ScheduledLocationManager> weak = weak_from_this();
-    m_waitTimer = core::Timer::scheduled(kWindowSeconds, false, [weak](core::Timer&) {
-        if (auto self = weak.lock())
-            self->waitTimerFired();
-    });
+    m_waitTimer = core::Timer::scheduled(kWindowSeconds, false,
+        core::weakTarget(weakSelf(this), &ScheduledLocationManager::waitTimerFired));
 }
 
 void ScheduledLocationManager::locationManagerDidFail(services::LocationManager&, int code)
@@ -116,11 +110,8 @@ void ScheduledLocationManager::waitTimerFired()
     auto state = core::Application::shared().state();
     if (state != core::Application::State::Active && !holdsBackgroundTask())
         beginBackgroundTask();
-    std::weak_ptr<ScheduledLocationManager> weak = weak_from_this();
-    m_checkTimer = core::Timer::scheduled(m_checkLocationInterval, false, [weak](core::Timer&) {
-        if (auto self = weak.lock())
-            self->checkTimerFired();
-    });
+    m_checkTimer = core::Timer::scheduled(m_checkLocationInterval, false,
+        core::weakTarget(weakSelf(this), &ScheduledLocationManager::checkTimerFired));
     m_locationManager->stopUpdatingLocation();
 }
 
@@ -130,23 +121,15 @@ void ScheduledLocationManager::checkTimerFired()
         m_checkTimer->invalidate();
     m_checkTimer.reset();
     m_locationManager->startUpdatingLocation();
-    std::weak_ptr<ScheduledLocationManager> weak = weak_from_this();
-    core::MainLoop::main().after(kEndTaskDelay, [weak] {
-        if (auto self = weak.lock())
-            self->endBackgroundTask();
-    });
+    core::postToOwnerAfter(weakSelf(this), kEndTaskDelay, &ScheduledLocationManager::endBackgroundTask);
 }
 
 void ScheduledLocationManager::beginBackgroundTask()
 {
     endBackgroundTask();
-    std::weak_ptr<ScheduledLocationManager> weak = weak_from_this();
-    m_backgroundTask = core::Application::shared().beginBackgroundTask([weak] {
-        core::MainLoop::main().post([weak] {
-            if (auto self = weak.lock())
-                self->checkTimerFired();
-        });
-    });
+    // The task's end may be called for on another thread.
+    m_backgroundTask = core::Application::shared().beginBackgroundTask(
+        [weak = weakSelf(this)] { core::postToOwner(weak, &ScheduledLocationManager::checkTimerFired); });
 }
 
 void ScheduledLocationManager::endBackgroundTask()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Application.h"
+#include "platform/core/Creatable.h"
 #include "platform/services/LocationManagerDelegate.h"
 
 #include <memory>
@@ -21,7 +22,7 @@ class LocationManager;
 // the last position reported in it; then updates pause for the interval.
 // Lives on the main loop.
 class ScheduledLocationManager : public services::LocationManagerDelegate,
-                                 public std::enable_shared_from_this<ScheduledLocationManager> {
+                                 public core::Creatable<ScheduledLocationManager> {
 public:
     static std::shared_ptr<ScheduledLocationManager> create();
     ~ScheduledLocationManager() override;
@@ -42,9 +43,12 @@ public:
 
     static bool isLocationServiceAvailable();
 
-private:
+protected:
     ScheduledLocationManager() = default;
-    void setUp();
+    // Becomes its location manager's delegate and hears the activity changes.
+    void didCreate() override;
+
+private:
     void waitTimerFired();
     void checkTimerFired();
     void beginBackgroundTask();

@@ -70,7 +70,8 @@ protected:
     // album list is kept in `album`.
     void startQueue()
     {
-        queue = LMQUploadQueue::create([this](const std::shared_ptr<LMQPhotoItemModel>& item) { album.push_back(item); });
+        queue = LMQUploadQueue::create(
+            { .alreadyOnServer = [this](const std::shared_ptr<LMQPhotoItemModel>& item) { album.push_back(item); } });
     }
 
     // Lets `seconds` pass, then scans as a tick of the manager does and

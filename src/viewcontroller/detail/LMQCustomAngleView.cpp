@@ -2,6 +2,7 @@
 
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQShowRatesModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -49,11 +50,7 @@ void LMQCustomAngleView::didCreate()
 
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, w, kDesignHeight * s });
     m_button->setContentMode(ui::ContentMode::ScaleAspectFill);
-    std::weak_ptr<LMQCustomAngleView> weak = weakSelf(this);
-    m_button->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->clickBGAction();
-    });
+    m_button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQCustomAngleView::clickBGAction));
     addSubview(m_button);
 
     m_imgV = ui::ImageView::create({ 25 * s, 10.5 * s, 15 * s, 15 * s });

@@ -3,6 +3,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQSeriesModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "viewcontroller/detail/LMQDetailJiOneCellDelegate.h"
 
@@ -27,7 +28,7 @@ void LMQDetailJiOneCell::didCreate()
 {
     TableViewCell::didCreate();
     const double s = designScale();
-    std::weak_ptr<LMQDetailJiOneCell> weak = weakSelf(this);
+    const auto weak = weakSelf(this);
     for (long column = 0; column < kColumns; ++column) {
         auto button = ui::Button::create(ui::ButtonType::Custom, { kButtonX[column] * s, 8 * s, 52 * s, 35 * s });
         button->setBorderWidth(0.5);
@@ -37,10 +38,8 @@ void LMQDetailJiOneCell::didCreate()
         button->titleLabel()->setFont(ui::Font::systemFont(15 * s));
         button->setTag(column);
         button->setHidden(true);
-        button->onTouchUpInside([weak, column](ui::Control&) {
-            if (auto self = weak.lock())
-                self->clickBtnAction(column);
-        });
+        button->onTouchUpInside(
+            core::weakTarget(weak, [column](LMQDetailJiOneCell& self) { self.clickBtnAction(column); }));
         addSubview(button);
         m_buttons[static_cast<std::size_t>(column)] = button;
     }

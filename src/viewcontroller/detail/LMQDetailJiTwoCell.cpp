@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -26,11 +27,7 @@ void LMQDetailJiTwoCell::didCreate()
     m_rowButton->setTitleColor(bodyTextColor(), ui::ControlState::Normal);
     m_rowButton->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
     m_rowButton->titleLabel()->setFont(ui::Font::systemFont(15 * s));
-    std::weak_ptr<LMQDetailJiTwoCell> weak = weakSelf(this);
-    m_rowButton->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->clickRowBtnAction();
-    });
+    m_rowButton->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQDetailJiTwoCell::clickRowBtnAction));
     addSubview(m_rowButton);
     // On the row's last point: the row keeps its 45 points on wider screens,
     // where a scaled offset would put the line inside the next row.

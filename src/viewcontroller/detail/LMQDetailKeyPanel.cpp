@@ -5,19 +5,21 @@
 #include "manager/LMQKeySource.h"
 #include "manager/LMQRemoteManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "view/LMQControlButton.h"
 
-std::shared_ptr<LMQDetailKeyPanel> LMQDetailKeyPanel::create(const ui::Rect& frame)
+std::shared_ptr<LMQDetailKeyPanel> LMQDetailKeyPanel::create(const ui::Rect& frame, Events events)
 {
-    return adopt(new LMQDetailKeyPanel(frame));
+    return adopt(new LMQDetailKeyPanel(frame, std::move(events)));
 }
 
-LMQDetailKeyPanel::LMQDetailKeyPanel(const ui::Rect& frame)
+LMQDetailKeyPanel::LMQDetailKeyPanel(const ui::Rect& frame, Events events)
     : View(frame)
+    , m_events(std::move(events))
 {
 }
 
@@ -61,17 +63,15 @@ void LMQDetailKeyPanel::didCreate()
         { { p - 56 * s, panelHeight - 51, small, small }, LMQRemoteKeyStop, "tv_control2/button_tvcontrol_esc",
           "keyExit" },
     };
-    auto weak = weakSelf(this);
     for (const Key& key : keys) {
         auto button = LMQControlButton::create(key.frame);
         button->setPlayControlType(key.key);
         button->setImage(ui::Image::named(key.image));
         button->setIdentifier(key.identifier);
-        button->onTouchUpInside([weak](ui::Control& sender) {
-            auto self = weak.lock();
-            if (auto* control = dynamic_cast<LMQControlButton*>(&sender); self && control)
-                self->keyTapped(*control);
-        });
+        button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQDetailKeyPanel& self, ui::Control& sender) {
+            if (auto* control = dynamic_cast<LMQControlButton*>(&sender))
+                self.keyTapped(*control);
+        }));
         addSubview(button);
         if (key.key == LMQRemoteKeyPlay)
             m_playKey = button;
@@ -111,15 +111,14 @@ void LMQDetailKeyPanel::keyTapped(LMQControlButton& key)
 
 void LMQDetailKeyPanel::askExit()
 {
-    auto weak = weakSelf(this);
-    auto alert = ui::AlertView::create("提示", "你需要退出？", "取消", { "退出" }, [weak](ui::AlertView&, int index) {
-        auto self = weak.lock();
-        if (!self || index != 1)
-            return;
-        self->m_exiting = true;
-        self->m_sending = true;
-        self->send(LMQRemoteKeyExit);
-    });
+    auto alert = ui::AlertView::create("提示", "你需要退出？", "取消", { "退出" },
+        core::weakCall(weakSelf(this), [](LMQDetailKeyPanel& self, ui::AlertView&, int index) {
+            if (index != 1)
+                return;
+            self.m_exiting = true;
+            self.m_sending = true;
+            self.send(LMQRemoteKeyExit);
+        }));
     alert->show();
 }
 
@@ -154,8 +153,8 @@ void LMQDetailKeyPanel::remoteKeyResult(LMQRemoteKey key, bool SuccF)
         case LMQRemoteKeyExit:
             if (m_exiting) {
                 m_exiting = false;
-                if (m_onExited)
-                    m_onExited();
+                if (m_events.exited)
+                    m_events.exited();
             }
             break;
         default:

@@ -19,17 +19,22 @@ class LMQControlButton;
 // "keyExit"). Keys go through LMQRemoteManager one at a time: a tap while a
 // key of this panel is on its way is ignored, a key refused for another
 // screen's leaves the panel ready. Exit asks first; once the box has it, the
-// screen is told (setOnExited) and closes the panel. Lengths are design
+// screen is told (Events::exited) and closes the panel. Lengths are design
 // points scaled by designScale().
 class LMQDetailKeyPanel : public ui::View, public LMQRemoteManagerDelegate {
 public:
-    static std::shared_ptr<LMQDetailKeyPanel> create(const ui::Rect& frame);
+    // What the screen hears of the panel.
+    struct Events {
+        // The box took the confirmed exit key.
+        std::function<void()> exited;
+    };
+
+    static std::shared_ptr<LMQDetailKeyPanel> create(const ui::Rect& frame, Events events);
 
     // What the TV plays.
     void setStatus(const std::string& text);
     // The TV started playing: the play key turns into pause.
     void showPlaying();
-    void setOnExited(std::function<void()> onExited) { m_onExited = std::move(onExited); }
 
     // A key of this panel is on its way.
     bool isSending() const { return m_sending; }
@@ -41,7 +46,7 @@ public:
     void remoteKeyResult(LMQRemoteKey key, bool SuccF) override;
 
 protected:
-    explicit LMQDetailKeyPanel(const ui::Rect& frame);
+    LMQDetailKeyPanel(const ui::Rect& frame, Events events);
     void didCreate() override;
 
 private:
@@ -53,7 +58,7 @@ private:
     std::shared_ptr<ui::Label> m_status;
     std::shared_ptr<LMQControlButton> m_playKey;
     std::shared_ptr<LMQControlButton> m_muteKey;
-    std::function<void()> m_onExited;
+    Events m_events;
     bool m_playing { false };
     bool m_muted { false };
     bool m_sending { false };

@@ -39,6 +39,15 @@ bool isHighQuality(const std::string& name)
     return name == "高清" || name == "超清";
 }
 
+// A control's target that tells `event` when it is set.
+std::function<void(ui::Control&)> telling(std::function<void()> event)
+{
+    return [event = std::move(event)](ui::Control&) {
+        if (event)
+            event();
+    };
+}
+
 // One part of a tip's line: a text, or the "连接" button.
 struct TipPart {
     std::string text;
@@ -68,7 +77,7 @@ void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, d
             button->setTitle(part.text);
             button->setTitleColor(selectedBlueColor());
             button->titleLabel()->setFont(ui::Font::systemFont(buttonFontSize * s));
-            button->onTouchUpInside([onLink](ui::Control&) { onLink(); });
+            button->onTouchUpInside(telling(onLink));
             tip.addSubview(button);
         } else {
             tip.addSubview(makeLabel({ x, y, widths[i], 15 * s }, part.text,
@@ -81,8 +90,9 @@ void layOutTipLine(ui::View& tip, const std::vector<TipPart>& parts, double y, d
 
 } // namespace
 
-LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Events events)
-    : m_events(std::move(events))
+LMQDetailLayout::LMQDetailLayout(ui::View& root, double top, Delegates delegates, Events events)
+    : m_delegates(std::move(delegates))
+    , m_events(std::move(events))
 {
     buildPosterArea(root, top);
     buildLowerArea();
@@ -128,7 +138,7 @@ void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
     auto share = ui::Button::create(ui::ButtonType::Custom, { 274 * s, 15 * s, 30 * s, 30 * s });
     share->setImage(ui::Image::named("details/icon_share"));
     share->setIdentifier("share");
-    share->onTouchUpInside([action = m_events.share](ui::Control&) { action(); });
+    share->onTouchUpInside(telling(m_events.shareTapped));
     background->addSubview(share);
 
     m_tags = LMQDetailTagList::create({ 134 * s, 50 * s, 175 * s, 110 * s });
@@ -181,8 +191,8 @@ void LMQDetailLayout::buildLowerArea()
     m_episodes = ui::TableView::create({ 0, 36.5 * s, w, rest });
     m_episodes->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_episodes->setRowHeight(LMQDetailJiOneCell::kRowHeight);
-    m_episodes->setDataSource(m_events.episodeSource);
-    m_episodes->setDelegate(m_events.episodeDelegate);
+    m_episodes->setDataSource(m_delegates.episodeSource);
+    m_episodes->setDelegate(m_delegates.episodeDelegate);
     m_episodes->setHidden(true);
     m_episodes->setIdentifier("episodes");
     m_lower->addSubview(m_episodes);
@@ -211,9 +221,9 @@ void LMQDetailLayout::buildTips()
 {
     const double s = designScale();
     layOutTipLine(*m_headTip, { { "Skarvo点播仅支持电视观看，请先", 210, false }, { "连接", 40, true }, { "机顶盒", 45, false } },
-                  1.5 * s, 15, 20, ui::Color::white(), m_events.linkBox);
+                  1.5 * s, 15, 20, ui::Color::white(), m_events.linkTapped);
     layOutTipLine(*m_tip, { { "请先", 30, false }, { "连接", 36.5, true }, { "机顶盒", 45, false } }, 0, 15, 18, bodyTextColor(),
-                  m_events.linkBox);
+                  m_events.linkTapped);
     m_tip->addSubview(makeLabel({ 0, 17 * s, m_tip->bounds().width(), 15 * s }, "Skarvo点播仅支持电视观看",
                                 { .fontSize = 15 * s, .alignment = ui::TextAlignment::Center }));
 }
@@ -257,7 +267,7 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& fra
 {
     auto tab = LMQCustomAngleView::create(frame);
     tab->setTag(tag);
-    tab->setDelegate(m_events.tiles);
+    tab->setDelegate(m_delegates.tiles);
     tab->setIdentifier("tile" + std::to_string(m_tiles.size()));
     m_tiles.push_back(tab);
     return tab;
@@ -440,7 +450,7 @@ void LMQDetailLayout::buildSourceRow(const LMQShowDetailModel& title)
     m_sourceRow->setHidden(false);
     m_sourceRow->addSubview(makeLabel({ 0, 0, 60 * s, 20 * s }, "播放源:",
                                       { .fontSize = 15 * s, .color = ui::Color::white() }));
-    auto tapped = [action = m_events.sourceTapped](ui::Control&) { action(); };
+    const auto tapped = telling(m_events.sourceTapped);
     m_sourceButton = ui::Button::create(ui::ButtonType::Custom, { 60 * s, 0, 120 * s, 20 * s });
     m_sourceButton->setBackgroundColor(ui::Color::clear());
     m_sourceButton->onTouchUpInside(tapped);
@@ -502,8 +512,9 @@ void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long sel
     m_sourceList->setIdentifier("sourceList");
     m_sourceList->setSelectColor(pickerChosenColor());
     m_sourceList->setSelectIndex(selected);
-    m_sourceList->setSelectRowAtIndex([pick = m_events.pickSource](std::int64_t index, const std::any&) {
-        pick(static_cast<long>(index));
+    m_sourceList->setSelectRowAtIndex([picked = m_events.sourcePicked](std::int64_t index, const std::any&) {
+        if (picked)
+            picked(static_cast<long>(index));
     });
     // The layout lives as long as its views: the list's end finds it there.
     m_sourceList->setFinish([this] {

@@ -40,20 +40,25 @@ class PopoverView;
 // Lengths are design points scaled by designScale().
 class LMQDetailLayout {
 public:
-    // Where taps go; the functions hold their screen weakly.
-    struct Events {
-        std::function<void()> linkBox;
-        std::function<void()> share;
-        // The source row was tapped; then a source of its list was picked.
-        std::function<void()> sourceTapped;
-        std::function<void(long index)> pickSource;
+    // Who the tiles and the episode table answer to.
+    struct Delegates {
         std::weak_ptr<LMQCustomAngleViewDelegate> tiles;
         std::weak_ptr<ui::TableViewDataSource> episodeSource;
         std::weak_ptr<ui::TableViewDelegate> episodeDelegate;
     };
 
+    // What the screen hears of the taps.
+    struct Events {
+        // The "连接" of a tip.
+        std::function<void()> linkTapped;
+        std::function<void()> shareTapped;
+        // The source row was tapped; then a source of its list was picked.
+        std::function<void()> sourceTapped;
+        std::function<void(long index)> sourcePicked;
+    };
+
     // Builds the views in `root` below a title bar `top` points high.
-    LMQDetailLayout(ui::View& root, double top, Events events);
+    LMQDetailLayout(ui::View& root, double top, Delegates delegates, Events events);
     ~LMQDetailLayout();
     LMQDetailLayout(const LMQDetailLayout&) = delete;
     LMQDetailLayout& operator=(const LMQDetailLayout&) = delete;
@@ -101,6 +106,7 @@ private:
     // The separator at the right end of the tab at `x`, `width` wide.
     void addSeparator(double x, double width);
 
+    Delegates m_delegates;
     Events m_events;
     std::vector<std::shared_ptr<LMQCustomAngleView>> m_tiles;
 

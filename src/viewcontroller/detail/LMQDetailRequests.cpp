@@ -4,6 +4,7 @@
 #include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpReqType.h"
+#include "model/JSONEntries.h"
 #include "model/JSONMapper.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
@@ -11,6 +12,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -89,11 +91,8 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
 void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& title,
                                     const std::shared_ptr<LMQShowRatesModel>& rate, const std::shared_ptr<LMQLink>& link)
 {
-    Json body = { { "source", title->source() }, { "id", title->id() } };
-    if (!rate->rateCode().empty())
-        body["rateCode"] = rate->rateCode();
     std::weak_ptr<LMQShowRatesModel> asked = rate;
-    m_requester.send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
+    m_requester.send<LMQShowDetailModel>(LMQTypeGetVODSeries, LMQPlayDataViewController::episodeListBody(title.get(), rate.get()),
         [this, title, asked, link](std::shared_ptr<LMQShowDetailModel> answer) {
             episodesAnswer(*title, asked, answer->series(), link);
         },
@@ -153,13 +152,10 @@ void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& tit
 
 bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
 {
-    const auto prices = body.is_object() ? body.find("prices") : body.end();
-    if (!body.is_object() || prices == body.end() || !prices->is_array())
-        return false;
-    for (const Json& entry : *prices) {
-        if (!entry.is_object() || !entry.contains("rateCode") || !entry["rateCode"].is_string())
-            continue;
-        const auto code = entry["rateCode"].get<std::string>();
+    return JSONEntries::read(body, "prices", [&title](const Json& entry) {
+        const auto code = entry.find("rateCode");
+        if (code == entry.end() || !code->is_string())
+            return;
         std::string price;
         if (const auto it = entry.find("price"); it != entry.end()) {
             if (it->is_string())
@@ -168,13 +164,12 @@ bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
                 price = std::to_string(core::numbers::int64Loose(*it)); // the whole hundredths, as a text is read
         }
         for (const auto& rate : title.rates()) {
-            if (rate->rateCode() == code) {
+            if (rate->rateCode() == code->get_ref<const std::string&>()) {
                 rate->setPrice(price);
                 break;
             }
         }
-    }
-    return true;
+    });
 }
 
 // ---- The TV ----------------------------------------------------------------------------

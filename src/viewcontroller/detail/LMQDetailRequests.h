@@ -76,9 +76,9 @@ public:
     LMQReqState priceState() const { return m_priceState; }
 
     // Takes a price answer ({"prices": [{"rateCode", "price"}]}) into the
-    // title's rates: the first rate of each code takes the price (a later
-    // entry of one code wins); entries without a code are skipped. False when
-    // the answer holds no list of prices.
+    // title's rates, entry by entry (JSONEntries): the first rate of each code
+    // takes the price (a later entry of one code wins); entries without a code
+    // are skipped. False when the answer holds no list of prices.
     static bool applyPrices(LMQShowDetailModel& title, const Json& body);
 
 private:

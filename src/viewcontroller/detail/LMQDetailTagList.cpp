@@ -1,6 +1,7 @@
 #include "viewcontroller/detail/LMQDetailTagList.h"
 
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/TextMeasure.h"
 #include "view/CDetailLabel.h"
@@ -42,7 +43,7 @@ void LMQDetailTagList::setTags(const std::vector<std::string>& tags)
         label->removeFromSuperview();
     m_labels.clear();
     const ui::Font font = ui::Font::systemFont(13 * s);
-    auto weak = weakSelf(this);
+    const auto weak = weakSelf(this);
     for (std::size_t i = 0; i < tags.size(); ++i) {
         auto label = CDetailLabel::create(
             { 0, (2 + 23.0 * static_cast<double>(i)) * s, kLineWidth * s, 13 * s });
@@ -54,13 +55,11 @@ void LMQDetailTagList::setTags(const std::vector<std::string>& tags)
         label->setText(tags[i]);
         const double oneLine = ui::TextMeasure::singleLineSize(tags[i], font).height;
         if (ui::TextMeasure::heightForWidth(tags[i], font, kLineWidth * s) > oneLine + 0.5) {
-            std::weak_ptr<CDetailLabel> weakLabel = label;
-            label->addGestureRecognizer(ui::TapGestureRecognizer::create([weak, weakLabel](ui::GestureRecognizer&) {
-                auto self = weak.lock();
-                auto tapped = weakLabel.lock();
-                if (self && tapped)
-                    self->toggle(*tapped);
-            }));
+            label->addGestureRecognizer(ui::TapGestureRecognizer::create(
+                core::weakCall(weak, [](LMQDetailTagList& self, ui::GestureRecognizer& tap) {
+                    if (auto tapped = std::dynamic_pointer_cast<CDetailLabel>(tap.view()))
+                        self.toggle(*tapped);
+                })));
             label->setHandleState(0);
         }
         addSubview(label);

@@ -89,29 +89,13 @@ void LMQDetailViewController::viewDidLoad()
     LMQPlayDataViewController::viewDidLoad();
     setBGColor(backgroundGreyColor());
     buildTitleBar();
-    auto weak = weakSelf(this);
-    LMQDetailLayout::Events events;
-    events.linkBox = core::weakCall(weak, &LMQDetailViewController::linkBox);
-    events.share = [weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        auto title = self->vodDetailModel();
-        LMQDetailShare::offer(*self->rootView(),
-            { title ? title->id() : self->m_reqDetailModel->id(), title ? title->source() : self->m_source,
-              title ? title->title() : std::string(), title ? title->image() : std::string() },
-            weak);
-    };
-    events.sourceTapped = [weak] {
-        auto self = weak.lock();
-        if (auto title = self ? self->vodDetailModel() : nullptr)
-            self->m_layout->toggleSourceList(*title, self->selectSourceIndex());
-    };
-    events.pickSource = core::weakCall(weak, &LMQDetailViewController::sourcePicked);
-    events.tiles = weak;
-    events.episodeSource = weak;
-    events.episodeDelegate = weak;
-    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(), std::move(events));
+    const auto weak = weakSelf(this);
+    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(),
+        LMQDetailLayout::Delegates { .tiles = weak, .episodeSource = weak, .episodeDelegate = weak },
+        LMQDetailLayout::Events { .linkTapped = core::weakCall(weak, &LMQDetailViewController::linkBox),
+            .shareTapped = core::weakCall(weak, &LMQDetailViewController::shareTapped),
+            .sourceTapped = core::weakCall(weak, &LMQDetailViewController::sourceTapped),
+            .sourcePicked = core::weakCall(weak, &LMQDetailViewController::sourcePicked) });
     buildKeyPanel();
 
     m_progressHUD = addProgressHUD();
@@ -135,10 +119,7 @@ void LMQDetailViewController::buildTitleBar()
     m_remoteButton->setImage(ui::Image::named("tv_control2/button_tvcontrol_1"));
     m_remoteButton->setHidden(!isVod());
     m_remoteButton->setIdentifier("remote");
-    m_remoteButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->remoteTapped();
-    });
+    m_remoteButton->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQDetailViewController::remoteTapped));
     rootView()->addSubview(m_remoteButton);
 }
 
@@ -146,12 +127,9 @@ void LMQDetailViewController::buildKeyPanel()
 {
     const double s = designScale();
     const double w = rootView()->bounds().width();
-    m_keyPanel = LMQDetailKeyPanel::create({ 6.5 * s, 44 * s, w - 13 * s, 214 * s });
+    m_keyPanel = LMQDetailKeyPanel::create({ 6.5 * s, 44 * s, w - 13 * s, 214 * s },
+        { .exited = core::weakTarget(weakSelf(this), [](LMQDetailViewController& self) { self.openKeyPanel(false); }) });
     m_keyPanel->setHidden(true);
-    m_keyPanel->setOnExited([weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->openKeyPanel(false);
-    });
     rootView()->addSubview(m_keyPanel);
 }
 
@@ -179,23 +157,22 @@ void LMQDetailViewController::titleArrived(const std::shared_ptr<LMQShowDetailMo
 void LMQDetailViewController::titleMissing(LMQReqState state)
 {
     SK_ASSERT_MAIN_THREAD();
-    auto weak = weakSelf(this);
+    const auto weak = weakSelf(this);
     if (state == LMQReqStateBadReply) {
-        ui::AlertView::create("", "数据异常", "返回", { "数据" }, [weak](ui::AlertView&, int button) {
-            if (auto self = weak.lock(); self && button == 0)
-                self->leave();
-        })->show();
+        ui::AlertView::create("", "数据异常", "返回", { "数据" },
+            core::weakCall(weak, [](LMQDetailViewController& self, ui::AlertView&, int button) {
+                if (button == 0)
+                    self.leave();
+            }))->show();
         return;
     }
-    ui::AlertView::create("", state == LMQReqStateFailed ? "网络异常" : "无数据", "返回", { "重试" }, [weak](ui::AlertView&, int button) {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (button == 0)
-            self->leave();
-        else
-            self->askTitle();
-    })->show();
+    ui::AlertView::create("", state == LMQReqStateFailed ? "网络异常" : "无数据", "返回", { "重试" },
+        core::weakCall(weak, [](LMQDetailViewController& self, ui::AlertView&, int button) {
+            if (button == 0)
+                self.leave();
+            else
+                self.askTitle();
+        }))->show();
 }
 
 // ---- Episodes ----------------------------------------------------------------------------
@@ -238,6 +215,12 @@ void LMQDetailViewController::episodesMissing(LMQReqState state)
     m_layout->episodesSpinner()->stopAnimating();
     m_layout->episodeNote()->setText(state == LMQReqStateFailed ? "网络异常" : "数据异常");
     m_layout->episodeNote()->setHidden(false);
+}
+
+void LMQDetailViewController::sourceTapped()
+{
+    if (auto title = vodDetailModel())
+        m_layout->toggleSourceList(*title, selectSourceIndex());
 }
 
 void LMQDetailViewController::sourcePicked(long index)
@@ -448,12 +431,8 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
         cell->setDelegate(weakSelf(this));
     }
     cell->setTag(row);
-    if (fill) {
-        std::vector<std::shared_ptr<LMQSeriesModel>> rowEpisodes;
-        for (long k = row * kEpisodesPerRow; k < (row + 1) * kEpisodesPerRow && k < static_cast<long>(episodes.size()); ++k)
-            rowEpisodes.push_back(episodes[static_cast<std::size_t>(k)]);
-        cell->setEpisodeArray(std::move(rowEpisodes));
-    }
+    if (fill)
+        cell->setEpisodeArray(gridRow(episodes, row));
     if (fill || !isVod()) {
         cell->clearAllSelect();
         if (selectCellRow() == row && selectCellI() >= 0)
@@ -566,6 +545,17 @@ void LMQDetailViewController::remoteTapped()
 {
     rootView()->bringSubviewToFront(m_keyPanel.get());
     openKeyPanel(!m_keyPanelOpen);
+}
+
+// ---- Sharing ---------------------------------------------------------------------------------
+
+void LMQDetailViewController::shareTapped()
+{
+    auto title = vodDetailModel();
+    LMQDetailShare::offer(*rootView(),
+        { title ? title->id() : m_reqDetailModel->id(), title ? title->source() : m_source,
+          title ? title->title() : std::string(), title ? title->image() : std::string() },
+        weakSelf(this));
 }
 
 // ---- Leaving and the box list --------------------------------------------------------------------

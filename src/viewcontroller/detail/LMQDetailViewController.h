@@ -107,7 +107,10 @@ private:
     void linkBox();
     // Pops the screen, or dismisses it when it was presented.
     void leave();
+    // The source row: opens or closes the list; a source of the list was picked.
+    void sourceTapped();
     void sourcePicked(long index);
+    void shareTapped();
 
     bool isVod() const { return m_source == "vod"; }
     // The chosen rate of the source list (other sources) or none.

@@ -6,6 +6,7 @@
 #include "viewcontroller/player/LMQSeriesPlayerViewDelegate.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
+#include <string>
 #include <vector>
 
 std::shared_ptr<LMQSeriesPlayerView> LMQSeriesPlayerView::create(const ui::Rect& frame)
@@ -15,7 +16,14 @@ std::shared_ptr<LMQSeriesPlayerView> LMQSeriesPlayerView::create(const ui::Rect&
 
 LMQSeriesPlayerView::LMQSeriesPlayerView(const ui::Rect& frame)
     : PlayerChoicePanel({ frame.origin.x, frame.origin.y, kWidth, kHeight })
+    , m_type(LMQPlayDataViewController::LMQDisplayGrid)
 {
+}
+
+void LMQSeriesPlayerView::setType(const std::string& display)
+{
+    m_type = display == LMQPlayDataViewController::LMQDisplayList ? LMQPlayDataViewController::LMQDisplayList
+                                                                   : LMQPlayDataViewController::LMQDisplayGrid;
 }
 
 void LMQSeriesPlayerView::didCreate()
@@ -38,7 +46,7 @@ long LMQSeriesPlayerView::episodeCount() const
 long LMQSeriesPlayerView::numberOfRows(ui::TableView&, long)
 {
     const long n = episodeCount();
-    if (m_type == LMQSeriesLayout::List)
+    if (m_type == LMQPlayDataViewController::LMQDisplayList)
         return n;
     return LMQPlayDataViewController::gridRows(n);
 }
@@ -55,9 +63,9 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
     const long n = episodeCount();
     cell->setTag(row);
     cell->setSelectIndex(-1);
+    cell->setType(m_type);
 
-    if (m_type == LMQSeriesLayout::List) {
-        cell->setType(LMQSeriesLayout::List);
+    if (m_type == LMQPlayDataViewController::LMQDisplayList) {
         if (row >= 0 && row < n) {
             if (m_selectSeriesIndex == row)
                 cell->setSelectIndex(row);
@@ -66,14 +74,12 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
         return cell;
     }
 
-    const long perRow = LMQPlayDataViewController::kEpisodesPerRow;
-    std::vector<std::shared_ptr<LMQSeriesModel>> episodes;
-    for (long index = row * perRow; index >= 0 && index < n && index < (row + 1) * perRow; ++index) {
-        if (index == m_selectSeriesIndex)
-            cell->setSelectIndex(index - row * perRow);
-        episodes.push_back(m_showRatesModel->series().at(static_cast<std::size_t>(index)));
+    const auto episodes
+        = LMQPlayDataViewController::gridRow(n > 0 ? m_showRatesModel->series().records() : std::vector<std::shared_ptr<LMQSeriesModel>> {}, row);
+    for (long column = 0; column < static_cast<long>(episodes.size()); ++column) {
+        if (LMQPlayDataViewController::episodeIndex(m_type, row, column) == m_selectSeriesIndex)
+            cell->setSelectIndex(column);
     }
-    cell->setType(LMQSeriesLayout::Grid);
     cell->setSeriesDataArray(episodes);
     return cell;
 }

@@ -1,17 +1,18 @@
 #pragma once
 
-#include "viewcontroller/player/LMQSeriesLayout.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
 #include "viewcontroller/player/PlayerChoicePanel.h"
 
 #include <memory>
+#include <string>
 
 class LMQSeriesPlayerViewDelegate;
 class LMQShowRatesModel;
 
 // The player's drop-down list of the chosen source's episodes, 200 x 160:
-// five a row (the grid) or one a row (the list), the playing episode
-// highlighted. A tap reports the episode's index to the delegate; the
+// one a row for a programme that lists them (LMQPlayDataViewController::
+// LMQDisplayList), else five a row (the grid), the playing episode
+// highlighted. Rows and taps map to episodes by the play-data base's rule. A tap reports the episode's index to the delegate; the
 // highlight only moves when the host sets it before the next opening.
 class LMQSeriesPlayerView : public PlayerChoicePanel, public LMQSeriesPlayerViewCellDelegate {
 public:
@@ -26,8 +27,10 @@ public:
     // These take effect at the next reload.
     const std::shared_ptr<LMQShowRatesModel>& showRatesModel() const { return m_showRatesModel; }
     void setShowRatesModel(std::shared_ptr<LMQShowRatesModel> model) { m_showRatesModel = std::move(model); }
-    LMQSeriesLayout type() const { return m_type; }
-    void setType(LMQSeriesLayout type) { m_type = type; }
+    // The programme's display, as the panel lays it out: LMQDisplayList, or
+    // LMQDisplayGrid for any other.
+    const std::string& type() const { return m_type; }
+    void setType(const std::string& display);
     int selectSeriesIndex() const { return m_selectSeriesIndex; }
     void setSelectSeriesIndex(long index) { m_selectSeriesIndex = rowOf(index); }
 
@@ -46,6 +49,6 @@ private:
 
     std::weak_ptr<LMQSeriesPlayerViewDelegate> m_delegate;
     std::shared_ptr<LMQShowRatesModel> m_showRatesModel;
-    LMQSeriesLayout m_type { LMQSeriesLayout::Grid };
+    std::string m_type;
     int m_selectSeriesIndex { 0 };
 };

@@ -1,6 +1,7 @@
 #include "viewcontroller/player/LMQSeriesPlayerViewCell.h"
 
 #include "model/LMQSeriesModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "viewcontroller/player/LMQSeriesPlayerViewCellDelegate.h"
@@ -33,6 +34,7 @@ std::shared_ptr<LMQSeriesPlayerViewCell> LMQSeriesPlayerViewCell::create(const s
 
 LMQSeriesPlayerViewCell::LMQSeriesPlayerViewCell(const std::string& reuseIdentifier)
     : ui::TableViewCell(reuseIdentifier)
+    , m_type(LMQPlayDataViewController::LMQDisplayGrid)
 {
     setFrame({ 0, 0, 200, PlayerPanelStyle::kRowHeight });
 }
@@ -59,11 +61,9 @@ std::shared_ptr<ui::Button> LMQSeriesPlayerViewCell::makeButton(const ui::Rect& 
     button->titleLabel()->setFont(fittingFont(button->currentTitle(), frame.width()));
     button->setTitleColor(highlighted ? PlayerPanelStyle::kHighlight : ui::Color::white());
     button->setTitleColor(PlayerPanelStyle::kHighlight, ui::ControlState::Highlighted);
-    auto weak = weakSelf(this);
-    button->onTouchUpInside([weak](ui::Control& control) {
-        if (auto self = weak.lock())
-            self->SeriesBtnAction(control.tag());
-    });
+    button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQSeriesPlayerViewCell& self, ui::Control& control) {
+        self.SeriesBtnAction(control.tag());
+    }));
     m_cView->addSubview(button);
     return button;
 }
@@ -93,5 +93,5 @@ void LMQSeriesPlayerViewCell::SeriesBtnAction(long buttonTag)
     auto delegate = m_delegate.lock();
     if (!delegate)
         return;
-    delegate->selectSIndex(m_type == LMQSeriesLayout::Grid ? tag() * LMQPlayDataViewController::kEpisodesPerRow + buttonTag : tag());
+    delegate->selectSIndex(LMQPlayDataViewController::episodeIndex(m_type, tag(), buttonTag));
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "platform/ui/TableViewCell.h"
-#include "viewcontroller/player/LMQSeriesLayout.h"
 
 #include <memory>
 #include <string>
@@ -31,8 +30,10 @@ public:
     int selectIndex() const { return m_selectIndex; }
     // Below 0 or beyond the int range: none.
     void setSelectIndex(long index);
-    LMQSeriesLayout type() const { return m_type; }
-    void setType(LMQSeriesLayout type) { m_type = type; }
+    // LMQPlayDataViewController::LMQDisplayList for a list row, the grid's
+    // display for a grid row.
+    const std::string& type() const { return m_type; }
+    void setType(std::string type) { m_type = std::move(type); }
 
     // A grid row: one button per episode at x = 40 * column.
     void setSeriesDataArray(const std::vector<std::shared_ptr<LMQSeriesModel>>& episodes);
@@ -51,5 +52,5 @@ private:
     std::weak_ptr<LMQSeriesPlayerViewCellDelegate> m_delegate;
     std::shared_ptr<ui::View> m_cView;
     int m_selectIndex { -1 };
-    LMQSeriesLayout m_type { LMQSeriesLayout::Grid };
+    std::string m_type;
 };

@@ -50,9 +50,19 @@ constexpr double kPanStep = 0.01;
 
 std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(long episode, long)
 {
-    auto player = adopt(new MobilePlayKitViewController());
-    const auto weak = weakSelf(player.get());
-    player->m_session = PlayerSession::create(episode,
+    return adopt(new MobilePlayKitViewController(episode));
+}
+
+MobilePlayKitViewController::MobilePlayKitViewController(long episode)
+    : m_openingEpisode(episode)
+{
+}
+
+void MobilePlayKitViewController::didCreate()
+{
+    ui::ViewController::didCreate();
+    const auto weak = weakSelf(this);
+    m_session = PlayerSession::create(m_openingEpisode,
         { .episodesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionEpisodesArrived),
             .episodesFailed = core::weakCall(weak, &MobilePlayKitViewController::stopActivity),
             .addressesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionAddressesArrived),
@@ -63,10 +73,9 @@ std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create
             .bufferingStarted = core::weakCall(weak, &MobilePlayKitViewController::sessionBufferingStarted),
             .bufferingProgress = core::weakCall(weak, &MobilePlayKitViewController::sessionBufferingProgress),
             .bufferingEnded = core::weakCall(weak, &MobilePlayKitViewController::sessionBufferingEnded),
-            .downloadRate = core::weakCall(weak, &MobilePlayKitViewController::sessionDownloadRate),
-            .position = core::weakCall(weak, &MobilePlayKitViewController::sessionPosition),
+            .downloadRateReported = core::weakCall(weak, &MobilePlayKitViewController::sessionDownloadRate),
+            .positionTicked = core::weakCall(weak, &MobilePlayKitViewController::sessionPosition),
             .resumed = core::weakCall(weak, &MobilePlayKitViewController::sessionResumed) });
-    return player;
 }
 
 MobilePlayKitViewController::~MobilePlayKitViewController()
@@ -155,12 +164,12 @@ void MobilePlayKitViewController::buildGestures()
 {
     const auto weak = weakSelf(this);
     m_gestures = PlayerGestures::create(view(),
-        { .keepsTouch = core::weakCall(weak, &MobilePlayKitViewController::keepsTouch),
-            .tapped = core::weakCall(weak, &MobilePlayKitViewController::SingleOne),
+        { .tapped = core::weakCall(weak, &MobilePlayKitViewController::SingleOne),
             .doubleTapped = core::weakCall(weak, &MobilePlayKitViewController::DoubleOne),
             .panBegan = core::weakCall(weak, &MobilePlayKitViewController::panBegan),
             .panMoved = core::weakCall(weak, &MobilePlayKitViewController::panMoved),
-            .panEnded = core::weakCall(weak, &MobilePlayKitViewController::panEnded) });
+            .panEnded = core::weakCall(weak, &MobilePlayKitViewController::panEnded) },
+        { .keepsTouch = core::weakCall(weak, &MobilePlayKitViewController::keepsTouch) });
 }
 
 void MobilePlayKitViewController::panBegan()
@@ -300,17 +309,13 @@ void MobilePlayKitViewController::quicklyPlayMovie(const std::string& url)
         return;
     if (LMQAppState::sharedInstance()->isWifi() && !Global::IsWIFIConnection()) {
         stopActivity();
-        auto weak = weakSelf(this);
         auto alert = ui::AlertView::create("", kWifiOnlyText, std::string("取消"), { "前往" },
-            [weak](ui::AlertView&, int index) {
-                auto self = weak.lock();
-                if (!self)
-                    return;
+            core::weakCall(weakSelf(this), [](MobilePlayKitViewController& self, ui::AlertView&, int index) {
                 if (index == 0)
-                    self->goBackButtonAction();
+                    self.goBackButtonAction();
                 else
-                    self->openSettings();
-            });
+                    self.openSettings();
+            }));
         m_alert = alert;
         alert->show();
         return;
@@ -354,17 +359,13 @@ void MobilePlayKitViewController::openSettings()
 
 void MobilePlayKitViewController::HandlePlayBtns(bool hide)
 {
-    auto weak = weakSelf(this);
-    ui::Animation::animate(0.5, [weak, hide] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_isFullScreen = !hide;
-        if (self->m_statusBgView)
-            self->m_statusBgView->setHidden(hide);
-        self->m_headView->setHidden(hide);
-        self->m_endView->setHidden(hide);
-    });
+    ui::Animation::animate(0.5, core::weakTarget(weakSelf(this), [hide](MobilePlayKitViewController& self) {
+        self.m_isFullScreen = !hide;
+        if (self.m_statusBgView)
+            self.m_statusBgView->setHidden(hide);
+        self.m_headView->setHidden(hide);
+        self.m_endView->setHidden(hide);
+    }));
 }
 
 void MobilePlayKitViewController::handleSeriesBtn(bool enabled)
@@ -408,13 +409,10 @@ void MobilePlayKitViewController::showAlert(const std::string& message, bool lea
 {
     if (m_session->isLeaving())
         return;
-    auto weak = weakSelf(this);
-    auto alert = LMQScreenKit::showMessage(message, {}, [weak, leaves] {
-        if (!leaves)
-            return;
-        if (auto self = weak.lock())
-            self->goBackButtonAction();
-    });
+    std::function<void()> closed;
+    if (leaves)
+        closed = core::weakTarget(weakSelf(this), &MobilePlayKitViewController::goBackButtonAction);
+    auto alert = LMQScreenKit::showMessage(message, {}, std::move(closed));
     m_alert = alert;
 }
 
@@ -432,10 +430,10 @@ void MobilePlayKitViewController::SRAction(Choice choice)
         return;
     m_panels->toggle(choice, [this, choice] {
         if (choice == Choice::Quality) {
-            m_panels->quality()->rateAray(m_session->rates());
+            m_panels->quality()->rateAray(m_session->qualities());
         } else if (choice == Choice::Episodes) {
             m_panels->episodes()->setShowRatesModel(m_session->chosenSource());
-            m_panels->episodes()->setType(m_session->listsEpisodes() ? LMQSeriesLayout::List : LMQSeriesLayout::Grid);
+            m_panels->episodes()->setType(m_session->display());
             m_panels->episodes()->setSelectSeriesIndex(m_session->currentSeries());
         }
     });
@@ -450,7 +448,7 @@ void MobilePlayKitViewController::closePanel(Choice choice)
 void MobilePlayKitViewController::selectSPV(long index)
 {
     m_session->cancelRequests();
-    m_session->clearRates();
+    m_session->clearQualities();
     closePanel(Choice::Source);
     quicklyStopMovie();
     HandlePlayBtns(false);
@@ -484,7 +482,7 @@ void MobilePlayKitViewController::selectSeriesI(long index)
 void MobilePlayKitViewController::selectRates(long index)
 {
     closePanel(Choice::Quality);
-    auto entry = m_session->chooseRate(index);
+    auto entry = m_session->chooseQuality(index);
     if (!entry)
         return;
     m_headView->setQualityName(entry->name());

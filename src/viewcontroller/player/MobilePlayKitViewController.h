@@ -89,7 +89,9 @@ public:
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
 protected:
-    MobilePlayKitViewController() = default;
+    explicit MobilePlayKitViewController(long episode);
+    // Makes the session.
+    void didCreate() override;
 
 private:
     using Choice = PlayerHeadBar::Choice;
@@ -138,6 +140,8 @@ private:
     void showAlert(const std::string& message, bool leaves);
     void dismissAlert();
 
+    // The episode the player opens at, handed to its session when it is made.
+    const long m_openingEpisode;
     std::shared_ptr<PlayerSession> m_session;
     bool m_isFullScreen { true };
     std::weak_ptr<ui::AlertView> m_alert;

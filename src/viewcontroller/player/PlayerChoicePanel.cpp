@@ -1,5 +1,6 @@
 #include "viewcontroller/player/PlayerChoicePanel.h"
 
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/TableView.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
@@ -58,9 +59,6 @@ void PlayerChoicePanel::showPV(bool show)
 {
     if (show)
         reload();
-    auto weak = weakSelf(this);
-    ui::Animation::animate(ui::Animation::kDefaultDuration, [weak, show] {
-        if (auto self = weak.lock())
-            self->setHidden(!show);
-    });
+    ui::Animation::animate(ui::Animation::kDefaultDuration,
+        core::weakTarget(weakSelf(this), [show](PlayerChoicePanel& self) { self.setHidden(!show); }));
 }

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
+#include "platform/core/WeakCall.h"
 #include "utilities/Utilities.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 #include "viewcontroller/player/PlayerSlider.h"
@@ -21,18 +22,23 @@ constexpr const char* kZeroDuration = " / 00:00:00";
 
 std::shared_ptr<PlayerEndBar> PlayerEndBar::create(const ui::Rect& frame, bool live, Events events)
 {
-    auto bar = adopt(new PlayerEndBar(frame));
-    bar->m_events = std::move(events);
-    bar->build(live);
-    return bar;
+    return adopt(new PlayerEndBar(frame, live, std::move(events)));
 }
 
-void PlayerEndBar::build(bool live)
+PlayerEndBar::PlayerEndBar(const ui::Rect& frame, bool live, Events events)
+    : NotRespondView(frame)
+    , m_live(live)
+    , m_events(std::move(events))
 {
+}
+
+void PlayerEndBar::didCreate()
+{
+    NotRespondView::didCreate();
     setBackgroundColor(PlayerPanelStyle::kBackground);
     setIdentifier("endBar");
     const double width = frame().width();
-    auto weak = weakSelf(this);
+    const auto weak = weakSelf(this);
 
     m_progressSld = PlayerSlider::create({ 2, 0, width - 4, 20 });
     m_progressSld->setIdentifier("progress");
@@ -41,34 +47,34 @@ void PlayerEndBar::build(bool live)
     m_progressSld->setMaximumTrackTintColor(ui::Color(0, 0, 0, 0.5));
     m_progressSld->setThumbImage(ui::Image::named("tv_player/icon_progressbutton"));
     m_progressSld->setThumbImage(ui::Image::named("tv_player/icon_progressbutton"), ui::ControlState::Highlighted);
-    m_progressSld->addTarget(ui::ControlEvent::ValueChanged, [weak](ui::Control&) {
-        if (auto self = weak.lock(); self && self->m_events.sliderReleased)
-            self->m_events.sliderReleased();
-    });
+    m_progressSld->addTarget(ui::ControlEvent::ValueChanged, core::weakTarget(weak, [](PlayerEndBar& self) {
+        if (self.m_events.sliderReleased)
+            self.m_events.sliderReleased();
+    }));
     addSubview(m_progressSld);
 
     m_startPause = ui::Button::create(ui::ButtonType::Custom, { 9, 24, 42, 42 });
     m_startPause->setIdentifier("playPause");
     m_startPause->setImage(ui::Image::named("tv_player/button_play"));
     m_startPause->setTag(0);
-    m_startPause->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock(); self && self->m_events.playPauseTapped)
-            self->m_events.playPauseTapped();
-    });
+    m_startPause->onTouchUpInside(core::weakTarget(weak, [](PlayerEndBar& self) {
+        if (self.m_events.playPauseTapped)
+            self.m_events.playPauseTapped();
+    }));
     addSubview(m_startPause);
     auto line = ui::ImageView::create({ 60, 8, 1, 34 });
     line->setBackgroundColor(ui::Color::clear());
     line->setImage(ui::Image::named("tv_player/image_player_line2"));
     addSubview(line);
 
-    if (!live) {
+    if (!m_live) {
         m_nextSPause = ui::Button::create(ui::ButtonType::Custom, { 80, 24, 42, 42 });
         m_nextSPause->setIdentifier("next");
         m_nextSPause->setImage(ui::Image::named("tv_player/button_fastforward"));
-        m_nextSPause->onTouchUpInside([weak](ui::Control&) {
-            if (auto self = weak.lock(); self && self->m_events.nextTapped)
-                self->m_events.nextTapped();
-        });
+        m_nextSPause->onTouchUpInside(core::weakTarget(weak, [](PlayerEndBar& self) {
+            if (self.m_events.nextTapped)
+                self.m_events.nextTapped();
+        }));
         addSubview(m_nextSPause);
     }
 

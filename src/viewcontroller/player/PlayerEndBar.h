@@ -47,11 +47,11 @@ public:
     void reset();
 
 protected:
-    using NotRespondView::NotRespondView;
+    PlayerEndBar(const ui::Rect& frame, bool live, Events events);
+    void didCreate() override;
 
 private:
-    void build(bool live);
-
+    bool m_live;
     Events m_events;
     std::shared_ptr<PlayerSlider> m_progressSld;
     std::shared_ptr<ui::Button> m_startPause;

@@ -1,5 +1,6 @@
 #include "viewcontroller/player/PlayerGestures.h"
 
+#include "platform/core/WeakCall.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Touch.h"
@@ -14,22 +15,24 @@ constexpr double kPanThreshold = 20;
 
 } // namespace
 
-std::shared_ptr<PlayerGestures> PlayerGestures::create(const std::shared_ptr<ui::View>& view, Events events)
+std::shared_ptr<PlayerGestures> PlayerGestures::create(const std::shared_ptr<ui::View>& view, Events events,
+    Questions questions)
 {
-    return adopt(new PlayerGestures(view, std::move(events)));
+    return adopt(new PlayerGestures(view, std::move(events), std::move(questions)));
 }
 
-PlayerGestures::PlayerGestures(const std::shared_ptr<ui::View>& view, Events events)
+PlayerGestures::PlayerGestures(const std::shared_ptr<ui::View>& view, Events events, Questions questions)
     : m_view(view)
     , m_events(std::move(events))
+    , m_questions(std::move(questions))
 {
 }
 
 bool PlayerGestures::receives(const ui::View* hit) const
 {
-    if (!m_events.keepsTouch)
+    if (!m_questions.keepsTouch)
         return false;
-    return !hit || !m_events.keepsTouch(*hit);
+    return !hit || !m_questions.keepsTouch(*hit);
 }
 
 void PlayerGestures::didCreate()
@@ -39,26 +42,26 @@ void PlayerGestures::didCreate()
     if (!view)
         return;
     const auto weak = weakSelf(this);
-    auto filter = [weak](ui::GestureRecognizer&, const ui::Touch& touch) {
-        auto self = weak.lock();
-        return self && self->receives(touch.view.lock().get());
-    };
-    auto single = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer& tap) {
-        auto self = weak.lock();
-        auto on = self ? self->m_view.lock() : nullptr;
-        if (on && self->m_events.tapped)
-            self->m_events.tapped(tap.locationInView(on.get()));
-    });
-    single->delegateShouldReceiveTouch = filter;
+    auto single = ui::TapGestureRecognizer::create(core::weakCall(weak, [](PlayerGestures& self, ui::GestureRecognizer& tap) {
+        auto on = self.m_view.lock();
+        if (on && self.m_events.tapped)
+            self.m_events.tapped(tap.locationInView(on.get()));
+    }));
+    single->delegateShouldReceiveTouch = core::weakCall(weak, &PlayerGestures::receivesTouch);
     view->addGestureRecognizer(single);
 
-    auto twice = ui::TapGestureRecognizer::create([weak](ui::GestureRecognizer&) {
-        if (auto self = weak.lock(); self && self->m_events.doubleTapped)
-            self->m_events.doubleTapped();
-    });
+    auto twice = ui::TapGestureRecognizer::create(core::weakTarget(weak, [](PlayerGestures& self) {
+        if (self.m_events.doubleTapped)
+            self.m_events.doubleTapped();
+    }));
     twice->setNumberOfTapsRequired(2);
-    twice->delegateShouldReceiveTouch = filter;
+    twice->delegateShouldReceiveTouch = core::weakCall(weak, &PlayerGestures::receivesTouch);
     view->addGestureRecognizer(twice);
+}
+
+bool PlayerGestures::receivesTouch(ui::GestureRecognizer&, const ui::Touch& touch) const
+{
+    return receives(touch.view.lock().get());
 }
 
 void PlayerGestures::addPan()
@@ -67,14 +70,10 @@ void PlayerGestures::addPan()
     if (m_pan || !view)
         return;
     const auto weak = weakSelf(this);
-    m_pan = ui::PanGestureRecognizer::create([weak](ui::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
-    });
-    m_pan->delegateShouldReceiveTouch = [weak](ui::GestureRecognizer&, const ui::Touch& touch) {
-        auto self = weak.lock();
-        return self && self->receives(touch.view.lock().get());
-    };
+    m_pan = ui::PanGestureRecognizer::create(core::weakCall(weak, [](PlayerGestures& self, ui::GestureRecognizer& recognizer) {
+        self.handlePan(static_cast<ui::PanGestureRecognizer&>(recognizer));
+    }));
+    m_pan->delegateShouldReceiveTouch = core::weakCall(weak, &PlayerGestures::receivesTouch);
     view->addGestureRecognizer(m_pan);
 }
 

@@ -7,7 +7,9 @@
 #include <memory>
 
 namespace ui {
+class GestureRecognizer;
 class PanGestureRecognizer;
+struct Touch;
 class View;
 }
 
@@ -22,8 +24,6 @@ public:
 
     // What the player hears of the gestures on its video.
     struct Events {
-        // A touch on `hit` is left to it: no gesture sees it.
-        std::function<bool(const ui::View& hit)> keepsTouch;
         // A tap at `point`, in the video's coordinates.
         std::function<void(ui::Point point)> tapped;
         std::function<void()> doubleTapped;
@@ -33,8 +33,16 @@ public:
         std::function<void()> panEnded;
     };
 
+    // What the gestures ask the player.
+    struct Questions {
+        // Whether a touch on `hit` is left to it, so that no gesture sees it.
+        // Unset, every touch is left alone.
+        std::function<bool(const ui::View& hit)> keepsTouch;
+    };
+
     // Adds the taps to `view`.
-    static std::shared_ptr<PlayerGestures> create(const std::shared_ptr<ui::View>& view, Events events);
+    static std::shared_ptr<PlayerGestures> create(const std::shared_ptr<ui::View>& view, Events events,
+        Questions questions);
 
     // Adds the pan (once).
     void addPan();
@@ -45,16 +53,18 @@ public:
     static Direction determineCameraDirectionIfNeeded(ui::Point t, double previousX, Direction previous);
 
 protected:
-    PlayerGestures(const std::shared_ptr<ui::View>& view, Events events);
+    PlayerGestures(const std::shared_ptr<ui::View>& view, Events events, Questions questions);
     // Adds the taps.
     void didCreate() override;
 
 private:
     bool receives(const ui::View* hit) const;
+    bool receivesTouch(ui::GestureRecognizer& recognizer, const ui::Touch& touch) const;
     void handlePan(ui::PanGestureRecognizer& pan);
 
     std::weak_ptr<ui::View> m_view;
     Events m_events;
+    Questions m_questions;
     Direction m_direction { kNone };
     ui::Point m_prePoint;
     std::shared_ptr<ui::PanGestureRecognizer> m_pan;

@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -30,25 +31,30 @@ std::shared_ptr<ui::ImageView> makeImageView(const ui::Rect& frame, const std::s
 
 std::shared_ptr<PlayerHeadBar> PlayerHeadBar::create(const ui::Rect& frame, const Content& content, Events events)
 {
-    auto bar = adopt(new PlayerHeadBar(frame));
-    bar->m_events = std::move(events);
-    bar->build(content);
-    return bar;
+    return adopt(new PlayerHeadBar(frame, content, std::move(events)));
 }
 
-void PlayerHeadBar::build(const Content& content)
+PlayerHeadBar::PlayerHeadBar(const ui::Rect& frame, Content content, Events events)
+    : NotRespondView(frame)
+    , m_content(std::move(content))
+    , m_events(std::move(events))
 {
+}
+
+void PlayerHeadBar::didCreate()
+{
+    NotRespondView::didCreate();
+    const Content& content = m_content;
     setBackgroundColor(PlayerPanelStyle::kBackground);
     setIdentifier("headBar");
-    auto weak = weakSelf(this);
 
     m_backBtn = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
     m_backBtn->setIdentifier("back");
     m_backBtn->setImage(ui::Image::named("tv_player/icon_player_arrow"));
-    m_backBtn->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock(); self && self->m_events.backTapped)
-            self->m_events.backTapped();
-    });
+    m_backBtn->onTouchUpInside(core::weakTarget(weakSelf(this), [](PlayerHeadBar& self) {
+        if (self.m_events.backTapped)
+            self.m_events.backTapped();
+    }));
     addSubview(m_backBtn);
 
     const LabelStyle white { .fontSize = PlayerPanelStyle::kFontSize, .color = ui::Color::white() };
@@ -80,11 +86,10 @@ PlayerHeadBar::Item PlayerHeadBar::makeChoice(double x, Choice choice, const std
     made.button = ui::Button::create(ui::ButtonType::Custom, { x, 5, kChoiceWidth, 40 });
     made.button->setIdentifier(name + "Button");
     made.button->setTag(static_cast<long>(choice));
-    auto weak = weakSelf(this);
-    made.button->onTouchUpInside([weak, choice](ui::Control&) {
-        if (auto self = weak.lock(); self && self->m_events.choiceTapped)
-            self->m_events.choiceTapped(choice);
-    });
+    made.button->onTouchUpInside(core::weakTarget(weakSelf(this), [choice](PlayerHeadBar& self) {
+        if (self.m_events.choiceTapped)
+            self.m_events.choiceTapped(choice);
+    }));
     made.button->addSubview(makeImageView({ 0, 3, 1, 34 }, "tv_player/image_player_line1"));
     made.label = makeLabel({ 0, 0, 50, 40 }, text,
         { .fontSize = PlayerPanelStyle::kFontSize, .color = highlighted ? PlayerPanelStyle::kHighlight : ui::Color::white(),

@@ -59,7 +59,8 @@ public:
     ui::Rect backFrameIn(const ui::View* view) const;
 
 protected:
-    using NotRespondView::NotRespondView;
+    PlayerHeadBar(const ui::Rect& frame, Content content, Events events);
+    void didCreate() override;
 
 private:
     struct Item {
@@ -68,11 +69,12 @@ private:
         std::shared_ptr<ui::ImageView> arrow;
     };
 
-    void build(const Content& content);
     Item makeChoice(double x, Choice choice, const std::string& text, bool highlighted, const std::string& name);
     void layoutTitle();
     const Item& item(Choice choice) const { return m_items[static_cast<std::size_t>(choice)]; }
 
+    // What the bar is built with.
+    Content m_content;
     Events m_events;
     std::shared_ptr<ui::Button> m_backBtn;
     std::shared_ptr<ui::Label> m_titleLabel;

@@ -1,5 +1,6 @@
 #include "viewcontroller/player/PlayerPanelRowCell.h"
 
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
@@ -23,11 +24,7 @@ void PlayerPanelRowCell::didCreate()
 
     m_selectBG = ui::Button::create(ui::ButtonType::Custom, { 0, 0, m_width, kHeight });
     m_selectBG->setBackgroundColor(ui::Color::clear());
-    auto weak = weakSelf(this);
-    m_selectBG->onTouchUpInside([weak](ui::Control&) {
-        if (auto self = weak.lock())
-            self->rowTapped();
-    });
+    m_selectBG->onTouchUpInside(core::weakTarget(weakSelf(this), &PlayerPanelRowCell::rowTapped));
     contentView()->addSubview(m_selectBG);
 
     m_labelS = ui::Label::create(m_labelFrame);

@@ -5,6 +5,7 @@
 #include "model/JSONMapper.h"
 #include "model/LMQPlayHistoryItemModel.h"
 #include "model/LMQPlayUrlItemModel.h"
+#include "model/LMQPlayUrlModel.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
@@ -14,6 +15,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/core/WeakCall.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/StreamAddress.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
@@ -27,20 +29,6 @@
 namespace {
 
 constexpr const char* kCannotPlayText = "无法播放";
-
-// Every entry of the reply's "list" (when it is a list) is an object. A reply
-// without a body reads as one without "list": it holds no address.
-bool readableAddresses(const Json& body)
-{
-    if (body.is_null())
-        return true;
-    if (!body.is_object())
-        return false;
-    auto list = body.find("list");
-    if (list == body.end() || !list->is_array())
-        return true;
-    return std::all_of(list->begin(), list->end(), [](const Json& entry) { return entry.is_object(); });
-}
 
 } // namespace
 
@@ -111,16 +99,15 @@ std::string PlayerSession::episodeName(long index) const
     return episode ? episode->name() : std::string();
 }
 
-bool PlayerSession::isSingleEpisode() const
+std::string PlayerSession::display() const
 {
     auto playData = opener();
-    return playData && playData->display() == LMQPlayDataViewController::LMQDisplaySingle;
+    return playData ? playData->display() : std::string();
 }
 
-bool PlayerSession::listsEpisodes() const
+bool PlayerSession::isSingleEpisode() const
 {
-    auto playData = opener();
-    return playData && playData->display() == LMQPlayDataViewController::LMQDisplayList;
+    return display() == LMQPlayDataViewController::LMQDisplaySingle;
 }
 
 bool PlayerSession::hasSources() const
@@ -163,17 +150,17 @@ void PlayerSession::chooseSource(long index)
         m_currentSeries = episodeIndex(count - 1);
 }
 
-std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::chooseRate(long index)
+std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::chooseQuality(long index)
 {
-    if (index < 0 || static_cast<std::size_t>(index) >= m_rates.size())
+    if (index < 0 || static_cast<std::size_t>(index) >= m_qualities.size())
         return nullptr;
     m_currentRate = static_cast<std::size_t>(index);
-    return m_rates[m_currentRate];
+    return m_qualities[m_currentRate];
 }
 
 std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::currentEntry() const
 {
-    return m_currentRate < m_rates.size() ? m_rates[m_currentRate] : nullptr;
+    return m_currentRate < m_qualities.size() ? m_qualities[m_currentRate] : nullptr;
 }
 
 // ---- Requests ---------------------------------------------------------------------------
@@ -206,11 +193,8 @@ void PlayerSession::requestEpisodes()
     cancelRequests();
     m_playRequest = LMQReqStateIdle;
     setOpenerSeries(LMQReqStateRunning);
-    auto model = detail();
-    Json body = { { "source", model ? model->source() : std::string() }, { "id", model ? model->id() : std::string() } };
-    if (auto source = chosenSource(); source && !source->rateCode().empty())
-        body["rateCode"] = source->rateCode();
-    requester().send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
+    requester().send<LMQShowDetailModel>(LMQTypeGetVODSeries,
+        LMQPlayDataViewController::episodeListBody(detail().get(), chosenSource().get()),
         [this](std::shared_ptr<LMQShowDetailModel> reply) { episodesReply(reply->series()); },
         [this](const core::Error& error) {
             // No body, or one without entries, is a source without episodes.
@@ -266,32 +250,44 @@ void PlayerSession::requestAddresses()
                 body["seriesCode"] = episode->code();
         }
     }
-    requester().send(LMQTypeGetVODUrl, body, [this](const Json& reply) { addressesReply(reply); },
-        [this](const core::Error& error) { addressesFailed(error); }, "play");
+    requester().send<LMQPlayUrlModel>(LMQTypeGetVODUrl, body,
+        [this](std::shared_ptr<LMQPlayUrlModel> addresses) { addressesReply(addresses.get()); },
+        [this](const core::Error& error) {
+            if (!LMQRequester::isBadReply(error)) {
+                addressesFailed(error);
+                return;
+            }
+            // A reply without a body, or without a list of addresses, holds
+            // none; one that is no object cannot be read.
+            if (error.code == JSONMapper::kErrorNotAnObject) {
+                SK_LOG_WARN("play address reply unreadable: %s", error.description.c_str());
+                addressesReply(nullptr);
+                return;
+            }
+            addressesReply(LMQPlayUrlModel::create().get());
+        },
+        "play");
 }
 
-void PlayerSession::addressesReply(const Json& body)
+void PlayerSession::addressesReply(const LMQPlayUrlModel* addresses)
 {
     SK_ASSERT_MAIN_THREAD();
-    m_rates.clear();
-    const bool readable = readableAddresses(body);
+    m_qualities.clear();
+    // An entry that is no object makes the whole list unreadable.
+    const bool readable = addresses && addresses->list().count() == addresses->list().sentCount();
     if (!readable) {
-        SK_LOG_WARN("play address reply unreadable");
+        if (addresses)
+            SK_LOG_WARN("play address reply unreadable: an entry is no object");
         m_playRequest = LMQReqStateBadReply;
     } else {
         std::size_t chosen = 0;
-        if (auto list = body.find("list"); list != body.end() && list->is_array()) {
-            for (const Json& entry : *list) {
-                auto item = LMQPlayUrlItemModel::fromJSON(entry);
-                if (!item)
-                    item = LMQPlayUrlItemModel::create();
-                if (item->isDefault())
-                    chosen = m_rates.size();
-                m_rates.push_back(std::move(item));
-            }
+        for (const auto& item : addresses->list()) {
+            if (item->isDefault())
+                chosen = m_qualities.size();
+            m_qualities.push_back(item);
         }
         m_playRequest = LMQReqStateDone;
-        if (!m_rates.empty())
+        if (!m_qualities.empty())
             m_currentRate = chosen;
     }
     if (m_events.addressesArrived)
@@ -372,15 +368,8 @@ std::int64_t PlayerSession::positionSeconds() const
 void PlayerSession::startPositionTimer()
 {
     stopPositionTimer();
-    const auto weak = weakSelf(this);
-    m_timer = core::Timer::scheduled(kPositionInterval, true, [weak](core::Timer& timer) {
-        auto self = weak.lock();
-        if (!self) {
-            timer.invalidate();
-            return;
-        }
-        self->tick();
-    });
+    // The session invalidates its timer when it goes.
+    m_timer = core::Timer::scheduled(kPositionInterval, true, core::weakTarget(weakSelf(this), &PlayerSession::tick));
 }
 
 void PlayerSession::stopPositionTimer()
@@ -401,8 +390,8 @@ void PlayerSession::tick()
     if (!m_player)
         return;
     const std::int64_t position = m_player->currentPosition();
-    if (m_events.position)
-        m_events.position(position, m_duration);
+    if (m_events.positionTicked)
+        m_events.positionTicked(position, m_duration);
 }
 
 // ---- Activity changes ---------------------------------------------------------------------
@@ -412,16 +401,9 @@ void PlayerSession::observe()
     if (m_observing)
         return;
     m_observing = true;
-    const auto weak = weakSelf(this);
     auto& center = core::NotificationCenter::defaultCenter();
-    center.addObserver(this, core::kAppDidBecomeActive, [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->becameActive();
-    });
-    center.addObserver(this, core::kAppWillResignActive, [weak](const core::Notification&) {
-        if (auto self = weak.lock())
-            self->resignedActive();
-    });
+    center.addObserver(this, core::kAppDidBecomeActive, core::weakTarget(weakSelf(this), &PlayerSession::becameActive));
+    center.addObserver(this, core::kAppWillResignActive, core::weakTarget(weakSelf(this), &PlayerSession::resignedActive));
 }
 
 void PlayerSession::unobserve()
@@ -553,6 +535,6 @@ void PlayerSession::mediaPlayerBufferingEnd(media::MediaPlayer& player)
 
 void PlayerSession::mediaPlayerDownloadRate(media::MediaPlayer&, int kilobytesPerSecond)
 {
-    if (m_events.downloadRate)
-        m_events.downloadRate(kilobytesPerSecond);
+    if (m_events.downloadRateReported)
+        m_events.downloadRateReported(kilobytesPerSecond);
 }

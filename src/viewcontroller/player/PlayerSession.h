@@ -21,6 +21,7 @@ class View;
 }
 class LMQPlayDataViewController;
 class LMQPlayUrlItemModel;
+class LMQPlayUrlModel;
 class LMQRequester;
 class LMQSeriesModel;
 class LMQShowDetailModel;
@@ -63,10 +64,11 @@ public:
         // Also while leaving.
         std::function<void(int percent)> bufferingProgress;
         std::function<void()> bufferingEnded;
-        // Also while leaving.
-        std::function<void(int kilobytesPerSecond)> downloadRate;
-        // Each tick of the position timer (milliseconds).
-        std::function<void(std::int64_t position, std::int64_t duration)> position;
+        // The media player reported how fast the stream comes in. Also while
+        // leaving.
+        std::function<void(int kilobytesPerSecond)> downloadRateReported;
+        // The position timer ticked (milliseconds).
+        std::function<void(std::int64_t position, std::int64_t duration)> positionTicked;
         // The application became active and playback goes on; `playing`: what
         // the player does now.
         std::function<void(bool playing)> resumed;
@@ -87,12 +89,16 @@ public:
     long episodeCount() const;
     // "" outside the chosen source's episodes.
     std::string episodeName(long index) const;
-    // By the programme's "display" (the opener's).
+    // The programme's "display" (the opener's), "" without one.
+    std::string display() const;
     bool isSingleEpisode() const;
-    bool listsEpisodes() const;
     bool hasSources() const;
 
     // ---- The choice ---------------------------------------------------------------
+    // The episode playing (the design's `currentSeries`), in the chosen
+    // source's episodes. The opener's choice follows it when the user moves to
+    // an episode (chooseEpisode); it is kept within the source's episodes when
+    // a source or its list changes, which leaves the opener's choice alone.
     long currentSeries() const { return m_currentSeries; }
     // Picks the episode at `index` (false outside the episodes) and writes it
     // back to the opener.
@@ -100,13 +106,14 @@ public:
     // Picks the opener's source `index`; the current episode stays within
     // the source's episodes when it has any.
     void chooseSource(long index);
+    // The qualities of the episode: the entries of the last address reply.
+    const std::vector<std::shared_ptr<LMQPlayUrlItemModel>>& qualities() const { return m_qualities; }
+    void clearQualities() { m_qualities.clear(); }
+    // Picks the quality at `index` (none outside the qualities).
+    std::shared_ptr<LMQPlayUrlItemModel> chooseQuality(long index);
+    // The index of the quality played (the design's `currentRate`).
     std::size_t currentRate() const { return m_currentRate; }
-    // The entries of the last address reply.
-    const std::vector<std::shared_ptr<LMQPlayUrlItemModel>>& rates() const { return m_rates; }
-    void clearRates() { m_rates.clear(); }
-    // Picks entry `index` (none outside the entries).
-    std::shared_ptr<LMQPlayUrlItemModel> chooseRate(long index);
-    // The current entry (none before an address reply or when it had none).
+    // The quality played (none before an address reply or when it had none).
     std::shared_ptr<LMQPlayUrlItemModel> currentEntry() const;
     LMQReqState playRequestState() const { return m_playRequest; }
 
@@ -168,7 +175,8 @@ private:
     void setOpenerSeries(LMQReqState state) const;
     void episodesReply(const JSONList<LMQSeriesModel>& episodes);
     void episodesFailed();
-    void addressesReply(const Json& body);
+    // Unreadable without addresses.
+    void addressesReply(const LMQPlayUrlModel* addresses);
     void addressesFailed(const core::Error& error);
     void tick();
     void observe();
@@ -182,7 +190,7 @@ private:
     bool m_live { false };
     int m_currentSeries { 0 };
     std::size_t m_currentRate { 0 };
-    std::vector<std::shared_ptr<LMQPlayUrlItemModel>> m_rates;
+    std::vector<std::shared_ptr<LMQPlayUrlItemModel>> m_qualities;
     LMQReqState m_playRequest { LMQReqStateIdle };
     bool m_leaving { false };
 

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "additions/Json.h"
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
+class LMQSeriesModel;
 class LMQShowDetailModel;
+class LMQShowRatesModel;
 
 // The playback state shared by the programme detail, the live channel page
 // and the in-app player: the player is handed such a screen and reads and
@@ -47,6 +51,10 @@ public:
     std::string display() const;
     // Rows of the grid for `episodes` episodes.
     static long gridRows(long episodes) { return episodes > 0 ? (episodes + kEpisodesPerRow - 1) / kEpisodesPerRow : 0; }
+    // The episodes of grid row `row`: those at 5 x row to 5 x row + 4 that
+    // the list has.
+    static std::vector<std::shared_ptr<LMQSeriesModel>> gridRow(
+        const std::vector<std::shared_ptr<LMQSeriesModel>>& episodes, long row);
     // Row and column to episode index: the row for a list, 0 for a single
     // programme, column + 5 x row for any other display.
     static long episodeIndex(const std::string& display, long row, long column);
@@ -56,6 +64,11 @@ public:
     // the index and the column stays; otherwise row index / 5 and column
     // index % 5. A negative index is ignored.
     void selectEpisode(long index);
+
+    // The body of the episode-list request (vod/series) for `source`, one of
+    // the rates of `title`: {"source", "id"} of the title, and "rateCode" when
+    // the source has one. The programme detail and the player both send it.
+    static Json episodeListBody(const LMQShowDetailModel* title, const LMQShowRatesModel* source);
 
 protected:
     LMQPlayDataViewController() = default;

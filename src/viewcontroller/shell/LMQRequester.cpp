@@ -2,7 +2,6 @@
 
 #include "manager/LMQAppState.h"
 #include "manager/LMQHttpAdepter.h"
-#include "model/JSONMapper.h"
 #include "platform/core/Error.h"
 #include "platform/core/MainThread.h"
 
@@ -10,23 +9,6 @@
 
 #include <map>
 #include <utility>
-
-namespace {
-
-// Bytes of a reply that does not map kept in the error's description.
-constexpr std::size_t kReplyStartBytes = 160;
-
-std::string replyStart(const Json& reply)
-{
-    std::string text = reply.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > kReplyStartBytes) {
-        text.resize(kReplyStartBytes);
-        text += "...";
-    }
-    return text;
-}
-
-} // namespace
 
 // What the requester knows, shared with the callbacks of its requests (which
 // hold it weakly, so a reply after the requester went finds nothing).
@@ -100,12 +82,10 @@ void LMQRequester::send(LMQHttpReqType type, const Json& body, OnReply ok, OnFai
 
 void LMQRequester::sendMapped(LMQHttpReqType type, const Json& body, TakeReply take, OnFail fail, Kind kind)
 {
-    const char* path = LMQHttpReqTypePath(type);
-    auto onReply = [path = std::string(path ? path : "?"), take = std::move(take), fail](const Json& reply) {
+    auto onReply = [take = std::move(take), fail](const Json& reply) {
         core::Error error;
         if (take(reply, error))
             return;
-        error.description = path + " reply: " + error.description + "; body " + replyStart(reply);
         if (fail)
             fail(error);
     };
@@ -114,7 +94,7 @@ void LMQRequester::sendMapped(LMQHttpReqType type, const Json& body, TakeReply t
 
 bool LMQRequester::isBadReply(const core::Error& error)
 {
-    return error.domain == JSONMapper::kErrorDomain;
+    return LMQHttpAdepter::isBadReply(error);
 }
 
 void LMQRequester::cancel(const Kind& kind)

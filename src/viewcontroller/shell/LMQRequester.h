@@ -1,6 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
+#include "manager/LMQHttpAdepter.h"
 #include "manager/LMQHttpReqType.h"
 
 #include <cstdint>
@@ -31,12 +32,13 @@ struct Error;
 //         [this](const core::Error& error) { ... });
 //
 // A reply that is a record is sent for as one: send<Record> maps the body to
-// the record through the mapper and hands the record over (with the body
-// too, to a callback that takes it: for the reply cache). A body that does
-// not map reaches `fail` as a bad reply (isBadReply: the mapper's error, its
-// description naming the path, what did not map and the start of the body),
-// so no screen reads a reply by hand; the requester does not log it, the
-// failure callback does, with its other failures.
+// the record (LMQHttpAdepter::replyRecord, as the manager's requests do) and
+// hands the record over (with the body too, to a callback that takes it: for
+// the reply cache). A body that does not map reaches `fail` as a bad reply
+// (isBadReply: the mapper's error, its description naming the path, what did
+// not map and the start of the body), so no screen reads a reply by hand; the
+// requester does not log it, the failure callback does, with its other
+// failures.
 //
 //     requester().send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
 //         [this](std::shared_ptr<LMQCityModel> city) { ... },
@@ -68,8 +70,8 @@ public:
     void send(LMQHttpReqType type, const Json& body, OnRecord ok, OnFail fail, Kind kind = {})
     {
         sendMapped(type, body,
-            [ok = std::move(ok)](const Json& reply, core::Error& error) mutable {
-                auto record = Record::fromJSON(reply, &error);
+            [type, ok = std::move(ok)](const Json& reply, core::Error& error) mutable {
+                auto record = LMQHttpAdepter::replyRecord<Record>(type, reply, error);
                 if (!record)
                     return false;
                 if constexpr (std::is_invocable_v<OnRecord&, std::shared_ptr<Record>, const Json&>)

@@ -373,6 +373,8 @@ TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAdd
     };
     const Case cases[] = {
         { "no body", nullptr },
+        // An empty list for a body is no body, as for every reply.
+        { "an empty list for a body", Json::array() },
         { "no list", Json::object() },
         { "list not an array", { { "list", "http://m.test/a" } } },
         { "empty list", { { "list", Json::array() } } },
@@ -679,7 +681,7 @@ TEST_F(MobilePlayKitViewControllerTest, PickingAnEpisodeCancelsTheRunningRequest
         ASSERT_TRUE(fake->isPending(first));
         ASSERT_TRUE(tapBar("episodesButton"));
         ASSERT_TRUE(driver.isVisible(*viewOf<LMQSeriesPlayerView>("episodesPanel")));
-        EXPECT_EQ(viewOf<LMQSeriesPlayerView>("episodesPanel")->type(), std::string(c.display) == "3" ? LMQSeriesLayout::List : LMQSeriesLayout::Grid);
+        EXPECT_EQ(viewOf<LMQSeriesPlayerView>("episodesPanel")->type(), std::string(c.display) == "3" ? LMQPlayDataViewController::LMQDisplayList : LMQPlayDataViewController::LMQDisplayGrid);
         ASSERT_TRUE(driver.scrollToText("第8集"));
         ASSERT_TRUE(driver.tap("第8集"));
         EXPECT_TRUE(fake->isAborted(first));
@@ -737,7 +739,7 @@ TEST_F(MobilePlayKitViewControllerTest, PickingASourceStopsAndAsksAgainEvenForTh
     EXPECT_TRUE(player->isFullScreen());
     EXPECT_EQ(fake->count(), 2u);
     EXPECT_EQ(pathOf(1), "vod/url");
-    EXPECT_TRUE(player->session().rates().empty());
+    EXPECT_TRUE(player->session().qualities().empty());
 
     // A source without episodes asks for them first.
     player->selectSPV(1);

@@ -12,6 +12,7 @@
 #include "viewcontroller/player/LMQSourcePlayerViewCell.h"
 #include "viewcontroller/player/LMQSourcePlayerViewDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
+#include "viewcontroller/shell/LMQPlayDataViewController.h"
 
 #include "model/LMQPlayUrlItemModel.h"
 #include "model/LMQShowDetailModel.h"
@@ -221,7 +222,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeGridHasFiveARowHighlightsOneAndReportsRo
     auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 216, 300 }));
     EXPECT_EQ(panel->frame(), ui::Rect(80, 70, 200, 160)) << "always 200 x 160";
     panel->setShowRatesModel(sourceWithEpisodes(12, true));
-    panel->setType(LMQSeriesLayout::Grid);
+    panel->setType(LMQPlayDataViewController::LMQDisplayGrid);
     panel->setSelectSeriesIndex(6);
     panel->showPV(true);
     advance(1);
@@ -249,7 +250,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeListHasOneARowAndLongNamesFitTheGrid)
 {
     auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 200, 160 }));
     panel->setShowRatesModel(sourceWithEpisodes(12));
-    panel->setType(LMQSeriesLayout::List);
+    panel->setType(LMQPlayDataViewController::LMQDisplayList);
     panel->setSelectSeriesIndex(7);
     panel->showPV(true);
     advance(1);
@@ -263,7 +264,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeListHasOneARowAndLongNamesFitTheGrid)
     EXPECT_EQ(picks->episodes, std::vector<long>({ 7 }));
 
     // In the grid a name wider than its 40-point button is set smaller.
-    panel->setType(LMQSeriesLayout::Grid);
+    panel->setType(LMQPlayDataViewController::LMQDisplayGrid);
     panel->showPV(true);
     advance(1);
     auto rows = episodeButtons(*panel);

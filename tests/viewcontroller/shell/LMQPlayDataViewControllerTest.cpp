@@ -1,5 +1,6 @@
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
+#include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 
 #include "support/CoreFixture.h"
@@ -8,6 +9,7 @@
 
 #include <limits>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -98,6 +100,26 @@ TEST_F(LMQPlayDataViewControllerTest, AnEpisodeWrittenIsTheEpisodeReadBackInEver
     EXPECT_EQ(LMQPlayDataViewController::gridRows(0), 0);
     EXPECT_EQ(LMQPlayDataViewController::gridRows(5), 1);
     EXPECT_EQ(LMQPlayDataViewController::gridRows(6), 2);
+}
+
+// The programme detail's grid and the player's episode panel cut their rows here.
+TEST_F(LMQPlayDataViewControllerTest, AGridRowHoldsTheEpisodesOfItsFivePlacesThatTheListHas)
+{
+    std::vector<std::shared_ptr<LMQSeriesModel>> episodes;
+    for (int i = 0; i < 12; ++i) {
+        episodes.push_back(LMQSeriesModel::create());
+        episodes.back()->setCode(std::to_string(i));
+    }
+    auto codes = [&](long row) {
+        std::vector<std::string> cut;
+        for (const auto& episode : LMQPlayDataViewController::gridRow(episodes, row))
+            cut.push_back(episode->code());
+        return cut;
+    };
+    EXPECT_EQ(codes(0), std::vector<std::string>({ "0", "1", "2", "3", "4" }));
+    EXPECT_EQ(codes(2), std::vector<std::string>({ "10", "11" }));
+    EXPECT_TRUE(codes(3).empty());
+    EXPECT_TRUE(codes(-1).empty());
 }
 
 TEST_F(LMQPlayDataViewControllerTest, AnIndexBeyondTheIntRangeIsKeptAsNone)
