@@ -1,11 +1,12 @@
 #include "viewcontroller/album/LMQLPhotoViewCell.h"
 
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
+#include "viewcontroller/album/TileGrid.h"
 
 std::shared_ptr<LMQLPhotoViewCell> LMQLPhotoViewCell::create(const ui::Rect& frame)
 {
@@ -36,10 +37,7 @@ void LMQLPhotoViewCell::didCreate()
 
     m_button = ui::Button::create(ui::ButtonType::Custom);
     m_button->setBackgroundColor(ui::Color::clear());
-    m_button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->BGClickAction();
-    });
+    m_button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQLPhotoViewCell::BGClickAction));
     contentView()->addSubview(m_button);
 }
 
