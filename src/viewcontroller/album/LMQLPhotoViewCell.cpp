@@ -44,12 +44,12 @@ void LMQLPhotoViewCell::didCreate()
 void LMQLPhotoViewCell::layoutSubviews()
 {
     ui::CollectionViewCell::layoutSubviews();
-    const double k = designScale();
+    const double s = designScale();
     const ui::Rect whole { 0, 0, bounds().width(), bounds().height() };
     m_imgView->setFrame(whole);
     m_overlayView->setFrame(whole);
     m_button->setFrame(whole);
-    m_selectImgV->setFrame({ whole.width() - 25 * k, whole.height() - 25 * k, 23 * k, 23 * k });
+    m_selectImgV->setFrame({ whole.width() - 25 * s, whole.height() - 25 * s, 23 * s, 23 * s });
 }
 
 void LMQLPhotoViewCell::prepareForReuse()
