@@ -1,6 +1,7 @@
 #include "view/LMQAutoScrollView.h"
 
 #include "platform/core/Timer.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -74,10 +75,7 @@ void LMQAutoScrollView::iniSubviewsWithFrame(const ui::Rect& frame)
     m_pageControl->setUserInteractionEnabled(false);
     addSubview(m_pageControl);
 
-    auto tap = ui::TapGestureRecognizer::create([weak = weakSelf(this)](ui::GestureRecognizer& recognizer) {
-        if (auto self = weak.lock())
-            self->singleTap(recognizer);
-    });
+    auto tap = ui::TapGestureRecognizer::create(core::weakCall(weakSelf(this), &LMQAutoScrollView::singleTap));
     tap->setNumberOfTapsRequired(1);
     addGestureRecognizer(tap);
 }
@@ -187,10 +185,7 @@ void LMQAutoScrollView::startTimer()
     m_scrollView->setContentOffset(ui::Point { static_cast<double>(currentItem() + 1) * pageWidth(), 0 }, false);
     if (m_timer)
         m_timer->invalidate();
-    m_timer = core::Timer::scheduled(kInterval, true, [weak = weakSelf(this)](core::Timer&) {
-        if (auto self = weak.lock())
-            self->nextPage();
-    });
+    m_timer = core::Timer::scheduled(kInterval, true, core::weakTarget(weakSelf(this), &LMQAutoScrollView::nextPage));
 }
 
 void LMQAutoScrollView::stopTimer()

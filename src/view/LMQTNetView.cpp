@@ -2,6 +2,7 @@
 
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -56,11 +57,9 @@ void LMQTNetView::didCreate()
     button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_3_choose.png"), ui::ControlState::Highlighted);
     button->setTitle("重新加载");
     button->setTag(0);
-    const auto weak = weakSelf(this);
-    button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BtnAction(static_cast<ui::Button&>(sender));
-    });
+    button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQTNetView& self, ui::Control& sender) {
+        self.BtnAction(static_cast<ui::Button&>(sender));
+    }));
     addSubview(button);
 }
 

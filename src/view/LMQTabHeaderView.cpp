@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -24,10 +25,10 @@ std::shared_ptr<ui::Button> LMQTabHeaderView::makeButton(const ui::Rect& frame, 
     if (image)
         button->setImage(ui::Image::named(image));
     button->setBackgroundColor(ui::Color::clear());
-    button->onTouchUpInside([weak = weakSelf(this), event](ui::Control& control) {
-        if (auto self = weak.lock(); self && self->m_events.*event)
-            (self->m_events.*event)(static_cast<ui::Button&>(control));
-    });
+    button->onTouchUpInside(core::weakCall(weakSelf(this), [event](LMQTabHeaderView& self, ui::Control& control) {
+        if (self.m_events.*event)
+            (self.m_events.*event)(static_cast<ui::Button&>(control));
+    }));
     return button;
 }
 

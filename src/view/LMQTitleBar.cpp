@@ -6,40 +6,42 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 
-std::shared_ptr<LMQTitleBar> LMQTitleBar::create(double width, const std::string& title, BackAction backAction,
+std::shared_ptr<LMQTitleBar> LMQTitleBar::create(double width, const std::string& title, Events events,
                                                  double dividerHeight)
 {
-    auto bar = adopt(new LMQTitleBar(ui::Rect { 0, 0, width, kHeight }));
-    bar->build(title, std::move(backAction), dividerHeight);
-    return bar;
+    return adopt(new LMQTitleBar(width, title, std::move(events), dividerHeight));
 }
 
-LMQTitleBar::LMQTitleBar(const ui::Rect& frame)
-    : ui::ImageView(frame)
+LMQTitleBar::LMQTitleBar(double width, std::string title, Events events, double dividerHeight)
+    : ui::ImageView(ui::Rect { 0, 0, width, kHeight })
+    , m_title(std::move(title))
+    , m_events(std::move(events))
+    , m_dividerHeight(dividerHeight)
 {
 }
 
-void LMQTitleBar::build(const std::string& title, BackAction backAction, double dividerHeight)
+void LMQTitleBar::didCreate()
 {
+    ui::ImageView::didCreate();
     const double width = frame().size.width;
     setBackgroundColor(backgroundGreyColor());
     setUserInteractionEnabled(true);
     setIdentifier("titleBar");
 
     m_divider = ui::ImageView::create(ui::Image::named("home/image_line"));
-    m_divider->setFrame({ 0, kHeight, width, dividerHeight });
+    m_divider->setFrame({ 0, kHeight, width, m_dividerHeight });
     addSubview(m_divider);
 
     m_backButton = ui::Button::create(ui::ButtonType::Custom, { 0, 1, 42, 42 });
     m_backButton->setImage(ui::Image::named("details/icon_left-arrow"));
     m_backButton->setIdentifier("back");
-    m_backButton->onTouchUpInside([action = std::move(backAction)](ui::Control& sender) {
-        if (action)
-            action(static_cast<ui::Button&>(sender));
-    });
+    m_backButton->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQTitleBar& self, ui::Control& sender) {
+        if (self.m_events.backTapped)
+            self.m_events.backTapped(static_cast<ui::Button&>(sender));
+    }));
     addSubview(m_backButton);
 
-    m_titleLabel = makeLabel({ (width - 100) / 2, 7, 100, 30 }, title, { .fontSize = 20, .alignment = ui::TextAlignment::Center });
+    m_titleLabel = makeLabel({ (width - 100) / 2, 7, 100, 30 }, m_title, { .fontSize = 20, .alignment = ui::TextAlignment::Center });
     m_titleLabel->setIdentifier("title");
     addSubview(m_titleLabel);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/WeakCall.h"
 #include "platform/ui/ImageView.h"
 #include "view/TouchView.h"
 
@@ -23,25 +24,30 @@ class LMQTitleBar : public ui::ImageView {
 public:
     static constexpr double kHeight = 44;
 
-    using BackAction = std::function<void(ui::Button& sender)>;
+    // What the bar tells its owner.
+    struct Events {
+        std::function<void(ui::Button& sender)> backTapped;
+    };
 
-    // A bar `width` points wide at the top of its superview; `backAction`
-    // runs when the back button is tapped (it should capture its screen
-    // weakly). `dividerHeight`: 0.5 or 1, as each screen draws it.
-    static std::shared_ptr<LMQTitleBar> create(double width, const std::string& title, BackAction backAction,
+    // A bar `width` points wide at the top of its superview. `dividerHeight`:
+    // 0.5 or 1, as each screen draws it.
+    static std::shared_ptr<LMQTitleBar> create(double width, const std::string& title, Events events,
                                                double dividerHeight = 1);
 
     // A bar across the top of a screen's rootView whose back button calls
-    // the screen's BackAction (the screen held weakly).
+    // the screen's BackAction (with the button, or without when it takes
+    // none) while the screen is there.
     template <class Screen>
     static std::shared_ptr<LMQTitleBar> addTo(Screen& screen, const std::string& title, double dividerHeight = 1)
     {
         std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen.sharedController());
         auto bar = create(screen.rootView()->bounds().size.width, title,
-            [weak](ui::Button& sender) {
-                if (auto self = weak.lock())
-                    self->BackAction(sender);
-            },
+            { .backTapped = core::weakCall(weak, [](Screen& self, ui::Button& sender) {
+                 if constexpr (requires { self.BackAction(sender); })
+                     self.BackAction(sender);
+                 else
+                     self.BackAction();
+             }) },
             dividerHeight);
         screen.rootView()->addSubview(bar);
         return bar;
@@ -51,11 +57,13 @@ public:
     const std::shared_ptr<ui::ImageView>& divider() const { return m_divider; }
 
 protected:
-    explicit LMQTitleBar(const ui::Rect& frame);
+    LMQTitleBar(double width, std::string title, Events events, double dividerHeight);
+    void didCreate() override;
 
 private:
-    void build(const std::string& title, BackAction backAction, double dividerHeight);
-
+    std::string m_title;
+    Events m_events;
+    double m_dividerHeight;
     std::shared_ptr<ui::Button> m_backButton;
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::ImageView> m_divider;

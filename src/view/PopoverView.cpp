@@ -2,6 +2,7 @@
 
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -98,10 +99,7 @@ void PopoverView::show()
     auto hander = ui::Button::create(ui::ButtonType::Custom, ui::Screen::mainBounds());
     hander->setBackgroundColor(ui::Color::clear());
     hander->setIdentifier("popoverBackdrop");
-    hander->onTouchUpInside([weak](ui::Control&) {
-        if (auto popover = weak.lock())
-            popover->dismiss();
-    });
+    hander->onTouchUpInside(core::weakTarget(weak, [](PopoverView& popover) { popover.dismiss(); }));
     hander->addSubview(self);
     window->addSubview(hander);
     m_handerView = hander;
@@ -111,20 +109,19 @@ void PopoverView::show()
     setFrame(getViewFrame());
     setAlpha(0);
     setTransform(scaleAboutShowPoint(0.1));
-    ui::Animation::animate(0.2, [weak] {
-        if (auto popover = weak.lock()) {
-            popover->setTransform(popover->scaleAboutShowPoint(1.05));
-            popover->setAlpha(1);
-        }
-    }, [weak](bool) {
-        auto popover = weak.lock();
-        if (!popover || popover->m_closing)
-            return;
-        ui::Animation::animate(0.08, [weak] {
-            if (auto list = weak.lock(); list && !list->m_closing)
-                list->setTransform(ui::AffineTransform::identity());
-        });
-    });
+    ui::Animation::animate(0.2,
+        core::weakTarget(weak, [](PopoverView& popover) {
+            popover.setTransform(popover.scaleAboutShowPoint(1.05));
+            popover.setAlpha(1);
+        }),
+        core::weakTarget(weak, [weak](PopoverView& popover) {
+            if (popover.m_closing)
+                return;
+            ui::Animation::animate(0.08, core::weakTarget(weak, [](PopoverView& list) {
+                if (!list.m_closing)
+                    list.setTransform(ui::AffineTransform::identity());
+            }));
+        }));
 }
 
 void PopoverView::dismiss(bool animated)
@@ -141,24 +138,23 @@ void PopoverView::dismiss(bool animated)
         return;
     m_closing = true;
     const auto weak = weakSelf(this);
-    ui::Animation::animate(0.3, [weak] {
-        if (auto popover = weak.lock()) {
-            popover->setTransform(popover->scaleAboutShowPoint(0.1));
-            popover->setAlpha(0);
-        }
-    }, [weak](bool) {
-        auto popover = weak.lock();
-        if (!popover || !popover->m_closing)
-            return;
-        popover->m_closing = false;
-        if (auto hander = popover->m_handerView.lock())
-            hander->removeFromSuperview();
-        popover->m_handerView.reset();
-        if (popover->m_finish) {
-            auto finish = popover->m_finish;
-            finish();
-        }
-    });
+    ui::Animation::animate(0.3,
+        core::weakTarget(weak, [](PopoverView& popover) {
+            popover.setTransform(popover.scaleAboutShowPoint(0.1));
+            popover.setAlpha(0);
+        }),
+        core::weakTarget(weak, [](PopoverView& popover) {
+            if (!popover.m_closing)
+                return;
+            popover.m_closing = false;
+            if (auto hander = popover.m_handerView.lock())
+                hander->removeFromSuperview();
+            popover.m_handerView.reset();
+            if (popover.m_finish) {
+                auto finish = popover.m_finish;
+                finish();
+            }
+        }));
 }
 
 long PopoverView::numberOfRows(ui::TableView&, long)

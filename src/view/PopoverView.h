@@ -41,6 +41,7 @@ public:
     void setSelectColor(const ui::Color& color) { m_selectColor = color; }
     std::int64_t selectIndex() const { return m_selectIndex; }
     void setSelectIndex(std::int64_t index) { m_selectIndex = index; }
+    // The row and close callbacks are set as the design names them, before show().
     void setSelectRowAtIndex(SelectRowAtIndex callback) { m_selectRowAtIndex = std::move(callback); }
     void setFinish(Finish callback) { m_finish = std::move(callback); }
 

@@ -22,8 +22,9 @@ std::int64_t linkedBoxId()
 
 } // namespace
 
-LMQAlbumRequests::LMQAlbumRequests(LMQRequester& requester)
+LMQAlbumRequests::LMQAlbumRequests(LMQRequester& requester, Events events)
     : m_requester(requester)
+    , m_events(std::move(events))
 {
 }
 
@@ -32,29 +33,32 @@ bool LMQAlbumRequests::boxNumberSetForLink() const
     return m_boxNumberLinkId == linkedBoxId();
 }
 
-void LMQAlbumRequests::loadList(std::function<void(bool taken)> loaded, OnFail fail)
+void LMQAlbumRequests::loadList()
 {
     const std::int64_t linkId = linkedBoxId();
     m_listState = LMQReqStateRunning;
     m_requester.send(LMQTypeGetPhotoList, Json::object(),
-        [this, linkId, loaded = std::move(loaded)](const Json& body) {
+        [this, linkId](const Json& body) {
             if (linkId != linkedBoxId()) {
                 // Another box was linked while the list was on its way: this
                 // list and its box number are not the linked box's.
                 SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
                 m_listState = LMQReqStateIdle;
-                loaded(false);
+                if (m_events.listArrived)
+                    m_events.listArrived(false);
                 return;
             }
             if (takeList(body))
                 m_boxNumberLinkId = linkId;
             m_listState = LMQReqStateDone;
-            loaded(true);
+            if (m_events.listArrived)
+                m_events.listArrived(true);
         },
-        [this, fail = std::move(fail)](const core::Error& error) {
+        [this](const core::Error& error) {
             m_listState = LMQReqStateFailed;
             SK_LOG_WARN("album list failed: %s", errorLogText(error).c_str());
-            fail(error);
+            if (m_events.listFailed)
+                m_events.listFailed(error);
         });
 }
 
@@ -90,23 +94,24 @@ bool LMQAlbumRequests::takeList(const Json& body)
     return numbered;
 }
 
-void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos, std::function<void()> removed,
-    OnFail fail)
+void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos)
 {
     Json ids = Json::array();
     for (const auto& photo : photos)
         ids.push_back(photo->uploadId());
     m_requester.send(LMQTypeDeletePhoto, { { "source", "photo" }, { "ids", ids } },
-        [photos = std::move(photos), removed = std::move(removed)](const Json&) {
+        [this, photos = std::move(photos)](const Json&) {
             auto state = LMQAppState::sharedInstance();
             for (const auto& photo : photos) {
                 state->delPhotoItem(photo);
                 LMQDBManager::delPhoto(*photo, state->stbid());
             }
-            removed();
+            if (m_events.photosRemoved)
+                m_events.photosRemoved();
         },
-        [fail = std::move(fail)](const core::Error& error) {
+        [this](const core::Error& error) {
             SK_LOG_WARN("album delete failed: %s", errorLogText(error).c_str());
-            fail(error);
+            if (m_events.removeFailed)
+                m_events.removeFailed(error);
         });
 }

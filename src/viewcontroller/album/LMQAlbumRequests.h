@@ -18,15 +18,26 @@ class LMQRequester;
 // The family album's requests, without its views: the photo list of the
 // linked box and the deletion of photos, sent through the owner's requester.
 // Each answer is taken into the application state (the album list, the box
-// number and name, the stored photos) before the caller hears of it.
+// number and name, the stored photos) before the owner hears of it.
 //
-// Owned by its screen, whose requester outlives it; the callbacks run only
-// while the screen is there.
+// Owned by its screen, whose requester outlives it.
 class LMQAlbumRequests {
 public:
-    using OnFail = std::function<void(const core::Error& error)>;
+    // What the album screens hear of their requests.
+    struct Events {
+        // The linked box's photo list arrived. `taken`: it is the album now;
+        // false: another box was linked while it was on its way, and it was
+        // left aside.
+        std::function<void(bool taken)> listArrived;
+        std::function<void(const core::Error& error)> listFailed;
+        // The photos asked for left the box's album, the album list and the store.
+        std::function<void()> photosRemoved;
+        std::function<void(const core::Error& error)> removeFailed;
+    };
 
-    explicit LMQAlbumRequests(LMQRequester& requester);
+    LMQAlbumRequests(LMQRequester& requester, Events events);
+    LMQAlbumRequests(const LMQAlbumRequests&) = delete;
+    LMQAlbumRequests& operator=(const LMQAlbumRequests&) = delete;
 
     // The state of the last list request.
     LMQReqState listState() const { return m_listState; }
@@ -34,19 +45,17 @@ public:
     // list of the box linked now (a later failed fetch does not change that).
     bool boxNumberSetForLink() const;
 
-    // Asks for the linked box's photo list. `loaded(true)`: the answer is the
-    // album now; `loaded(false)`: another box was linked while it was on its
-    // way, and it was left aside.
-    void loadList(std::function<void(bool taken)> loaded, OnFail fail);
-    // Deletes the photos from the box's album; once the server agrees they
-    // leave the album list and the store, and `removed` runs.
-    void remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos, std::function<void()> removed, OnFail fail);
+    // Asks for the linked box's photo list.
+    void loadList();
+    // Deletes the photos from the box's album.
+    void remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos);
 
 private:
     // Takes the answer into the application state; true when it set the box number.
     bool takeList(const Json& body);
 
     LMQRequester& m_requester;
+    Events m_events;
     LMQReqState m_listState { LMQReqStateIdle };
     // The box whose list set the box number (none yet).
     std::optional<std::int64_t> m_boxNumberLinkId;

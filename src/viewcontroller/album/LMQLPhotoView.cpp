@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/ThumbnailWindow.h"
 #include "platform/ui/Button.h"
@@ -13,10 +14,10 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "view/LMQTitleBar.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoViewCell.h"
 #include "viewcontroller/album/LMQLPhotoViewDelegate.h"
+#include "viewcontroller/album/TileGrid.h"
 
 #include <algorithm>
 
@@ -28,13 +29,18 @@ constexpr double kPickerFooter = 80;
 
 } // namespace
 
-std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame)
+std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events, Questions questions)
 {
-    return adopt(new LMQLPhotoView(frame));
+    return adopt(new LMQLPhotoView(frame, std::move(delegate), std::move(events), std::move(questions)));
 }
 
-LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame)
+LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
+                             Questions questions)
     : ui::View(frame)
+    , m_delegate(std::move(delegate))
+    , m_events(std::move(events))
+    , m_questions(std::move(questions))
 {
 }
 
@@ -47,17 +53,15 @@ void LMQLPhotoView::didCreate()
     setBackgroundColor(ui::Color::white());
     const double width = bounds().width();
     const double height = bounds().height();
-    const double k = designScale();
+    const double s = designScale();
 
-    auto bar = LMQTitleBar::create(width, "上传", [weak = weakSelf(this)](ui::Button&) {
-        if (auto self = weak.lock())
-            self->BackAction();
-    }, 0.5);
+    auto bar = LMQTitleBar::create(width, "上传", { .backTapped = core::weakTarget(weakSelf(this), &LMQLPhotoView::BackAction) },
+        0.5);
     m_titleLabel = bar->titleLabel();
     addSubview(bar);
 
-    const double top = album::kHeadHeight + 0.5;
-    m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * k },
+    const double top = LMQTitleBar::kHeight + 0.5;
+    m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * s },
         album::squareTileLayout(kPickerTile, kPickerGap));
     m_photoDLView->setIdentifier("pickerPhotos");
     m_photoDLView->setBackgroundColor(ui::Color::white());
@@ -66,12 +70,9 @@ void LMQLPhotoView::didCreate()
     m_photoDLView->setDelegate(weakSelf(this));
     addSubview(m_photoDLView);
     m_thumbnails = services::ThumbnailWindow::create(m_photoDLView,
-        [weak = weakSelf(this)](const std::vector<long>& indexes) {
+        core::weakCall(weakSelf(this), [](LMQLPhotoView& self, const std::vector<long>& indexes) {
             std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
-            auto self = weak.lock();
-            if (!self)
-                return sources;
-            const auto& photos = self->assets();
+            const auto& photos = self.assets();
             for (std::size_t n = 0; n < indexes.size(); ++n) {
                 if (indexes[n] < 0 || indexes[n] >= static_cast<long>(photos.size()))
                     continue;
@@ -79,26 +80,23 @@ void LMQLPhotoView::didCreate()
                 sources[n] = { asset->url(), [photo = asset->asset()] { return photo ? photo->thumbnail() : nullptr; } };
             }
             return sources;
-        },
+        }),
         nullptr, kThumbnailMarginLines);
 
-    const double footerTop = height - kPickerFooter * k;
-    m_boxNameLabel = makeLabel({ 0, footerTop + 10 * k, width / 2, 44 * k },
+    const double footerTop = height - kPickerFooter * s;
+    m_boxNameLabel = makeLabel({ 0, footerTop + 10 * s, width / 2, 44 * s },
         LMQAppState::sharedInstance()->getLinkBoxName() + "机顶盒",
-        { .fontSize = 15 * k, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
+        { .fontSize = 15 * s, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
     m_boxNameLabel->setIdentifier("boxName");
     addSubview(m_boxNameLabel);
 
-    m_uploaderBtn = ui::Button::create(ui::ButtonType::Custom, { width / 2, footerTop + 10 * k, 151 * k, 44 * k });
+    m_uploaderBtn = ui::Button::create(ui::ButtonType::Custom, { width / 2, footerTop + 10 * s, 151 * s, 44 * s });
     m_uploaderBtn->setIdentifier("pickerUpload");
     m_uploaderBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
     m_uploaderBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
     m_uploaderBtn->setTitle("上传");
-    m_uploaderBtn->titleLabel()->setFont(ui::Font::systemFont(17 * k));
-    m_uploaderBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->uploaderBtnAction();
-    });
+    m_uploaderBtn->titleLabel()->setFont(ui::Font::systemFont(17 * s));
+    m_uploaderBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQLPhotoView::uploaderBtnAction));
     addSubview(m_uploaderBtn);
 }
 
@@ -141,7 +139,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQLPhotoView::cellForItem(ui::Collectio
     cell->setIdentifier("pick" + std::to_string(indexPath.row));
     cell->setAsset(asset);
     m_thumbnails->show(cell->imgView(), indexPath.row);
-    if (m_isQueued && m_isQueued(url)) {
+    if (m_questions.isQueued && m_questions.isQueued(url)) {
         cell->setEnable(false);
     } else {
         cell->setEnable(true);
@@ -199,8 +197,8 @@ void LMQLPhotoView::clearSelection()
 void LMQLPhotoView::BackAction()
 {
     clearSelection();
-    if (m_onBack)
-        m_onBack();
+    if (m_events.backTapped)
+        m_events.backTapped();
 }
 
 void LMQLPhotoView::uploaderBtnAction()

@@ -36,27 +36,35 @@ class LMQLPhotoView : public ui::View,
                       public ui::CollectionViewDelegate,
                       public LMQAssetDelegate {
 public:
-    // Whether a photo (by its asset URL) waits in the linked box's queue.
-    using QueuedTest = std::function<bool(const std::string& url)>;
+    // What the grid tells its owner.
+    struct Events {
+        // The back button was tapped (the selection is cleared): the owner
+        // hides the grid, which shows the group table.
+        std::function<void()> backTapped;
+    };
+    // What the grid asks its owner.
+    struct Questions {
+        // Whether a photo (by its asset URL) waits in the linked box's queue;
+        // none is while unset.
+        std::function<bool(const std::string& url)> isQueued;
+    };
 
     // Lines of tiles beyond those on screen, below and above, whose
     // thumbnails are made ahead.
     static constexpr long kThumbnailMarginLines = 3;
 
-    static std::shared_ptr<LMQLPhotoView> create(const ui::Rect& frame);
+    // `delegate` is handed the selection when the upload button is tapped.
+    static std::shared_ptr<LMQLPhotoView> create(const ui::Rect& frame, std::weak_ptr<LMQLPhotoViewDelegate> delegate,
+                                                 Events events, Questions questions);
     ~LMQLPhotoView() override;
 
     std::shared_ptr<LMQLPhotoViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQLPhotoViewDelegate>& delegate) { m_delegate = delegate; }
     const LMQAssetList& assets() const;
     // The screen's own list, not a copy: it grows as the group is read.
     void setAssets(std::shared_ptr<const LMQAssetList> assets) { m_assets = std::move(assets); }
     // Where the thumbnails come from (one of the grid's own until set).
     void setThumbnailMaker(const std::shared_ptr<services::ThumbnailMaker>& maker);
     const std::vector<std::shared_ptr<LMQAsset>>& assetsSelectArray() const { return m_assetsSelectArray; }
-    void setQueuedTest(QueuedTest test) { m_isQueued = std::move(test); }
-    // Hides the grid, which shows the group table (the grid's back button).
-    void setOnBack(std::function<void()> onBack) { m_onBack = std::move(onBack); }
 
     void reloadData();
     // Unselects every photo of the selection and empties it.
@@ -71,18 +79,19 @@ public:
     std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
 
 protected:
-    explicit LMQLPhotoView(const ui::Rect& frame);
+    LMQLPhotoView(const ui::Rect& frame, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
+                  Questions questions);
     void didCreate() override;
 
 private:
     void updateUploadTitle();
 
     std::weak_ptr<LMQLPhotoViewDelegate> m_delegate;
+    Events m_events;
+    Questions m_questions;
     std::shared_ptr<const LMQAssetList> m_assets;
     std::shared_ptr<services::ThumbnailWindow> m_thumbnails;
     std::vector<std::shared_ptr<LMQAsset>> m_assetsSelectArray;
-    QueuedTest m_isQueued;
-    std::function<void()> m_onBack;
     std::shared_ptr<ui::CollectionView> m_photoDLView;
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::Label> m_boxNameLabel;

@@ -1,11 +1,12 @@
 #include "viewcontroller/album/LMQLPhotoViewCell.h"
 
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
+#include "viewcontroller/album/TileGrid.h"
 
 std::shared_ptr<LMQLPhotoViewCell> LMQLPhotoViewCell::create(const ui::Rect& frame)
 {
@@ -36,22 +37,19 @@ void LMQLPhotoViewCell::didCreate()
 
     m_button = ui::Button::create(ui::ButtonType::Custom);
     m_button->setBackgroundColor(ui::Color::clear());
-    m_button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->BGClickAction();
-    });
+    m_button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQLPhotoViewCell::BGClickAction));
     contentView()->addSubview(m_button);
 }
 
 void LMQLPhotoViewCell::layoutSubviews()
 {
     ui::CollectionViewCell::layoutSubviews();
-    const double k = designScale();
+    const double s = designScale();
     const ui::Rect whole { 0, 0, bounds().width(), bounds().height() };
     m_imgView->setFrame(whole);
     m_overlayView->setFrame(whole);
     m_button->setFrame(whole);
-    m_selectImgV->setFrame({ whole.width() - 25 * k, whole.height() - 25 * k, 23 * k, 23 * k });
+    m_selectImgV->setFrame({ whole.width() - 25 * s, whole.height() - 25 * s, 23 * s, 23 * s });
 }
 
 void LMQLPhotoViewCell::prepareForReuse()

@@ -8,6 +8,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -20,12 +21,14 @@
 #include "platform/ui/ProgressOverlay.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAlbumRequests.h"
 #include "viewcontroller/album/LMQPBViewController.h"
 #include "viewcontroller/album/LMQPLViewCell.h"
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 #include "viewcontroller/album/LMQUploaderViewController.h"
+#include "viewcontroller/album/LocalThumbnails.h"
+#include "viewcontroller/album/ManageButton.h"
+#include "viewcontroller/album/TileGrid.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
@@ -60,12 +63,14 @@ LMQMPhotoViewController::LMQMPhotoViewController()
 void LMQMPhotoViewController::didCreate()
 {
     SPViewController::didCreate();
-    m_requests = std::make_unique<LMQAlbumRequests>(requester());
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQAlbumRequests>(requester(),
+        LMQAlbumRequests::Events { .listArrived = core::weakCall(weak, &LMQMPhotoViewController::listArrived),
+            .listFailed = core::weakCall(weak, &LMQMPhotoViewController::listDidFail),
+            .photosRemoved = core::weakCall(weak, &LMQMPhotoViewController::didDelete),
+            .removeFailed = core::weakCall(weak, &LMQMPhotoViewController::deleteDidFail) });
     core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
-        [weak = weakSelf(this)](const core::Notification&) {
-            if (auto self = weak.lock())
-                self->m_isNeedUpateList = true;
-        });
+        core::weakTarget(weak, [](LMQMPhotoViewController& self) { self.m_isNeedUpateList = true; }));
 }
 
 LMQMPhotoViewController::~LMQMPhotoViewController()
@@ -102,7 +107,7 @@ void LMQMPhotoViewController::viewDidLoad()
     buildHead();
 
     const double width = screenWidth();
-    const double top = album::kHeadHeight + 0.5;
+    const double top = LMQTitleBar::kHeight + 0.5;
     m_defaultView = ui::View::create({ 0, top, width, rootView()->bounds().height() - top });
     rootView()->addSubview(m_defaultView);
 
@@ -141,29 +146,19 @@ void LMQMPhotoViewController::viewDidLoad()
 void LMQMPhotoViewController::buildHead()
 {
     const double width = screenWidth();
-    auto bar = LMQTitleBar::create(width, "家庭相册", [weak = weakSelf(this)](ui::Button&) {
-        if (auto self = weak.lock())
-            self->BackAction();
-    }, 0.5);
+    auto bar = LMQTitleBar::addTo(*this, "家庭相册", 0.5);
 
     m_helpButton = ui::Button::create(ui::ButtonType::Custom, { width - 45, 2, 40, 40 });
     m_helpButton->setIdentifier("help");
     m_helpButton->setImage(ui::Image::named("mine_picture_history/icon_mine_help"));
-    m_helpButton->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->helpAction();
-    });
+    m_helpButton->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQMPhotoViewController::helpAction));
     bar->addSubview(m_helpButton);
 
     m_managerBtn = album::makeManageButton(width, 15);
     m_managerBtn->setIdentifier("manage");
     m_managerBtn->setTag(0);
-    m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->managerBtnAction();
-    });
+    m_managerBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQMPhotoViewController::managerBtnAction));
     bar->addSubview(m_managerBtn);
-    rootView()->addSubview(bar);
 }
 
 std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::string& image, const std::string& title)
@@ -182,18 +177,15 @@ void LMQMPhotoViewController::buildBottomBar()
     m_endBtn = makeBarButton("button_mine_1", "上传");
     m_endBtn->setIdentifier("upload");
     m_endBtn->setTag(0);
-    m_endBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->uploadAction();
-    });
+    m_endBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQMPhotoViewController::uploadAction));
     rebuildBottomBar();
 }
 
 void LMQMPhotoViewController::placeWideButton()
 {
-    const double k = designScale();
-    const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
-    m_endBtn->setFrame({ 8 * k, y, 304 * k, kAlbumBarHeight * k });
+    const double s = designScale();
+    const double y = m_defaultView->bounds().height() - kAlbumBarRise * s;
+    m_endBtn->setFrame({ 8 * s, y, 304 * s, kAlbumBarHeight * s });
     m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
     m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
 }
@@ -205,8 +197,8 @@ void LMQMPhotoViewController::rebuildBottomBar()
     if (!m_endBtn)
         return;
     const auto queued = LMQAppState::sharedInstance()->getTPhotoArray().size();
-    const double k = designScale();
-    const double y = m_defaultView->bounds().height() - kAlbumBarRise * k;
+    const double s = designScale();
+    const double y = m_defaultView->bounds().height() - kAlbumBarRise * s;
     if (queued == 0) {
         if (m_uploaderBtn)
             m_uploaderBtn->setHidden(true);
@@ -215,18 +207,15 @@ void LMQMPhotoViewController::rebuildBottomBar()
         if (!m_uploaderBtn) {
             m_uploaderBtn = makeBarButton("button_mine_3", "");
             m_uploaderBtn->setIdentifier("uploadList");
-            m_uploaderBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-                if (auto self = weak.lock())
-                    self->uploadListAction();
-            });
+            m_uploaderBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQMPhotoViewController::uploadListAction));
         }
-        m_uploaderBtn->setFrame({ 8 * k, y, 150 * k, kAlbumBarHeight * k });
+        m_uploaderBtn->setFrame({ 8 * s, y, 150 * s, kAlbumBarHeight * s });
         m_uploaderBtn->setTitle("上传列表（" + std::to_string(queued) + "）");
         m_uploaderBtn->setHidden(isManaging());
         if (isManaging()) {
             placeWideButton();
         } else {
-            m_endBtn->setFrame({ 162 * k, y, 150 * k, kAlbumBarHeight * k });
+            m_endBtn->setFrame({ 162 * s, y, 150 * s, kAlbumBarHeight * s });
             m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2.png"));
             m_endBtn->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_2_choose.png"), ui::ControlState::Highlighted);
         }
@@ -309,23 +298,27 @@ void LMQMPhotoViewController::startWaiting()
     m_reqState->startWithOverlay(m_progressHUD);
 }
 
+// The overlay goes at once, so the screen answers the next tap.
 void LMQMPhotoViewController::endWaiting(LMQReqState outcome)
 {
-    album::endWaiting(m_progressHUD, *m_reqState, outcome);
+    m_reqState->set(outcome);
+    if (m_progressHUD)
+        m_progressHUD->hide(false);
 }
 
 void LMQMPhotoViewController::fetchWithOverlay()
 {
     startWaiting();
-    m_requests->loadList(
-        [this](bool taken) {
-            if (taken) {
-                layoutByAlbumCount();
-                rebuildBottomBar();
-            }
-            endWaiting(LMQReqStateDone);
-        },
-        [this](const core::Error& error) { listDidFail(error); });
+    m_requests->loadList();
+}
+
+void LMQMPhotoViewController::listArrived(bool taken)
+{
+    if (taken) {
+        layoutByAlbumCount();
+        rebuildBottomBar();
+    }
+    endWaiting(LMQReqStateDone);
 }
 
 void LMQMPhotoViewController::listDidFail(const core::Error& error)
@@ -344,11 +337,12 @@ void LMQMPhotoViewController::listDidFail(const core::Error& error)
 
 void LMQMPhotoViewController::offerReload()
 {
-    std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
-    ui::AlertView::create("提示", "相册列表失败，请重试", "取消", { "确定" }, [weak](ui::AlertView&, int index) {
-        if (auto self = weak.lock(); self && index == 1)
-            self->fetchWithOverlay();
-    })->show();
+    ui::AlertView::create("提示", "相册列表失败，请重试", "取消", { "确定" },
+        core::weakCall(weakSelf(this), [](LMQMPhotoViewController& self, ui::AlertView&, int index) {
+            if (index == 1)
+                self.fetchWithOverlay();
+        }))
+        ->show();
 }
 
 // ---- Grid ----------------------------------------------------------------------------------
@@ -421,11 +415,12 @@ void LMQMPhotoViewController::managerBtnAction()
     auto state = LMQAppState::sharedInstance();
     if (!isManaging()) {
         if (state->getPhotoArray().empty()) {
-            std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
-            ui::AlertView::create("", "图片不存在，请上传图片", "取消", { "前往" }, [weak](ui::AlertView&, int index) {
-                if (auto self = weak.lock(); self && index == 1)
-                    self->uploadListAction();
-            })->show();
+            ui::AlertView::create("", "图片不存在，请上传图片", "取消", { "前往" },
+                core::weakCall(weakSelf(this), [](LMQMPhotoViewController& self, ui::AlertView&, int index) {
+                    if (index == 1)
+                        self.uploadListAction();
+                }))
+                ->show();
             return;
         }
         m_managerBtn->setTitle("完成");
@@ -459,12 +454,12 @@ void LMQMPhotoViewController::uploadAction()
         bool any = false;
         for (const auto& entry : LMQAppState::sharedInstance()->getPhotoArray())
             any = any || entry->selected();
-        std::weak_ptr<LMQMPhotoViewController> weak = weakSelf(this);
         ui::AlertView::create("", any ? "你确认删除这些图片吗？" : "你没有选中图片", "取消", { "确定" },
-            [weak, any](ui::AlertView&, int index) {
-                if (auto self = weak.lock(); self && index == 1 && any)
-                    self->deleteChosen();
-            })->show();
+            core::weakCall(weakSelf(this), [any](LMQMPhotoViewController& self, ui::AlertView&, int index) {
+                if (index == 1 && any)
+                    self.deleteChosen();
+            }))
+            ->show();
         return;
     }
     if (!checkLinkForUpload())
@@ -501,11 +496,13 @@ void LMQMPhotoViewController::deleteChosen()
             chosen.push_back(entry);
     }
     startWaiting();
-    m_requests->remove(std::move(chosen), [this] { didDelete(); },
-        [this](const core::Error& error) {
-            endWaiting(LMQReqStateFailed);
-            LMQScreenKit::showMessage(error.messageOr("删除相片失败"), { .title = "提示" });
-        });
+    m_requests->remove(std::move(chosen));
+}
+
+void LMQMPhotoViewController::deleteDidFail(const core::Error& error)
+{
+    endWaiting(LMQReqStateFailed);
+    LMQScreenKit::showMessage(error.messageOr("删除相片失败"), { .title = "提示" });
 }
 
 void LMQMPhotoViewController::didDelete()

@@ -93,9 +93,11 @@ private:
     void rebuildBottomBar();
     void leaveManageMode();
     void fetchWithOverlay();
+    void listArrived(bool taken);
     void listDidFail(const core::Error& error);
     void deleteChosen();
     void didDelete();
+    void deleteDidFail(const core::Error& error);
     bool checkLinkForUpload();
     void offerReload();
     void startWaiting();

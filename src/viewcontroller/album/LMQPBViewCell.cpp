@@ -4,6 +4,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -65,21 +66,18 @@ void LMQPBViewCell::setItemModel(std::shared_ptr<LMQPhotoItemModel> item)
     if (!m_itemModel)
         return;
     const std::string url = pictureURL(m_itemModel->path());
-    std::weak_ptr<LMQPBViewCell> weak = weakSelf(this);
     // The whole photo fits the screen: it needs no more pixels than the screen has.
     const auto screen = services::DecodeTarget::forPoints(ui::Screen::mainBounds().size, services::DecodeTarget::Mode::Fit);
     services::ImageLoader::sharedInstance().setImage(m_imgView, url, nullptr, true,
-        [weak, url](const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
-            auto self = weak.lock();
-            if (!self)
-                return;
-            if (error || !image) {
-                SK_LOG_WARN("photo page %s: %s", url.c_str(), error ? error->description.c_str() : "no picture");
-                self->m_imgView->setImage(ui::Image::named("mine_picture_history/image_no_data.png"));
-                return;
-            }
-            self->showLoaded(image);
-        },
+        core::weakCall(weakSelf(this),
+            [url](LMQPBViewCell& self, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
+                if (error || !image) {
+                    SK_LOG_WARN("photo page %s: %s", url.c_str(), error ? error->description.c_str() : "no picture");
+                    self.m_imgView->setImage(ui::Image::named("mine_picture_history/image_no_data.png"));
+                    return;
+                }
+                self.showLoaded(image);
+            }),
         screen);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Window.h"
 #include "view/LMQColumnView.h"
 #include "view/LMQTitleBar.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAlbumRequests.h"
 #include "viewcontroller/album/LMQPBViewCell.h"
 #include "viewcontroller/album/LMQPBViewControllerDelegate.h"
@@ -51,13 +51,13 @@ std::shared_ptr<LMQPBViewController> LMQPBViewController::create()
 void LMQPBViewController::didCreate()
 {
     SPViewController::didCreate();
-    m_requests = std::make_unique<LMQAlbumRequests>(requester());
+    const auto weak = weakSelf(this);
+    m_requests = std::make_unique<LMQAlbumRequests>(requester(),
+        LMQAlbumRequests::Events { .photosRemoved = core::weakCall(weak, &LMQPBViewController::didDelete),
+            .removeFailed = core::weakCall(weak, &LMQPBViewController::deleteDidFail) });
     // The album list may gain a photo at its front while the browser shows it.
     core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
-        [weak = weakSelf(this)](const core::Notification&) {
-            if (auto self = weak.lock())
-                self->albumDidChange();
-        });
+        core::weakTarget(weak, &LMQPBViewController::albumDidChange));
 }
 
 LMQPBViewController::~LMQPBViewController()
@@ -91,10 +91,8 @@ void LMQPBViewController::viewDidLoad()
     m_columnView->setShowsVerticalScrollIndicator(false);
     m_columnView->setPagingEnabled(true);
     m_columnView->setDecelerationRate(ui::ScrollView::kDecelerationRateFast);
-    m_columnView->addGestureRecognizer(ui::TapGestureRecognizer::create([weak = weakSelf(this)](ui::GestureRecognizer&) {
-        if (auto self = weak.lock())
-            self->SingleTap();
-    }));
+    m_columnView->addGestureRecognizer(
+        ui::TapGestureRecognizer::create(core::weakTarget(weakSelf(this), &LMQPBViewController::SingleTap)));
     view()->addSubview(m_columnView);
 
     buildHead();
@@ -115,21 +113,16 @@ void LMQPBViewController::buildHead()
         m_statusView->setOpaque(true);
         view()->addSubview(m_statusView);
     }
-    auto bar = LMQTitleBar::create(width, "", [weak = weakSelf(this)](ui::Button&) {
-        if (auto self = weak.lock())
-            self->BackAction();
-    }, 0.5);
+    // The browser hides rootView: its bar moves from there into the view, below the status strip.
+    auto bar = LMQTitleBar::addTo(*this, "", 0.5);
     m_headView = bar;
-    m_headView->setFrame({ 0, top, width, album::kHeadHeight });
+    m_headView->setFrame({ 0, top, width, LMQTitleBar::kHeight });
     m_headView->setOpaque(true);
     m_titleLabel = bar->titleLabel();
 
     m_linkBoxBtn = ui::Button::create(ui::ButtonType::Custom, { width - 60, 2, 50, 40 });
     m_linkBoxBtn->setIdentifier("tv");
-    m_linkBoxBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->linkBoxSAction();
-    });
+    m_linkBoxBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQPBViewController::linkBoxSAction));
     m_headView->addSubview(m_linkBoxBtn);
     showTvState(m_switchScreenFlag);
     view()->addSubview(m_headView);
@@ -137,21 +130,18 @@ void LMQPBViewController::buildHead()
 
 void LMQPBViewController::buildBottomBar()
 {
-    const double k = designScale();
+    const double s = designScale();
     const double width = screenWidth();
     const double height = screenHeight();
-    m_otherView = ui::View::create({ 0, height - 70 * k, width, 44 * k });
+    m_otherView = ui::View::create({ 0, height - 70 * s, width, 44 * s });
     m_otherView->setIdentifier("browserBar");
-    auto button = ui::Button::create(ui::ButtonType::Custom, { 8 * k, 0, 304 * k, 44 * k });
+    auto button = ui::Button::create(ui::ButtonType::Custom, { 8 * s, 0, 304 * s, 44 * s });
     button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1.png"));
     button->setBackgroundImage(ui::Image::named("mine_picture_history/button_mine_1_choose.png"), ui::ControlState::Highlighted);
     button->setIdentifier("delete");
     button->setTitle("删除");
-    button->titleLabel()->setFont(ui::Font::systemFont(17 * k));
-    button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->delItemAction();
-    });
+    button->titleLabel()->setFont(ui::Font::systemFont(17 * s));
+    button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQPBViewController::delItemAction));
     m_otherView->addSubview(button);
     view()->addSubview(m_otherView);
 }
@@ -234,11 +224,10 @@ void LMQPBViewController::showView()
         movePager();
     }
     ui::Animation::animate(kFadeSeconds, [browser] { browser->setAlpha(1); },
-        [weak = weakSelf(this)](bool) {
-            auto self = weak.lock();
-            if (self && self->m_shown && self->m_switchScreenFlag)
-                self->reqRSwitching();
-        });
+        core::weakTarget(weakSelf(this), [](LMQPBViewController& self) {
+            if (self.m_shown && self.m_switchScreenFlag)
+                self.reqRSwitching();
+        }));
 }
 
 void LMQPBViewController::dismissView()
@@ -328,24 +317,20 @@ void LMQPBViewController::SingleTap()
 void LMQPBViewController::handleHT(int state)
 {
     const bool hide = state == 1;
-    ui::Animation::animate(kFadeSeconds, [weak = weakSelf(this), hide] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto owner = self->delegate())
+    ui::Animation::animate(kFadeSeconds, core::weakTarget(weakSelf(this), [hide](LMQPBViewController& self) {
+        if (auto owner = self.delegate())
             owner->needHideStatusBar(hide);
-        for (const auto& bar : { self->m_statusView, self->m_headView, self->m_otherView }) {
+        for (const auto& bar : { self.m_statusView, self.m_headView, self.m_otherView }) {
             if (bar)
                 bar->setHidden(hide);
         }
-    });
+    }));
 }
 
 // ---- Delete ------------------------------------------------------------------------------
 
 void LMQPBViewController::delItemAction()
 {
-    std::weak_ptr<LMQPBViewController> weak = weakSelf(this);
     if (!LMQAppState::sharedInstance()->isLinkBox()) {
         // The album screen under the browser opens the box list.
         LMQScreenKit::offerBoxList(*this, { .message = "未绑定机顶盒", .openList = [this] { LinkBoxAction(); } });
@@ -355,20 +340,24 @@ void LMQPBViewController::delItemAction()
     auto entry = shownEntry();
     if (!entry)
         return;
-    ui::AlertView::create("", "你确认删除这张图片？", "取消", { "确定" }, [weak, entry](ui::AlertView&, int index) {
-        if (auto self = weak.lock(); self && index == 1)
-            self->reqDelete(entry);
-    })->show();
+    ui::AlertView::create("", "你确认删除这张图片？", "取消", { "确定" },
+        core::weakCall(weakSelf(this), [entry](LMQPBViewController& self, ui::AlertView&, int index) {
+            if (index == 1)
+                self.reqDelete(entry);
+        }))
+        ->show();
 }
 
 void LMQPBViewController::reqDelete(const std::shared_ptr<LMQPhotoItemModel>& entry)
 {
     startWaiting();
-    m_requests->remove({ entry }, [this] { didDelete(); },
-        [this](const core::Error& error) {
-            endWaiting(LMQReqStateFailed);
-            showFailure(error.messageOr("删除相片失败"));
-        });
+    m_requests->remove({ entry });
+}
+
+void LMQPBViewController::deleteDidFail(const core::Error& error)
+{
+    endWaiting(LMQReqStateFailed);
+    showFailure(error.messageOr("删除相片失败"));
 }
 
 void LMQPBViewController::didDelete()
@@ -406,7 +395,7 @@ void LMQPBViewController::linkBoxSAction()
         // nothing is waited for, and the photo stays on the TV.
         SK_LOG_INFO("photo browser: a remote key is still in flight; BACK not sent");
         showTvState(true);
-        ui::AlertView::create("提示", kBackNotSent, "确定", {})->show();
+        LMQScreenKit::showMessage(kBackNotSent, { .title = "提示" });
         return;
     }
     // The button turns off at once; the photo counts as on the TV until the
@@ -470,9 +459,12 @@ void LMQPBViewController::startWaiting()
     m_reqSwitchScreenFlag->startWithOverlay(m_progressHUD);
 }
 
+// The overlay goes at once, so the screen answers the next tap.
 void LMQPBViewController::endWaiting(LMQReqState outcome)
 {
-    album::endWaiting(m_progressHUD, *m_reqSwitchScreenFlag, outcome);
+    m_reqSwitchScreenFlag->set(outcome);
+    if (m_progressHUD)
+        m_progressHUD->hide(false);
 }
 
 void LMQPBViewController::showFailure(const std::string& message)

@@ -55,6 +55,8 @@ public:
     void showView();
     void dismissView();
     bool isShown() const { return m_shown; }
+    // Closes the browser and tells its delegate (the title bar's back button).
+    void BackAction();
 
     // The answer to a remote key this browser sent.
     void remoteKeyResult(LMQRemoteKey key, bool succF) override;
@@ -74,7 +76,6 @@ protected:
     void didCreate() override;
 
 private:
-    void BackAction();
     void delItemAction();
     void linkBoxSAction();
     void SingleTap();
@@ -94,6 +95,7 @@ private:
     void reqRSwitching();
     void reqDelete(const std::shared_ptr<LMQPhotoItemModel>& entry);
     void didDelete();
+    void deleteDidFail(const core::Error& error);
     bool sendBackKey();
     void showFailure(const std::string& message);
     void startWaiting();

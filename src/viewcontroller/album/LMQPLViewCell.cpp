@@ -1,11 +1,12 @@
 #include "viewcontroller/album/LMQPLViewCell.h"
 
 #include "model/LMQPhotoItemModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQPLViewCellDelegate.h"
+#include "viewcontroller/album/TileGrid.h"
 
 namespace {
 
@@ -45,10 +46,7 @@ void LMQPLViewCell::didCreate()
     m_selectImgV = ui::ImageView::create(ui::Image::named("mine_picture_history/icon_piature_choose.png"));
     m_overlayView->addSubview(m_selectImgV);
 
-    m_button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->BGClickAction();
-    });
+    m_button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQPLViewCell::BGClickAction));
 }
 
 void LMQPLViewCell::layoutSubviews()

@@ -7,25 +7,23 @@
 
 #include <algorithm>
 
-std::shared_ptr<LMQPhotoGroupRead> LMQPhotoGroupRead::start(std::shared_ptr<const services::PhotoAlbum> group,
-    OnBatch batch, std::function<void()> done)
+std::shared_ptr<LMQPhotoGroupRead> LMQPhotoGroupRead::create(std::shared_ptr<const services::PhotoAlbum> group,
+    Events events)
 {
-    std::shared_ptr<LMQPhotoGroupRead> reading(new LMQPhotoGroupRead(std::move(batch), std::move(done)));
-    reading->run(std::move(group));
-    return reading;
+    return adopt(new LMQPhotoGroupRead(std::move(group), std::move(events)));
 }
 
-LMQPhotoGroupRead::LMQPhotoGroupRead(OnBatch batch, std::function<void()> done)
-    : m_batch(std::move(batch))
-    , m_done(std::move(done))
+LMQPhotoGroupRead::LMQPhotoGroupRead(std::shared_ptr<const services::PhotoAlbum> group, Events events)
+    : m_group(std::move(group))
+    , m_events(std::move(events))
 {
 }
 
-void LMQPhotoGroupRead::run(std::shared_ptr<const services::PhotoAlbum> group)
+void LMQPhotoGroupRead::didCreate()
 {
-    std::weak_ptr<LMQPhotoGroupRead> weak = weak_from_this();
+    const auto weak = weakSelf(this);
     core::runThenOnMain(weak,
-        [weak, group = std::move(group)] {
+        [weak, group = std::move(m_group)] {
             // Only photos: the library lists nothing else, newest first.
             const std::size_t count = group->photoCount();
             std::size_t batchSize = kPhotosPerBatch;
@@ -40,7 +38,8 @@ void LMQPhotoGroupRead::run(std::shared_ptr<const services::PhotoAlbum> group)
                     batch.push_back(std::make_shared<LMQAsset>(group, index));
                 core::postToOwner(weak, [photos = std::move(batch)](LMQPhotoGroupRead& reading) mutable {
                     SK_ASSERT_MAIN_THREAD();
-                    reading.m_batch(std::move(photos));
+                    if (reading.m_events.photosRead)
+                        reading.m_events.photosRead(std::move(photos));
                 });
                 first = end;
                 batchSize = std::min(batchSize * 2, kMaxPhotosPerBatch);
@@ -48,7 +47,7 @@ void LMQPhotoGroupRead::run(std::shared_ptr<const services::PhotoAlbum> group)
         },
         [](LMQPhotoGroupRead& reading) {
             reading.m_finished = true;
-            if (reading.m_done)
-                reading.m_done();
+            if (reading.m_events.finished)
+                reading.m_events.finished();
         });
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
+
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -15,31 +17,36 @@ class LMQAsset;
 // that double up to kMaxPhotosPerBatch, so that the first screen shows
 // quickly and a group of 100,000 photos takes a few dozen grid reloads, not
 // thousands. Nothing is decoded: the grid makes the thumbnails of what it
-// shows. The batches and the end reach their callbacks only while the
-// reading is still held: the picker holds the reading of the group it
-// shows, so choosing another group (or leaving) drops what the old one
-// still sends.
-class LMQPhotoGroupRead : public std::enable_shared_from_this<LMQPhotoGroupRead> {
+// shows. The events reach the owner only while the reading is still held:
+// the picker holds the reading of the group it shows, so choosing another
+// group (or leaving) drops what the old one still sends.
+class LMQPhotoGroupRead : public core::Creatable<LMQPhotoGroupRead> {
 public:
-    using OnBatch = std::function<void(std::vector<std::shared_ptr<LMQAsset>> photos)>;
+    // What the reading tells its owner, on the main loop.
+    struct Events {
+        // The next batch of the group's photos, in the group's order.
+        std::function<void(std::vector<std::shared_ptr<LMQAsset>> photos)> photosRead;
+        // The last batch has been handed over.
+        std::function<void()> finished;
+    };
 
     // Photos in the first batch, and in the largest.
     static constexpr std::size_t kPhotosPerBatch = 8;
     static constexpr std::size_t kMaxPhotosPerBatch = 4096;
 
-    // Starts reading `group`: `batch` runs for each batch, then `done` once
-    // after the last, on the main loop.
-    static std::shared_ptr<LMQPhotoGroupRead> start(std::shared_ptr<const services::PhotoAlbum> group,
-        OnBatch batch, std::function<void()> done = {});
+    // Starts reading `group`.
+    static std::shared_ptr<LMQPhotoGroupRead> create(std::shared_ptr<const services::PhotoAlbum> group, Events events);
 
     // Whether the last batch has been handed over.
     bool isFinished() const { return m_finished; }
 
-private:
-    LMQPhotoGroupRead(OnBatch batch, std::function<void()> done);
-    void run(std::shared_ptr<const services::PhotoAlbum> group);
+protected:
+    LMQPhotoGroupRead(std::shared_ptr<const services::PhotoAlbum> group, Events events);
+    void didCreate() override;
 
-    OnBatch m_batch;
-    std::function<void()> m_done;
+private:
+    // Until the worker takes it.
+    std::shared_ptr<const services::PhotoAlbum> m_group;
+    Events m_events;
     bool m_finished { false };
 };

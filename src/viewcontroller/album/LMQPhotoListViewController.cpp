@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
@@ -23,7 +24,6 @@
 #include "platform/ui/Transition.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQAsset.h"
 #include "viewcontroller/album/LMQLPhotoView.h"
 #include "viewcontroller/album/LMQPhotoGroupRead.h"
@@ -78,13 +78,9 @@ void LMQPhotoListViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double height = rootView()->bounds().height();
 
-    auto bar = LMQTitleBar::create(width, "手机相册", [weak = weakSelf(this)](ui::Button&) {
-        if (auto self = weak.lock())
-            self->BackAction();
-    }, 0.5);
-    rootView()->addSubview(bar);
+    LMQTitleBar::addTo(*this, "手机相册", 0.5);
 
-    const double top = album::kHeadHeight + 0.5;
+    const double top = LMQTitleBar::kHeight + 0.5;
     m_photoTableView = ui::TableView::create({ 0, top, width, height - top });
     m_photoTableView->setIdentifier("groups");
     m_photoTableView->setBackgroundColor(ui::Color::white());
@@ -94,15 +90,11 @@ void LMQPhotoListViewController::viewDidLoad()
     m_photoTableView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_photoTableView);
 
-    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height });
-    m_lphotoView->setDelegate(weakSelf(this));
+    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height }, weakSelf(this),
+        { .backTapped = core::weakTarget(weakSelf(this), [](LMQPhotoListViewController& self) { self.showGrid(false); }) },
+        { .isQueued = [](const std::string& url) { return LMQAppState::sharedInstance()->existLocalPhoto(url); } });
     m_lphotoView->setThumbnailMaker(m_thumbnails);
     m_lphotoView->setAssets(m_assets);
-    m_lphotoView->setQueuedTest([](const std::string& url) { return LMQAppState::sharedInstance()->existLocalPhoto(url); });
-    m_lphotoView->setOnBack([weak = weakSelf(this)] {
-        if (auto self = weak.lock())
-            self->showGrid(false);
-    });
     rootView()->addSubview(m_lphotoView);
 
     m_progressHUD = addProgressHUD();
@@ -170,7 +162,9 @@ void LMQPhotoListViewController::loadAssets()
             }
             // The group table shows once the saved photos are read.
             self.m_shownGroup = saved;
-            self.readGroup(saved, [&self, groups = std::move(groups)]() mutable { self.showGroups(std::move(groups)); });
+            self.readGroup(saved, core::weakTarget(weakSelf(&self), [groups = std::move(groups)](LMQPhotoListViewController& owner) {
+                owner.showGroups(groups);
+            }));
         });
 }
 
@@ -184,8 +178,8 @@ void LMQPhotoListViewController::showGroups(Groups groups)
 // still sends.
 void LMQPhotoListViewController::readGroup(const std::shared_ptr<services::PhotoAlbum>& group, std::function<void()> done)
 {
-    m_groupRead = LMQPhotoGroupRead::start(group,
-        [this](std::vector<std::shared_ptr<LMQAsset>> photos) { appendPhotos(std::move(photos)); }, std::move(done));
+    m_groupRead = LMQPhotoGroupRead::create(group,
+        { .photosRead = core::weakCall(weakSelf(this), &LMQPhotoListViewController::appendPhotos), .finished = std::move(done) });
 }
 
 void LMQPhotoListViewController::appendPhotos(std::vector<std::shared_ptr<LMQAsset>> photos)
@@ -229,9 +223,17 @@ std::shared_ptr<ui::TableViewCell> LMQPhotoListViewController::cellForRow(ui::Ta
 
 // ---- Posters ---------------------------------------------------------------------------------
 
+// Once for all the rows placed before the next turn of the main loop; what
+// the update itself causes does not ask again.
 void LMQPhotoListViewController::schedulePosters()
 {
-    album::updateOnce(weakSelf(this), m_postersScheduled, &LMQPhotoListViewController::updatePosters);
+    if (m_postersScheduled)
+        return;
+    m_postersScheduled = true;
+    core::postToOwner(weakSelf(this), [](LMQPhotoListViewController& self) {
+        self.updatePosters();
+        self.m_postersScheduled = false;
+    });
 }
 
 // The posters of the rows on screen.
@@ -243,12 +245,12 @@ void LMQPhotoListViewController::updatePosters()
             continue;
         const auto& group = m_assetGroups[static_cast<std::size_t>(path.row)];
         jobs.push_back({ posterKey(*group), [group] { return group->posterImage(); },
-            [weak = weakSelf(this), group = std::weak_ptr<services::PhotoAlbum>(group)](const std::shared_ptr<ui::Image>& poster) {
-                auto self = weak.lock();
-                auto shown = group.lock();
-                if (self && shown)
-                    self->showPoster(shown, poster);
-            } });
+            // The group is held weakly too: the poster of a group no longer listed goes nowhere.
+            core::weakCall(weakSelf(this), [group = std::weak_ptr<services::PhotoAlbum>(group)](
+                                                LMQPhotoListViewController& self, const std::shared_ptr<ui::Image>& poster) {
+                if (auto shown = group.lock())
+                    self.showPoster(shown, poster);
+            }) });
     }
     m_thumbnails->want(this, std::move(jobs));
 }

@@ -3,13 +3,14 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "model/LMQPhotoItemModel.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/RadialProgressView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQUPhotoViewCellDelegate.h"
+#include "viewcontroller/album/TileGrid.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,10 +56,7 @@ void LMQUPhotoViewCell::didCreate()
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, kCancel, kCancel });
     m_button->setTitle("取消");
     m_button->titleLabel()->setFont(ui::Font::boldSystemFont(12));
-    m_button->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->cancelAction();
-    });
+    m_button->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQUPhotoViewCell::cancelAction));
     contentView()->addSubview(m_button);
 
     m_tailView = ui::View::create();

@@ -8,6 +8,7 @@
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/ImageLoader.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
@@ -19,8 +20,10 @@
 #include "platform/ui/NavigationController.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
-#include "viewcontroller/album/AlbumParts.h"
 #include "viewcontroller/album/LMQUPhotoViewCell.h"
+#include "viewcontroller/album/LocalThumbnails.h"
+#include "viewcontroller/album/ManageButton.h"
+#include "viewcontroller/album/TileGrid.h"
 
 namespace {
 
@@ -41,10 +44,7 @@ void LMQUploaderViewController::didCreate()
 {
     SPViewController::didCreate();
     core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
-        [weak = weakSelf(this)](const core::Notification&) {
-            if (auto self = weak.lock())
-                self->updateUploaderData();
-        });
+        core::weakTarget(weakSelf(this), &LMQUploaderViewController::updateUploaderData));
 }
 
 LMQUploaderViewController::~LMQUploaderViewController()
@@ -65,25 +65,18 @@ void LMQUploaderViewController::viewDidLoad()
     setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
     const double width = rootView()->bounds().width();
-    const double k = designScale();
+    const double s = designScale();
 
-    auto bar = LMQTitleBar::create(width, "上传列表", [weak = weakSelf(this)](ui::Button&) {
-        if (auto self = weak.lock())
-            self->BackAction();
-    }, 0.5);
+    auto bar = LMQTitleBar::addTo(*this, "上传列表", 0.5);
     m_titleLabel = bar->titleLabel();
-    m_managerBtn = album::makeManageButton(width, 15 * k);
+    m_managerBtn = album::makeManageButton(width, 15 * s);
     m_managerBtn->setIdentifier("manage");
-    m_managerBtn->onTouchUpInside([weak = weakSelf(this)](ui::Control&) {
-        if (auto self = weak.lock())
-            self->managerBtnAction();
-    });
+    m_managerBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQUploaderViewController::managerBtnAction));
     bar->addSubview(m_managerBtn);
-    rootView()->addSubview(bar);
 
-    const double top = album::kHeadHeight + 0.5;
+    const double top = LMQTitleBar::kHeight + 0.5;
     m_collectionView = ui::CollectionView::create(
-        { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * k },
+        { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * s },
         album::squareTileLayout(kUploadTile, kUploadGap));
     m_collectionView->setIdentifier("uploads");
     m_collectionView->setBackgroundColor(ui::Color::white());
@@ -92,20 +85,18 @@ void LMQUploaderViewController::viewDidLoad()
     m_collectionView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_collectionView);
     m_localThumbnails = album::localThumbnails(m_collectionView,
-        [] { return LMQAppState::sharedInstance()->getTPhotoArray(); }, kThumbnailSide * k);
+        [] { return LMQAppState::sharedInstance()->getTPhotoArray(); }, kThumbnailSide * s);
 
     const double footerTop = m_collectionView->frame().maxY();
-    m_noticeLabel = makeLabel({ 8 * k, footerTop + 10 * k, width - 16 * k, 44 * k }, "",
-        { .fontSize = 15 * k, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
+    m_noticeLabel = makeLabel({ 8 * s, footerTop + 10 * s, width - 16 * s, 44 * s }, "",
+        { .fontSize = 15 * s, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center });
     m_noticeLabel->setIdentifier("notice");
     m_noticeLabel->setNumberOfLines(2);
     rootView()->addSubview(m_noticeLabel);
     updateNotice();
 
-    m_timer = core::Timer::scheduled(kRefreshInterval, true, [weak = weakSelf(this)](core::Timer&) {
-        if (auto self = weak.lock())
-            self->processTimer();
-    });
+    m_timer = core::Timer::scheduled(kRefreshInterval, true,
+        core::weakTarget(weakSelf(this), &LMQUploaderViewController::processTimer));
 }
 
 // ---- Tiles -------------------------------------------------------------------------------
@@ -193,24 +184,20 @@ void LMQUploaderViewController::closeIfEmptyElseReload()
 void LMQUploaderViewController::managerBtnAction()
 {
     m_managerBtn->setTitle("完成");
-    std::weak_ptr<LMQUploaderViewController> weak = weakSelf(this);
     auto sheet = ui::ActionSheet::create(std::nullopt, "取消", { "重试失败任务", "全部取消任务" },
-        [weak](ui::ActionSheet&, int index) {
-            auto self = weak.lock();
-            if (!self)
-                return;
+        core::weakCall(weakSelf(this), [](LMQUploaderViewController& self, ui::ActionSheet&, int index) {
             auto state = LMQAppState::sharedInstance();
             if (index == 0) {
                 state->retryTPhoto();
                 // Nothing uploads before the box list is in.
                 state->retryBoxList();
-                self->m_collectionView->reloadData();
+                self.m_collectionView->reloadData();
             } else if (index == 1) {
                 state->clearTPhoto();
-                self->m_collectionView->reloadData();
+                self.m_collectionView->reloadData();
             }
-            self->m_managerBtn->setTitle("管理");
-        });
+            self.m_managerBtn->setTitle("管理");
+        }));
     sheet->showInView(m_managerBtn);
 }
 
@@ -233,11 +220,11 @@ void LMQUploaderViewController::BackAction()
     m_closing = true;
     if (m_isMulit) {
         // The picker below goes with it, so that the album shows again.
-        std::weak_ptr<ui::ViewController> picker = presenter;
-        dismissViewController(false, [picker] {
-            if (auto shown = picker.lock(); shown && shown->presentingViewController())
-                shown->dismissViewController(true);
-        });
+        dismissViewController(false,
+            core::weakTarget(std::weak_ptr<ui::ViewController>(presenter), [](ui::ViewController& picker) {
+                if (picker.presentingViewController())
+                    picker.dismissViewController(true);
+            }));
         return;
     }
     dismissViewController(true);

@@ -137,8 +137,8 @@ void LMQDetailViewController::buildKeyPanel()
 
 void LMQDetailViewController::askTitle()
 {
+    m_requests->titleState()->startWithOverlay(m_progressHUD);
     m_requests->askTitle(m_source, m_reqDetailModel->id(), linkObject());
-    m_requests->titleState()->showOverlayUntilEnded(*m_progressHUD);
 }
 
 void LMQDetailViewController::titleArrived(const std::shared_ptr<LMQShowDetailModel>& title)

@@ -3,6 +3,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -27,11 +28,9 @@ void LMQSCityItemOneCell::didCreate()
     setBackgroundColor(backgroundGreyColor());
 
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, sw / 2, kHeight });
-    const auto weak = weakSelf(this);
-    m_button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BGAction(static_cast<ui::Button&>(sender));
-    });
+    m_button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQSCityItemOneCell& self, ui::Control& sender) {
+        self.BGAction(static_cast<ui::Button&>(sender));
+    }));
     contentView()->addSubview(m_button);
 
     m_labelName = makeLabel({ 20, 15, 120, 20 }, "", { .fontSize = 18 });

@@ -2,6 +2,7 @@
 
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "viewcontroller/settings/LMQSCityItemTwoCellDelegate.h"
@@ -22,11 +23,9 @@ void LMQSCityItemTwoCell::didCreate()
     setSelectionStyle(ui::TableViewCellSelectionStyle::None);
 
     m_button = ui::Button::create(ui::ButtonType::Custom, { 0, 0, screenWidth() / 2, kHeight });
-    const auto weak = weakSelf(this);
-    m_button->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->BGAction(static_cast<ui::Button&>(sender));
-    });
+    m_button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQSCityItemTwoCell& self, ui::Control& sender) {
+        self.BGAction(static_cast<ui::Button&>(sender));
+    }));
     contentView()->addSubview(m_button);
 
     m_labelName = makeLabel({ 20, 20, 120, 20 }, "", { .fontSize = 15, .alignment = ui::TextAlignment::Center });

@@ -76,7 +76,6 @@ void LMQSCityViewController::viewDidLoad()
     rootView()->setBackgroundColor(ui::Color::white());
     const double w = rootView()->bounds().size.width;
     const double h = rootView()->bounds().size.height;
-    const auto weak = weakSelf(this);
 
     LMQTitleBar::addTo(*this, "选择城市");
 
@@ -86,9 +85,8 @@ void LMQSCityViewController::viewDidLoad()
     m_subTableView = makeTable({ w / 2, 45, w / 2, h - 45 }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
     m_subTableView->setIdentifier("districts");
 
-    m_progressHUD = addProgressHUD(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
-    // The overlay's worker does what myTask does, holding the state rather than the screen.
-    m_downState->showOverlayUntilEnded(*m_progressHUD);
+    m_progressHUD = addProgressHUD();
+    m_downState->startWithOverlay(m_progressHUD);
     reqCityAction();
 }
 
@@ -154,11 +152,6 @@ void LMQSCityViewController::preselect()
 void LMQSCityViewController::myTask()
 {
     m_downState->waitUntilEnded();
-}
-
-void LMQSCityViewController::hudWasHidden(ui::ProgressOverlay& overlay)
-{
-    (void)overlay;
 }
 
 // ---- The lists ----------------------------------------------------------------------

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "additions/Json.h"
-#include "platform/ui/ProgressOverlayDelegate.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
@@ -33,8 +32,7 @@ class LMQSCityViewController : public SPViewController,
                                public ui::TableViewDataSource,
                                public ui::TableViewDelegate,
                                public LMQSCityItemOneCellDelegate,
-                               public LMQSCityItemTwoCellDelegate,
-                               public ui::ProgressOverlayDelegate {
+                               public LMQSCityItemTwoCellDelegate {
 public:
     static constexpr long kCityTableTag = 0;
     static constexpr long kDistrictTableTag = 1;
@@ -46,13 +44,14 @@ public:
 
     // Sends request 17.
     void reqCityAction();
-    // The overlay's worker task: returns once the city request has ended.
+    // The overlay's worker task, by the name the design gives it: returns
+    // once the city request has ended. The overlay runs the same wait on the
+    // request state (startWithOverlay), which it holds instead of the screen.
     void myTask();
     // Closes the picker without a result.
     void BackAction(ui::Button& sender);
     void selectOneItemAction(LMQSCityItemOneCell& cell) override;
     void selectTwoItemAction(LMQSCityItemTwoCell& cell) override;
-    void hudWasHidden(ui::ProgressOverlay& overlay) override;
 
     // ui::TableViewDataSource, for both tables (told apart by their tags).
     long numberOfRows(ui::TableView& tableView, long section) override;
@@ -65,7 +64,7 @@ public:
     const std::shared_ptr<LMQCityModel>& cityModel() const { return m_cityModel; }
     long selectCityIndex() const { return m_selectCityIndex; }
     long selectSubCityIndex() const { return m_selectSubCityIndex; }
-    // Idle, done (reply handled) or failed.
+    // Idle, running, done (reply handled) or failed.
     LMQReqState downState() const;
 
 protected:

@@ -7,6 +7,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -70,19 +71,18 @@ void LMQSettingViewController::viewDidLoad()
     wifiSwitch->setIdentifier("wifi");
     wifiSwitch->setOnTintColor(selectedBlueColor());
     wifiSwitch->setOn(LMQAppState::sharedInstance()->isWifi());
-    wifiSwitch->addTarget(ui::ControlEvent::ValueChanged, [weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->switchAction(static_cast<ui::Switch&>(sender));
-    });
+    wifiSwitch->addTarget(ui::ControlEvent::ValueChanged,
+        core::weakCall(weak, [](LMQSettingViewController& self, ui::Control& sender) {
+            self.switchAction(static_cast<ui::Switch&>(sender));
+        }));
     wifiRow->addSubview(wifiSwitch);
 
     auto cityRow = addRow(1, makeLabel({ 25, 25, 100, 20 }, "选择我的城市"));
     auto cityButton = ui::Button::create(ui::ButtonType::Custom, { w / 2, 10, w / 2, 50 });
     cityButton->setIdentifier("city");
-    auto onCity = [weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->selectCityAction(static_cast<ui::Button&>(sender));
-    };
+    auto onCity = core::weakCall(weak, [](LMQSettingViewController& self, ui::Control& sender) {
+        self.selectCityAction(static_cast<ui::Button&>(sender));
+    });
     cityButton->onTouchUpInside(onCity);
     cityRow->addSubview(cityButton);
     auto state = LMQAppState::sharedInstance();
@@ -103,14 +103,13 @@ void LMQSettingViewController::viewDidLoad()
     updateButton->setTitle("点击检查更新");
     updateButton->setTitleColor(selectedBlueColor());
     updateButton->titleLabel()->setFont(ui::Font::systemFont(15));
-    updateButton->onTouchUpInside([weak](ui::Control& sender) {
-        if (auto self = weak.lock())
-            self->updateAction(static_cast<ui::Button&>(sender));
-    });
+    updateButton->onTouchUpInside(core::weakCall(weak, [](LMQSettingViewController& self, ui::Control& sender) {
+        self.updateAction(static_cast<ui::Button&>(sender));
+    }));
     versionRow->addSubview(updateButton);
     m_scrollView->setContentSize({ w, 3 * (kRowHeight + 1) });
 
-    m_progressHUD = addProgressHUD(std::static_pointer_cast<ui::ProgressOverlayDelegate>(weak.lock()));
+    m_progressHUD = addProgressHUD();
 }
 
 std::shared_ptr<ui::View> LMQSettingViewController::addRow(int index, const std::shared_ptr<ui::Label>& label)
@@ -131,7 +130,6 @@ std::shared_ptr<ui::View> LMQSettingViewController::addRow(int index, const std:
 void LMQSettingViewController::updateAction(ui::Button& sender)
 {
     (void)sender;
-    // The overlay's worker does what myTask does, holding the state rather than the screen.
     m_downState->startWithOverlay(m_progressHUD);
 
     requester().send(LMQTypeGetVersion, Json::object(), [this](const Json& body) { versionReply(body); },
@@ -163,11 +161,6 @@ void LMQSettingViewController::versionReply(const Json& body)
 void LMQSettingViewController::myTask()
 {
     m_downState->waitUntilEnded();
-}
-
-void LMQSettingViewController::hudWasHidden(ui::ProgressOverlay& overlay)
-{
-    (void)overlay;
 }
 
 // ---- The user's actions -------------------------------------------------------------

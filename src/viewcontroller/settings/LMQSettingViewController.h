@@ -1,7 +1,6 @@
 #pragma once
 
 #include "additions/Json.h"
-#include "platform/ui/ProgressOverlayDelegate.h"
 #include "viewcontroller/settings/LMQSCityViewControllerDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
@@ -23,8 +22,7 @@ class LMQReqStateMonitor;
 // arrow "cityArrow" opens the city picker) and the application's version
 // ("version") with a check for a newer one ("update"). Presented by the My
 // tab and by the player's Wi-Fi alert; closes itself.
-class LMQSettingViewController : public SPViewController, public LMQSCityViewControllerDelegate,
-                                 public ui::ProgressOverlayDelegate {
+class LMQSettingViewController : public SPViewController, public LMQSCityViewControllerDelegate {
 public:
     static std::shared_ptr<LMQSettingViewController> create();
     ~LMQSettingViewController() override;
@@ -39,9 +37,10 @@ public:
     void selectCityResult(const std::string& districtId, const std::string& SN) override;
     // Asks the server for the newest version (request 26) behind the overlay.
     void updateAction(ui::Button& sender);
-    // The overlay's worker task: returns once the version request has ended.
+    // The overlay's worker task, by the name the design gives it: returns
+    // once the version request has ended. The overlay runs the same wait on
+    // the request state (startWithOverlay), which it holds instead of the screen.
     void myTask();
-    void hudWasHidden(ui::ProgressOverlay& overlay) override;
 
     // Idle, running, done (reply handled), failed, or a reply that could not
     // be handled.

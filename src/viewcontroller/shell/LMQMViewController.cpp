@@ -9,6 +9,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/core/Timer.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -76,10 +77,9 @@ void LMQMViewController::didCreate()
     // The root screen lives for the whole run, so the offer is heard even
     // while the tab bar is on top.
     core::NotificationCenter::defaultCenter().addObserver(this, LMQAppState::kUpdateVersionNotification,
-        [weak = weakSelf(this)](const core::Notification& notification) {
-            if (auto self = weak.lock())
-                self->updataAction(notification.userInfo.get());
-        });
+        core::weakCall(weakSelf(this), [](LMQMViewController& self, const core::Notification& notification) {
+            self.updataAction(notification.userInfo.get());
+        }));
 }
 
 LMQMViewController::LMQMViewController()
@@ -229,7 +229,7 @@ void LMQMViewController::showGuide()
     m_scrollView->setBounces(true);
     m_scrollView->setAlwaysBounceHorizontal(true);
     m_scrollView->setAlwaysBounceVertical(false);
-    m_scrollView->setDelegate(std::static_pointer_cast<ui::ScrollViewDelegate>(weak.lock()));
+    m_scrollView->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(weak));
     root->addSubview(m_scrollView);
 
     const std::size_t count = m_dataArray->size();
@@ -249,10 +249,9 @@ void LMQMViewController::showGuide()
         m_enterBtn->setBackgroundImage(ui::Image::named("lead_button.png"));
         // While the login runs the spinner turns on the button: its text gives way.
         m_enterBtn->setBackgroundImage(ui::Image::named("lead_button_disabled.png"), ui::ControlState::Disabled);
-        m_enterBtn->onTouchUpInside([weak](ui::Control& sender) {
-            if (auto self = weak.lock())
-                self->EnterAction(static_cast<ui::Button&>(sender));
-        });
+        m_enterBtn->onTouchUpInside(core::weakCall(weak, [](LMQMViewController& self, ui::Control& sender) {
+            self.EnterAction(static_cast<ui::Button&>(sender));
+        }));
         const double buttonHeight = height * kEnterButtonHeightRatio;
         const double buttonBottom = height - (small ? 60 : 80);
         m_enterBtn->setFrame({ { kEnterButtonInset, buttonBottom - buttonHeight },
@@ -317,15 +316,8 @@ void LMQMViewController::startWaiting(const std::shared_ptr<ui::ImageView>& spin
         spinner->setHidden(false);
         ui::Animation::startRotation(spinner, secondsPerTurn);
     }
-    const auto weak = weakSelf(this);
-    m_timer = core::Timer::scheduled(kPollInterval, true, [weak](core::Timer& timer) {
-        auto self = weak.lock();
-        if (!self) {
-            timer.invalidate();
-            return;
-        }
-        self->timerAction(timer);
-    });
+    // The destructor stops the poll, so it never outlives the screen.
+    m_timer = core::Timer::scheduled(kPollInterval, true, core::weakCall(weakSelf(this), &LMQMViewController::timerAction));
     LMQAppState::sharedInstance()->login();
 }
 
@@ -347,14 +339,11 @@ void LMQMViewController::timerAction(core::Timer& timer)
                 if (m_enterBtn)
                     m_enterBtn->setEnabled(true);
             },
-            [weak, firing](bool) {
+            core::weakTarget(weak, [weak, firing](LMQMViewController& self) {
                 firing->invalidate();
-                auto self = weak.lock();
-                if (!self)
-                    return;
-                self->stopTimer();
-                core::postToOwner(weak, [](LMQMViewController& again) { again.enterHome(); });
-            });
+                self.stopTimer();
+                core::postToOwner(weak, &LMQMViewController::enterHome);
+            }));
         timer.invalidate();
         return;
     }
@@ -419,10 +408,7 @@ void LMQMViewController::clickNetV(long tag)
             if (m_netView)
                 m_netView->setHidden(true);
         },
-        [weak](bool) {
-            if (auto self = weak.lock())
-                self->startWaiting(self->m_animationImgV, kRetrySpinnerTurn);
-        });
+        core::weakTarget(weak, [](LMQMViewController& self) { self.startWaiting(self.m_animationImgV, kRetrySpinnerTurn); }));
 }
 
 void LMQMViewController::enterHome()

@@ -38,15 +38,9 @@ bool LMQReqStateMonitor::isClosed() const
     return m_closed;
 }
 
-void LMQReqStateMonitor::showOverlayUntilEnded(ui::ProgressOverlay& overlay)
-{
-    auto self = shared_from_this();
-    overlay.showWhileExecuting([self] { self->waitUntilEnded(); }, true);
-}
-
 void LMQReqStateMonitor::startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay)
 {
     set(LMQReqStateRunning);
     if (overlay)
-        showOverlayUntilEnded(*overlay);
+        overlay->showWhileExecuting([self = shared_from_this()] { self->waitUntilEnded(); }, true);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "viewcontroller/shell/LMQReqState.h"
 
 #include <condition_variable>
@@ -19,9 +20,9 @@ class ProgressOverlay;
 //   ... on the reply: m_downState->set(LMQReqStateDone);
 //
 // A screen that goes away calls close(), which releases a waiting worker for good.
-class LMQReqStateMonitor : public std::enable_shared_from_this<LMQReqStateMonitor> {
+class LMQReqStateMonitor : public core::Creatable<LMQReqStateMonitor> {
 public:
-    static std::shared_ptr<LMQReqStateMonitor> create() { return std::make_shared<LMQReqStateMonitor>(); }
+    static std::shared_ptr<LMQReqStateMonitor> create() { return adopt(new LMQReqStateMonitor()); }
 
     LMQReqState value() const;
     // Any state; waiters wake when it is an end (LMQReqStateDone or above).
@@ -31,15 +32,16 @@ public:
     void waitUntilEnded() const;
     void close();
     bool isClosed() const;
-    // Shows the overlay while its worker waits for the end (the worker holds
-    // this monitor, not the screen).
-    void showOverlayUntilEnded(ui::ProgressOverlay& overlay);
     // A request starts: the state becomes LMQReqStateRunning, then the
-    // overlay (if any) shows until the state ends. Running first, so the
-    // overlay's worker never reads the end of an earlier request and hides at
-    // once; a worker of an earlier request still winding down leaves the
-    // overlay to the new one.
+    // overlay (if any) shows while its worker waits for the end (the worker
+    // holds this monitor, not the screen). Running first, so the overlay's
+    // worker never reads the end of an earlier request and hides at once; a
+    // worker of an earlier request still winding down leaves the overlay to
+    // the new one.
     void startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay);
+
+protected:
+    LMQReqStateMonitor() = default;
 
 private:
     mutable std::mutex m_mutex;

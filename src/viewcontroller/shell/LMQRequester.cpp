@@ -4,6 +4,7 @@
 #include "manager/LMQHttpAdepter.h"
 #include "platform/core/Error.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/WeakCall.h"
 
 #include <nlohmann/json.hpp>
 
@@ -34,6 +35,7 @@ struct LMQRequester::Requests {
         if (it == running.end() || it->second.ticket != ticket)
             return;
         running.erase(it);
+        // The owner is known only as an object to keep alive (any screen or part), so it is held by hand.
         auto holder = owner.lock();
         if (!holder || !callback)
             return;
@@ -70,14 +72,13 @@ void LMQRequester::send(LMQHttpReqType type, const Json& body, OnReply ok, OnFai
 
     const std::weak_ptr<Requests> weak = m_requests;
     client->requesetData(type, LMQAppState::sharedInstance()->envelopeText(body),
-        [weak, kind, ticket, ok = std::move(ok)](const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
-            if (auto requests = weak.lock())
-                requests->deliver(kind, ticket, ok, reply);
-        },
-        [weak, kind, ticket, fail = std::move(fail)](const std::shared_ptr<LMQHttpAdepter>&, const core::Error& error) {
-            if (auto requests = weak.lock())
-                requests->deliver(kind, ticket, fail, error);
-        });
+        core::weakCall(weak,
+            [kind, ticket, ok = std::move(ok)](Requests& requests, const std::shared_ptr<LMQHttpAdepter>&, const Json& reply) {
+                requests.deliver(kind, ticket, ok, reply);
+            }),
+        core::weakCall(weak,
+            [kind, ticket, fail = std::move(fail)](Requests& requests, const std::shared_ptr<LMQHttpAdepter>&,
+                const core::Error& error) { requests.deliver(kind, ticket, fail, error); }));
 }
 
 void LMQRequester::sendMapped(LMQHttpReqType type, const Json& body, TakeReply take, OnFail fail, Kind kind)

@@ -1,6 +1,7 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 
 #include "additions/UILabelAdditions.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Label.h"
 #include "viewcontroller/box/LMQBoxViewController.h"
@@ -8,28 +9,14 @@
 #include <optional>
 #include <utility>
 
-namespace {
-
-// `action`, to run later only while `screen` is there.
-std::function<void()> whileThere(ui::ViewController& screen, std::function<void()> action)
-{
-    if (!action)
-        return {};
-    std::weak_ptr<ui::ViewController> weak = screen.sharedController();
-    return [weak, action = std::move(action)] {
-        if (auto alive = weak.lock())
-            action();
-    };
-}
-
-} // namespace
-
 void LMQScreenKit::presentBoxList(ui::ViewController& from, ui::ModalTransitionStyle style,
                                   std::function<void()> onLinked, bool closesWhenLinked)
 {
     LMQBoxViewController::Events events;
-    if (closesWhenLinked)
-        events.closedOnLink = whileThere(from, std::move(onLinked));
+    if (closesWhenLinked && onLinked) {
+        events.closedOnLink = core::weakTarget(std::weak_ptr<ui::ViewController>(from.sharedController()),
+            [onLinked = std::move(onLinked)](ui::ViewController&) { onLinked(); });
+    }
     auto boxes = LMQBoxViewController::create(std::move(events));
     boxes->setIsCallBack(closesWhenLinked);
     boxes->setModalTransitionStyle(style);
@@ -39,24 +26,24 @@ void LMQScreenKit::presentBoxList(ui::ViewController& from, ui::ModalTransitionS
 void LMQScreenKit::offerBoxList(ui::ViewController& from, const BoxListOffer& offer, std::function<void()> onLinked,
                                 std::function<void()> onDeclined)
 {
-    std::weak_ptr<ui::ViewController> weak = from.sharedController();
-    const auto style = offer.style;
     ui::AlertView::create(offer.title, offer.message, offer.cancelTitle, { offer.linkTitle },
-        [weak, style, onAccepted = offer.onAccepted, openList = offer.openList, onLinked = std::move(onLinked),
-            onDeclined = std::move(onDeclined)](ui::AlertView&, int index) {
-            auto screen = weak.lock();
-            if (!screen)
-                return;
-            if (index == 1) {
+        core::weakCall(std::weak_ptr<ui::ViewController>(from.sharedController()),
+            [style = offer.style, onAccepted = offer.onAccepted, openList = offer.openList,
+                onLinked = std::move(onLinked), onDeclined = std::move(onDeclined)](ui::ViewController& screen,
+                ui::AlertView&, int index) {
+                if (index != 1) {
+                    if (onDeclined)
+                        onDeclined();
+                    return;
+                }
                 if (onAccepted)
                     onAccepted();
                 if (openList)
                     openList();
                 else
-                    presentBoxList(*screen, style, onLinked);
-            } else if (onDeclined)
-                onDeclined();
-        })->show();
+                    presentBoxList(screen, style, onLinked);
+            }))
+        ->show();
 }
 
 std::shared_ptr<ui::AlertView> LMQScreenKit::showMessage(const std::string& message)

@@ -228,6 +228,7 @@ TEST_F(PhotoBrowserTest, ABackKeyThatCannotBeSentIsNotWaitedFor)
     EXPECT_FALSE(waitingShows(*window));
     EXPECT_EQ(alertTitle(), "提示");
     EXPECT_EQ(alertMessage(), "退出投屏失败，请稍后再试");
+    EXPECT_EQ(ui::AlertView::visibleAlert()->cancelButtonIndex(), -1) << "a message like every other, its button plain";
     EXPECT_EQ(tvTag(), 1);
     EXPECT_TRUE(browser->switchScreenFlag());
     ASSERT_TRUE(press("确定"));

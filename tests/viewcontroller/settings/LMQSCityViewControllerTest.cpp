@@ -65,6 +65,7 @@ protected:
         screen->setDelegate(recorder);
         present(screen);
         EXPECT_TRUE(progressOverlay()->isShowing());
+        EXPECT_EQ(screen->downState(), 1) << "the request runs while the overlay shows";
         EXPECT_EQ(pathOf(0), "city/list");
         EXPECT_EQ(sent(0)["body"], nlohmann::json::object());
         answer(0, reply);

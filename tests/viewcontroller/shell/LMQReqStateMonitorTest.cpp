@@ -24,30 +24,30 @@ std::future<void> waiter(const LMQReqStateMonitor& monitor)
 TEST(LMQReqStateMonitorTest, AWorkerWaitsWhileTheRequestRunsAndWakesOnEachEnd)
 {
     for (LMQReqState end : { LMQReqStateDone, LMQReqStateFailed, LMQReqStateBadReply, LMQReqStateSendFailed }) {
-        LMQReqStateMonitor monitor;
-        monitor.set(LMQReqStateRunning);
-        auto worker = waiter(monitor);
+        auto monitor = LMQReqStateMonitor::create();
+        monitor->set(LMQReqStateRunning);
+        auto worker = waiter(*monitor);
         EXPECT_EQ(worker.wait_for(20ms), std::future_status::timeout) << end;
-        monitor.set(LMQReqStateIdle);
+        monitor->set(LMQReqStateIdle);
         EXPECT_EQ(worker.wait_for(20ms), std::future_status::timeout) << end;
-        monitor.set(end);
+        monitor->set(end);
         EXPECT_EQ(worker.wait_for(10s), std::future_status::ready) << end;
-        EXPECT_EQ(monitor.value(), end);
+        EXPECT_EQ(monitor->value(), end);
     }
 }
 
 TEST(LMQReqStateMonitorTest, AnEndedRequestOrAClosedMonitorLetsTheWorkerGoAtOnce)
 {
-    LMQReqStateMonitor ended;
-    ended.set(LMQReqStateDone);
-    ended.waitUntilEnded();
+    auto ended = LMQReqStateMonitor::create();
+    ended->set(LMQReqStateDone);
+    ended->waitUntilEnded();
 
-    LMQReqStateMonitor closing;
-    auto worker = waiter(closing);
-    closing.close();
+    auto closing = LMQReqStateMonitor::create();
+    auto worker = waiter(*closing);
+    closing->close();
     EXPECT_EQ(worker.wait_for(10s), std::future_status::ready);
-    EXPECT_TRUE(closing.isClosed());
-    closing.waitUntilEnded();
+    EXPECT_TRUE(closing->isClosed());
+    closing->waitUntilEnded();
 }
 
 class LMQReqStateMonitorOverlayTest : public test::CoreFixture {
