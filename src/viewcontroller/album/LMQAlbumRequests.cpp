@@ -3,6 +3,7 @@
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
+#include "model/JSONEntries.h"
 #include "model/LMQLink.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/Error.h"
@@ -11,6 +12,8 @@
 #include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
+
+#include <vector>
 
 namespace {
 
@@ -67,13 +70,11 @@ bool LMQAlbumRequests::takeList(const Json& body)
     if (!body.is_object())
         return false;
     auto state = LMQAppState::sharedInstance();
-    if (auto list = body.find("list"); list != body.end() && list->is_array()) {
-        state->clearPhotoArray();
-        for (const Json& element : *list) {
-            if (!element.is_object()) {
-                SK_LOG_WARN("album: a list entry that is no object was skipped");
-                continue;
-            }
+    // Read entry by entry: a photo whose id is a text or whose picture is
+    // missing still shows.
+    std::vector<std::shared_ptr<LMQPhotoItemModel>> photos;
+    const bool listed = JSONEntries::read(body, "list",
+        [&photos](const Json& element) {
             auto entry = std::make_shared<LMQPhotoItemModel>();
             if (auto id = element.find("uploadId"); id != element.end())
                 entry->setUploadId(core::numbers::int64Loose(*id));
@@ -81,8 +82,13 @@ bool LMQAlbumRequests::takeList(const Json& body)
                 entry->setPath(image->get<std::string>());
             entry->setIsLocal(false);
             entry->setSelected(false);
-            state->addPhotoItem(entry);
-        }
+            photos.push_back(std::move(entry));
+        },
+        [] { SK_LOG_WARN("album: a list entry that is no object was skipped"); });
+    if (listed) {
+        state->clearPhotoArray();
+        for (auto& photo : photos)
+            state->addPhotoItem(std::move(photo));
     }
     bool numbered = false;
     if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null()) {
