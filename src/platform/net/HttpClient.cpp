@@ -13,8 +13,8 @@ std::atomic<HttpTransferId> g_nextId { 1 };
 
 core::SharedSlot<HttpClient>& sharedClient()
 {
-    static core::SharedSlot<HttpClient> slot([] { return std::make_shared<HttpClient>(std::make_shared<CurlTransport>()); });
-    return slot;
+    static auto* slot = new core::SharedSlot<HttpClient>([] { return std::make_shared<HttpClient>(std::make_shared<CurlTransport>()); });
+    return *slot;
 }
 
 } // namespace

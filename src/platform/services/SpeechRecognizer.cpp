@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/services/DictationResult.h"
 #include "platform/services/PocketSphinxEngine.h"
 #include "platform/services/SpeechAudioRecord.h"
@@ -14,16 +15,19 @@
 
 #include <charconv>
 #include <optional>
-#include <utility>
-#include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace services {
 
 namespace {
 
-std::mutex g_sharedMutex;
-std::shared_ptr<SpeechRecognizer> g_shared;
+// Empty until createUtility fills it.
+core::SharedSlot<SpeechRecognizer>& sharedRecognizer()
+{
+    static auto* slot = new core::SharedSlot<SpeechRecognizer>();
+    return *slot;
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -71,11 +75,8 @@ std::shared_ptr<SpeechRecognizer> SpeechRecognizer::createUtility(const std::str
     }
     SK_LOG_INFO("speech: recognizer ready, app id %s, time-out %.1f s", made->hasAppId() ? "set" : "unset",
         made->m_startupTimeout);
-    std::shared_ptr<SpeechRecognizer> previous;
-    {
-        std::lock_guard lock(g_sharedMutex);
-        previous = std::exchange(g_shared, made);
-    }
+    auto previous = sharedRecognizer().current();
+    sharedRecognizer().set(made);
     if (previous)
         previous->cancel();
     return made;
@@ -83,8 +84,7 @@ std::shared_ptr<SpeechRecognizer> SpeechRecognizer::createUtility(const std::str
 
 std::shared_ptr<SpeechRecognizer> SpeechRecognizer::sharedInstance()
 {
-    std::lock_guard lock(g_sharedMutex);
-    return g_shared;
+    return sharedRecognizer().get();
 }
 
 SpeechRecognizer::SpeechRecognizer(std::shared_ptr<SpeechEngine> engine)

@@ -4,6 +4,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
@@ -12,10 +13,10 @@ namespace services {
 
 namespace {
 
-std::shared_ptr<ThumbnailMaker>& shared()
+core::SharedSlot<ThumbnailMaker>& sharedMaker()
 {
-    static std::shared_ptr<ThumbnailMaker> maker;
-    return maker;
+    static auto* slot = new core::SharedSlot<ThumbnailMaker>([] { return ThumbnailMaker::create(); });
+    return *slot;
 }
 
 // Every maker made, for allIdle (main thread only, as makers are).
@@ -47,19 +48,16 @@ bool ThumbnailMaker::allIdle()
     });
 }
 
-const std::shared_ptr<ThumbnailMaker>& ThumbnailMaker::sharedInstance()
+std::shared_ptr<ThumbnailMaker> ThumbnailMaker::sharedInstance()
 {
     SK_ASSERT_MAIN_THREAD();
-    auto& maker = shared();
-    if (!maker)
-        maker = create();
-    return maker;
+    return sharedMaker().get();
 }
 
 void ThumbnailMaker::setSharedInstance(std::shared_ptr<ThumbnailMaker> maker)
 {
     SK_ASSERT_MAIN_THREAD();
-    shared() = std::move(maker);
+    sharedMaker().set(std::move(maker));
 }
 
 ThumbnailMaker::ThumbnailMaker(std::size_t budgetBytes, std::shared_ptr<core::DispatchQueue> queue,

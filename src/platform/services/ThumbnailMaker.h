@@ -55,7 +55,7 @@ public:
         std::shared_ptr<core::DispatchQueue> queue = nullptr, std::size_t running = kDefaultRunning);
     // The application's maker of the thumbnails of its own files (the photos
     // kept on the phone for upload), shared by the lists that show them.
-    static const std::shared_ptr<ThumbnailMaker>& sharedInstance();
+    static std::shared_ptr<ThumbnailMaker> sharedInstance();
     // Null: a new one of the defaults on next use (tests start afresh).
     static void setSharedInstance(std::shared_ptr<ThumbnailMaker> maker);
     // Whether no maker alive has a thumbnail waiting or being made: the
