@@ -180,7 +180,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     for (double y = 0; y < table->maximumContentOffset().y; y += 400) {
         table->setContentOffset({ 0, y });
         pump(0.3);
-        loop.runUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; }, 10);
+        loop.runUntil([] { return services::ImageLoader::sharedInstance()->fetchesInFlight() == 0; }, 10);
     }
     table->setContentOffset({ 0, 0 });
     pump(0.5);

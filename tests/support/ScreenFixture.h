@@ -53,7 +53,7 @@ protected:
         LMQRemoteManager::setSharedInstance(nullptr); // no key of another test in flight
         // No picture, download, decode or thumbnail of another test: its
         // downloads went to another transport and would never end here.
-        services::ImageLoader::sharedInstance().reset();
+        services::ImageLoader::setSharedInstance(nullptr);
         services::ThumbnailMaker::setSharedInstance(nullptr);
         ui::Application::sharedApplication().reset();
         makeWindow();
@@ -69,7 +69,7 @@ protected:
         window.reset();
         ui::Application::sharedApplication().reset();
         LMQRemoteManager::setSharedInstance(nullptr);
-        services::ImageLoader::sharedInstance().reset();
+        services::ImageLoader::setSharedInstance(nullptr);
         services::ThumbnailMaker::setSharedInstance(nullptr);
         AppStateFixture::TearDown();
     }
@@ -150,8 +150,8 @@ protected:
     // start empty, so each test sees the pictures its screens ask for.
     void answerPictures(Pictures answer = Pictures::SmallPng)
     {
-        services::ImageLoader::sharedInstance().cache().clearMemory();
-        services::ImageLoader::sharedInstance().cache().clearDisk();
+        services::ImageLoader::sharedInstance()->cache().clearMemory();
+        services::ImageLoader::sharedInstance()->cache().clearDisk();
         std::optional<net::HttpResponse> reply = FakeHttpTransport::reply(404, "text/plain", "");
         if (answer == Pictures::SmallPng) {
             const auto bytes = ui::Image::filled(40, 30, ui::Color::rgb(200, 120, 60))->pngData();

@@ -3,9 +3,11 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/PartialFile.h"
 #include "platform/core/ReadOnlyFile.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
+#include "platform/core/WeakCall.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -35,11 +37,6 @@ core::Error loaderError(std::int64_t code, std::string description)
     return error;
 }
 
-std::shared_ptr<core::DispatchQueue> newQueue()
-{
-    return core::DispatchQueue::createSerial("image-loader");
-}
-
 double megabytes(std::size_t bytes)
 {
     return static_cast<double>(bytes) / ImageCache::kBytesPerMB;
@@ -53,39 +50,43 @@ std::function<void(const std::shared_ptr<ui::Image>&)> showIn(const std::shared_
             target->setImage(image);
     };
 }
-} // namespace
 
-ImageLoader& ImageLoader::sharedInstance()
+
+core::SharedSlot<ImageLoader>& sharedLoader()
 {
     // No client of its own: it follows whatever HTTP client is shared at the time of each fetch.
-    static ImageLoader loader(nullptr, std::make_shared<ImageCache>());
-    return loader;
+    static auto* slot = new core::SharedSlot<ImageLoader>([] { return ImageLoader::create(nullptr, nullptr); });
+    return *slot;
+}
+
+} // namespace
+
+std::shared_ptr<ImageLoader> ImageLoader::sharedInstance()
+{
+    return sharedLoader().get();
+}
+
+void ImageLoader::setSharedInstance(std::shared_ptr<ImageLoader> loader)
+{
+    sharedLoader().set(std::move(loader));
+}
+
+std::shared_ptr<ImageLoader> ImageLoader::create(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache)
+{
+    return adopt(new ImageLoader(std::move(client), std::move(cache)));
 }
 
 ImageLoader::ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache)
     : m_client(std::move(client))
     , m_cache(cache ? std::move(cache) : std::make_shared<ImageCache>())
-    , m_queue(newQueue())
+    , m_queue(core::DispatchQueue::createSerial("image-loader"))
 {
 }
 
 ImageLoader::~ImageLoader()
 {
-    *m_alive = false;
+    // What the cancellations hand back finds the loader gone.
     auto fetches = std::move(m_inFlight);
-    for (auto& [url, fetch] : fetches) {
-        if (fetch.task)
-            fetch.task->cancel();
-    }
-}
-
-void ImageLoader::reset()
-{
-    // A new token first: what the cancellations and the dropped work hand
-    // back finds the old one gone.
-    m_alive = std::make_shared<bool>(true);
-    auto fetches = std::move(m_inFlight);
-    m_inFlight.clear();
     for (auto& [url, fetch] : fetches) {
         if (fetch.task)
             fetch.task->cancel();
@@ -94,9 +95,7 @@ void ImageLoader::reset()
         if (auto indicator = target.indicator.lock())
             indicator->removeFromSuperview();
     }
-    m_targets.clear();
-    m_queue = newQueue(); // the old one finishes what it runs and drops the rest
-    m_cache = std::make_shared<ImageCache>();
+    // m_queue goes last: its worker finishes what it runs and drops the rest.
 }
 
 std::shared_ptr<ui::Image> ImageLoader::cachedImage(const std::string& url)
@@ -195,17 +194,14 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
     }
     m_targets[key] = target;
 
-    std::weak_ptr<bool> alive = m_alive;
-    Completion landed = [this, alive, key, generation, apply = std::move(apply), completion = std::move(completion)](
-                            const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
-        if (alive.expired())
-            return;
-        auto it = m_targets.find(key);
-        if (it == m_targets.end() || it->second.generation != generation)
+    Completion landed = core::weakCall(weakSelf(this), [key, generation, apply = std::move(apply), completion = std::move(completion)](
+        ImageLoader& self, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
+        auto it = self.m_targets.find(key);
+        if (it == self.m_targets.end() || it->second.generation != generation)
             return; // re-targeted or cancelled
         auto targetView = it->second.view.lock();
         auto indicator = it->second.indicator.lock();
-        m_targets.erase(it);
+        self.m_targets.erase(it);
         if (!targetView)
             return; // destroyed before the picture came
         if (indicator)
@@ -214,7 +210,7 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
             apply(image);
         if (completion)
             completion(image, error);
-    };
+    });
     request(url, { size, std::move(landed) });
 }
 
@@ -262,19 +258,18 @@ DecodeTarget ImageLoader::sizeFor(const std::string& url) const
 void ImageLoader::readDisk(const std::string& url)
 {
     const DecodeTarget size = sizeFor(url);
-    std::weak_ptr<bool> alive = m_alive;
-    m_queue->async([this, alive, url, size, cache = m_cache]() mutable {
-        auto image = cache->diskImage(url, size);
-        // The cache goes back to the main loop, where its last owner lets it go.
-        core::MainLoop::main().post([this, alive, url, size, image, cache = std::move(cache)] {
-            if (alive.expired())
-                return;
-            if (image)
-                deliver(url, image, size, std::nullopt);
+    core::runThenOnMain(weakSelf(this),
+        [url, size, cache = m_cache]() mutable {
+            auto image = cache->diskImage(url, size);
+            return Decoded { std::move(image), {}, std::move(cache) };
+        },
+        [url, size](ImageLoader& self, Decoded read) {
+            if (read.image)
+                self.deliver(url, read.image, size, std::nullopt);
             else
-                download(url); // gone, or no longer a picture
-        });
-    });
+                self.download(url); // gone, or no longer a picture
+        },
+        *m_queue);
 }
 
 void ImageLoader::download(const std::string& url)
@@ -296,34 +291,41 @@ void ImageLoader::download(const std::string& url)
     request.overallTimeout = kOverallTimeout;
     request.maxReplyBytes = kMaxPictureBytes;
     request.replySink = [file](std::string_view bytes) { return file->append(bytes); };
-    std::weak_ptr<bool> alive = m_alive;
-    auto task = client->send(std::move(request), [this, alive, url, file](const net::HttpResponse&,
-                                                                           const std::optional<core::Error>& error) {
-        if (error || alive.expired())
+    // Locked by hand, not through weakCall: the file goes even when nobody is left to decode it.
+    auto task = client->send(std::move(request), [weak = weakSelf(this), url, file](const net::HttpResponse&,
+                                                                                   const std::optional<core::Error>& error) {
+        auto self = weak.lock();
+        if (error || !self)
             file->discard(); // no picture, or nobody left to decode it
-        if (alive.expired())
+        if (!self)
             return;
-        if (!error) {
-            decode(url, file);
-            return;
-        }
-        auto outcome = *error;
-        if (auto why = file->failure(); !why.empty()) // the disk refused the bytes
-            outcome.description = "cannot write " + file->path() + ": " + why;
-        if (outcome.domain == core::kHttpClientErrorDomain && outcome.code == core::kErrorTimedOut) {
-            auto it = m_inFlight.find(url);
-            const double took = it == m_inFlight.end() ? 0 : core::Clock::current()->now() - it->second.started;
-            char why[96];
-            if (took >= kOverallTimeout - 1e-6)
-                std::snprintf(why, sizeof why, "timed out: still loading after %.0f s, the limit for a picture", kOverallTimeout);
-            else
-                std::snprintf(why, sizeof why, "timed out: no byte for %.0f s", kIdleTimeout);
-            outcome.description = why;
-        }
-        deliver(url, nullptr, {}, outcome);
+        self->downloaded(url, file, error);
     });
     if (auto it = m_inFlight.find(url); it != m_inFlight.end())
         it->second.task = std::move(task);
+}
+
+void ImageLoader::downloaded(const std::string& url, const std::shared_ptr<core::PartialFile>& file,
+                             const std::optional<core::Error>& error)
+{
+    if (!error) {
+        decode(url, file);
+        return;
+    }
+    auto outcome = *error;
+    if (auto why = file->failure(); !why.empty()) // the disk refused the bytes
+        outcome.description = "cannot write " + file->path() + ": " + why;
+    if (outcome.domain == core::kHttpClientErrorDomain && outcome.code == core::kErrorTimedOut) {
+        auto it = m_inFlight.find(url);
+        const double took = it == m_inFlight.end() ? 0 : core::Clock::current()->now() - it->second.started;
+        char why[96];
+        if (took >= kOverallTimeout - 1e-6)
+            std::snprintf(why, sizeof why, "timed out: still loading after %.0f s, the limit for a picture", kOverallTimeout);
+        else
+            std::snprintf(why, sizeof why, "timed out: no byte for %.0f s", kIdleTimeout);
+        outcome.description = why;
+    }
+    deliver(url, nullptr, {}, outcome);
 }
 
 void ImageLoader::decode(const std::string& url, std::shared_ptr<core::PartialFile> download)
@@ -332,25 +334,25 @@ void ImageLoader::decode(const std::string& url, std::shared_ptr<core::PartialFi
     // fetch still counts as in flight, so a view asking for the URL meanwhile
     // waits for the same picture.
     const DecodeTarget size = sizeFor(url);
-    std::weak_ptr<bool> alive = m_alive;
-    m_queue->async([this, alive, url, size, download = std::move(download), cache = m_cache]() mutable {
-        std::string failure;
-        std::shared_ptr<ui::Image> image;
-        if (auto file = core::ReadOnlyFile::open(download->path(), cache->folder(), &failure))
-            image = size.decode(*file, &failure);
-        if (image)
-            cache->keepDownload(url, *download);
-        else
-            download->discard();
-        core::MainLoop::main().post([this, alive, url, size, image, failure, cache = std::move(cache)] {
-            if (alive.expired())
-                return;
+    core::runThenOnMain(weakSelf(this),
+        [url, size, download = std::move(download), cache = m_cache]() mutable {
+            Decoded decoded;
+            if (auto file = core::ReadOnlyFile::open(download->path(), cache->folder(), &decoded.failure))
+                decoded.image = size.decode(*file, &decoded.failure);
+            if (decoded.image)
+                cache->keepDownload(url, *download);
+            else
+                download->discard();
+            decoded.cache = std::move(cache);
+            return decoded;
+        },
+        [url, size](ImageLoader& self, Decoded decoded) {
             std::optional<core::Error> outcome;
-            if (!image)
-                outcome = loaderError(kImageLoaderCannotDecode, failure);
-            deliver(url, image, size, outcome);
-        });
-    });
+            if (!decoded.image)
+                outcome = loaderError(kImageLoaderCannotDecode, decoded.failure);
+            self.deliver(url, decoded.image, size, outcome);
+        },
+        *m_queue);
 }
 
 void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Image>& image,

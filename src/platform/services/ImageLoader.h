@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
 #include "platform/core/Error.h"
 #include "platform/services/DecodeTarget.h"
 
@@ -55,8 +56,10 @@ inline constexpr std::int64_t kImageLoaderCannotStore = 3; // no file in the dis
 // until their picture is handed back. A view that is destroyed, or asked for
 // another URL before its picture comes, is left alone (its completion does
 // not run, and it never shows the older picture). Main thread only:
-// completions run there.
-class ImageLoader {
+// completions run there; what runs on its worker or waits for the network
+// holds it weakly, so a loader let go of (a test's fresh one in its place)
+// hands nothing back.
+class ImageLoader : public core::Creatable<ImageLoader> {
 public:
     using Completion = std::function<void(const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error)>;
 
@@ -67,11 +70,19 @@ public:
     // A picture's download longer than this fails as it arrives.
     static constexpr std::size_t kMaxPictureBytes = 64u * 1024 * 1024;
 
-    // The application's loader (the shared HTTP client, <caches>/images).
-    static ImageLoader& sharedInstance();
-    // A null client: the shared HTTP client of the moment.
-    ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache);
-    ~ImageLoader();
+    // The application's loader (the shared HTTP client of the moment,
+    // <caches>/images), made on first use.
+    static std::shared_ptr<ImageLoader> sharedInstance();
+    // Null: a new one, empty, in the default folder with the settings of the
+    // moment, on next use (tests start so).
+    static void setSharedInstance(std::shared_ptr<ImageLoader> loader);
+    // A null client: the shared HTTP client of the moment; a null cache: a
+    // new one in <caches>/images.
+    static std::shared_ptr<ImageLoader> create(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache);
+    // Lets go of what it waits for: its downloads are cancelled, its
+    // spinners removed, and its views are not called back; a read or a
+    // decode under way finishes (its worker waited for), its picture lost.
+    ~ImageLoader() override;
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
 
@@ -99,12 +110,8 @@ public:
     ImageCache& cache() { return *m_cache; }
     std::size_t fetchesInFlight() const { return m_inFlight.size(); }
 
-    // Back to a fresh start: forgets every view it waits for, cancels every
-    // download, drops the reads and decodes not handed back yet (their
-    // pictures never land), and starts a new, empty cache in the default
-    // folder with the settings of the moment. For tests, which share the
-    // application's loader.
-    void reset();
+protected:
+    ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache);
 
 private:
     struct Target {
@@ -123,12 +130,21 @@ private:
         double started { 0 };
     };
     using Apply = std::function<void(const std::shared_ptr<ui::Image>&)>;
+    // What the worker hands back; the cache goes with it, so that its last
+    // owner lets it go on the main loop.
+    struct Decoded {
+        std::shared_ptr<ui::Image> image;
+        std::string failure;
+        std::shared_ptr<ImageCache> cache;
+    };
 
     void load(const std::shared_ptr<ui::View>& view, long state, const std::string& url, const DecodeTarget& size,
               std::shared_ptr<ui::Image> placeholder, bool showIndicator, Completion completion, Apply apply);
     void request(const std::string& url, Waiter waiter);
     void readDisk(const std::string& url);
     void download(const std::string& url);
+    void downloaded(const std::string& url, const std::shared_ptr<core::PartialFile>& file,
+                    const std::optional<core::Error>& error);
     void decode(const std::string& url, std::shared_ptr<core::PartialFile> download);
     // The size one decode for everyone waiting for `url` needs.
     DecodeTarget sizeFor(const std::string& url) const;
@@ -144,8 +160,6 @@ private:
     std::map<TargetKey, Target> m_targets;
     std::map<std::string, Fetch> m_inFlight;
     std::uint64_t m_nextGeneration { 1 };
-    // Replaced on reset: work handed back for an older one is dropped.
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
 };
 
 } // namespace services

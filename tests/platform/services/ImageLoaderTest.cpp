@@ -57,12 +57,14 @@ protected:
         CoreFixture::SetUp();
         fake = std::make_shared<test::FakeHttpTransport>();
         client = std::make_shared<net::HttpClient>(fake);
-        loader = std::make_unique<ImageLoader>(client, std::make_shared<services::ImageCache>());
+        loader = ImageLoader::create(client, std::make_shared<services::ImageCache>());
         placeholder = Image::filled(2, 2, Color::gray());
     }
     void TearDown() override
     {
         loader.reset();
+        ImageLoader::setSharedInstance(nullptr);
+        net::HttpClient::setShared(nullptr);
         CoreFixture::TearDown();
     }
     // Answers request `index` and waits until `which` (the test's loader when
@@ -99,7 +101,7 @@ protected:
 
     std::shared_ptr<test::FakeHttpTransport> fake;
     std::shared_ptr<net::HttpClient> client;
-    std::unique_ptr<ImageLoader> loader;
+    std::shared_ptr<ImageLoader> loader;
     std::shared_ptr<Image> placeholder;
     const std::string url { "http://img.test/poster/1.png" };
 };
@@ -334,12 +336,12 @@ namespace {
 TEST_F(ImageLoaderTest, ALoaderWithoutItsOwnClientFetchesThroughTheSharedOne)
 {
     net::HttpClient::setShared(client);
-    ImageLoader shared(nullptr, std::make_shared<services::ImageCache>(home() + "/other-images"));
+    auto shared = ImageLoader::create(nullptr, std::make_shared<services::ImageCache>(home() + "/other-images"));
     auto view = ImageView::create();
-    shared.setImage(view, url);
+    shared->setImage(view, url);
     net::HttpClient::setShared(nullptr);
     ASSERT_EQ(fake->count(), 1u);
-    reply(0, pngBytes(Color::green()), 200, &shared);
+    reply(0, pngBytes(Color::green()), 200, shared.get());
     ASSERT_TRUE(view->image());
     EXPECT_EQ(view->image()->pixelAt(0, 0), Color::green());
 }
@@ -521,31 +523,36 @@ TEST_F(ImageLoaderTest, APictureThatTricklesInGivesUpSixtySecondsAfterItWasAsked
     EXPECT_TRUE(log.contains("image " + url + " not loaded: timed out: still loading after 60 s")) << log.text();
 }
 
-TEST_F(ImageLoaderTest, AResetLoaderForgetsItsViewsFetchesAndPictures)
+TEST_F(ImageLoaderTest, ASharedLoaderLetGoOfForgetsItsViewsFetchesAndPictures)
 {
+    // As a screen test starts: the shared loader is let go of, and a fresh
+    // one is made on next use (here on the test's transport).
+    net::HttpClient::setShared(client);
+    ImageLoader::setSharedInstance(nullptr);
     auto done = ImageView::create(Rect { 0, 0, 40, 40 });
-    loader->setImage(done, "http://img.test/kept.png");
-    reply(0, pngBytes(Color::red()));
-    EXPECT_EQ(loader->cache().memoryCount(), 1u);
+    ImageLoader::sharedInstance()->setImage(done, "http://img.test/kept.png");
+    reply(0, pngBytes(Color::red()), 200, ImageLoader::sharedInstance().get());
+    EXPECT_EQ(ImageLoader::sharedInstance()->cache().memoryCount(), 1u);
 
     auto view = ImageView::create(Rect { 0, 0, 40, 40 });
     int calls = 0;
-    loader->setImage(view, url, placeholder, true, [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { ++calls; });
+    ImageLoader::sharedInstance()->setImage(view, url, placeholder, true,
+        [&](const std::shared_ptr<Image>&, const std::optional<core::Error>&) { ++calls; });
     ASSERT_EQ(fake->count(), 2u);
-    loader->reset();
+    ImageLoader::setSharedInstance(nullptr);
     core::MainLoop::main().runPending();
     EXPECT_TRUE(fake->isAborted(1));
-    EXPECT_EQ(loader->fetchesInFlight(), 0u);
-    EXPECT_EQ(loader->cache().memoryCount(), 0u);
+    EXPECT_EQ(ImageLoader::sharedInstance()->fetchesInFlight(), 0u);
+    EXPECT_EQ(ImageLoader::sharedInstance()->cache().memoryCount(), 0u);
     EXPECT_FALSE(hasIndicator(*view));
     EXPECT_EQ(calls, 0);
 
     // The same address asked again goes out again, instead of joining the
     // download that was dropped.
     auto again = ImageView::create(Rect { 0, 0, 40, 40 });
-    loader->setImage(again, url);
+    ImageLoader::sharedInstance()->setImage(again, url);
     ASSERT_EQ(fake->count(), 3u);
-    reply(2, pngBytes(Color::blue()));
+    reply(2, pngBytes(Color::blue()), 200, ImageLoader::sharedInstance().get());
     EXPECT_EQ(again->image()->pixelAt(0, 0), Color::blue());
     EXPECT_EQ(calls, 0);
 }
@@ -604,12 +611,12 @@ TEST_F(ImageLoaderTest, ADownloadGoesToTheDiskAsItArrivesAndIsKeptOnlyOnceItDeco
         EXPECT_EQ(files(), kept);
     }
 
-    // Nor does one dropped half way by a reset.
+    // Nor does one dropped half way by a loader let go of.
     auto dropped = ImageView::create(Rect { 0, 0, 40, 40 });
     loader->setImage(dropped, "http://img.test/dropped.png", placeholder);
     ASSERT_TRUE(fake->receive(fake->count() - 1, picture.substr(0, 20)));
     EXPECT_EQ(files().size(), 2u);
-    loader->reset();
+    loader.reset();
     core::MainLoop::main().runPending();
     EXPECT_EQ(files(), kept);
 }
@@ -621,18 +628,18 @@ TEST_F(ImageLoaderTest, TheDiskKeepsItsBudgetTheLeastRecentlyUsedPictureGoingFir
     padded.resize(400 * 1024);
     test::ScopedEnv budget("SKARVO_IMAGE_DISK_CACHE_MB", "1");
     core::Config::reload();
-    ImageLoader small(client, std::make_shared<services::ImageCache>(home() + "/small-disk"));
+    auto small = ImageLoader::create(client, std::make_shared<services::ImageCache>(home() + "/small-disk"));
     answerEveryDownload(padded);
     auto show = [&](const std::string& address) {
         auto view = ImageView::create(Rect { 0, 0, 40, 40 });
-        small.setImage(view, address, placeholder);
-        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return small.fetchesInFlight() == 0; }, 60));
+        small->setImage(view, address, placeholder);
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return small->fetchesInFlight() == 0; }, 60));
         EXPECT_NE(view->image(), placeholder) << address;
     };
     auto onDisk = [&](const std::vector<std::string>& addresses) {
         std::vector<std::string> found;
         for (const auto& address : addresses)
-            if (std::filesystem::exists(small.cache().pathForURL(address)))
+            if (std::filesystem::exists(small->cache().pathForURL(address)))
                 found.push_back(address);
         return found;
     };

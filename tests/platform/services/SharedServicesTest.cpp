@@ -4,6 +4,7 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/services/ExternalURLOpener.h"
+#include "platform/services/ImageLoader.h"
 #include "platform/services/ScriptedSpeechEngine.h"
 #include "platform/services/SpeechRecognizer.h"
 #include "platform/services/ThumbnailMaker.h"
@@ -37,6 +38,8 @@ TEST_F(SharedServicesTest, EachIsStillThereWhileTheProcessEnds)
         { "speech recognizer",
             [] { services::SpeechRecognizer::createUtility("appid=test", std::make_shared<services::ScriptedSpeechEngine>()); },
             [] { services::SpeechRecognizer::sharedInstance()->isListening(); } },
+        { "image loader", [] { services::ImageLoader::sharedInstance(); },
+            [] { services::ImageLoader::sharedInstance()->cachedImage("http://img.test/a.png"); } },
         { "thumbnail maker", [] { services::ThumbnailMaker::sharedInstance(); },
             [] { services::ThumbnailMaker::sharedInstance()->cached("a"); } },
     };
