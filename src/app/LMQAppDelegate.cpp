@@ -112,5 +112,5 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
 
 void LMQAppDelegate::applicationDidReceiveMemoryWarning()
 {
-    services::ImageLoader::sharedInstance().cache().clearMemory();
+    services::ImageLoader::sharedInstance()->cache().clearMemory();
 }

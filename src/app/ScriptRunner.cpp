@@ -469,7 +469,7 @@ bool ScriptRunner::runStep(const Step& step)
         m_driver.settle();
         return passed(m_driver.waitUntil(
                           [] {
-                              return services::ImageLoader::sharedInstance().fetchesInFlight() == 0
+                              return services::ImageLoader::sharedInstance()->fetchesInFlight() == 0
                                   && services::ThumbnailMaker::allIdle();
                           },
                           step.numbers[0]),

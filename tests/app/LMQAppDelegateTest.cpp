@@ -104,7 +104,7 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::LightContent);
 
     // A memory warning empties the image memory cache and nothing else.
-    auto& cache = services::ImageLoader::sharedInstance().cache();
+    auto& cache = services::ImageLoader::sharedInstance()->cache();
     cache.keep("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), services::DecodeTarget::whole());
     ASSERT_EQ(cache.memoryCount(), 1u);
     core::Application::shared().receiveMemoryWarning();

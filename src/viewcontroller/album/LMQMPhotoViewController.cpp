@@ -372,11 +372,11 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     if (album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, placeholder)) {
         // A photo kept on the phone, made here rather than downloaded.
     } else if (entry->path().empty()) {
-        services::ImageLoader::sharedInstance().cancel(cell->imgView().get());
+        services::ImageLoader::sharedInstance()->cancel(cell->imgView().get());
         cell->imgView()->setImage(placeholder);
     } else {
         const std::string url = thumbnailURL(entry->path());
-        services::ImageLoader::sharedInstance().setImage(cell->imgView(), url, placeholder, true,
+        services::ImageLoader::sharedInstance()->setImage(cell->imgView(), url, placeholder, true,
             [url](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                 if (error)
                     SK_LOG_WARN("album tile %s: %s", url.c_str(), error->description.c_str());

@@ -68,7 +68,7 @@ void LMQPBViewCell::setItemModel(std::shared_ptr<LMQPhotoItemModel> item)
     const std::string url = pictureURL(m_itemModel->path());
     // The whole photo fits the screen: it needs no more pixels than the screen has.
     const auto screen = services::DecodeTarget::forPoints(ui::Screen::mainBounds().size, services::DecodeTarget::Mode::Fit);
-    services::ImageLoader::sharedInstance().setImage(m_imgView, url, nullptr, true,
+    services::ImageLoader::sharedInstance()->setImage(m_imgView, url, nullptr, true,
         core::weakCall(weakSelf(this),
             [url](LMQPBViewCell& self, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
                 if (error || !image) {

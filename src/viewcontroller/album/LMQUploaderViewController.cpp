@@ -122,7 +122,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
     cell->setPhotoItemModel(item);
 
     if (!album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, nullptr)) {
-        services::ImageLoader::sharedInstance().setImage(cell->imgView(), item->path(),
+        services::ImageLoader::sharedInstance()->setImage(cell->imgView(), item->path(),
             ui::Image::named("mine_picture_history/image_default.png"), true);
     }
     return cell;

@@ -40,7 +40,7 @@ bool showLocalThumbnail(services::ThumbnailWindow& thumbnails, const std::shared
     if (!thumbnails.show(view, index, std::move(placeholder)))
         return false;
     // A tile reused from a photo of the server's: its download must not land here.
-    services::ImageLoader::sharedInstance().cancel(view.get());
+    services::ImageLoader::sharedInstance()->cancel(view.get());
     return true;
 }
 

@@ -248,7 +248,7 @@ void LMQDetailLayout::show(const LMQShowDetailModel& title, bool isVod, bool lin
         m_name->setText(title.title());
     if (!title.image().empty()) {
         const std::string address = title.image();
-        services::ImageLoader::sharedInstance().setImage(m_poster, address, ui::Image::named("on_demand/image_ondemand-logo2"),
+        services::ImageLoader::sharedInstance()->setImage(m_poster, address, ui::Image::named("on_demand/image_ondemand-logo2"),
             true, [address](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                 if (error)
                     SK_LOG_WARN("%s=%s error=%s", "poster", address.c_str(), error->description.c_str());

@@ -52,7 +52,7 @@ void LMQDetailShare::shareTo(const std::string& platformName, const Title& title
 
     std::shared_ptr<ui::Image> image;
     if (!title.image.empty())
-        image = services::ImageLoader::sharedInstance().cachedImage(title.image);
+        image = services::ImageLoader::sharedInstance()->cachedImage(title.image);
     share.postSNS({ platformName }, content, image, [screen](const services::ShareResponse& response) {
         if (screen.expired() || response.responseCode == services::kShareResponseCancelled)
             return;

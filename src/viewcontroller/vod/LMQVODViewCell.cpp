@@ -110,7 +110,7 @@ void LMQVODViewCell::addTile(const std::shared_ptr<LMQItemDataModel>& item, std:
         break;
     case IconSource::Web: {
         const std::string url = image;
-        services::ImageLoader::sharedInstance().setImage(icon, url,
+        services::ImageLoader::sharedInstance()->setImage(icon, url,
             ui::Image::named(alone ? kVodLogo : kVodTilePlaceholder), true,
             [url](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                 if (error)
