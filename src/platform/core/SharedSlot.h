@@ -7,13 +7,16 @@
 
 namespace core {
 
-// The one shared object of a kind that tests may replace: the application
-// state, the remote-key sender, the HTTP client, the media player. get()
-// answers what set() put in, else what the default factory makes on first
-// use (kept until the next set()); without a factory it answers none. Any
-// thread: the slot is read by workers and late replies too.
+// The one shared object of a kind that tests may put another in place of:
+// the application state, the remote-key sender, the HTTP client, the clock,
+// the media player, the image loader, the thumbnail maker, the speech
+// recognizer, the URL opener's hand-off. get() answers what set() put in,
+// else what the default factory makes on first use (kept until the next
+// set()); without a factory it answers none. Any thread: the slot is read by
+// workers and late replies too.
 //
-// A class keeps its slot in a function that never destroys it, since late
+// Each of them is reached one way, sharedInstance() and setSharedInstance(),
+// and keeps its slot in a function that never destroys it, since late
 // replies may still read it while the process ends:
 //
 //     core::SharedSlot<LMQRemoteManager>& slot()

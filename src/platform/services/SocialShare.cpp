@@ -37,8 +37,8 @@ const Platform* platformNamed(const std::string& name)
 
 SocialShare& SocialShare::shared()
 {
-    static SocialShare instance;
-    return instance;
+    static auto* instance = new SocialShare(); // lives for the whole process
+    return *instance;
 }
 
 void SocialShare::setAppKey(std::string key)

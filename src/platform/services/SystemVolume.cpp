@@ -79,8 +79,8 @@ private:
 
 SystemVolume& SystemVolume::shared()
 {
-    static SystemVolume instance;
-    return instance;
+    static auto* instance = new SystemVolume(); // lives for the whole process
+    return *instance;
 }
 
 bool SystemVolume::hasMixer()

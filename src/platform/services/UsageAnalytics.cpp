@@ -6,8 +6,8 @@ namespace services {
 
 UsageAnalytics& UsageAnalytics::shared()
 {
-    static UsageAnalytics instance;
-    return instance;
+    static auto* instance = new UsageAnalytics(); // lives for the whole process
+    return *instance;
 }
 
 void UsageAnalytics::start(std::string appKey, int reportPolicy, std::string channel)
