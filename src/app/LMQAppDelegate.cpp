@@ -75,13 +75,13 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
 
     const app::AppSettings& settings = m_settings;
 
-    auto& share = services::SocialShare::shared();
+    auto& share = services::SocialShare::sharedInstance();
     share.setAppKey(settings.shareAppKey);
     share.setSupportedOrientations(kShareOrientations);
     share.setMessagingApp(settings.wechatAppId, settings.wechatAppSecret, settings.webAddress);
     share.setMicroblogSSO(true, settings.webAddress);
 
-    services::UsageAnalytics::shared().start(settings.shareAppKey, 0, "1");
+    services::UsageAnalytics::sharedInstance().start(settings.shareAppKey, 0, "1");
 
     services::SpeechSettings::setLogLevel(0);
     services::SpeechSettings::setConsoleLog(false);

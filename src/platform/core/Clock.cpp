@@ -16,12 +16,12 @@ SharedSlot<Clock>& sharedClock()
 }
 } // namespace
 
-std::shared_ptr<Clock> Clock::current()
+std::shared_ptr<Clock> Clock::sharedInstance()
 {
     return sharedClock().get();
 }
 
-void Clock::setCurrent(std::shared_ptr<Clock> clock)
+void Clock::setSharedInstance(std::shared_ptr<Clock> clock)
 {
     sharedClock().set(std::move(clock));
 }

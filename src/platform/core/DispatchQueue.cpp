@@ -318,7 +318,7 @@ void DispatchQueue::detach(std::function<void()> fn)
 std::shared_ptr<DispatchTimerSource> DispatchQueue::timerSource(double interval, std::function<void()> fn)
 {
     auto state = std::make_shared<TimerSource::State>();
-    state->clock = Clock::current();
+    state->clock = Clock::sharedInstance();
     // A zero interval would fire forever within one instant of a manual clock.
     state->interval = interval > 0.01 ? interval : 0.01;
     state->fn = std::make_shared<std::function<void()>>(std::move(fn));

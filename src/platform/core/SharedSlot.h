@@ -15,9 +15,11 @@ namespace core {
 // set()); without a factory it answers none. Any thread: the slot is read by
 // workers and late replies too.
 //
-// Each of them is reached one way, sharedInstance() and setSharedInstance(),
-// and keeps its slot in a function that never destroys it, since late
-// replies may still read it while the process ends:
+// Each of them is reached one way, sharedInstance() and setSharedInstance()
+// (the speech recognizer is put in by createUtility, its design's name; the
+// URL opener's hand-off, a function, by setHandler), and keeps its slot in a
+// function that never destroys it, since late replies may still read it
+// while the process ends:
 //
 //     core::SharedSlot<LMQRemoteManager>& slot()
 //     {

@@ -422,7 +422,7 @@ bool DesktopWindow::requestFrame()
 {
     // The display's frames come in real time; on a manual clock (tests)
     // motion follows the clock's own steps.
-    if (!onScreen() || std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()))
+    if (!onScreen() || std::dynamic_pointer_cast<core::ManualClock>(core::Clock::sharedInstance()))
         return false;
     setTicking(true);
     return true;
@@ -468,7 +468,7 @@ void DesktopWindow::renderFrame()
             m_picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         m_repainter->forget();
     }
-    const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::current()->now());
+    const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::sharedInstance()->now());
     m_moving = frame.moving;
     if (m_natives)
         m_natives->update(*m_window, m_scale / widgetScale());

@@ -24,12 +24,12 @@ HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport)
 {
 }
 
-std::shared_ptr<HttpClient> HttpClient::shared()
+std::shared_ptr<HttpClient> HttpClient::sharedInstance()
 {
     return sharedClient().get();
 }
 
-void HttpClient::setShared(std::shared_ptr<HttpClient> client)
+void HttpClient::setSharedInstance(std::shared_ptr<HttpClient> client)
 {
     sharedClient().set(std::move(client));
 }

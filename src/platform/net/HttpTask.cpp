@@ -48,7 +48,7 @@ void HttpTask::armTimeout()
 {
     if (m_request.timeout <= 0 && m_request.overallTimeout <= 0)
         return;
-    auto clock = core::Clock::current();
+    auto clock = core::Clock::sharedInstance();
     std::lock_guard lock(m_mutex);
     if (m_finished)
         return;

@@ -237,7 +237,7 @@ void ImageLoader::request(const std::string& url, Waiter waiter)
     }
     Fetch& fetch = m_inFlight[url];
     fetch.waiters.push_back(std::move(waiter));
-    fetch.started = core::Clock::current()->now();
+    fetch.started = core::Clock::sharedInstance()->now();
     if (m_cache->hasBytes(url))
         readDisk(url);
     else
@@ -274,7 +274,7 @@ void ImageLoader::readDisk(const std::string& url)
 
 void ImageLoader::download(const std::string& url)
 {
-    auto client = m_client ? m_client : net::HttpClient::shared();
+    auto client = m_client ? m_client : net::HttpClient::sharedInstance();
     if (!client) {
         deliver(url, nullptr, {}, loaderError(kImageLoaderBadURL, "no HTTP client"));
         return;
@@ -317,7 +317,7 @@ void ImageLoader::downloaded(const std::string& url, const std::shared_ptr<core:
         outcome.description = "cannot write " + file->path() + ": " + why;
     if (outcome.domain == core::kHttpClientErrorDomain && outcome.code == core::kErrorTimedOut) {
         auto it = m_inFlight.find(url);
-        const double took = it == m_inFlight.end() ? 0 : core::Clock::current()->now() - it->second.started;
+        const double took = it == m_inFlight.end() ? 0 : core::Clock::sharedInstance()->now() - it->second.started;
         char why[96];
         if (took >= kOverallTimeout - 1e-6)
             std::snprintf(why, sizeof why, "timed out: still loading after %.0f s, the limit for a picture", kOverallTimeout);

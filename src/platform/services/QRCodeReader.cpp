@@ -150,7 +150,7 @@ void QRCodeReader::scheduleScan(std::uint64_t generation, double delay)
     // a slow decoder never piles pictures up.
     std::weak_ptr<core::DispatchQueue> weakQueue = m_queue;
     std::lock_guard lock(m_mutex);
-    m_clock = core::Clock::current();
+    m_clock = core::Clock::sharedInstance();
     m_pendingScan = m_clock->schedule(m_clock->now() + delay, [weakQueue, scan] {
         if (auto queue = weakQueue.lock())
             queue->async(scan);

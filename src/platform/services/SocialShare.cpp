@@ -35,7 +35,7 @@ const Platform* platformNamed(const std::string& name)
 
 } // namespace
 
-SocialShare& SocialShare::shared()
+SocialShare& SocialShare::sharedInstance()
 {
     static auto* instance = new SocialShare(); // lives for the whole process
     return *instance;

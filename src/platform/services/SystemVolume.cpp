@@ -77,7 +77,7 @@ private:
 
 } // namespace
 
-SystemVolume& SystemVolume::shared()
+SystemVolume& SystemVolume::sharedInstance()
 {
     static auto* instance = new SystemVolume(); // lives for the whole process
     return *instance;

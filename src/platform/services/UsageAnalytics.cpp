@@ -4,7 +4,7 @@
 
 namespace services {
 
-UsageAnalytics& UsageAnalytics::shared()
+UsageAnalytics& UsageAnalytics::sharedInstance()
 {
     static auto* instance = new UsageAnalytics(); // lives for the whole process
     return *instance;

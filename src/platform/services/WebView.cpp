@@ -28,7 +28,7 @@ std::shared_ptr<WebView> WebView::create(const ui::Rect& frame, std::shared_ptr<
     if (!backend && defaultFactory())
         backend = defaultFactory()();
     if (!backend)
-        backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::shared());
+        backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::sharedInstance());
     return adopt(new WebView(frame, std::move(backend)));
 }
 

@@ -141,7 +141,7 @@ std::optional<T> tweenAt(std::optional<Tween<T>>& tween, const T& model, double 
     if (!tween)
         return std::nullopt;
     const double end = tween->start + tween->duration;
-    if (!(tween->to == model) || core::Clock::current()->now() >= end) {
+    if (!(tween->to == model) || core::Clock::sharedInstance()->now() >= end) {
         tween.reset();
         return std::nullopt;
     }
@@ -222,11 +222,11 @@ void Animation::animate(double duration, double delay, const std::function<void(
     std::vector<Before> before;
     const auto window = g_playsAnimations && duration > 0 ? Window::keyWindow() : nullptr;
     if (window)
-        collect(window, core::Clock::current()->now(), before);
+        collect(window, core::Clock::sharedInstance()->now(), before);
     if (changes)
         changes();
     if (window)
-        recordChanges(before, core::Clock::current()->now() + delay, duration);
+        recordChanges(before, core::Clock::sharedInstance()->now() + delay, duration);
     if (!completion)
         return;
     core::MainLoop::main().after(duration + delay, [completion = std::move(completion)] { completion(true); });
@@ -238,7 +238,7 @@ void Animation::startRotation(const std::shared_ptr<View>& view, double secondsP
         return;
     auto& m = entry(view);
     if (!m.rotation)
-        m.rotationStart = core::Clock::current()->now();
+        m.rotationStart = core::Clock::sharedInstance()->now();
     m.rotation = secondsPerTurn;
     view->setNeedsDisplay();
 }
@@ -271,7 +271,7 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
         from = snapshotSource()(*view);
     auto& m = entry(view);
     m.transition = transition;
-    m.transitionStart = core::Clock::current()->now();
+    m.transitionStart = core::Clock::sharedInstance()->now();
     m.transitionFrom = std::move(from);
     view->setNeedsDisplay();
     // Ids are global, so a dropped and re-made entry never matches an old timer.

@@ -117,7 +117,7 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     m_motion = Motion::Animating;
     m_animationStart = contentOffset();
     m_animationTarget = offset;
-    m_animationStartTime = core::Clock::current()->now();
+    m_animationStartTime = core::Clock::sharedInstance()->now();
     scheduleStep();
 }
 
@@ -365,7 +365,7 @@ void ScrollView::panEnded(Point fingerVelocity, bool cancelled)
             o->scrollViewWillEndDragging(*this, velocity, target);
     }
     const bool useTarget = m_pagingEnabled || target != natural;
-    const double t = core::Clock::current()->now();
+    const double t = core::Clock::sharedInstance()->now();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
     Axis x = planAxis(offset.x, velocity.x, target.x, min.x, max.x, useTarget, t);
@@ -466,7 +466,7 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
 void ScrollView::settle(Point target, bool useTarget)
 {
     stopMotion();
-    const double t = core::Clock::current()->now();
+    const double t = core::Clock::sharedInstance()->now();
     const Point offset = contentOffset();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
@@ -555,7 +555,7 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
 void ScrollView::step()
 {
     const std::shared_ptr<View> keep = sharedView();
-    const double t = core::Clock::current()->now();
+    const double t = core::Clock::sharedInstance()->now();
     if (m_motion == Motion::Animating) {
         const double f = (t - m_animationStartTime) / kAnimationDuration;
         if (f >= 1) {

@@ -101,7 +101,7 @@ void Window::setRootContentView(const std::shared_ptr<View>& view)
 
 void Window::sendTouch(TouchPhase phase, Point point, int tapCount)
 {
-    const double now = core::Clock::current()->now();
+    const double now = core::Clock::sharedInstance()->now();
     if (phase == TouchPhase::Began) {
         if (m_open)
             sendTouch(TouchPhase::Cancelled, m_touch.locationInWindow);

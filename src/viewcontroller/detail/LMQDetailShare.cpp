@@ -39,7 +39,7 @@ void LMQDetailShare::shareTo(const std::string& platformName, const Title& title
                                        LMQAppState::sharedInstance()->getCurUID());
     const std::string text = shareText(appName, title.name);
 
-    auto& share = services::SocialShare::shared();
+    auto& share = services::SocialShare::sharedInstance();
     share.setExtTitle(appName);
     std::string content = text;
     if (platformName == services::SocialShare::kPlatformWechatTimeline)

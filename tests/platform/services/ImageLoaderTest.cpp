@@ -64,7 +64,7 @@ protected:
     {
         loader.reset();
         ImageLoader::setSharedInstance(nullptr);
-        net::HttpClient::setShared(nullptr);
+        net::HttpClient::setSharedInstance(nullptr);
         CoreFixture::TearDown();
     }
     // Answers request `index` and waits until `which` (the test's loader when
@@ -335,11 +335,11 @@ namespace {
 
 TEST_F(ImageLoaderTest, ALoaderWithoutItsOwnClientFetchesThroughTheSharedOne)
 {
-    net::HttpClient::setShared(client);
+    net::HttpClient::setSharedInstance(client);
     auto shared = ImageLoader::create(nullptr, std::make_shared<services::ImageCache>(home() + "/other-images"));
     auto view = ImageView::create();
     shared->setImage(view, url);
-    net::HttpClient::setShared(nullptr);
+    net::HttpClient::setSharedInstance(nullptr);
     ASSERT_EQ(fake->count(), 1u);
     reply(0, pngBytes(Color::green()), 200, shared.get());
     ASSERT_TRUE(view->image());
@@ -527,7 +527,7 @@ TEST_F(ImageLoaderTest, ASharedLoaderLetGoOfForgetsItsViewsFetchesAndPictures)
 {
     // As a screen test starts: the shared loader is let go of, and a fresh
     // one is made on next use (here on the test's transport).
-    net::HttpClient::setShared(client);
+    net::HttpClient::setSharedInstance(client);
     ImageLoader::setSharedInstance(nullptr);
     auto done = ImageView::create(Rect { 0, 0, 40, 40 });
     ImageLoader::sharedInstance()->setImage(done, "http://img.test/kept.png");

@@ -32,7 +32,7 @@ TEST_F(SharedServicesTest, EachIsStillThereWhileTheProcessEnds)
         std::function<void()> late;
     };
     const std::vector<Case> cases {
-        { "HTTP client", [] { net::HttpClient::shared(); }, [] { net::HttpClient::shared()->transport(); } },
+        { "HTTP client", [] { net::HttpClient::sharedInstance(); }, [] { net::HttpClient::sharedInstance()->transport(); } },
         { "URL opener's hand-off", [] { services::ExternalURLOpener::setHandler([](const std::string&) {}); },
             [] { services::ExternalURLOpener::open("https://example.test/"); } },
         { "speech recognizer",
