@@ -25,7 +25,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "view/CustomTableView.h"
@@ -180,7 +180,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     for (double y = 0; y < table->maximumContentOffset().y; y += 400) {
         table->setContentOffset({ 0, y });
         pump(0.3);
-        loop.runUntil([] { return services::ImageLoader::sharedInstance()->fetchesInFlight() == 0; }, 10);
+        loop.runUntil([] { return pictures::ImageLoader::sharedInstance()->fetchesInFlight() == 0; }, 10);
     }
     table->setContentOffset({ 0, 0 });
     pump(0.5);

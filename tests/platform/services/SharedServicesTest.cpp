@@ -4,10 +4,10 @@
 
 #include "platform/net/HttpClient.h"
 #include "platform/services/ExternalURLOpener.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/services/ScriptedSpeechEngine.h"
 #include "platform/services/SpeechRecognizer.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ThumbnailMaker.h"
 
 #include "support/CoreFixture.h"
 #include "support/ExitAfter.h"
@@ -38,10 +38,10 @@ TEST_F(SharedServicesTest, EachIsStillThereWhileTheProcessEnds)
         { "speech recognizer",
             [] { services::SpeechRecognizer::createUtility("appid=test", std::make_shared<services::ScriptedSpeechEngine>()); },
             [] { services::SpeechRecognizer::sharedInstance()->isListening(); } },
-        { "image loader", [] { services::ImageLoader::sharedInstance(); },
-            [] { services::ImageLoader::sharedInstance()->cachedImage("http://img.test/a.png"); } },
-        { "thumbnail maker", [] { services::ThumbnailMaker::sharedInstance(); },
-            [] { services::ThumbnailMaker::sharedInstance()->cached("a"); } },
+        { "image loader", [] { pictures::ImageLoader::sharedInstance(); },
+            [] { pictures::ImageLoader::sharedInstance()->cachedImage("http://img.test/a.png"); } },
+        { "thumbnail maker", [] { pictures::ThumbnailMaker::sharedInstance(); },
+            [] { pictures::ThumbnailMaker::sharedInstance()->cached("a"); } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.service);
