@@ -8,8 +8,8 @@
 #include "platform/core/Device.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
-#include "platform/services/ImageCache.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/services/SocialShare.h"
 #include "platform/services/PocketSphinxEngine.h"
 #include "platform/services/ScriptedSpeechEngine.h"
@@ -112,5 +112,5 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
 
 void LMQAppDelegate::applicationDidReceiveMemoryWarning()
 {
-    services::ImageLoader::sharedInstance()->cache().clearMemory();
+    pictures::ImageLoader::sharedInstance()->cache().clearMemory();
 }

@@ -1,7 +1,7 @@
 #include "view/RemoteImage.h"
 
 #include "platform/core/Log.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 
@@ -10,7 +10,7 @@ void setRemoteImage(const std::shared_ptr<ui::ImageView>& view, const std::strin
 {
     if (!view)
         return;
-    const auto loader = services::ImageLoader::sharedInstance();
+    const auto loader = pictures::ImageLoader::sharedInstance();
     auto picture = placeholder.empty() ? nullptr : ui::Image::named(placeholder);
     if (url.empty()) {
         // A view taken back from a list forgets the address it waited for.

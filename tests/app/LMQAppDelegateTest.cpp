@@ -9,8 +9,8 @@
 #include "platform/core/Network.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/ImageCache.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/services/SocialShare.h"
 #include "platform/services/SpeechRecognizer.h"
 #include "platform/services/SpeechSettings.h"
@@ -104,8 +104,8 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::LightContent);
 
     // A memory warning empties the image memory cache and nothing else.
-    auto& cache = services::ImageLoader::sharedInstance()->cache();
-    cache.keep("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), services::DecodeTarget::whole());
+    auto& cache = pictures::ImageLoader::sharedInstance()->cache();
+    cache.keep("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), pictures::DecodeTarget::whole());
     ASSERT_EQ(cache.memoryCount(), 1u);
     core::Application::sharedInstance().receiveMemoryWarning();
     EXPECT_EQ(cache.memoryCount(), 0u);

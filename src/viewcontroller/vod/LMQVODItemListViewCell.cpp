@@ -6,7 +6,7 @@
 #include "model/LMQCateItemModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -66,7 +66,7 @@ void LMQVODItemListViewCell::didCreate()
 void LMQVODItemListViewCell::setDataArray(std::vector<std::shared_ptr<LMQCateItemModel>> items)
 {
     m_dataArray = std::move(items);
-    const auto loader = services::ImageLoader::sharedInstance();
+    const auto loader = pictures::ImageLoader::sharedInstance();
     for (std::size_t n = 0; n < kTiles; ++n) {
         Tile& t = m_tiles[n];
         t.itemBG->setAlpha(0);
