@@ -78,4 +78,16 @@ std::shared_ptr<ui::Image> DecodeTarget::decode(const core::ReadOnlyFile& file, 
                            static_cast<int>(std::lround(image->pixelHeight() * s)));
 }
 
+std::shared_ptr<ui::Image> DecodeTarget::decodeCropped(const core::ReadOnlyFile& file, std::string* failure) const
+{
+    const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
+    auto image = ui::Image::fromFile(file, 1, cover, failure);
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+        return nullptr;
+    auto cropped = image->coverCropped(pixelWidth, pixelHeight);
+    if (!cropped && failure)
+        *failure = "the thumbnail could not be drawn";
+    return cropped;
+}
+
 } // namespace pictures

@@ -3,11 +3,11 @@
 // while the process ends.
 
 #include "platform/net/HttpClient.h"
-#include "platform/services/ExternalURLOpener.h"
 #include "platform/pictures/ImageLoader.h"
+#include "platform/pictures/ThumbnailMaker.h"
+#include "platform/services/ExternalURLOpener.h"
 #include "platform/services/ScriptedSpeechEngine.h"
 #include "platform/services/SpeechRecognizer.h"
-#include "platform/pictures/ThumbnailMaker.h"
 
 #include "support/CoreFixture.h"
 #include "support/ExitAfter.h"
