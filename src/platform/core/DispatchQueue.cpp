@@ -250,6 +250,7 @@ public:
                 return;
             }
             double next = deadline + state->interval;
+            // Locked by hand: the hand-offs of WeakCall.h and RunThenOnMain.h are built on the queues, not these on them.
             std::weak_ptr<State> weak = state;
             state->pending = state->clock->schedule(next, [weak, next] {
                 if (auto s = weak.lock())

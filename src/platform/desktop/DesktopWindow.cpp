@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
+#include "platform/core/WeakCall.h"
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/NativeWidgetLayer.h"
 #include "platform/desktop/PointerInput.h"
@@ -271,15 +272,8 @@ void DesktopWindow::connect()
     g_signal_connect(m_inputMethod, "commit", G_CALLBACK(DesktopWindowSignals::commit), this);
 
     std::weak_ptr<DesktopWindow> weak = weak_from_this();
-    m_window->on_needsDisplay = [weak] {
-        auto self = weak.lock();
-        if (self)
-            self->setTicking(true);
-    };
-    ui::Animation::setTransitionSnapshotSource([weak](const ui::View& view) -> std::shared_ptr<ui::Image> {
-        auto self = weak.lock();
-        return self ? self->pictureOf(view) : nullptr;
-    });
+    m_window->on_needsDisplay = core::weakTarget(weak, [](DesktopWindow& self) { self.setTicking(true); });
+    ui::Animation::setTransitionSnapshotSource(core::weakCall(weak, &DesktopWindow::pictureOf));
     // Whatever changed before now still needs its first frame.
     m_window->displayChanged();
 }

@@ -45,10 +45,8 @@ double megabytes(std::size_t bytes)
 // Shows a picture in `view` while it is there.
 std::function<void(const std::shared_ptr<ui::Image>&)> showIn(const std::shared_ptr<ui::ImageView>& view)
 {
-    return [weak = std::weak_ptr<ui::ImageView>(view)](const std::shared_ptr<ui::Image>& image) {
-        if (auto target = weak.lock())
-            target->setImage(image);
-    };
+    return core::weakCall(std::weak_ptr<ui::ImageView>(view),
+        [](ui::ImageView& target, const std::shared_ptr<ui::Image>& image) { target.setImage(image); });
 }
 
 
@@ -119,12 +117,10 @@ void ImageLoader::setImage(const std::shared_ptr<ui::Button>& button, unsigned s
 {
     if (!button)
         return;
-    std::weak_ptr<ui::Button> weak = button;
     load(button, static_cast<long>(state), url, size ? *size : DecodeTarget::forView(*button), std::move(placeholder),
-         showIndicator, std::move(completion), [weak, state](const std::shared_ptr<ui::Image>& image) {
-             if (auto target = weak.lock())
-                 target->setImage(image, state);
-         });
+         showIndicator, std::move(completion),
+         core::weakCall(std::weak_ptr<ui::Button>(button),
+             [state](ui::Button& target, const std::shared_ptr<ui::Image>& image) { target.setImage(image, state); }));
 }
 
 void ImageLoader::cancel(const ui::View* view)

@@ -2,6 +2,7 @@
 
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -109,10 +110,8 @@ void ThumbnailWindow::want()
         if (!source)
             continue;
         jobs.push_back({ source->key, std::move(source->make),
-            [weak = weak_from_this(), key = source->key](const std::shared_ptr<ui::Image>& image) {
-                if (auto self = weak.lock())
-                    self->landed(key, image);
-            } });
+            core::weakCall(weak_from_this(),
+                [key = source->key](ThumbnailWindow& self, const std::shared_ptr<ui::Image>& image) { self.landed(key, image); }) });
     }
     // A thumbnail made for another of the maker's clients since a view
     // showed its placeholder is not made again: it is kept.

@@ -2,7 +2,7 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 
 #include <atomic>
 #include <cmath>
@@ -94,25 +94,19 @@ void LocationManager::deliverLocations(const std::vector<Location>& locations)
 {
     if (locations.empty())
         return;
-    std::weak_ptr<LocationManager> weak = weak_from_this();
-    core::MainLoop::main().post([weak, locations] {
-        auto self = weak.lock();
-        if (!self || !self->m_updating)
+    core::postToOwner(weak_from_this(), [locations](LocationManager& self) {
+        if (!self.m_updating)
             return;
-        if (auto delegate = self->m_delegate.lock())
-            delegate->locationManagerDidUpdateLocations(*self, locations);
+        if (auto delegate = self.m_delegate.lock())
+            delegate->locationManagerDidUpdateLocations(self, locations);
     });
 }
 
 void LocationManager::deliverFailure(int code)
 {
-    std::weak_ptr<LocationManager> weak = weak_from_this();
-    core::MainLoop::main().post([weak, code] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto delegate = self->m_delegate.lock())
-            delegate->locationManagerDidFail(*self, code);
+    core::postToOwner(weak_from_this(), [code](LocationManager& self) {
+        if (auto delegate = self.m_delegate.lock())
+            delegate->locationManagerDidFail(self, code);
     });
 }
 

@@ -2,8 +2,8 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/core/SharedSlot.h"
 #include "platform/services/DictationResult.h"
 #include "platform/services/PocketSphinxEngine.h"
@@ -158,12 +158,9 @@ bool SpeechRecognizer::startListening()
     }
     const std::uint64_t dictation = ++m_dictation;
     m_resultSerial = 0;
-    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
-    auto sink = [weak, dictation](SpeechEvent event) {
-        core::MainLoop::main().post([weak, dictation, event = std::move(event)] {
-            if (auto self = weak.lock())
-                self->deliver(dictation, event);
-        });
+    // The engine's events come on its own thread: each goes to the main loop.
+    auto sink = [weak = weak_from_this(), dictation](SpeechEvent event) {
+        core::postToOwner(weak, [dictation, event = std::move(event)](SpeechRecognizer& self) { self.deliver(dictation, event); });
     };
     if (!m_engine->start(session(), std::move(sink))) {
         SK_LOG_WARN("speech: the engine did not start");
@@ -178,15 +175,13 @@ void SpeechRecognizer::armTimeout()
 {
     const int limitMs = numberParameter("timeout", 0);
     const double limit = limitMs > 0 ? limitMs / 1000.0 : m_startupTimeout;
-    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
     const std::uint64_t dictation = m_dictation;
     m_timeout.cancel();
-    m_timeout = core::MainLoop::main().after(limit, [weak, dictation] {
-        auto self = weak.lock();
-        if (!self || self->m_dictation != dictation || !self->m_listening)
+    m_timeout = core::postToOwnerAfter(weak_from_this(), limit, [dictation](SpeechRecognizer& self) {
+        if (self.m_dictation != dictation || !self.m_listening)
             return;
-        self->m_engine->cancel();
-        self->finish(kSpeechErrorTimedOut, "the dictation took too long");
+        self.m_engine->cancel();
+        self.finish(kSpeechErrorTimedOut, "the dictation took too long");
     });
 }
 
@@ -203,12 +198,8 @@ void SpeechRecognizer::cancel()
     m_listening = false;
     m_timeout.cancel();
     m_engine->cancel();
-    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
     const std::uint64_t dictation = m_dictation;
-    core::MainLoop::main().post([weak, dictation] {
-        if (auto self = weak.lock())
-            self->reportCancel(dictation);
-    });
+    core::postToOwner(weak_from_this(), [dictation](SpeechRecognizer& self) { self.reportCancel(dictation); });
 }
 
 void SpeechRecognizer::reportCancel(std::uint64_t dictation)

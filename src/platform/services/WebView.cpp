@@ -1,5 +1,6 @@
 #include "platform/services/WebView.h"
 
+#include "platform/core/WeakCall.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/HeadlessWebBackend.h"
 #include "platform/services/WebBackend.h"
@@ -58,30 +59,25 @@ void WebView::didCreate()
         return;
     const auto weak = weakSelf(this);
     WebBackend::Events events;
-    events.shouldStartLoad = [weak](const WebRequest& request, WebNavigationType type) {
-        auto view = weak.lock();
-        if (!view)
+    // A page gone meanwhile answers no to a load.
+    events.shouldStartLoad = core::weakCall(weak, [](WebView& view, const WebRequest& request, WebNavigationType type) {
+        if (!view.askDelegate(request, type))
             return false;
-        if (!view->askDelegate(request, type))
-            return false;
-        view->m_request = request;
+        view.m_request = request;
         return true;
-    };
-    events.didStartLoad = [weak] {
-        auto view = weak.lock();
-        if (auto delegate = view ? view->delegate() : nullptr)
-            delegate->webViewDidStartLoad(*view);
-    };
-    events.didFinishLoad = [weak] {
-        auto view = weak.lock();
-        if (auto delegate = view ? view->delegate() : nullptr)
-            delegate->webViewDidFinishLoad(*view);
-    };
-    events.didFailLoad = [weak](const core::Error& error) {
-        auto view = weak.lock();
-        if (auto delegate = view ? view->delegate() : nullptr)
-            delegate->webViewDidFailLoad(*view, error);
-    };
+    });
+    events.didStartLoad = core::weakTarget(weak, [](WebView& view) {
+        if (auto delegate = view.delegate())
+            delegate->webViewDidStartLoad(view);
+    });
+    events.didFinishLoad = core::weakTarget(weak, [](WebView& view) {
+        if (auto delegate = view.delegate())
+            delegate->webViewDidFinishLoad(view);
+    });
+    events.didFailLoad = core::weakCall(weak, [](WebView& view, const core::Error& error) {
+        if (auto delegate = view.delegate())
+            delegate->webViewDidFailLoad(view, error);
+    });
     m_backend->setEvents(std::move(events));
     m_backend->attachContent(m_scrollView);
 }
@@ -127,11 +123,11 @@ void WebView::evaluateJavaScriptAsync(const std::string& script, std::function<v
             completion({});
         return;
     }
-    std::weak_ptr<ui::View> weak = sharedView();
-    m_backend->evaluateJavaScriptAsync(script, [weak, completion = std::move(completion)](const std::string& result) {
-        if (!weak.expired() && completion)
-            completion(result);
-    });
+    m_backend->evaluateJavaScriptAsync(script, core::weakCall(weakSelf(this),
+        [completion = std::move(completion)](WebView&, const std::string& result) {
+            if (completion)
+                completion(result);
+        }));
 }
 
 _GtkWidget* WebView::nativeWidget() const

@@ -2,6 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -281,18 +282,14 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
     if (!transition.removedOnCompletion)
         return;
     const View* key = view.get();
-    std::weak_ptr<View> weak = view;
-    core::MainLoop::main().after(transition.playTime(), [key, weak, id] {
-        auto shared = weak.lock();
-        if (!shared)
-            return;
+    core::postToOwnerAfter(std::weak_ptr<View>(view), transition.playTime(), [key, id](View& shown) {
         auto* entry = find(key);
         if (!entry || entry->transitionId != id)
             return;
         entry->transition.reset();
         entry->transitionFrom.reset();
         dropIfEmpty(key);
-        shared->setNeedsDisplay();
+        shown.setNeedsDisplay();
     });
 }
 
