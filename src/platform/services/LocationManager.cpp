@@ -3,11 +3,11 @@
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 namespace services {
@@ -16,8 +16,12 @@ namespace {
 
 std::atomic<bool> g_enabled { true };
 std::atomic<LocationAuthorization> g_authorization { LocationAuthorization::Authorized };
-std::mutex g_backendMutex;
-LocationManager::Backend g_backend;
+// The backend tests put in place of the default one; none by default.
+core::SharedSlot<const LocationManager::Backend>& backendSlot()
+{
+    static auto* slot = new core::SharedSlot<const LocationManager::Backend>();
+    return *slot;
+}
 
 // The number in degrees between `from` and `to`; none when there
 // is anything else or it is out of [-limit, limit].
@@ -74,13 +78,8 @@ void LocationManager::startUpdatingLocation()
         deliverFailure(kLocationErrorDenied);
         return;
     }
-    Backend backend;
-    {
-        std::lock_guard lock(g_backendMutex);
-        backend = g_backend;
-    }
-    if (backend)
-        backend(*this);
+    if (auto backend = backendSlot().get())
+        (*backend)(*this);
     else
         defaultBackend(*this);
 }
@@ -132,8 +131,7 @@ void LocationManager::setAuthorizationStatus(LocationAuthorization status)
 
 void LocationManager::setBackend(Backend backend)
 {
-    std::lock_guard lock(g_backendMutex);
-    g_backend = std::move(backend);
+    backendSlot().set(backend ? std::make_shared<const Backend>(std::move(backend)) : nullptr);
 }
 
 } // namespace services

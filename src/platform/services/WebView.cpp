@@ -1,5 +1,6 @@
 #include "platform/services/WebView.h"
 
+#include "platform/core/SharedSlot.h"
 #include "platform/core/WeakCall.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/HeadlessWebBackend.h"
@@ -11,23 +12,26 @@ namespace services {
 
 namespace {
 
-WebView::BackendFactory& defaultFactory()
+// The window's backend factory (WebKitGTK); none: the headless backend.
+core::SharedSlot<const WebView::BackendFactory>& defaultFactory()
 {
-    static auto* factory = new WebView::BackendFactory();
-    return *factory;
+    static auto* slot = new core::SharedSlot<const WebView::BackendFactory>();
+    return *slot;
 }
 
 } // namespace
 
 void WebView::setDefaultBackendFactory(BackendFactory factory)
 {
-    defaultFactory() = std::move(factory);
+    defaultFactory().set(factory ? std::make_shared<const BackendFactory>(std::move(factory)) : nullptr);
 }
 
 std::shared_ptr<WebView> WebView::create(const ui::Rect& frame, std::shared_ptr<WebBackend> backend)
 {
-    if (!backend && defaultFactory())
-        backend = defaultFactory()();
+    if (!backend) {
+        if (const auto factory = defaultFactory().get())
+            backend = (*factory)();
+    }
     if (!backend)
         backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::sharedInstance());
     return adopt(new WebView(frame, std::move(backend)));

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -45,10 +46,13 @@ struct Markers {
 
 bool g_playsAnimations = false;
 
-std::function<std::shared_ptr<Image>(const View&)>& snapshotSource()
+using SnapshotSource = std::function<std::shared_ptr<Image>(const View&)>;
+
+// What shows a view as it is drawn (the desktop window's); none headless.
+core::SharedSlot<const SnapshotSource>& snapshotSource()
 {
-    static auto* source = new std::function<std::shared_ptr<Image>(const View&)>();
-    return *source;
+    static auto* slot = new core::SharedSlot<const SnapshotSource>();
+    return *slot;
 }
 
 // Keyed by address; an entry whose view has died is stale, whatever now
@@ -268,8 +272,8 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
         return;
     // The picture to start from is what shows now, before anything else changes.
     std::shared_ptr<Image> from;
-    if (g_playsAnimations && snapshotSource())
-        from = snapshotSource()(*view);
+    if (const auto source = g_playsAnimations ? snapshotSource().get() : nullptr)
+        from = (*source)(*view);
     auto& m = entry(view);
     m.transition = transition;
     m.transitionStart = core::Clock::sharedInstance()->now();
@@ -333,7 +337,7 @@ bool Animation::playsAnimations()
 
 void Animation::setTransitionSnapshotSource(std::function<std::shared_ptr<Image>(const View&)> source)
 {
-    snapshotSource() = std::move(source);
+    snapshotSource().set(source ? std::make_shared<const SnapshotSource>(std::move(source)) : nullptr);
 }
 
 Animation::Presentation Animation::presentation(const View& view, double t)
