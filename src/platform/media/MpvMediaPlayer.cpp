@@ -282,12 +282,12 @@ void MpvMediaPlayer::fail(core::Error error)
 
 void MpvMediaPlayer::postFailure(std::int64_t code, std::string description)
 {
-    core::postToOwner(weak_from_this(), [generation = m_generation, code, description = std::move(description)](
-                                            MpvMediaPlayer& self) {
-        if (generation != self.m_generation || self.m_state != State::Failed)
-            return;
-        self.fail({ kMediaErrorDomain, code, std::nullopt, std::nullopt, description });
-    });
+    core::postToOwner(weak_from_this(),
+        [generation = m_generation, code, description = std::move(description)](MpvMediaPlayer& self) {
+            if (generation != self.m_generation || self.m_state != State::Failed)
+                return;
+            self.fail({ kMediaErrorDomain, code, std::nullopt, std::nullopt, description });
+        });
 }
 
 void MpvMediaPlayer::streamLoaded()

@@ -190,23 +190,24 @@ void ImageLoader::load(const std::shared_ptr<ui::View>& view, long state, const 
     }
     m_targets[key] = target;
 
-    Completion landed = core::weakCall(weakSelf(this), [key, generation, apply = std::move(apply), completion = std::move(completion)](
-        ImageLoader& self, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
-        auto it = self.m_targets.find(key);
-        if (it == self.m_targets.end() || it->second.generation != generation)
-            return; // re-targeted or cancelled
-        auto targetView = it->second.view.lock();
-        auto indicator = it->second.indicator.lock();
-        self.m_targets.erase(it);
-        if (!targetView)
-            return; // destroyed before the picture came
-        if (indicator)
-            indicator->removeFromSuperview();
-        if (image)
-            apply(image);
-        if (completion)
-            completion(image, error);
-    });
+    Completion landed = core::weakCall(weakSelf(this),
+        [key, generation, apply = std::move(apply), completion = std::move(completion)](
+            ImageLoader& self, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
+            auto it = self.m_targets.find(key);
+            if (it == self.m_targets.end() || it->second.generation != generation)
+                return; // re-targeted or cancelled
+            auto targetView = it->second.view.lock();
+            auto indicator = it->second.indicator.lock();
+            self.m_targets.erase(it);
+            if (!targetView)
+                return; // destroyed before the picture came
+            if (indicator)
+                indicator->removeFromSuperview();
+            if (image)
+                apply(image);
+            if (completion)
+                completion(image, error);
+        });
     request(url, { size, std::move(landed) });
 }
 
