@@ -31,7 +31,7 @@ inline std::string benchHome()
 // This thread runs the main loop, empty, on `clock`; then benchHome().
 inline std::string startOnMainLoop(std::shared_ptr<core::Clock> clock)
 {
-    core::Clock::setCurrent(std::move(clock));
+    core::Clock::setSharedInstance(std::move(clock));
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
     return benchHome();

@@ -25,7 +25,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "view/CustomTableView.h"
@@ -97,7 +97,7 @@ void BM_HomeScrollRendered(benchmark::State& state)
     }
 
     auto transport = std::make_shared<test::FakeHttpTransport>();
-    net::HttpClient::setShared(std::make_shared<net::HttpClient>(transport));
+    net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(transport));
     LMQHttpAdepter::setApiHost("http://api.bench/");
     auto appState = test::FakeAppState::install();
     appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
@@ -138,7 +138,7 @@ void BM_HomeScrollRendered(benchmark::State& state)
     navigation.reset();
     window.reset();
     test::FakeAppState::uninstall();
-    net::HttpClient::setShared(nullptr);
+    net::HttpClient::setSharedInstance(nullptr);
     core::MainLoop::main().reset();
     DBConnection::reset();
     std::error_code ec;
@@ -164,7 +164,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     }
     // The index shows from the cache and is fetched again from the demo
     // server, with the pictures, over loopback.
-    net::HttpClient::setShared(nullptr);
+    net::HttpClient::setSharedInstance(nullptr);
     LMQHttpAdepter::setApiHost(server.baseUrl());
     auto appState = test::FakeAppState::install();
     appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
@@ -180,7 +180,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     for (double y = 0; y < table->maximumContentOffset().y; y += 400) {
         table->setContentOffset({ 0, y });
         pump(0.3);
-        loop.runUntil([] { return services::ImageLoader::sharedInstance().fetchesInFlight() == 0; }, 10);
+        loop.runUntil([] { return pictures::ImageLoader::sharedInstance()->fetchesInFlight() == 0; }, 10);
     }
     table->setContentOffset({ 0, 0 });
     pump(0.5);

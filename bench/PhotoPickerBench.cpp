@@ -21,9 +21,9 @@
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/RealClock.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoLibrary.h"
-#include "platform/services/ThumbnailMaker.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -185,7 +185,7 @@ void BM_PickerOverALibrary(benchmark::State& state)
         auto window = ui::Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
         automation::Driver driver(window);
-        auto thumbnails = services::ThumbnailMaker::create();
+        auto thumbnails = pictures::ThumbnailMaker::create();
         const auto start = std::chrono::steady_clock::now();
         auto picker = LMQPhotoListViewController::create(services::PhotoLibrary::create(photoFolder().string()), thumbnails);
         window->setRootViewController(picker);

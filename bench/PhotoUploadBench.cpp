@@ -92,7 +92,7 @@ net::HttpResponse exchange(net::HttpRequest request, std::optional<core::Error>&
 {
     net::HttpResponse reply;
     bool done = false;
-    net::HttpClient::shared()->send(std::move(request),
+    net::HttpClient::sharedInstance()->send(std::move(request),
         [&](const net::HttpResponse& response, const std::optional<core::Error>& failure) {
             reply = response;
             error = failure;

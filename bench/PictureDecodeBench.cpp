@@ -26,7 +26,7 @@
 // processor seconds for the five decodes (cpu_s).
 
 #include "platform/core/MainLoop.h"
-#include "platform/ui/DecodeBudget.h"
+#include "platform/pictures/decode/DecodeBudget.h"
 #include "platform/ui/Image.h"
 
 #include "support/EncodedJpeg.h"
@@ -90,7 +90,7 @@ void report(benchmark::State& state, const Outcome& outcome)
 {
     state.counters["decoded"] = outcome.decoded;
     state.counters["refused"] = outcome.refused;
-    state.counters["budget_peak_MB"] = static_cast<double>(ui::DecodeBudget::shared().peakInUse()) / (1024.0 * 1024);
+    state.counters["budget_peak_MB"] = static_cast<double>(pictures::DecodeBudget::sharedInstance().peakInUse()) / (1024.0 * 1024);
 }
 
 void BM_TenLyingProgressiveJpegsAtOnce(benchmark::State& state)

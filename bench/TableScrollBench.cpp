@@ -116,7 +116,7 @@ TableScreen tableScreen(std::shared_ptr<ui::Image> image)
 void BM_TableScrollRendered(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
-    core::Clock::setCurrent(std::make_shared<core::ManualClock>());
+    core::Clock::setSharedInstance(std::make_shared<core::ManualClock>());
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
@@ -158,7 +158,7 @@ BENCHMARK(BM_TableScrollRendered)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 void BM_TableScrollLayoutOnly(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
-    core::Clock::setCurrent(std::make_shared<core::ManualClock>());
+    core::Clock::setSharedInstance(std::make_shared<core::ManualClock>());
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
@@ -193,7 +193,7 @@ void BM_TableFlingInWindow(benchmark::State& state)
     core::Logging::setLevel(core::LogLevel::Warn);
     if (!bench::openDesktop(state))
         return;
-    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    core::Clock::setSharedInstance(std::make_shared<core::RealClock>());
     auto& loop = core::MainLoop::main();
     loop.adoptCurrentThread();
     loop.reset();

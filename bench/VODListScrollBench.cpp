@@ -111,7 +111,7 @@ void BM_VODListScroll(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
     auto clock = std::make_shared<core::ManualClock>();
-    core::Clock::setCurrent(clock);
+    core::Clock::setSharedInstance(clock);
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
     // The store and the settings of a run of its own.
@@ -119,7 +119,7 @@ void BM_VODListScroll(benchmark::State& state)
     std::filesystem::remove_all(home);
     std::filesystem::create_directories(home);
     setenv("SKARVO_HOME", home.c_str(), 1);
-    net::HttpClient::setShared(std::make_shared<net::HttpClient>(std::make_shared<CatalogueTransport>()));
+    net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(std::make_shared<CatalogueTransport>()));
     LMQHttpAdepter::setApiHost("http://bench.test/");
 
     auto window = ui::Window::create({ 0, 0, screenWidth(), screenHeight() });
@@ -178,7 +178,7 @@ void BM_VODListScroll(benchmark::State& state)
     state.counters["cells_created"] = static_cast<double>(cells.size());
     window.reset();
     tab.reset();
-    net::HttpClient::setShared(nullptr);
+    net::HttpClient::setSharedInstance(nullptr);
     core::MainLoop::main().reset();
 }
 BENCHMARK(BM_VODListScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);

@@ -1,8 +1,22 @@
-# skarvo_layer(NAME DIR DEPS...): a static library of every .cpp below DIR.
-# A layer with no sources yet is an interface library, so the chain holds
-# while the tree grows.
+# skarvo_layer(NAME DIR DEPS...): a static library of every .cpp below DIR,
+# but those of a folder inside it that is a layer of its own (made before it,
+# as it lies below). A layer with no sources yet is an interface library, so
+# the chain holds while the tree grows.
 function(skarvo_layer name dir)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  get_property(layer_dirs GLOBAL PROPERTY SKARVO_LAYER_DIRS)
+  foreach(layer_dir ${layer_dirs})
+    string(FIND "${layer_dir}/" "${dir}/" inside)
+    if(inside EQUAL 0)
+      foreach(source ${sources})
+        string(FIND "${source}" "${CMAKE_SOURCE_DIR}/${layer_dir}/" below)
+        if(below EQUAL 0)
+          list(REMOVE_ITEM sources ${source})
+        endif()
+      endforeach()
+    endif()
+  endforeach()
+  set_property(GLOBAL APPEND PROPERTY SKARVO_LAYER_DIRS ${dir})
   set(target skarvo_${name})
   if(sources)
     add_library(${target} STATIC ${sources})

@@ -5,7 +5,8 @@
 // chunks, samples or scans claim. A thumbnail-sized cover is asked for
 // every other input, so that the scaled decodes are driven too.
 #include "platform/core/MainThreadAllowance.h"
-#include "platform/ui/DecodeBudget.h"
+#include "platform/pictures/decode/DecodeBudget.h"
+#include "platform/pictures/decode/Decoder.h"
 #include "platform/ui/Image.h"
 
 #include <cstdint>
@@ -23,13 +24,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const auto image = ui::Image::fromData(bytes, 1, cover, &failure);
     if (image) {
         const double pixels = static_cast<double>(image->pixelWidth()) * image->pixelHeight();
-        if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0 || pixels > ui::Image::kMaxDecodedPixels)
+        if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0 || pixels > pictures::Decoder::kMaxDecodedPixels)
             std::abort();
     } else if (failure.empty()) {
         std::abort();
     }
     // Every decode gives its reservation back.
-    if (ui::DecodeBudget::shared().inUse() != 0)
+    if (pictures::DecodeBudget::sharedInstance().inUse() != 0)
         std::abort();
     return 0;
 }

@@ -3,21 +3,17 @@
 #include "additions/UIApplicationAdditions.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
-
+#include "platform/core/WeakCall.h"
 
 std::shared_ptr<AdditionsObserver> AdditionsObserver::create()
 {
-    std::shared_ptr<AdditionsObserver> observer(new AdditionsObserver());
-    observer->startObserving();
-    return observer;
+    return adopt(new AdditionsObserver());
 }
 
 std::shared_ptr<AdditionsObserver> AdditionsObserver::sharedInstance()
 {
-    // The centre is made first so that it outlives the instance at exit.
-    core::NotificationCenter::defaultCenter();
-    static const std::shared_ptr<AdditionsObserver> instance = create();
-    return instance;
+    static auto* instance = new std::shared_ptr<AdditionsObserver>(create()); // lives for the whole process
+    return *instance;
 }
 
 void AdditionsObserver::scheduleSharedInstance()
@@ -30,14 +26,11 @@ AdditionsObserver::~AdditionsObserver()
     core::NotificationCenter::defaultCenter().removeObserver(this);
 }
 
-void AdditionsObserver::startObserving()
+void AdditionsObserver::didCreate()
 {
+    Creatable::didCreate();
     // Weak: a notice posted on another thread while this object is going
     // away must not reach it.
-    std::weak_ptr<AdditionsObserver> weak = weak_from_this();
     core::NotificationCenter::defaultCenter().addObserver(this, core::kAppWillResignActive,
-        [weak](const core::Notification&) {
-            if (weak.lock())
-                setNotFirstRun();
-        });
+        core::weakTarget(weakSelf(this), [](AdditionsObserver&) { setNotFirstRun(); }));
 }

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "platform/core/Creatable.h"
+
 #include <memory>
 
 // Marks the application as run (setNotFirstRun) when it is about to resign
 // active, so a first launch cut short still counts as the first run only
 // once. One instance lives for the whole run; it is made on the main thread
 // shortly after start-up.
-class AdditionsObserver : public std::enable_shared_from_this<AdditionsObserver> {
+class AdditionsObserver : public core::Creatable<AdditionsObserver> {
 public:
     static std::shared_ptr<AdditionsObserver> create();
     // The one instance of the run, created on the first call (main thread).
@@ -14,11 +16,11 @@ public:
     // Creates the shared instance on the main loop's next turn.
     static void scheduleSharedInstance();
 
-    ~AdditionsObserver();
+    ~AdditionsObserver() override;
     AdditionsObserver(const AdditionsObserver&) = delete;
     AdditionsObserver& operator=(const AdditionsObserver&) = delete;
 
-private:
+protected:
     AdditionsObserver() = default;
-    void startObserving();
+    void didCreate() override;
 };

@@ -3,7 +3,8 @@
 #include "additions/ImagePixelSize.h"
 #include "platform/core/Device.h"
 #include "platform/core/Network.h"
-#include "platform/ui/Image.h"
+#include "platform/core/ReadOnlyFile.h"
+#include "platform/pictures/DecodeTarget.h"
 
 std::string Global::uniqueIdentifier()
 {
@@ -35,12 +36,6 @@ std::shared_ptr<ui::Image> Global::getImageSize(const std::string& path, const s
     const auto target = wholePixelSize(size);
     if (!target)
         return nullptr;
-    auto image = ui::Image::fromFile(path, 1, { static_cast<double>(target->width), static_cast<double>(target->height) });
-    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
-        return nullptr;
-    // Scale to cover the target keeping the aspect, then cut out the centre.
-    // Done in one drawing so that a very long, thin picture never needs a
-    // huge intermediate bitmap.
-    auto thumbnail = image->coverCropped(target->width, target->height);
-    return thumbnail ? thumbnail->withScale(1) : nullptr;
+    auto file = core::ReadOnlyFile::open(path);
+    return file ? pictures::DecodeTarget { target->width, target->height }.decodeCropped(*file, nullptr) : nullptr;
 }

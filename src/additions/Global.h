@@ -29,8 +29,9 @@ public:
     static bool IsWIFIConnection();
 
     // The image file at `path`, scaled to cover `size` and cut to exactly
-    // `size` around its centre, in whole pixels at scale 1. Null when the
-    // file cannot be read as an image or the size has no area. `ext` is not
-    // used (the file is decoded by its content).
+    // `size` around its centre, in whole pixels at scale 1
+    // (pictures::DecodeTarget::decodeCropped). Null when the file cannot be
+    // read as an image or the size has no area. `ext` is not used (the file
+    // is decoded by its content). The design's name: it makes a thumbnail.
     static std::shared_ptr<ui::Image> getImageSize(const std::string& path, const std::string& ext, ui::Size size);
 };

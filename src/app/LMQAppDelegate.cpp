@@ -8,8 +8,8 @@
 #include "platform/core/Device.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
-#include "platform/services/ImageCache.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/services/SocialShare.h"
 #include "platform/services/PocketSphinxEngine.h"
 #include "platform/services/ScriptedSpeechEngine.h"
@@ -75,13 +75,13 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
 
     const app::AppSettings& settings = m_settings;
 
-    auto& share = services::SocialShare::shared();
+    auto& share = services::SocialShare::sharedInstance();
     share.setAppKey(settings.shareAppKey);
     share.setSupportedOrientations(kShareOrientations);
     share.setMessagingApp(settings.wechatAppId, settings.wechatAppSecret, settings.webAddress);
     share.setMicroblogSSO(true, settings.webAddress);
 
-    services::UsageAnalytics::shared().start(settings.shareAppKey, 0, "1");
+    services::UsageAnalytics::sharedInstance().start(settings.shareAppKey, 0, "1");
 
     services::SpeechSettings::setLogLevel(0);
     services::SpeechSettings::setConsoleLog(false);
@@ -112,5 +112,5 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
 
 void LMQAppDelegate::applicationDidReceiveMemoryWarning()
 {
-    services::ImageLoader::sharedInstance().cache().clearMemory();
+    pictures::ImageLoader::sharedInstance()->cache().clearMemory();
 }

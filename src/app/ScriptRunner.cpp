@@ -3,8 +3,8 @@
 #include "app/OutputFolder.h"
 #include "app/ScreenRegistry.h"
 #include "platform/automation/Driver.h"
-#include "platform/services/ImageLoader.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ImageLoader.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -469,8 +469,8 @@ bool ScriptRunner::runStep(const Step& step)
         m_driver.settle();
         return passed(m_driver.waitUntil(
                           [] {
-                              return services::ImageLoader::sharedInstance().fetchesInFlight() == 0
-                                  && services::ThumbnailMaker::allIdle();
+                              return pictures::ImageLoader::sharedInstance()->fetchesInFlight() == 0
+                                  && pictures::ThumbnailMaker::allIdle();
                           },
                           step.numbers[0]),
             "pictures were still loading after " + secondsText(step.numbers[0]) + " seconds");

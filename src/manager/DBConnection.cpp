@@ -248,7 +248,7 @@ bool DBConnection::openFile(const std::string& path, std::string* reason)
 int DBConnection::waitWhileBusy(void* connection, int attempts)
 {
     auto* self = static_cast<DBConnection*>(connection);
-    auto clock = core::Clock::current();
+    auto clock = core::Clock::sharedInstance();
     if (attempts == 0)
         self->m_busySince = clock->now();
     if (clock->now() - self->m_busySince >= kBusyTimeout)

@@ -23,7 +23,7 @@ namespace {
 // taken from the system clock so that tests can hold time still.
 std::string localTimeText()
 {
-    const auto seconds = static_cast<std::time_t>(core::Clock::current()->wallTime());
+    const auto seconds = static_cast<std::time_t>(core::Clock::sharedInstance()->wallTime());
     std::tm parts {};
     localtime_r(&seconds, &parts);
     char text[32] {};

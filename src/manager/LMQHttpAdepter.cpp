@@ -208,7 +208,7 @@ void LMQHttpAdepter::requesetData(LMQHttpReqType type, std::string reqData, LMQH
     // The completion holds this client until the reply has been handled.
     auto self = shared_from_this();
     s_inFlight.fetch_add(1);
-    auto operation = net::HttpClient::shared()->send(std::move(request),
+    auto operation = net::HttpClient::sharedInstance()->send(std::move(request),
         [self, reply](const net::HttpResponse&, const std::optional<core::Error>& error) { self->handleReply(error, *reply); });
     std::lock_guard lock(m_mutex);
     m_operation = std::move(operation);

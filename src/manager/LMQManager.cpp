@@ -332,7 +332,7 @@ void LMQManager::askForBoxListWhenDue()
         return;
     }
     // Uploads wait for the box list, so a failed one is asked for again.
-    if (expected != LMQBoxListFailed || core::Clock::current()->now() < m_boxListRetryAt.load())
+    if (expected != LMQBoxListFailed || core::Clock::sharedInstance()->now() < m_boxListRetryAt.load())
         return;
     if (m_linkBoxFlag.compare_exchange_strong(expected, LMQBoxListLoading)) {
         SK_LOG_INFO("box list: asking again");
@@ -455,7 +455,7 @@ void LMQManager::handleBoxListFailure(const core::Error& error)
     const double pause = m_boxListPause.load();
     m_boxListPause = std::min(pause * 2, kBoxListLongestPause);
     // The time first: a tick that sees the failure sees when to ask again.
-    m_boxListRetryAt = core::Clock::current()->now() + pause;
+    m_boxListRetryAt = core::Clock::sharedInstance()->now() + pause;
     m_linkBoxFlag = LMQBoxListFailed;
     SK_LOG_ERROR("box list failed: %s; asking again in %g s", errorLogText(error).c_str(), pause);
 }

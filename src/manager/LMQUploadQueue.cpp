@@ -348,7 +348,7 @@ void LMQUploadQueue::startNextUpload()
     std::lock_guard lock(m_mutex);
     if (m_stbid.empty())
         return;
-    const auto now = static_cast<std::uint64_t>(core::Clock::current()->wallTime());
+    const auto now = static_cast<std::uint64_t>(core::Clock::sharedInstance()->wallTime());
     if (now - m_preTime.load() < kRescanSeconds)
         return;
     if (m_photoTaskArray.empty())

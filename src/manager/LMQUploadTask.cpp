@@ -147,7 +147,7 @@ void LMQUploadTask::start(std::string stbid)
     request.replyFormat = net::HttpReplyFormat::Raw;
 
     m_state = 1;
-    net::HttpClient::shared()->send(std::move(request),
+    net::HttpClient::sharedInstance()->send(std::move(request),
         [self, exchange](const net::HttpResponse& response, const std::optional<core::Error>& error) {
             self->handleCheckReply(exchange, response, error);
         });
@@ -254,7 +254,7 @@ void LMQUploadTask::sendFile(const Exchange& exchange)
     };
 
     auto self = shared_from_this();
-    net::HttpClient::shared()->send(std::move(request),
+    net::HttpClient::sharedInstance()->send(std::move(request),
         [self, exchange](const net::HttpResponse& response, const std::optional<core::Error>& error) {
             self->handleUploadReply(exchange, response, error);
         });

@@ -107,7 +107,7 @@ void ScheduledLocationManager::locationManagerDidFail(services::LocationManager&
 void ScheduledLocationManager::waitTimerFired()
 {
     m_waitTimer.reset();
-    auto state = core::Application::shared().state();
+    auto state = core::Application::sharedInstance().state();
     if (state != core::Application::State::Active && !holdsBackgroundTask())
         beginBackgroundTask();
     m_checkTimer = core::Timer::scheduled(m_checkLocationInterval, false,
@@ -128,7 +128,7 @@ void ScheduledLocationManager::beginBackgroundTask()
 {
     endBackgroundTask();
     // The task's end may be called for on another thread.
-    m_backgroundTask = core::Application::shared().beginBackgroundTask(
+    m_backgroundTask = core::Application::sharedInstance().beginBackgroundTask(
         [weak = weakSelf(this)] { core::postToOwner(weak, &ScheduledLocationManager::checkTimerFired); });
 }
 
@@ -136,7 +136,7 @@ void ScheduledLocationManager::endBackgroundTask()
 {
     if (!holdsBackgroundTask())
         return;
-    core::Application::shared().endBackgroundTask(m_backgroundTask);
+    core::Application::sharedInstance().endBackgroundTask(m_backgroundTask);
     m_backgroundTask = core::Application::kInvalidBackgroundTask;
 }
 

@@ -233,7 +233,7 @@ std::string Utilities::timeToHumanString(std::int64_t milliseconds)
 std::string Utilities::getNowTimeForHumanString()
 {
     std::tm local {};
-    if (!readLocalTime(core::Clock::current()->wallTime(), local))
+    if (!readLocalTime(core::Clock::sharedInstance()->wallTime(), local))
         return "00:00";
     char text[16];
     std::snprintf(text, sizeof text, "%02d:%02d", local.tm_hour, local.tm_min);
@@ -308,7 +308,7 @@ bool Utilities::file(std::string_view path, int seconds)
     const auto modified = core::Paths::modificationTime(std::string(path));
     if (!modified)
         return true;
-    return *modified <= core::Clock::current()->wallTime() - static_cast<double>(seconds);
+    return *modified <= core::Clock::sharedInstance()->wallTime() - static_cast<double>(seconds);
 }
 
 int Utilities::compareVersions(std::string_view a, std::string_view b)
@@ -416,12 +416,12 @@ std::uint32_t Utilities::colorHexNumberWithUIColor(std::span<const double> compo
 
 float Utilities::getCurSystemVolume()
 {
-    return services::SystemVolume::shared().volume();
+    return services::SystemVolume::sharedInstance().volume();
 }
 
 void Utilities::setCurSystemVolume(float volume)
 {
-    services::SystemVolume::shared().setVolume(volume);
+    services::SystemVolume::sharedInstance().setVolume(volume);
 }
 
 float Utilities::getCurSystemBright()

@@ -9,8 +9,8 @@
 #include "platform/core/Network.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/ImageCache.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/services/SocialShare.h"
 #include "platform/services/SpeechRecognizer.h"
 #include "platform/services/SpeechSettings.h"
@@ -68,7 +68,7 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     auto delegate = LMQAppDelegate::create();
     EXPECT_TRUE(delegate->didFinishLaunchingWithOptions());
 
-    auto& share = services::SocialShare::shared();
+    auto& share = services::SocialShare::sharedInstance();
     EXPECT_TRUE(share.hasAppKey());
     EXPECT_EQ(share.supportedOrientations(), 30u);
     EXPECT_EQ(share.messagingAppId(), "wx0123456789abcdef");
@@ -76,8 +76,8 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     EXPECT_EQ(share.messagingLinkUrl(), "http://operator.example/");
     EXPECT_TRUE(share.isMicroblogSSO());
     EXPECT_EQ(share.microblogRedirectUrl(), "http://operator.example/");
-    EXPECT_TRUE(services::UsageAnalytics::shared().isStarted());
-    EXPECT_EQ(services::UsageAnalytics::shared().channel(), "1");
+    EXPECT_TRUE(services::UsageAnalytics::sharedInstance().isStarted());
+    EXPECT_EQ(services::UsageAnalytics::sharedInstance().channel(), "1");
     auto speechRecognizer = services::SpeechRecognizer::sharedInstance();
     ASSERT_TRUE(speechRecognizer);
     EXPECT_TRUE(speechRecognizer->hasAppId());
@@ -104,10 +104,10 @@ TEST_F(LMQAppDelegateTest, LaunchConfiguresTheComponentsAndShowsTheRootScreenUnd
     EXPECT_EQ(ui::Application::sharedApplication().statusBarStyle(), ui::StatusBarStyle::LightContent);
 
     // A memory warning empties the image memory cache and nothing else.
-    auto& cache = services::ImageLoader::sharedInstance().cache();
-    cache.keep("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), services::DecodeTarget::whole());
+    auto& cache = pictures::ImageLoader::sharedInstance()->cache();
+    cache.keep("http://images.example/a.png", ui::Image::filled(2, 2, ui::Color::white()), pictures::DecodeTarget::whole());
     ASSERT_EQ(cache.memoryCount(), 1u);
-    core::Application::shared().receiveMemoryWarning();
+    core::Application::sharedInstance().receiveMemoryWarning();
     EXPECT_EQ(cache.memoryCount(), 0u);
     EXPECT_EQ(navigation->viewControllers().front(), delegate->rootNavVC()->viewControllers().front());
 
@@ -150,9 +150,9 @@ TEST_F(LMQAppDelegateTest, LaunchMakesTheFirstRunObserverOnTheMainLoop)
     // The run is marked again when the application is about to resign active.
     core::UserDefaults::standard().remove("version");
     ASSERT_TRUE(isFirstRun());
-    core::Application::shared().setState(core::Application::State::Inactive);
+    core::Application::sharedInstance().setState(core::Application::State::Inactive);
     EXPECT_FALSE(isFirstRun());
-    core::Application::shared().setState(core::Application::State::Active);
+    core::Application::sharedInstance().setState(core::Application::State::Active);
 }
 
 } // namespace

@@ -4,7 +4,7 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/automation/Driver.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
@@ -277,9 +277,9 @@ TEST_F(ScriptRunnerTest, WaitingForPicturesWaitsForTheThumbnailsBeingMade)
         SCOPED_TRACE(shared ? "the shared maker" : "a picker's own maker");
         test::HeldQueue worker;
         worker.hold();
-        auto maker = services::ThumbnailMaker::create(1u << 20, worker.queue());
+        auto maker = pictures::ThumbnailMaker::create(1u << 20, worker.queue());
         if (shared)
-            services::ThumbnailMaker::setSharedInstance(maker);
+            pictures::ThumbnailMaker::setSharedInstance(maker);
         bool made = false;
         core::MainLoop::main().post([&made, maker] {
             maker->want(&made,
@@ -292,7 +292,7 @@ TEST_F(ScriptRunnerTest, WaitingForPicturesWaitsForTheThumbnailsBeingMade)
         worker.release();
         ASSERT_TRUE(core::MainLoop::main().runUntil([&made] { return made; }));
         EXPECT_EQ(runner->runText("wait images 1\n"), 0) << (reports.empty() ? "" : reports.back());
-        services::ThumbnailMaker::setSharedInstance(nullptr);
+        pictures::ThumbnailMaker::setSharedInstance(nullptr);
     }
 }
 

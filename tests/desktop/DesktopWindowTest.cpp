@@ -247,7 +247,7 @@ TEST_F(DesktopWindowTest, RestoredUnderThePointerAndFocusedTheApplicationBecomes
              core::kAppDidBecomeActive }) {
         center.addObserver(this, name, [&notices](const core::Notification& n) { notices.push_back(n.name); });
     }
-    auto& application = core::Application::shared();
+    auto& application = core::Application::sharedInstance();
 
     // The pointer rests over the window. Minimised, the window loses the
     // focus to the desktop; restored, it first has the focus the pointer

@@ -51,11 +51,11 @@ protected:
     {
         CoreFixture::SetUp();
         LMQHttpAdepter::setApiHost(server.baseUrl());
-        net::HttpClient::setShared(nullptr);
+        net::HttpClient::setSharedInstance(nullptr);
     }
     void TearDown() override
     {
-        net::HttpClient::setShared(nullptr);
+        net::HttpClient::setSharedInstance(nullptr);
         LMQHttpAdepter::setApiHost("");
         CoreFixture::TearDown();
     }
@@ -338,7 +338,7 @@ TEST_F(LMQHttpAdepterTest, TheRequestTimesOutAfterTwentySecondsAndHoldsItsClient
 TEST_F(LMQHttpAdepterTest, AReplyThatKeepsTricklingFailsAMinuteAfterTheRequestStarted)
 {
     auto fake = std::make_shared<test::FakeHttpTransport>();
-    net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+    net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
     Calls calls;
     auto client = LMQHttpAdepter::create();
     client->requesetData(LMQTypeGetBoxList, kRequestText, calls.success(), calls.fail());
@@ -531,7 +531,7 @@ TEST_F(LMQHttpAdepterTest, HostileRepliesAreRefusedWithoutWorkOnTheMainThread)
 TEST_F(LMQHttpAdepterTest, AClientWhoseRequestIsDroppedUnansweredIsFreed)
 {
     auto fake = std::make_shared<test::FakeHttpTransport>();
-    net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+    net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
     auto client = LMQHttpAdepter::create();
     std::weak_ptr<LMQHttpAdepter> watch = client;
     client->requesetData(LMQTypeGetVersion, "{}", nullptr, nullptr);
@@ -540,7 +540,7 @@ TEST_F(LMQHttpAdepterTest, AClientWhoseRequestIsDroppedUnansweredIsFreed)
     EXPECT_DOUBLE_EQ(fake->request(0).timeout, 20.0);
     client.reset();
     EXPECT_FALSE(watch.expired()) << "held while its request is in flight";
-    net::HttpClient::setShared(nullptr);
+    net::HttpClient::setSharedInstance(nullptr);
     fake.reset();
     EXPECT_TRUE(watch.expired());
 }

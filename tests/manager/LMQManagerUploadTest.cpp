@@ -44,7 +44,7 @@ protected:
     void SetUp() override
     {
         ManagerFixture::SetUp();
-        net::HttpClient::setShared(std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>()));
+        net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>()));
         setHosts(upload.baseUrl(), upload.baseUrl());
         upload.server.route("/orvel-web/api/user/add", [](const test::LoopbackRequest&) { return apiReply({ { "uid", 5 } }); });
         upload.server.route("/orvel-web/api/box/list",

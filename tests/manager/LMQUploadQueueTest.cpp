@@ -53,7 +53,7 @@ protected:
     void SetUp() override
     {
         ApiFixture::SetUp();
-        net::HttpClient::setShared(std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>()));
+        net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>()));
         setHosts(upload.baseUrl(), upload.baseUrl());
         core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
             [this](const core::Notification&) { ++uploaded; });

@@ -67,7 +67,7 @@ protected:
     void SetUp() override
     {
         StoreFixture::SetUp();
-        net::HttpClient::setShared(std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>()));
+        net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(std::make_shared<net::CurlTransport>()));
         useUploadHost(server.baseUrl());
         core::NotificationCenter::defaultCenter().addObserver(this, LMQUploadTask::kUploaderDataNotification,
             [this](const core::Notification& note) {
@@ -89,7 +89,7 @@ protected:
     void TearDown() override
     {
         core::NotificationCenter::defaultCenter().removeObserver(this);
-        net::HttpClient::setShared(nullptr);
+        net::HttpClient::setSharedInstance(nullptr);
         useUploadHost("");
         StoreFixture::TearDown();
     }
@@ -398,7 +398,7 @@ protected:
     void SetUp() override
     {
         LMQUploadTaskTest::SetUp();
-        net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+        net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
     }
     std::shared_ptr<test::FakeHttpTransport> fake = std::make_shared<test::FakeHttpTransport>();
 };

@@ -29,7 +29,7 @@ protected:
         services::LocationManager::setBackend(nullptr);
         services::LocationManager::setLocationServicesEnabled(true);
         services::LocationManager::setAuthorizationStatus(services::LocationAuthorization::Authorized);
-        core::Application::shared().setState(core::Application::State::Active);
+        core::Application::sharedInstance().setState(core::Application::State::Active);
         CoreFixture::TearDown();
     }
     void report(double lat, double lon)
@@ -100,9 +100,9 @@ TEST_F(ScheduledLocationManagerTest, DeniedServiceWritesNothingAndLogsOnBecoming
     EXPECT_TRUE(log.contains("你的访问被拒绝")) << log.text();
     EXPECT_EQ(stored("latitude"), "1.00000");
 
-    core::Application::shared().setState(core::Application::State::Background);
+    core::Application::sharedInstance().setState(core::Application::State::Background);
     EXPECT_FALSE(sampler->holdsBackgroundTask());
-    core::Application::shared().setState(core::Application::State::Active);
+    core::Application::sharedInstance().setState(core::Application::State::Active);
     EXPECT_TRUE(log.contains("isLocationServiceAvailable is no")) << log.text();
 }
 
@@ -110,7 +110,7 @@ TEST_F(ScheduledLocationManagerTest, BackgroundTaskHeldThroughThePauseAndEndedAf
 {
     sampler = ScheduledLocationManager::create();
     sampler->getUserLocationWithInterval(60);
-    core::Application::shared().setState(core::Application::State::Background);
+    core::Application::sharedInstance().setState(core::Application::State::Background);
     EXPECT_TRUE(sampler->holdsBackgroundTask());
     report(10, 20);
     advance(3.0);

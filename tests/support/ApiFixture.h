@@ -32,14 +32,14 @@ protected:
     {
         StoreFixture::SetUp();
         fake = std::make_shared<FakeHttpTransport>();
-        net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+        net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
         setHosts(kApiHost, kUploadHost);
     }
 
     void TearDown() override
     {
         core::MainLoop::main().runPending();
-        net::HttpClient::setShared(nullptr);
+        net::HttpClient::setSharedInstance(nullptr);
         setHosts("", "");
         StoreFixture::TearDown();
     }

@@ -19,7 +19,7 @@ void CoreFixture::SetUp()
     core::Logging::setLevel(core::LogLevel::Warn);
     core::Logging::setConsoleLevel(core::LogLevel::Trace);
     m_clock = std::make_shared<core::ManualClock>();
-    core::Clock::setCurrent(m_clock);
+    core::Clock::setSharedInstance(m_clock);
     core::MainLoop::main().adoptCurrentThread();
     core::MainLoop::main().reset();
 
@@ -31,7 +31,7 @@ void CoreFixture::SetUp()
     ::setenv("SKARVO_HOME", m_home.c_str(), 1);
     core::Config::reload();
     core::UserDefaults::standard().reload();
-    core::Application::shared().setState(core::Application::State::Active);
+    core::Application::sharedInstance().setState(core::Application::State::Active);
     core::Network::setReachableOverride(std::nullopt);
     core::Network::setWiFiOverride(std::nullopt);
 }

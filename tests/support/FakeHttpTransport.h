@@ -20,7 +20,7 @@ namespace test {
 // hands it over, and a reply without it.
 //
 //   auto fake = std::make_shared<test::FakeHttpTransport>();
-//   net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+//   net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
 //   ... fake->respond(0, 200, "application/json", "{...}");
 class FakeHttpTransport : public net::HttpTransport {
 public:

@@ -6,9 +6,9 @@
 #include "platform/core/MainLoop.h"
 #include "platform/automation/Driver.h"
 #include "platform/services/ExternalURLOpener.h"
-#include "platform/services/ImageCache.h"
-#include "platform/services/ImageLoader.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageLoader.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
@@ -53,8 +53,8 @@ protected:
         LMQRemoteManager::setSharedInstance(nullptr); // no key of another test in flight
         // No picture, download, decode or thumbnail of another test: its
         // downloads went to another transport and would never end here.
-        services::ImageLoader::sharedInstance().reset();
-        services::ThumbnailMaker::setSharedInstance(nullptr);
+        pictures::ImageLoader::setSharedInstance(nullptr);
+        pictures::ThumbnailMaker::setSharedInstance(nullptr);
         ui::Application::sharedApplication().reset();
         makeWindow();
         services::ExternalURLOpener::setHandler([this](const std::string& url) { opened.push_back(url); });
@@ -69,8 +69,8 @@ protected:
         window.reset();
         ui::Application::sharedApplication().reset();
         LMQRemoteManager::setSharedInstance(nullptr);
-        services::ImageLoader::sharedInstance().reset();
-        services::ThumbnailMaker::setSharedInstance(nullptr);
+        pictures::ImageLoader::setSharedInstance(nullptr);
+        pictures::ThumbnailMaker::setSharedInstance(nullptr);
         AppStateFixture::TearDown();
     }
 
@@ -150,8 +150,8 @@ protected:
     // start empty, so each test sees the pictures its screens ask for.
     void answerPictures(Pictures answer = Pictures::SmallPng)
     {
-        services::ImageLoader::sharedInstance().cache().clearMemory();
-        services::ImageLoader::sharedInstance().cache().clearDisk();
+        pictures::ImageLoader::sharedInstance()->cache().clearMemory();
+        pictures::ImageLoader::sharedInstance()->cache().clearDisk();
         std::optional<net::HttpResponse> reply = FakeHttpTransport::reply(404, "text/plain", "");
         if (answer == Pictures::SmallPng) {
             const auto bytes = ui::Image::filled(40, 30, ui::Color::rgb(200, 120, 60))->pngData();

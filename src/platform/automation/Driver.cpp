@@ -49,7 +49,7 @@ constexpr double kTimeChangesRecheck = 0.1;
 
 bool manualClock()
 {
-    return std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()) != nullptr;
+    return std::dynamic_pointer_cast<core::ManualClock>(core::Clock::sharedInstance()) != nullptr;
 }
 
 // The dynamic class of a view or screen, as its code names it.
@@ -443,7 +443,7 @@ void Driver::moveFinger(ui::Window& win, ui::Point from, const std::vector<ui::P
             if (started)
                 wait(kDragStepTime);
             else
-                core::Clock::current()->sleepFor(kDragStepTime);
+                core::Clock::sharedInstance()->sleepFor(kDragStepTime);
             const double f = static_cast<double>(i) / steps;
             const ui::Point to { at.x + (goal.x - at.x) * f, at.y + (goal.y - at.y) * f };
             win.sendTouch(ui::TouchPhase::Moved, to);
@@ -516,7 +516,7 @@ bool Driver::isStill() const
     auto win = window();
     if (!win)
         return true;
-    const double now = core::Clock::current()->now();
+    const double now = core::Clock::sharedInstance()->now();
     std::function<bool(const ui::View&)> still = [&](const ui::View& view) {
         if (view.isHidden())
             return true;

@@ -5,7 +5,7 @@
 
 namespace core {
 
-Application& Application::shared()
+Application& Application::sharedInstance()
 {
     static Application* application = new Application(); // lives for the whole process
     return *application;

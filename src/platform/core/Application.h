@@ -16,7 +16,7 @@ public:
     using BackgroundTaskId = std::uint64_t;
     static constexpr BackgroundTaskId kInvalidBackgroundTask = 0;
 
-    static Application& shared();
+    static Application& sharedInstance();
 
     State state() const { return m_state; }
     // Moves to `state` through the steps between, posting each step's

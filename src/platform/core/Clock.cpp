@@ -1,5 +1,7 @@
 #include "platform/core/Clock.h"
+
 #include "platform/core/RealClock.h"
+#include "platform/core/SharedSlot.h"
 
 #include <condition_variable>
 #include <mutex>
@@ -7,22 +9,21 @@
 namespace core {
 
 namespace {
-std::mutex g_clockMutex;
-std::shared_ptr<Clock> g_clock;
+SharedSlot<Clock>& sharedClock()
+{
+    static auto* slot = new SharedSlot<Clock>([] { return std::make_shared<RealClock>(); });
+    return *slot;
+}
+} // namespace
+
+std::shared_ptr<Clock> Clock::sharedInstance()
+{
+    return sharedClock().get();
 }
 
-std::shared_ptr<Clock> Clock::current()
+void Clock::setSharedInstance(std::shared_ptr<Clock> clock)
 {
-    std::lock_guard lock(g_clockMutex);
-    if (!g_clock)
-        g_clock = std::make_shared<RealClock>();
-    return g_clock;
-}
-
-void Clock::setCurrent(std::shared_ptr<Clock> clock)
-{
-    std::lock_guard lock(g_clockMutex);
-    g_clock = std::move(clock);
+    sharedClock().set(std::move(clock));
 }
 
 void Clock::sleepFor(double seconds)

@@ -30,8 +30,8 @@ public:
     // Blocks the calling (worker) thread until `seconds` of clock time passed.
     virtual void sleepFor(double seconds);
 
-    static std::shared_ptr<Clock> current();
-    static void setCurrent(std::shared_ptr<Clock> clock);
+    static std::shared_ptr<Clock> sharedInstance();
+    static void setSharedInstance(std::shared_ptr<Clock> clock);
 };
 
 } // namespace core

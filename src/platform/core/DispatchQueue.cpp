@@ -250,6 +250,7 @@ public:
                 return;
             }
             double next = deadline + state->interval;
+            // Locked by hand: the hand-offs of WeakCall.h and RunThenOnMain.h are built on the queues, not these on them.
             std::weak_ptr<State> weak = state;
             state->pending = state->clock->schedule(next, [weak, next] {
                 if (auto s = weak.lock())
@@ -318,7 +319,7 @@ void DispatchQueue::detach(std::function<void()> fn)
 std::shared_ptr<DispatchTimerSource> DispatchQueue::timerSource(double interval, std::function<void()> fn)
 {
     auto state = std::make_shared<TimerSource::State>();
-    state->clock = Clock::current();
+    state->clock = Clock::sharedInstance();
     // A zero interval would fire forever within one instant of a manual clock.
     state->interval = interval > 0.01 ? interval : 0.01;
     state->fn = std::make_shared<std::function<void()>>(std::move(fn));

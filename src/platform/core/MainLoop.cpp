@@ -60,7 +60,7 @@ void MainLoop::post(std::function<void()> fn)
 DelayedCall MainLoop::after(double seconds, std::function<void()> fn)
 {
     auto state = std::make_shared<DelayedCall::State>();
-    auto clock = Clock::current();
+    auto clock = Clock::sharedInstance();
     auto task = [state, fn = std::move(fn)] {
         if (state->cancelled || state->done)
             return;
@@ -168,7 +168,7 @@ bool MainLoop::runUntil(const std::function<bool()>& done, double realTimeoutSec
 
 void MainLoop::advance(double seconds)
 {
-    auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::current());
+    auto manual = std::dynamic_pointer_cast<ManualClock>(Clock::sharedInstance());
     if (!manual)
         return;
     double target = manual->now() + (seconds > 0 ? seconds : 0);

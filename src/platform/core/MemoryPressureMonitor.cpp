@@ -32,7 +32,7 @@ struct MemoryPressureMonitor::Shared {
         if (stopped)
             return;
         ++seen;
-        const double now = Clock::current()->now();
+        const double now = Clock::sharedInstance()->now();
         if (warned && now - lastWarning < kMinInterval) {
             SK_LOG_DEBUG("memory pressure (%s) %.1f s after the last warning: none posted", name.c_str(),
                 now - lastWarning);
@@ -42,7 +42,7 @@ struct MemoryPressureMonitor::Shared {
         lastWarning = now;
         SK_LOG_WARN("memory pressure (%s%s%s): posting the memory warning", name.c_str(), figures.empty() ? "" : ": ",
             figures.c_str());
-        Application::shared().receiveMemoryWarning();
+        Application::sharedInstance().receiveMemoryWarning();
     }
 };
 

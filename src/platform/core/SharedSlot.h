@@ -7,14 +7,23 @@
 
 namespace core {
 
-// The one shared object of a kind that tests may replace: the application
-// state, the remote-key sender, the HTTP client, the media player. get()
-// answers what set() put in, else what the default factory makes on first
-// use (kept until the next set()); without a factory it answers none. Any
-// thread: the slot is read by workers and late replies too.
+// The one shared object of a kind that tests may put another in place of:
+// the application state, the remote-key sender, the HTTP client, the clock,
+// the media player, the image loader, the thumbnail maker, the speech
+// recognizer; and the hand-offs that stand in for a default (the URL
+// opener's, the location backend, the sound player's factory, the installed
+// camera source, the web view's backend factory, the transitions' snapshot
+// source). get() answers what set() put in, else what the default factory
+// makes on first use (kept until the next set()); without a factory it
+// answers none. Any thread: the slot is read by workers and late replies too.
 //
-// A class keeps its slot in a function that never destroys it, since late
-// replies may still read it while the process ends:
+// A shared object is reached one way, sharedInstance() and
+// setSharedInstance() (the speech recognizer is put in by createUtility, its
+// design's name); a hand-off by its own setter (setHandler, setBackend,
+// setFactory, setInstalledSource, setDefaultBackendFactory,
+// setTransitionSnapshotSource), as it is a function or a source, not the
+// object itself. Each keeps its slot in a function that never destroys it,
+// since late replies may still read it while the process ends:
 //
 //     core::SharedSlot<LMQRemoteManager>& slot()
 //     {

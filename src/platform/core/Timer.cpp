@@ -15,14 +15,14 @@ Timer::Timer(double interval, bool repeats, Fire fire)
 std::shared_ptr<Timer> Timer::scheduled(double interval, bool repeats, Fire fire)
 {
     std::shared_ptr<Timer> timer(new Timer(interval, repeats, std::move(fire)));
-    timer->arm(Clock::current()->now() + timer->m_interval);
+    timer->arm(Clock::sharedInstance()->now() + timer->m_interval);
     return timer;
 }
 
 void Timer::arm(double deadline)
 {
     auto self = shared_from_this();
-    double delay = deadline - Clock::current()->now();
+    double delay = deadline - Clock::sharedInstance()->now();
     m_call = MainLoop::main().after(delay, [self, deadline] {
         if (!self->m_valid)
             return;

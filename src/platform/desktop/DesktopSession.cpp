@@ -76,7 +76,7 @@ bool DesktopSession::open(std::string* error)
     host->install();
     ui::Animation::setPlaysAnimations(true);
     services::WebView::setDefaultBackendFactory(
-        [] { return services::WebKitWebBackend::create(net::HttpClient::shared()); });
+        [] { return services::WebKitWebBackend::create(net::HttpClient::sharedInstance()); });
     SK_LOG_INFO("desktop session on %s", gdk_display_get_name(gdk_display_get_default()));
     return true;
 }

@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/ManualClock.h"
+#include "platform/core/WeakCall.h"
 #include "platform/desktop/KeyboardInput.h"
 #include "platform/desktop/NativeWidgetLayer.h"
 #include "platform/desktop/PointerInput.h"
@@ -271,15 +272,8 @@ void DesktopWindow::connect()
     g_signal_connect(m_inputMethod, "commit", G_CALLBACK(DesktopWindowSignals::commit), this);
 
     std::weak_ptr<DesktopWindow> weak = weak_from_this();
-    m_window->on_needsDisplay = [weak] {
-        auto self = weak.lock();
-        if (self)
-            self->setTicking(true);
-    };
-    ui::Animation::setTransitionSnapshotSource([weak](const ui::View& view) -> std::shared_ptr<ui::Image> {
-        auto self = weak.lock();
-        return self ? self->pictureOf(view) : nullptr;
-    });
+    m_window->on_needsDisplay = core::weakTarget(weak, [](DesktopWindow& self) { self.setTicking(true); });
+    ui::Animation::setTransitionSnapshotSource(core::weakCall(weak, &DesktopWindow::pictureOf));
     // Whatever changed before now still needs its first frame.
     m_window->displayChanged();
 }
@@ -422,7 +416,7 @@ bool DesktopWindow::requestFrame()
 {
     // The display's frames come in real time; on a manual clock (tests)
     // motion follows the clock's own steps.
-    if (!onScreen() || std::dynamic_pointer_cast<core::ManualClock>(core::Clock::current()))
+    if (!onScreen() || std::dynamic_pointer_cast<core::ManualClock>(core::Clock::sharedInstance()))
         return false;
     setTicking(true);
     return true;
@@ -468,7 +462,7 @@ void DesktopWindow::renderFrame()
             m_picture = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
         m_repainter->forget();
     }
-    const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::current()->now());
+    const auto frame = m_repainter->paint(*m_window, m_picture, m_scale, core::Clock::sharedInstance()->now());
     m_moving = frame.moving;
     if (m_natives)
         m_natives->update(*m_window, m_scale / widgetScale());

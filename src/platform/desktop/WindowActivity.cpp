@@ -100,7 +100,7 @@ void WindowActivity::windowClosed()
         return;
     m_closed = true;
     forgetWindow();
-    core::Application::shared().terminate();
+    core::Application::sharedInstance().terminate();
 }
 
 void WindowActivity::apply()
@@ -111,7 +111,7 @@ void WindowActivity::apply()
     // A minimised window is in the background whatever its focus; a shown
     // one is active while it has the focus.
     const State wanted = m_iconified ? State::Background : m_focused || m_focusLeaving ? State::Active : State::Inactive;
-    core::Application::shared().setState(wanted);
+    core::Application::sharedInstance().setState(wanted);
 }
 
 } // namespace desktop

@@ -14,8 +14,8 @@ namespace {
 
 core::SharedSlot<MediaPlayer>& sharedPlayer()
 {
-    static core::SharedSlot<MediaPlayer> slot([] { return MpvMediaPlayer::create(); });
-    return slot;
+    static auto* slot = new core::SharedSlot<MediaPlayer>([] { return MpvMediaPlayer::create(); });
+    return *slot;
 }
 
 } // namespace

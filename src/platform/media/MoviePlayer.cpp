@@ -1,33 +1,31 @@
 #include "platform/media/MoviePlayer.h"
 
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/media/MpvMoviePlayer.h"
 
 #include <nlohmann/json.hpp>
 
-#include <mutex>
-
 namespace media {
 
 namespace {
-std::mutex g_factoryMutex;
-MoviePlayer::Factory g_factory;
+// The factory tests put in place of libmpv's players; none by default.
+core::SharedSlot<const MoviePlayer::Factory>& factorySlot()
+{
+    static auto* slot = new core::SharedSlot<const MoviePlayer::Factory>();
+    return *slot;
+}
 } // namespace
 
 std::shared_ptr<MoviePlayer> MoviePlayer::create()
 {
-    Factory factory;
-    {
-        std::lock_guard lock(g_factoryMutex);
-        factory = g_factory;
-    }
-    return factory ? factory() : MpvMoviePlayer::create();
+    const auto factory = factorySlot().get();
+    return factory ? (*factory)() : MpvMoviePlayer::create();
 }
 
 void MoviePlayer::setFactory(Factory factory)
 {
-    std::lock_guard lock(g_factoryMutex);
-    g_factory = std::move(factory);
+    factorySlot().set(factory ? std::make_shared<const Factory>(std::move(factory)) : nullptr);
 }
 
 void MoviePlayer::postPlaybackDidFinish(MovieFinishReason reason)

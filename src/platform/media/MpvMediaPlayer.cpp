@@ -1,8 +1,9 @@
 #include "platform/media/MpvMediaPlayer.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "platform/media/MpvSession.h"
 #include "platform/media/MpvVideoRenderer.h"
@@ -22,15 +23,13 @@ std::shared_ptr<MpvMediaPlayer> MpvMediaPlayer::create()
     // As on the phone, a video does not play on out of sight: it pauses when
     // the application goes to the background, and the screen showing it
     // starts it again when the application is back.
-    std::weak_ptr<MpvMediaPlayer> weak = player;
     core::NotificationCenter::defaultCenter().addObserver(player.get(), core::kAppDidEnterBackground,
-        [weak](const core::Notification&) {
-            auto self = weak.lock();
-            if (!self || !self->isPlaying())
+        core::weakTarget(std::weak_ptr<MpvMediaPlayer>(player), [](MpvMediaPlayer& self) {
+            if (!self.isPlaying())
                 return;
             SK_LOG_INFO("the application is in the background: playback pauses");
-            self->pause();
-        });
+            self.pause();
+        }));
     return player;
 }
 
@@ -54,13 +53,13 @@ bool MpvMediaPlayer::ensureSession()
         return true;
     const std::weak_ptr<MpvMediaPlayer> weak = weak_from_this();
     MpvSession::Events events;
-    events.on_loaded = MpvSession::relay(weak, &MpvMediaPlayer::streamLoaded);
-    events.on_failed = MpvSession::relay(weak, &MpvMediaPlayer::streamFailed);
-    events.on_ended = MpvSession::relay(weak, &MpvMediaPlayer::streamEnded);
-    events.on_buffering = MpvSession::relay(weak, &MpvMediaPlayer::buffering);
-    events.on_bufferingProgress = MpvSession::relay(weak, &MpvMediaPlayer::bufferingProgress);
-    events.on_downloadSpeed = MpvSession::relay(weak, &MpvMediaPlayer::downloadSpeed);
-    events.on_seekDone = MpvSession::relay(weak, &MpvMediaPlayer::seekDone);
+    events.on_loaded = core::weakCall(weak, &MpvMediaPlayer::streamLoaded);
+    events.on_failed = core::weakCall(weak, &MpvMediaPlayer::streamFailed);
+    events.on_ended = core::weakCall(weak, &MpvMediaPlayer::streamEnded);
+    events.on_buffering = core::weakCall(weak, &MpvMediaPlayer::buffering);
+    events.on_bufferingProgress = core::weakCall(weak, &MpvMediaPlayer::bufferingProgress);
+    events.on_downloadSpeed = core::weakCall(weak, &MpvMediaPlayer::downloadSpeed);
+    events.on_seekDone = core::weakCall(weak, &MpvMediaPlayer::seekDone);
     events.on_videoSize = [slot = m_videoView->frameSlot()](int width, int height) {
         slot->setVideoSize({ width, height });
     };
@@ -68,7 +67,7 @@ bool MpvMediaPlayer::ensureSession()
     if (!session)
         return false;
     auto renderer = MpvVideoRenderer::create(session, m_videoView->frameSlot(),
-                                             MpvSession::relay(weak, &MpvMediaPlayer::firstFrame));
+                                             core::weakCall(weak, &MpvMediaPlayer::firstFrame));
     if (!renderer) {
         session->close();
         return false;
@@ -94,9 +93,8 @@ void MpvMediaPlayer::attach(const std::shared_ptr<ui::View>& host, const std::we
     // Starting the core now saves that time on the first prepare; a core that
     // does not start is reported then.
     ensureSession();
-    core::MainLoop::main().post([weak = weak_from_this()] {
-        if (auto self = weak.lock())
-            self->report([&](MediaPlayerDelegate& d) { d.mediaPlayerSetupManagerPreference(*self); });
+    core::postToOwner(weak_from_this(), [](MpvMediaPlayer& self) {
+        self.report([&](MediaPlayerDelegate& d) { d.mediaPlayerSetupManagerPreference(self); });
     });
 }
 
@@ -168,10 +166,7 @@ void MpvMediaPlayer::prepareAsync()
         return;
     }
     m_state = State::Preparing;
-    core::MainLoop::main().post([weak = weak_from_this(), generation = m_generation] {
-        if (auto self = weak.lock())
-            self->openStream(generation);
-    });
+    core::postToOwner(weak_from_this(), [generation = m_generation](MpvMediaPlayer& self) { self.openStream(generation); });
 }
 
 void MpvMediaPlayer::openStream(std::uint64_t generation)
@@ -287,13 +282,12 @@ void MpvMediaPlayer::fail(core::Error error)
 
 void MpvMediaPlayer::postFailure(std::int64_t code, std::string description)
 {
-    core::MainLoop::main().post([weak = weak_from_this(), generation = m_generation, code,
-                                 description = std::move(description)] {
-        auto self = weak.lock();
-        if (!self || generation != self->m_generation || self->m_state != State::Failed)
-            return;
-        self->fail({ kMediaErrorDomain, code, std::nullopt, std::nullopt, description });
-    });
+    core::postToOwner(weak_from_this(),
+        [generation = m_generation, code, description = std::move(description)](MpvMediaPlayer& self) {
+            if (generation != self.m_generation || self.m_state != State::Failed)
+                return;
+            self.fail({ kMediaErrorDomain, code, std::nullopt, std::nullopt, description });
+        });
 }
 
 void MpvMediaPlayer::streamLoaded()

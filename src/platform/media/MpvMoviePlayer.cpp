@@ -1,7 +1,8 @@
 #include "platform/media/MpvMoviePlayer.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/media/MpvSession.h"
 #include "platform/media/StreamAddress.h"
 
@@ -24,9 +25,9 @@ bool MpvMoviePlayer::ensureSession()
         return true;
     const std::weak_ptr<MpvMoviePlayer> weak = weak_from_this();
     MpvSession::Events events;
-    events.on_loaded = MpvSession::relay(weak, &MpvMoviePlayer::streamLoaded);
-    events.on_failed = MpvSession::relay(weak, &MpvMoviePlayer::streamFailed);
-    events.on_ended = MpvSession::relay(weak, &MpvMoviePlayer::streamEnded);
+    events.on_loaded = core::weakCall(weak, &MpvMoviePlayer::streamLoaded);
+    events.on_failed = core::weakCall(weak, &MpvMoviePlayer::streamFailed);
+    events.on_ended = core::weakCall(weak, &MpvMoviePlayer::streamEnded);
     m_session = MpvSession::open(false, std::move(events));
     return m_session != nullptr;
 }
@@ -129,10 +130,9 @@ void MpvMoviePlayer::finish(MovieFinishReason reason)
 
 void MpvMoviePlayer::finishLater(MovieFinishReason reason)
 {
-    core::MainLoop::main().post([weak = weak_from_this(), generation = m_generation, reason] {
-        auto self = weak.lock();
-        if (self && self->m_generation == generation)
-            self->postPlaybackDidFinish(reason);
+    core::postToOwner(weak_from_this(), [generation = m_generation, reason](MpvMoviePlayer& self) {
+        if (self.m_generation == generation)
+            self.postPlaybackDidFinish(reason);
     });
 }
 

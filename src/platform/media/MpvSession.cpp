@@ -106,6 +106,7 @@ struct MpvSession::Wakeup : std::enable_shared_from_this<MpvSession::Wakeup> {
         auto* self = static_cast<Wakeup*>(context);
         if (self->posted.exchange(true))
             return;
+        // Not through postToOwner: the flag is cleared whether or not the session is still there.
         core::MainLoop::main().post([keep = self->shared_from_this()] {
             keep->posted = false;
             if (auto owner = keep->session.lock())

@@ -37,17 +37,6 @@ public:
         std::int64_t readAheadBytes { 0 };      // 0: the engine's default
     };
 
-    // A handler that calls `method` of `owner` with the event's arguments,
-    // as long as the owner lives.
-    template <typename Owner, typename... Args>
-    static std::function<void(Args...)> relay(const std::weak_ptr<Owner>& owner, void (Owner::*method)(Args...))
-    {
-        return [owner, method](Args... args) {
-            if (auto self = owner.lock())
-                ((*self).*method)(args...);
-        };
-    }
-
     // A started core; none (logged) when libmpv cannot start. `video` false
     // decodes no picture (an audio player).
     static std::shared_ptr<MpvSession> open(bool video, Events events);

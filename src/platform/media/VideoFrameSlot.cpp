@@ -48,7 +48,7 @@ void VideoFrameSlot::requestRepaint()
     if (target.expired() || m_repaintPending->exchange(true))
         return;
     core::MainLoop::main().post([pending = m_repaintPending, target = std::move(target)] {
-        // Cleared first: a frame published from here on asks again.
+        // Cleared first, view or not (so not through postToOwner): a frame published from here on asks again.
         pending->store(false);
         if (auto view = target.lock())
             view->setNeedsDisplay();

@@ -13,8 +13,8 @@ std::atomic<HttpTransferId> g_nextId { 1 };
 
 core::SharedSlot<HttpClient>& sharedClient()
 {
-    static core::SharedSlot<HttpClient> slot([] { return std::make_shared<HttpClient>(std::make_shared<CurlTransport>()); });
-    return slot;
+    static auto* slot = new core::SharedSlot<HttpClient>([] { return std::make_shared<HttpClient>(std::make_shared<CurlTransport>()); });
+    return *slot;
 }
 
 } // namespace
@@ -24,12 +24,12 @@ HttpClient::HttpClient(std::shared_ptr<HttpTransport> transport)
 {
 }
 
-std::shared_ptr<HttpClient> HttpClient::shared()
+std::shared_ptr<HttpClient> HttpClient::sharedInstance()
 {
     return sharedClient().get();
 }
 
-void HttpClient::setShared(std::shared_ptr<HttpClient> client)
+void HttpClient::setSharedInstance(std::shared_ptr<HttpClient> client)
 {
     sharedClient().set(std::move(client));
 }

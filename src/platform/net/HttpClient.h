@@ -16,9 +16,9 @@ public:
     explicit HttpClient(std::shared_ptr<HttpTransport> transport);
 
     // The process's client (libcurl) unless tests put another in its place.
-    static std::shared_ptr<HttpClient> shared();
+    static std::shared_ptr<HttpClient> sharedInstance();
     // nullptr goes back to the real client.
-    static void setShared(std::shared_ptr<HttpClient> client);
+    static void setSharedInstance(std::shared_ptr<HttpClient> client);
 
     // Starts at once; any thread. The task keeps `completion` (and so what it
     // captures) alive until it has run.

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/WeakCall.h"
 
 #include <nlohmann/json.hpp>
 
@@ -48,7 +49,7 @@ void HttpTask::armTimeout()
 {
     if (m_request.timeout <= 0 && m_request.overallTimeout <= 0)
         return;
-    auto clock = core::Clock::current();
+    auto clock = core::Clock::sharedInstance();
     std::lock_guard lock(m_mutex);
     if (m_finished)
         return;
@@ -57,22 +58,15 @@ void HttpTask::armTimeout()
     if (m_request.timeout > 0)
         scheduleIdleCheck(*clock, m_lastActivity + m_request.timeout);
     if (m_request.overallTimeout > 0) {
-        std::weak_ptr<HttpTask> weak = shared_from_this();
-        m_overallTimer = clock->schedule(m_lastActivity + m_request.overallTimeout, [weak] {
-            if (auto self = weak.lock())
-                self->timeOut();
-        });
+        m_overallTimer = clock->schedule(m_lastActivity + m_request.overallTimeout,
+            core::weakTarget(weak_from_this(), &HttpTask::timeOut));
     }
 }
 
 void HttpTask::scheduleIdleCheck(core::Clock& clock, double deadline)
 {
     // Weak both ways: a clock and a task must not keep each other alive.
-    std::weak_ptr<HttpTask> weak = shared_from_this();
-    m_timer = clock.schedule(deadline, [weak] {
-        if (auto self = weak.lock())
-            self->checkIdle();
-    });
+    m_timer = clock.schedule(deadline, core::weakTarget(weak_from_this(), &HttpTask::checkIdle));
 }
 
 void HttpTask::checkIdle()

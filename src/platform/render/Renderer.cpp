@@ -464,7 +464,7 @@ double effectiveScale(double scale)
 void Renderer::paint(ui::View& root, cairo_t* context)
 {
     if (ui::Animation::playsAnimations()) {
-        paintFrame(root, context, core::Clock::current()->now());
+        paintFrame(root, context, core::Clock::sharedInstance()->now());
         return;
     }
     root.layoutIfNeeded();

@@ -1,27 +1,27 @@
 #include "platform/services/Camera.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/services/ImageFolderFrameSource.h"
 #include "platform/services/V4L2FrameSource.h"
-
-#include <mutex>
 
 namespace services {
 
 namespace {
 
-std::mutex g_mutex;
-std::shared_ptr<CameraFrameSource> g_installed;
+// The source tests and demos install; none by default.
+core::SharedSlot<CameraFrameSource>& installedSource()
+{
+    static auto* slot = new core::SharedSlot<CameraFrameSource>();
+    return *slot;
+}
 
 } // namespace
 
 std::shared_ptr<CameraFrameSource> Camera::defaultSource()
 {
-    {
-        std::lock_guard lock(g_mutex);
-        if (g_installed)
-            return g_installed;
-    }
+    if (auto installed = installedSource().get())
+        return installed;
     const core::Config& config = core::Config::current();
     if (!config.cameraFrames.empty())
         return std::make_shared<ImageFolderFrameSource>(config.cameraFrames);
@@ -36,8 +36,7 @@ std::shared_ptr<CameraFrameSource> Camera::defaultSource()
 
 void Camera::setInstalledSource(std::shared_ptr<CameraFrameSource> source)
 {
-    std::lock_guard lock(g_mutex);
-    g_installed = std::move(source);
+    installedSource().set(std::move(source));
 }
 
 } // namespace services

@@ -22,8 +22,8 @@ using Handler = std::function<void(const std::string&)>;
 // The hand-off tests put in place of the desktop opener; none by default.
 core::SharedSlot<const Handler>& handlerSlot()
 {
-    static core::SharedSlot<const Handler> slot;
-    return slot;
+    static auto* slot = new core::SharedSlot<const Handler>();
+    return *slot;
 }
 
 bool startsWithNoCase(const std::string& text, const char* prefix)

@@ -2,12 +2,12 @@
 
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
 
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
-#include <mutex>
 #include <string>
 
 namespace services {
@@ -16,8 +16,12 @@ namespace {
 
 std::atomic<bool> g_enabled { true };
 std::atomic<LocationAuthorization> g_authorization { LocationAuthorization::Authorized };
-std::mutex g_backendMutex;
-LocationManager::Backend g_backend;
+// The backend tests put in place of the default one; none by default.
+core::SharedSlot<const LocationManager::Backend>& backendSlot()
+{
+    static auto* slot = new core::SharedSlot<const LocationManager::Backend>();
+    return *slot;
+}
 
 // The number in degrees between `from` and `to`; none when there
 // is anything else or it is out of [-limit, limit].
@@ -74,13 +78,8 @@ void LocationManager::startUpdatingLocation()
         deliverFailure(kLocationErrorDenied);
         return;
     }
-    Backend backend;
-    {
-        std::lock_guard lock(g_backendMutex);
-        backend = g_backend;
-    }
-    if (backend)
-        backend(*this);
+    if (auto backend = backendSlot().get())
+        (*backend)(*this);
     else
         defaultBackend(*this);
 }
@@ -94,25 +93,19 @@ void LocationManager::deliverLocations(const std::vector<Location>& locations)
 {
     if (locations.empty())
         return;
-    std::weak_ptr<LocationManager> weak = weak_from_this();
-    core::MainLoop::main().post([weak, locations] {
-        auto self = weak.lock();
-        if (!self || !self->m_updating)
+    core::postToOwner(weak_from_this(), [locations](LocationManager& self) {
+        if (!self.m_updating)
             return;
-        if (auto delegate = self->m_delegate.lock())
-            delegate->locationManagerDidUpdateLocations(*self, locations);
+        if (auto delegate = self.m_delegate.lock())
+            delegate->locationManagerDidUpdateLocations(self, locations);
     });
 }
 
 void LocationManager::deliverFailure(int code)
 {
-    std::weak_ptr<LocationManager> weak = weak_from_this();
-    core::MainLoop::main().post([weak, code] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        if (auto delegate = self->m_delegate.lock())
-            delegate->locationManagerDidFail(*self, code);
+    core::postToOwner(weak_from_this(), [code](LocationManager& self) {
+        if (auto delegate = self.m_delegate.lock())
+            delegate->locationManagerDidFail(self, code);
     });
 }
 
@@ -138,8 +131,7 @@ void LocationManager::setAuthorizationStatus(LocationAuthorization status)
 
 void LocationManager::setBackend(Backend backend)
 {
-    std::lock_guard lock(g_backendMutex);
-    g_backend = std::move(backend);
+    backendSlot().set(backend ? std::make_shared<const Backend>(std::move(backend)) : nullptr);
 }
 
 } // namespace services

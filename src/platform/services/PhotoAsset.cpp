@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/net/PercentEncoding.h"
+#include "platform/pictures/DecodeTarget.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Screen.h"
 
@@ -115,14 +116,12 @@ std::shared_ptr<ui::Image> PhotoAsset::thumbnail() const
     // Decoded no larger than the square needs: a large photo is never held whole.
     std::string failure;
     auto file = open(&failure);
-    auto image = file ? ui::Image::fromFile(*file, 1, { static_cast<double>(side), static_cast<double>(side) }, &failure)
-                      : nullptr;
-    if (!image) {
+    auto square = file ? pictures::DecodeTarget { side, side }.decodeCropped(*file, &failure) : nullptr;
+    if (!square) {
         SK_LOG_WARN("photo %s has no thumbnail: %s", fileName().c_str(), failure.c_str());
         return nullptr;
     }
-    auto square = image->coverCropped(side, side);
-    return square ? square->withScale(scale) : nullptr;
+    return square->withScale(scale);
 }
 
 } // namespace services

@@ -3,10 +3,10 @@
 #include "platform/core/Config.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/pictures/decode/Decoder.h"
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoList.h"
-#include "platform/ui/Image.h"
 
 #include <algorithm>
 #include <array>
@@ -62,7 +62,7 @@ std::optional<Probe> probePicture(int folder, const char* name, bool follow)
                 break;
             got += static_cast<std::size_t>(n);
         }
-        if (auto kind = ui::Image::kindOf(std::string_view(head.data(), got))) {
+        if (auto kind = pictures::Decoder::kindOf(std::string_view(head.data(), got))) {
             found = Probe { *kind, static_cast<std::int64_t>(st.st_size),
                 static_cast<double>(st.st_mtim.tv_sec) + static_cast<double>(st.st_mtim.tv_nsec) / 1e9 };
         }

@@ -3,7 +3,8 @@
 #include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/WeakCall.h"
 #include "platform/services/CameraFrameSource.h"
 
 #include <zbar.h>
@@ -137,24 +138,17 @@ void QRCodeReader::stop()
 
 void QRCodeReader::scheduleScan(std::uint64_t generation, double delay)
 {
-    std::weak_ptr<QRCodeReader> weakSelf = weak_from_this();
-    auto scan = [weakSelf, generation] {
-        if (auto self = weakSelf.lock())
-            self->scanOnce(generation);
-    };
+    auto scan = core::weakTarget(weak_from_this(), [generation](QRCodeReader& self) { self.scanOnce(generation); });
     if (delay <= 0) {
         m_queue->async(scan);
         return;
     }
     // The next picture is asked for one interval after this one was read, so
     // a slow decoder never piles pictures up.
-    std::weak_ptr<core::DispatchQueue> weakQueue = m_queue;
     std::lock_guard lock(m_mutex);
-    m_clock = core::Clock::current();
-    m_pendingScan = m_clock->schedule(m_clock->now() + delay, [weakQueue, scan] {
-        if (auto queue = weakQueue.lock())
-            queue->async(scan);
-    });
+    m_clock = core::Clock::sharedInstance();
+    m_pendingScan = m_clock->schedule(m_clock->now() + delay,
+        core::weakTarget(std::weak_ptr<core::DispatchQueue>(m_queue), [scan](core::DispatchQueue& queue) { queue.async(scan); }));
 }
 
 void QRCodeReader::scanOnce(std::uint64_t generation)
@@ -165,28 +159,22 @@ void QRCodeReader::scanOnce(std::uint64_t generation)
     if (auto frame = m_source->nextFrame(); frame && frame->isValid()) {
         read = true;
         if (m_wantsFrames && !m_framePending.exchange(true)) {
-            std::weak_ptr<QRCodeReader> weakSelf = weak_from_this();
-            core::MainLoop::main().post([weakSelf, generation, shown = std::make_shared<CameraFrame>(*frame)] {
-                auto self = weakSelf.lock();
-                if (!self)
+            core::postToOwner(weak_from_this(), [generation, shown = std::make_shared<CameraFrame>(*frame)](QRCodeReader& self) {
+                self.m_framePending = false;
+                if (!self.m_running || generation != self.m_generation)
                     return;
-                self->m_framePending = false;
-                if (!self->m_running || generation != self->m_generation)
-                    return;
-                FrameHandler handler = self->m_frameHandler;
+                FrameHandler handler = self.m_frameHandler;
                 if (handler)
                     handler(*shown);
             });
         }
         std::vector<QRSymbol> symbols = scan(*frame);
         if (!symbols.empty()) {
-            std::weak_ptr<QRCodeReader> weakSelf = weak_from_this();
-            core::MainLoop::main().post([weakSelf, generation, symbols = std::move(symbols)] {
-                auto self = weakSelf.lock();
-                if (!self || !self->m_running || generation != self->m_generation)
+            core::postToOwner(weak_from_this(), [generation, symbols = std::move(symbols)](QRCodeReader& self) {
+                if (!self.m_running || generation != self.m_generation)
                     return;
                 // A copy: the handler may stop the reader or replace itself.
-                SymbolsHandler handler = self->m_handler;
+                SymbolsHandler handler = self.m_handler;
                 if (handler)
                     handler(symbols);
             });

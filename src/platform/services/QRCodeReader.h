@@ -26,7 +26,7 @@ struct CameraFrame;
 // that held any to the symbols handler on the main loop.
 //
 //   auto reader = services::QRCodeReader::create(services::Camera::defaultSource());
-//   reader->setSymbolsHandler([weak](const std::vector<services::QRSymbol>& symbols) { ... });
+//   reader->setSymbolsHandler(core::weakCall(weakSelf(this), &Scanner::symbolsRead));
 //   if (!reader->start()) ... // no camera, or access refused
 //
 // A reader made without a source (no camera) never starts.

@@ -35,10 +35,10 @@ const Platform* platformNamed(const std::string& name)
 
 } // namespace
 
-SocialShare& SocialShare::shared()
+SocialShare& SocialShare::sharedInstance()
 {
-    static SocialShare instance;
-    return instance;
+    static auto* instance = new SocialShare(); // lives for the whole process
+    return *instance;
 }
 
 void SocialShare::setAppKey(std::string key)

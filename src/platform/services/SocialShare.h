@@ -35,7 +35,7 @@ public:
     static constexpr const char* kPlatformEmail = "email";
     static constexpr const char* kPlatformSms = "sms";
 
-    static SocialShare& shared();
+    static SocialShare& sharedInstance();
 
     void setAppKey(std::string key);
     void setSupportedOrientations(unsigned mask);

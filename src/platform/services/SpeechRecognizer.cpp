@@ -2,8 +2,9 @@
 
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/services/DictationResult.h"
 #include "platform/services/PocketSphinxEngine.h"
 #include "platform/services/SpeechAudioRecord.h"
@@ -14,16 +15,19 @@
 
 #include <charconv>
 #include <optional>
-#include <utility>
-#include <mutex>
 #include <sstream>
+#include <utility>
 
 namespace services {
 
 namespace {
 
-std::mutex g_sharedMutex;
-std::shared_ptr<SpeechRecognizer> g_shared;
+// Empty until createUtility fills it.
+core::SharedSlot<SpeechRecognizer>& sharedRecognizer()
+{
+    static auto* slot = new core::SharedSlot<SpeechRecognizer>();
+    return *slot;
+}
 
 std::string trimmed(const std::string& text)
 {
@@ -71,11 +75,8 @@ std::shared_ptr<SpeechRecognizer> SpeechRecognizer::createUtility(const std::str
     }
     SK_LOG_INFO("speech: recognizer ready, app id %s, time-out %.1f s", made->hasAppId() ? "set" : "unset",
         made->m_startupTimeout);
-    std::shared_ptr<SpeechRecognizer> previous;
-    {
-        std::lock_guard lock(g_sharedMutex);
-        previous = std::exchange(g_shared, made);
-    }
+    auto previous = sharedRecognizer().current();
+    sharedRecognizer().set(made);
     if (previous)
         previous->cancel();
     return made;
@@ -83,8 +84,7 @@ std::shared_ptr<SpeechRecognizer> SpeechRecognizer::createUtility(const std::str
 
 std::shared_ptr<SpeechRecognizer> SpeechRecognizer::sharedInstance()
 {
-    std::lock_guard lock(g_sharedMutex);
-    return g_shared;
+    return sharedRecognizer().get();
 }
 
 SpeechRecognizer::SpeechRecognizer(std::shared_ptr<SpeechEngine> engine)
@@ -158,12 +158,9 @@ bool SpeechRecognizer::startListening()
     }
     const std::uint64_t dictation = ++m_dictation;
     m_resultSerial = 0;
-    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
-    auto sink = [weak, dictation](SpeechEvent event) {
-        core::MainLoop::main().post([weak, dictation, event = std::move(event)] {
-            if (auto self = weak.lock())
-                self->deliver(dictation, event);
-        });
+    // The engine's events come on its own thread: each goes to the main loop.
+    auto sink = [weak = weak_from_this(), dictation](SpeechEvent event) {
+        core::postToOwner(weak, [dictation, event = std::move(event)](SpeechRecognizer& self) { self.deliver(dictation, event); });
     };
     if (!m_engine->start(session(), std::move(sink))) {
         SK_LOG_WARN("speech: the engine did not start");
@@ -178,15 +175,13 @@ void SpeechRecognizer::armTimeout()
 {
     const int limitMs = numberParameter("timeout", 0);
     const double limit = limitMs > 0 ? limitMs / 1000.0 : m_startupTimeout;
-    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
     const std::uint64_t dictation = m_dictation;
     m_timeout.cancel();
-    m_timeout = core::MainLoop::main().after(limit, [weak, dictation] {
-        auto self = weak.lock();
-        if (!self || self->m_dictation != dictation || !self->m_listening)
+    m_timeout = core::postToOwnerAfter(weak_from_this(), limit, [dictation](SpeechRecognizer& self) {
+        if (self.m_dictation != dictation || !self.m_listening)
             return;
-        self->m_engine->cancel();
-        self->finish(kSpeechErrorTimedOut, "the dictation took too long");
+        self.m_engine->cancel();
+        self.finish(kSpeechErrorTimedOut, "the dictation took too long");
     });
 }
 
@@ -203,12 +198,8 @@ void SpeechRecognizer::cancel()
     m_listening = false;
     m_timeout.cancel();
     m_engine->cancel();
-    std::weak_ptr<SpeechRecognizer> weak = weak_from_this();
     const std::uint64_t dictation = m_dictation;
-    core::MainLoop::main().post([weak, dictation] {
-        if (auto self = weak.lock())
-            self->reportCancel(dictation);
-    });
+    core::postToOwner(weak_from_this(), [dictation](SpeechRecognizer& self) { self.reportCancel(dictation); });
 }
 
 void SpeechRecognizer::reportCancel(std::uint64_t dictation)

@@ -36,7 +36,7 @@ class SpeechRecognizer : public std::enable_shared_from_this<SpeechRecognizer> {
 public:
     // Creates the shared recognizer, replacing (and cancelling) an earlier
     // one. Without an engine it recognises with pocketsphinx from the
-    // microphone.
+    // microphone. (The design's name for this slot's setter.)
     static std::shared_ptr<SpeechRecognizer> createUtility(const std::string& parameters,
         std::shared_ptr<SpeechEngine> engine = nullptr);
     // The recognizer made by createUtility; none before.

@@ -17,8 +17,8 @@ struct State {
 
 State& state()
 {
-    static State instance;
-    return instance;
+    static auto* instance = new State(); // lives for the whole process
+    return *instance;
 }
 
 } // namespace

@@ -77,10 +77,10 @@ private:
 
 } // namespace
 
-SystemVolume& SystemVolume::shared()
+SystemVolume& SystemVolume::sharedInstance()
 {
-    static SystemVolume instance;
-    return instance;
+    static auto* instance = new SystemVolume(); // lives for the whole process
+    return *instance;
 }
 
 bool SystemVolume::hasMixer()

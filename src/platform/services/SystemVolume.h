@@ -11,7 +11,7 @@ namespace services {
 // at full volume, so what is set reads back.
 class SystemVolume {
 public:
-    static SystemVolume& shared();
+    static SystemVolume& sharedInstance();
 
     // True when the machine has a playback volume control.
     bool hasMixer();

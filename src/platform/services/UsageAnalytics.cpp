@@ -4,10 +4,10 @@
 
 namespace services {
 
-UsageAnalytics& UsageAnalytics::shared()
+UsageAnalytics& UsageAnalytics::sharedInstance()
 {
-    static UsageAnalytics instance;
-    return instance;
+    static auto* instance = new UsageAnalytics(); // lives for the whole process
+    return *instance;
 }
 
 void UsageAnalytics::start(std::string appKey, int reportPolicy, std::string channel)

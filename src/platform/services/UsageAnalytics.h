@@ -9,7 +9,7 @@ namespace services {
 // and with what policy and channel; it sends nothing. The key is never logged.
 class UsageAnalytics {
 public:
-    static UsageAnalytics& shared();
+    static UsageAnalytics& sharedInstance();
 
     void start(std::string appKey, int reportPolicy, std::string channel);
 

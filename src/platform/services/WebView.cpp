@@ -1,5 +1,7 @@
 #include "platform/services/WebView.h"
 
+#include "platform/core/SharedSlot.h"
+#include "platform/core/WeakCall.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/HeadlessWebBackend.h"
 #include "platform/services/WebBackend.h"
@@ -10,25 +12,28 @@ namespace services {
 
 namespace {
 
-WebView::BackendFactory& defaultFactory()
+// The window's backend factory (WebKitGTK); none: the headless backend.
+core::SharedSlot<const WebView::BackendFactory>& defaultFactory()
 {
-    static auto* factory = new WebView::BackendFactory();
-    return *factory;
+    static auto* slot = new core::SharedSlot<const WebView::BackendFactory>();
+    return *slot;
 }
 
 } // namespace
 
 void WebView::setDefaultBackendFactory(BackendFactory factory)
 {
-    defaultFactory() = std::move(factory);
+    defaultFactory().set(factory ? std::make_shared<const BackendFactory>(std::move(factory)) : nullptr);
 }
 
 std::shared_ptr<WebView> WebView::create(const ui::Rect& frame, std::shared_ptr<WebBackend> backend)
 {
-    if (!backend && defaultFactory())
-        backend = defaultFactory()();
+    if (!backend) {
+        if (const auto factory = defaultFactory().get())
+            backend = (*factory)();
+    }
     if (!backend)
-        backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::shared());
+        backend = std::make_shared<HeadlessWebBackend>(net::HttpClient::sharedInstance());
     return adopt(new WebView(frame, std::move(backend)));
 }
 
@@ -58,30 +63,25 @@ void WebView::didCreate()
         return;
     const auto weak = weakSelf(this);
     WebBackend::Events events;
-    events.shouldStartLoad = [weak](const WebRequest& request, WebNavigationType type) {
-        auto view = weak.lock();
-        if (!view)
+    // A page gone meanwhile answers no to a load.
+    events.shouldStartLoad = core::weakCall(weak, [](WebView& view, const WebRequest& request, WebNavigationType type) {
+        if (!view.askDelegate(request, type))
             return false;
-        if (!view->askDelegate(request, type))
-            return false;
-        view->m_request = request;
+        view.m_request = request;
         return true;
-    };
-    events.didStartLoad = [weak] {
-        auto view = weak.lock();
-        if (auto delegate = view ? view->delegate() : nullptr)
-            delegate->webViewDidStartLoad(*view);
-    };
-    events.didFinishLoad = [weak] {
-        auto view = weak.lock();
-        if (auto delegate = view ? view->delegate() : nullptr)
-            delegate->webViewDidFinishLoad(*view);
-    };
-    events.didFailLoad = [weak](const core::Error& error) {
-        auto view = weak.lock();
-        if (auto delegate = view ? view->delegate() : nullptr)
-            delegate->webViewDidFailLoad(*view, error);
-    };
+    });
+    events.didStartLoad = core::weakTarget(weak, [](WebView& view) {
+        if (auto delegate = view.delegate())
+            delegate->webViewDidStartLoad(view);
+    });
+    events.didFinishLoad = core::weakTarget(weak, [](WebView& view) {
+        if (auto delegate = view.delegate())
+            delegate->webViewDidFinishLoad(view);
+    });
+    events.didFailLoad = core::weakCall(weak, [](WebView& view, const core::Error& error) {
+        if (auto delegate = view.delegate())
+            delegate->webViewDidFailLoad(view, error);
+    });
     m_backend->setEvents(std::move(events));
     m_backend->attachContent(m_scrollView);
 }
@@ -127,11 +127,11 @@ void WebView::evaluateJavaScriptAsync(const std::string& script, std::function<v
             completion({});
         return;
     }
-    std::weak_ptr<ui::View> weak = sharedView();
-    m_backend->evaluateJavaScriptAsync(script, [weak, completion = std::move(completion)](const std::string& result) {
-        if (!weak.expired() && completion)
-            completion(result);
-    });
+    m_backend->evaluateJavaScriptAsync(script, core::weakCall(weakSelf(this),
+        [completion = std::move(completion)](WebView&, const std::string& result) {
+            if (completion)
+                completion(result);
+        }));
 }
 
 _GtkWidget* WebView::nativeWidget() const

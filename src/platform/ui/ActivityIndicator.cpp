@@ -77,7 +77,7 @@ void ActivityIndicator::draw(Canvas& canvas, const Rect& rect)
         return;
     constexpr int kSpokes = 12;
     // One turn a second while animating; a fixed phase otherwise.
-    const int lead = m_animating ? static_cast<int>(std::fmod(core::Clock::current()->now(), 1.0) * kSpokes) : 0;
+    const int lead = m_animating ? static_cast<int>(std::fmod(core::Clock::sharedInstance()->now(), 1.0) * kSpokes) : 0;
     const double width = std::max(1.5, radius / 5);
     for (int i = 0; i < kSpokes; ++i) {
         const double angle = 2 * M_PI * i / kSpokes - M_PI / 2;

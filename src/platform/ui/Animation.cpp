@@ -2,6 +2,8 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
+#include "platform/core/SharedSlot.h"
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
@@ -44,10 +46,13 @@ struct Markers {
 
 bool g_playsAnimations = false;
 
-std::function<std::shared_ptr<Image>(const View&)>& snapshotSource()
+using SnapshotSource = std::function<std::shared_ptr<Image>(const View&)>;
+
+// What shows a view as it is drawn (the desktop window's); none headless.
+core::SharedSlot<const SnapshotSource>& snapshotSource()
 {
-    static auto* source = new std::function<std::shared_ptr<Image>(const View&)>();
-    return *source;
+    static auto* slot = new core::SharedSlot<const SnapshotSource>();
+    return *slot;
 }
 
 // Keyed by address; an entry whose view has died is stale, whatever now
@@ -141,7 +146,7 @@ std::optional<T> tweenAt(std::optional<Tween<T>>& tween, const T& model, double 
     if (!tween)
         return std::nullopt;
     const double end = tween->start + tween->duration;
-    if (!(tween->to == model) || core::Clock::current()->now() >= end) {
+    if (!(tween->to == model) || core::Clock::sharedInstance()->now() >= end) {
         tween.reset();
         return std::nullopt;
     }
@@ -222,11 +227,11 @@ void Animation::animate(double duration, double delay, const std::function<void(
     std::vector<Before> before;
     const auto window = g_playsAnimations && duration > 0 ? Window::keyWindow() : nullptr;
     if (window)
-        collect(window, core::Clock::current()->now(), before);
+        collect(window, core::Clock::sharedInstance()->now(), before);
     if (changes)
         changes();
     if (window)
-        recordChanges(before, core::Clock::current()->now() + delay, duration);
+        recordChanges(before, core::Clock::sharedInstance()->now() + delay, duration);
     if (!completion)
         return;
     core::MainLoop::main().after(duration + delay, [completion = std::move(completion)] { completion(true); });
@@ -238,7 +243,7 @@ void Animation::startRotation(const std::shared_ptr<View>& view, double secondsP
         return;
     auto& m = entry(view);
     if (!m.rotation)
-        m.rotationStart = core::Clock::current()->now();
+        m.rotationStart = core::Clock::sharedInstance()->now();
     m.rotation = secondsPerTurn;
     view->setNeedsDisplay();
 }
@@ -267,11 +272,11 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
         return;
     // The picture to start from is what shows now, before anything else changes.
     std::shared_ptr<Image> from;
-    if (g_playsAnimations && snapshotSource())
-        from = snapshotSource()(*view);
+    if (const auto source = g_playsAnimations ? snapshotSource().get() : nullptr)
+        from = (*source)(*view);
     auto& m = entry(view);
     m.transition = transition;
-    m.transitionStart = core::Clock::current()->now();
+    m.transitionStart = core::Clock::sharedInstance()->now();
     m.transitionFrom = std::move(from);
     view->setNeedsDisplay();
     // Ids are global, so a dropped and re-made entry never matches an old timer.
@@ -281,18 +286,14 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
     if (!transition.removedOnCompletion)
         return;
     const View* key = view.get();
-    std::weak_ptr<View> weak = view;
-    core::MainLoop::main().after(transition.playTime(), [key, weak, id] {
-        auto shared = weak.lock();
-        if (!shared)
-            return;
+    core::postToOwnerAfter(std::weak_ptr<View>(view), transition.playTime(), [key, id](View& shown) {
         auto* entry = find(key);
         if (!entry || entry->transitionId != id)
             return;
         entry->transition.reset();
         entry->transitionFrom.reset();
         dropIfEmpty(key);
-        shared->setNeedsDisplay();
+        shown.setNeedsDisplay();
     });
 }
 
@@ -336,7 +337,7 @@ bool Animation::playsAnimations()
 
 void Animation::setTransitionSnapshotSource(std::function<std::shared_ptr<Image>(const View&)> source)
 {
-    snapshotSource() = std::move(source);
+    snapshotSource().set(source ? std::make_shared<const SnapshotSource>(std::move(source)) : nullptr);
 }
 
 Animation::Presentation Animation::presentation(const View& view, double t)

@@ -1,5 +1,6 @@
 #include "platform/ui/ChoiceOverlay.h"
 
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Window.h"
 
@@ -39,10 +40,8 @@ void ChoiceOverlay::makeButtons(View& container, const std::function<void(Button
         button->setTitle(m_buttonTitles[static_cast<std::size_t>(index)]);
         button->setTitleColor(Color::rgb(0, 122, 255));
         style(*button, index);
-        button->onTouchUpInside([weak = weakSelf(this), index](Control&) {
-            if (auto overlay = weak.lock())
-                overlay->dismissWithClickedButtonIndex(index, true);
-        });
+        button->onTouchUpInside(core::weakTarget(weakSelf(this),
+            [index](ChoiceOverlay& overlay) { overlay.dismissWithClickedButtonIndex(index, true); }));
         container.addSubview(button);
         m_buttons.push_back(std::move(button));
     }

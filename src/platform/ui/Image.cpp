@@ -1,18 +1,12 @@
 #include "platform/ui/Image.h"
 
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/MainThreadAllowance.h"
 #include "platform/core/ReadOnlyFile.h"
-#include "platform/ui/DecodeBudget.h"
-#include "platform/ui/JpegDecoder.h"
-#include "platform/ui/PictureDecode.h"
-#include "platform/ui/PictureSource.h"
-#include "platform/ui/PixbufDecoder.h"
-#include "platform/ui/PngDecoder.h"
+#include "platform/pictures/decode/Decoder.h"
+#include "platform/pictures/decode/PictureSource.h"
 #include "platform/ui/Resources.h"
-#include "platform/ui/TiffDecoder.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -25,8 +19,6 @@
 namespace ui {
 
 namespace {
-
-constexpr std::size_t kMaxFileBytes = 128u * 1024 * 1024;
 
 std::mutex& cacheMutex()
 {
@@ -150,47 +142,12 @@ bool Image::isOpaque() const
     return opaque;
 }
 
-std::optional<std::string> Image::kindOf(std::string_view head)
+std::shared_ptr<Image> Image::decoded(pictures::PictureSource& source, double scale, Size cover, std::string* failure)
 {
-    auto starts = [&](std::string_view magic, std::size_t at = 0) { return head.substr(std::min(at, head.size())).starts_with(magic); };
-    if (starts("\xFF\xD8\xFF"))
-        return "JPG";
-    if (starts("\x89PNG\r\n\x1A\n"))
-        return "PNG";
-    if (starts("GIF8"))
-        return "GIF";
-    if (starts("BM") && head.size() >= 6)
-        return "BMP";
-    if (starts("RIFF") && starts("WEBP", 8))
-        return "WEBP";
-    if (starts(std::string_view("II\x2A\x00", 4)) || starts(std::string_view("MM\x00\x2A", 4)))
-        return "TIFF";
-    return std::nullopt;
-}
-
-std::shared_ptr<Image> Image::decoded(PictureSource& source, double scale, Size cover, std::string* failure)
-{
-    // The decode's reservation in the budget is held until it ends here.
-    PictureDecode decode(source, cover, DecodeBudget::shared(), !core::MainLoop::main().isMainThread());
-    char head[12];
-    const std::size_t headLength = source.readAt(0, head, sizeof head);
-    const auto kind = kindOf(std::string_view(head, headLength));
-    cairo_surface_t* surface = nullptr;
-    if (source.size() == 0)
-        decode.fail("no bytes");
-    else if (!kind)
-        decode.fail("not a picture of a known kind");
-    else if (*kind == "JPG")
-        surface = JpegDecoder::decode(decode);
-    else if (*kind == "PNG")
-        surface = PngDecoder::decode(decode);
-    else if (*kind == "TIFF")
-        surface = TiffDecoder::decode(decode);
-    else
-        surface = PixbufDecoder::decode(decode, *kind);
-    auto image = adoptSurface(surface, scale);
+    std::string decodeFailure;
+    auto image = adoptSurface(pictures::Decoder::decode(source, { cover.width, cover.height }, decodeFailure), scale);
     if (!image) {
-        const std::string why = decode.failure().empty() ? std::string("the picture could not be decoded") : decode.failure();
+        const std::string why = decodeFailure.empty() ? std::string("the picture could not be decoded") : decodeFailure;
         if (failure)
             *failure = why;
         else
@@ -202,7 +159,7 @@ std::shared_ptr<Image> Image::decoded(PictureSource& source, double scale, Size 
 std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
 {
     SK_ASSERT_OFF_MAIN_THREAD();
-    PictureSource source(bytes);
+    pictures::PictureSource source(bytes);
     return decoded(source, scale, cover, failure);
 }
 
@@ -223,13 +180,13 @@ std::shared_ptr<Image> Image::fromFile(const core::ReadOnlyFile& file, double sc
 {
     SK_ASSERT_OFF_MAIN_THREAD();
     const std::uint64_t length = file.size();
-    if (length == 0 || length > kMaxFileBytes) {
+    if (length == 0 || length > pictures::Decoder::kMaxFileBytes) {
         if (failure)
             *failure = "the file is empty or too long";
         return nullptr;
     }
     // Read by the decoder piece by piece: the file is never held whole.
-    PictureSource source(file);
+    pictures::PictureSource source(file);
     return decoded(source, scale, cover, failure);
 }
 

@@ -236,6 +236,7 @@ void NavigationController::replaceTop(const std::shared_ptr<ViewController>& fro
     if (onScreen)
         Application::sharedApplication().updateStatusBarAppearance();
 
+    // Runs without the controller too: the children's transitions end whatever becomes of it.
     const auto weak = weakSelf(this);
     auto finish = [weak, from, to, leaving = std::move(leaving), added = std::move(added)] {
         auto self = weak.lock();

@@ -1,6 +1,6 @@
 #include "platform/ui/PendingTransition.h"
 
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 
 namespace ui {
 
@@ -20,14 +20,12 @@ void PendingTransition::start(double seconds, std::function<void()> finish)
     }
     auto state = std::make_shared<State>();
     state->finish = std::move(finish);
-    std::weak_ptr<State> weak = state;
     m_state = state;
-    state->call = core::MainLoop::main().after(seconds, [weak] {
-        auto s = weak.lock();
-        if (!s || !s->finish)
+    state->call = core::postToOwnerAfter(std::weak_ptr<State>(state), seconds, [](State& s) {
+        if (!s.finish)
             return;
-        auto fn = std::move(s->finish);
-        s->finish = nullptr;
+        auto fn = std::move(s.finish);
+        s.finish = nullptr;
         fn();
     });
 }

@@ -1,6 +1,6 @@
 #include "platform/ui/PopTipView.h"
 
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/PopTipViewDelegate.h"
@@ -144,11 +144,7 @@ void PopTipView::autoDismissAnimated(bool animated, double seconds)
 {
     (void)animated;
     m_autoDismiss.cancel();
-    const auto weak = weakSelf(this);
-    m_autoDismiss = core::MainLoop::main().after(seconds, [weak] {
-        if (auto tip = weak.lock())
-            tip->dismissByUser();
-    });
+    m_autoDismiss = core::postToOwnerAfter(weakSelf(this), seconds, &PopTipView::dismissByUser);
 }
 
 void PopTipView::dismissAnimated(bool animated)

@@ -2,7 +2,7 @@
 
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ProgressOverlayDelegate.h"
@@ -145,10 +145,7 @@ bool ProgressOverlay::showWhileExecuting(std::function<void()> task, bool animat
         }
         // Let go of what the task holds here, on the worker, before handing back.
         task = nullptr;
-        core::MainLoop::main().post([weak, shows] {
-            if (auto overlay = weak.lock())
-                overlay->taskDidFinish(shows);
-        });
+        core::postToOwner(weak, [shows](ProgressOverlay& overlay) { overlay.taskDidFinish(shows); });
     });
     return true;
 }

@@ -1,6 +1,7 @@
 #include "platform/ui/ScrollView.h"
 
 #include "platform/core/Clock.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollViewPanGestureRecognizer.h"
 
@@ -117,7 +118,7 @@ void ScrollView::setContentOffset(Point offset, bool animated)
     m_motion = Motion::Animating;
     m_animationStart = contentOffset();
     m_animationTarget = offset;
-    m_animationStartTime = core::Clock::current()->now();
+    m_animationStartTime = core::Clock::sharedInstance()->now();
     scheduleStep();
 }
 
@@ -222,29 +223,26 @@ void ScrollView::didCreate()
 {
     View::didCreate();
     m_pan = ScrollViewPanGestureRecognizer::create();
-    m_pan->addAction([weak = weakSelf(this)](GestureRecognizer& recognizer) {
-        auto self = weak.lock();
-        if (!self)
-            return;
+    m_pan->addAction(core::weakCall(weakSelf(this), [](ScrollView& self, GestureRecognizer& recognizer) {
         auto& pan = static_cast<ScrollViewPanGestureRecognizer&>(recognizer);
-        const View* frameOfReference = self->superviewPointer();
+        const View* frameOfReference = self.superviewPointer();
         switch (recognizer.state()) {
         case GestureRecognizer::State::Began:
-            self->panBegan();
+            self.panBegan();
             break;
         case GestureRecognizer::State::Changed:
-            self->panChanged();
+            self.panChanged();
             break;
         case GestureRecognizer::State::Ended:
-            self->panEnded(pan.releaseVelocityInView(frameOfReference), false);
+            self.panEnded(pan.releaseVelocityInView(frameOfReference), false);
             break;
         case GestureRecognizer::State::Cancelled:
-            self->panEnded({}, true);
+            self.panEnded({}, true);
             break;
         default:
             break;
         }
-    });
+    }));
     m_pan->setEnabled(m_scrollEnabled);
     addGestureRecognizer(m_pan);
 }
@@ -365,7 +363,7 @@ void ScrollView::panEnded(Point fingerVelocity, bool cancelled)
             o->scrollViewWillEndDragging(*this, velocity, target);
     }
     const bool useTarget = m_pagingEnabled || target != natural;
-    const double t = core::Clock::current()->now();
+    const double t = core::Clock::sharedInstance()->now();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
     Axis x = planAxis(offset.x, velocity.x, target.x, min.x, max.x, useTarget, t);
@@ -466,7 +464,7 @@ ScrollView::Axis ScrollView::planAxis(double position, double velocity, double t
 void ScrollView::settle(Point target, bool useTarget)
 {
     stopMotion();
-    const double t = core::Clock::current()->now();
+    const double t = core::Clock::sharedInstance()->now();
     const Point offset = contentOffset();
     const Point min = minimumContentOffset();
     const Point max = maximumContentOffset();
@@ -482,11 +480,7 @@ void ScrollView::settle(Point target, bool useTarget)
 
 void ScrollView::scheduleStep()
 {
-    std::weak_ptr<View> weak = sharedView();
-    m_stepCall = DisplayLink::nextFrame([weak] {
-        if (auto self = std::static_pointer_cast<ScrollView>(weak.lock()))
-            self->step();
-    });
+    m_stepCall = DisplayLink::nextFrame(core::weakTarget(weakSelf(this), &ScrollView::step));
 }
 
 bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum, double maximum)
@@ -555,7 +549,7 @@ bool ScrollView::stepAxis(Axis& axis, double t, double& position, double minimum
 void ScrollView::step()
 {
     const std::shared_ptr<View> keep = sharedView();
-    const double t = core::Clock::current()->now();
+    const double t = core::Clock::sharedInstance()->now();
     if (m_motion == Motion::Animating) {
         const double f = (t - m_animationStartTime) / kAnimationDuration;
         if (f >= 1) {

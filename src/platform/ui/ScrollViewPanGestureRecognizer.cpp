@@ -1,6 +1,6 @@
 #include "platform/ui/ScrollViewPanGestureRecognizer.h"
 
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -60,12 +60,11 @@ void ScrollViewPanGestureRecognizer::touchesBegan(const Touches& touches, const 
     if (!scroll->delaysContentTouches())
         return;
     m_holding = true;
-    std::weak_ptr<GestureRecognizer> weak = weak_from_this();
-    m_holdTimer = core::MainLoop::main().after(ScrollView::kContentTouchDelay, [weak] {
-        auto self = std::static_pointer_cast<ScrollViewPanGestureRecognizer>(weak.lock());
-        if (self && self->m_holding)
-            self->stopHolding();
-    });
+    m_holdTimer = core::postToOwnerAfter(weakSelf(this), ScrollView::kContentTouchDelay,
+        [](ScrollViewPanGestureRecognizer& self) {
+            if (self.m_holding)
+                self.stopHolding();
+        });
 }
 
 void ScrollViewPanGestureRecognizer::touchesMoved(const Touches& touches, const Event& event)

@@ -1,6 +1,7 @@
 #include "platform/ui/TabBarController.h"
 
 #include "platform/core/Log.h"
+#include "platform/core/WeakCall.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -308,10 +309,8 @@ void TabBarController::buildItems()
         item->removeFromSuperview();
     m_items.clear();
     for (std::size_t i = 0; i < m_tabs.size(); ++i) {
-        auto item = TabBarItemView::create([weak = weakSelf(this), i] {
-            if (auto self = weak.lock())
-                self->userSelected(i);
-        });
+        auto item = TabBarItemView::create(
+            core::weakTarget(weakSelf(this), [i](TabBarController& self) { self.userSelected(i); }));
         m_bar->addSubview(item);
         m_items.push_back(item);
     }

@@ -1,6 +1,6 @@
 #include "platform/ui/TapGestureRecognizer.h"
 
-#include "platform/core/MainLoop.h"
+#include "platform/core/RunThenOnMain.h"
 
 #include <cmath>
 
@@ -96,13 +96,11 @@ void TapGestureRecognizer::startNextTapTimer()
 {
     // Waiting for the next tap of a multiple tap: too long a pause fails the
     // attempt, outside any touch sequence, so it resets itself.
-    const auto weak = weakSelf(this);
-    m_nextTapTimer = core::MainLoop::main().after(kMaxTapInterval, [weak] {
-        auto self = weak.lock();
-        if (!self || self->state() != State::Possible || !self->m_down.empty())
+    m_nextTapTimer = core::postToOwnerAfter(weakSelf(this), kMaxTapInterval, [](TapGestureRecognizer& self) {
+        if (self.state() != State::Possible || !self.m_down.empty())
             return;
-        self->setState(State::Failed);
-        self->reset();
+        self.setState(State::Failed);
+        self.reset();
     });
 }
 

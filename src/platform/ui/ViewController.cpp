@@ -120,6 +120,7 @@ std::shared_ptr<ViewController> ViewController::create()
 ViewController::ViewController()
     : m_aliveToken(std::make_shared<ViewController*>(this))
 {
+    // Observed from the constructor, before the controller is shared: a token of its own stands for its weak self.
     std::weak_ptr<ViewController*> token = m_aliveToken;
     core::NotificationCenter::defaultCenter().addObserver(this, core::kAppDidReceiveMemoryWarning,
         [token](const core::Notification&) {
@@ -385,6 +386,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
     presenter->beginAppearanceTransition(false, animated);
     Application::sharedApplication().updateStatusBarAppearance();
 
+    // Each side held weakly on its own: what is left of the two ends its transition, and the completion runs.
     std::weak_ptr<ViewController> weakPresenter = presenter;
     std::weak_ptr<ViewController> weakPresented = controller;
     auto finish = [weakPresenter, weakPresented, completion = std::move(completion)] {
@@ -463,6 +465,7 @@ void ViewController::dismissChain(const std::shared_ptr<ViewController>& present
         top->m_view->removeFromSuperview();
     Application::sharedApplication().updateStatusBarAppearance();
 
+    // The chain ends its transitions and the completion runs whatever becomes of the presenter.
     std::weak_ptr<ViewController> weakPresenter = presenter;
     auto finish = [weakPresenter, chain, completion = std::move(completion)] {
         const auto& last = chain.back();

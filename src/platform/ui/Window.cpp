@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/RunThenOnMain.h"
 #include "platform/ui/DisplayMarks.h"
 #include "platform/ui/GestureRecognizer.h"
 #include "platform/ui/Screen.h"
@@ -101,7 +102,7 @@ void Window::setRootContentView(const std::shared_ptr<View>& view)
 
 void Window::sendTouch(TouchPhase phase, Point point, int tapCount)
 {
-    const double now = core::Clock::current()->now();
+    const double now = core::Clock::sharedInstance()->now();
     if (phase == TouchPhase::Began) {
         if (m_open)
             sendTouch(TouchPhase::Cancelled, m_touch.locationInWindow);
@@ -348,12 +349,9 @@ void Window::scheduleLayout()
     if (m_layoutScheduled || weak.expired())
         return;
     m_layoutScheduled = true;
-    core::MainLoop::main().post([weak] {
-        auto self = weak.lock();
-        if (!self)
-            return;
-        self->m_layoutScheduled = false;
-        self->layoutIfNeeded();
+    core::postToOwner(weak, [](Window& self) {
+        self.m_layoutScheduled = false;
+        self.layoutIfNeeded();
     });
 }
 

@@ -6,7 +6,7 @@
 #include "manager/LMQAppState.h"
 #include "platform/core/WeakCall.h"
 #include "platform/services/PhotoAsset.h"
-#include "platform/services/ThumbnailWindow.h"
+#include "platform/pictures/ThumbnailWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Font.h"
@@ -69,9 +69,9 @@ void LMQLPhotoView::didCreate()
     m_photoDLView->setDataSource(weakSelf(this));
     m_photoDLView->setDelegate(weakSelf(this));
     addSubview(m_photoDLView);
-    m_thumbnails = services::ThumbnailWindow::create(m_photoDLView,
+    m_thumbnails = pictures::ThumbnailWindow::create(m_photoDLView,
         core::weakCall(weakSelf(this), [](LMQLPhotoView& self, const std::vector<long>& indexes) {
-            std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
+            std::vector<std::optional<pictures::ThumbnailWindow::Source>> sources(indexes.size());
             const auto& photos = self.assets();
             for (std::size_t n = 0; n < indexes.size(); ++n) {
                 if (indexes[n] < 0 || indexes[n] >= static_cast<long>(photos.size()))
@@ -113,7 +113,7 @@ const LMQAssetList& LMQLPhotoView::assets() const
     return m_assets ? *m_assets : none;
 }
 
-void LMQLPhotoView::setThumbnailMaker(const std::shared_ptr<services::ThumbnailMaker>& maker)
+void LMQLPhotoView::setThumbnailMaker(const std::shared_ptr<pictures::ThumbnailMaker>& maker)
 {
     m_thumbnails->setMaker(maker);
 }

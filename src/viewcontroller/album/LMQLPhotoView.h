@@ -10,10 +10,10 @@
 #include <memory>
 #include <vector>
 
-namespace services {
+namespace pictures {
 class ThumbnailMaker;
 class ThumbnailWindow;
-} // namespace services
+} // namespace pictures
 namespace ui {
 class Button;
 class CollectionView;
@@ -28,7 +28,7 @@ class LMQLPhotoViewDelegate;
 // order it was made, one entry per photo) and carries the upload button
 // ("pickerUpload") beside the linked box's name ("boxName"). Photos already queued for the linked box are veiled.
 //
-// Thumbnails: a services::ThumbnailWindow over the grid, with
+// Thumbnails: a pictures::ThumbnailWindow over the grid, with
 // kThumbnailMarginLines lines below and above the tiles on screen; a tile
 // shows nothing until its photo's thumbnail is made.
 class LMQLPhotoView : public ui::View,
@@ -63,7 +63,7 @@ public:
     // The screen's own list, not a copy: it grows as the group is read.
     void setAssets(std::shared_ptr<const LMQAssetList> assets) { m_assets = std::move(assets); }
     // Where the thumbnails come from (one of the grid's own until set).
-    void setThumbnailMaker(const std::shared_ptr<services::ThumbnailMaker>& maker);
+    void setThumbnailMaker(const std::shared_ptr<pictures::ThumbnailMaker>& maker);
     const std::vector<std::shared_ptr<LMQAsset>>& assetsSelectArray() const { return m_assetsSelectArray; }
 
     void reloadData();
@@ -90,7 +90,7 @@ private:
     Events m_events;
     Questions m_questions;
     std::shared_ptr<const LMQAssetList> m_assets;
-    std::shared_ptr<services::ThumbnailWindow> m_thumbnails;
+    std::shared_ptr<pictures::ThumbnailWindow> m_thumbnails;
     std::vector<std::shared_ptr<LMQAsset>> m_assetsSelectArray;
     std::shared_ptr<ui::CollectionView> m_photoDLView;
     std::shared_ptr<ui::Label> m_titleLabel;

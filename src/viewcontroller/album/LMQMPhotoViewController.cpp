@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -372,11 +372,11 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     if (album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, placeholder)) {
         // A photo kept on the phone, made here rather than downloaded.
     } else if (entry->path().empty()) {
-        services::ImageLoader::sharedInstance().cancel(cell->imgView().get());
+        pictures::ImageLoader::sharedInstance()->cancel(cell->imgView().get());
         cell->imgView()->setImage(placeholder);
     } else {
         const std::string url = thumbnailURL(entry->path());
-        services::ImageLoader::sharedInstance().setImage(cell->imgView(), url, placeholder, true,
+        pictures::ImageLoader::sharedInstance()->setImage(cell->imgView(), url, placeholder, true,
             [url](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                 if (error)
                     SK_LOG_WARN("album tile %s: %s", url.c_str(), error->description.c_str());

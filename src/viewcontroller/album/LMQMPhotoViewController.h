@@ -20,7 +20,7 @@ class ProgressOverlay;
 namespace core {
 struct Error;
 }
-namespace services {
+namespace pictures {
 class ThumbnailWindow;
 }
 
@@ -114,7 +114,7 @@ private:
     std::shared_ptr<ui::Button> m_managerBtn;
     std::shared_ptr<ui::ImageView> m_imgView;
     std::shared_ptr<ui::CollectionView> m_gridView;
-    std::shared_ptr<services::ThumbnailWindow> m_localThumbnails;
+    std::shared_ptr<pictures::ThumbnailWindow> m_localThumbnails;
     std::shared_ptr<ui::Button> m_uploaderBtn;
     std::shared_ptr<ui::Button> m_endBtn;
     std::shared_ptr<ui::ProgressOverlay> m_progressHUD;

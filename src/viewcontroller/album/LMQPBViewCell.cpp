@@ -5,7 +5,7 @@
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Screen.h"
@@ -67,8 +67,8 @@ void LMQPBViewCell::setItemModel(std::shared_ptr<LMQPhotoItemModel> item)
         return;
     const std::string url = pictureURL(m_itemModel->path());
     // The whole photo fits the screen: it needs no more pixels than the screen has.
-    const auto screen = services::DecodeTarget::forPoints(ui::Screen::mainBounds().size, services::DecodeTarget::Mode::Fit);
-    services::ImageLoader::sharedInstance().setImage(m_imgView, url, nullptr, true,
+    const auto screen = pictures::DecodeTarget::forPoints(ui::Screen::mainBounds().size, pictures::DecodeTarget::Mode::Fit);
+    pictures::ImageLoader::sharedInstance()->setImage(m_imgView, url, nullptr, true,
         core::weakCall(weakSelf(this),
             [url](LMQPBViewCell& self, const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
                 if (error || !image) {

@@ -11,7 +11,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -50,15 +50,15 @@ std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create()
 }
 
 std::shared_ptr<LMQPhotoListViewController> LMQPhotoListViewController::create(
-    std::shared_ptr<services::PhotoLibrary> library, std::shared_ptr<services::ThumbnailMaker> thumbnails)
+    std::shared_ptr<services::PhotoLibrary> library, std::shared_ptr<pictures::ThumbnailMaker> thumbnails)
 {
     return adopt(new LMQPhotoListViewController(std::move(library), std::move(thumbnails)));
 }
 
 LMQPhotoListViewController::LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library,
-    std::shared_ptr<services::ThumbnailMaker> thumbnails)
+    std::shared_ptr<pictures::ThumbnailMaker> thumbnails)
     : m_assetsLibrary(std::move(library))
-    , m_thumbnails(thumbnails ? std::move(thumbnails) : services::ThumbnailMaker::create())
+    , m_thumbnails(thumbnails ? std::move(thumbnails) : pictures::ThumbnailMaker::create())
 {
     setHidesBottomBarWhenPushed(true);
 }
@@ -239,7 +239,7 @@ void LMQPhotoListViewController::schedulePosters()
 // The posters of the rows on screen.
 void LMQPhotoListViewController::updatePosters()
 {
-    std::vector<services::ThumbnailMaker::Job> jobs;
+    std::vector<pictures::ThumbnailMaker::Job> jobs;
     for (const auto& path : m_photoTableView->indexPathsForVisibleRows()) {
         if (path.row < 0 || static_cast<std::size_t>(path.row) >= m_assetGroups.size())
             continue;

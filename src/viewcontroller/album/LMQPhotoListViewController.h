@@ -12,10 +12,12 @@
 #include <string>
 #include <vector>
 
+namespace pictures {
+class ThumbnailMaker;
+}
 namespace services {
 class PhotoAlbum;
 class PhotoLibrary;
-class ThumbnailMaker;
 } // namespace services
 namespace ui {
 class Image;
@@ -48,7 +50,7 @@ public:
     static std::shared_ptr<LMQPhotoListViewController> create();
     // `thumbnails` null: a maker of the default budget.
     static std::shared_ptr<LMQPhotoListViewController> create(std::shared_ptr<services::PhotoLibrary> library,
-        std::shared_ptr<services::ThumbnailMaker> thumbnails = nullptr);
+        std::shared_ptr<pictures::ThumbnailMaker> thumbnails = nullptr);
     ~LMQPhotoListViewController() override;
 
     const LMQAssetList& assets() const { return *m_assets; }
@@ -68,7 +70,7 @@ public:
 
 protected:
     LMQPhotoListViewController(std::shared_ptr<services::PhotoLibrary> library,
-        std::shared_ptr<services::ThumbnailMaker> thumbnails);
+        std::shared_ptr<pictures::ThumbnailMaker> thumbnails);
 
 private:
     // How the photos handed over fared.
@@ -96,7 +98,7 @@ private:
     void handOverDone(const HandOver& counts);
 
     std::shared_ptr<services::PhotoLibrary> m_assetsLibrary;
-    std::shared_ptr<services::ThumbnailMaker> m_thumbnails;
+    std::shared_ptr<pictures::ThumbnailMaker> m_thumbnails;
     Groups m_assetGroups;
     // Shared with the grid, which shows it as it grows.
     std::shared_ptr<LMQAssetList> m_assets { std::make_shared<LMQAssetList>() };

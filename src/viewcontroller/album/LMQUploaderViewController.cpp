@@ -9,7 +9,7 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
@@ -122,7 +122,7 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
     cell->setPhotoItemModel(item);
 
     if (!album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, nullptr)) {
-        services::ImageLoader::sharedInstance().setImage(cell->imgView(), item->path(),
+        pictures::ImageLoader::sharedInstance()->setImage(cell->imgView(), item->path(),
             ui::Image::named("mine_picture_history/image_default.png"), true);
     }
     return cell;

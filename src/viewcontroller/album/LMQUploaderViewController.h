@@ -10,7 +10,7 @@
 namespace core {
 class Timer;
 }
-namespace services {
+namespace pictures {
 class ThumbnailWindow;
 }
 namespace ui {
@@ -65,7 +65,7 @@ private:
     bool m_closing { false };
     std::shared_ptr<core::Timer> m_timer;
     std::shared_ptr<ui::CollectionView> m_collectionView;
-    std::shared_ptr<services::ThumbnailWindow> m_localThumbnails;
+    std::shared_ptr<pictures::ThumbnailWindow> m_localThumbnails;
     std::shared_ptr<ui::Button> m_managerBtn;
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::Label> m_noticeLabel;

@@ -3,8 +3,8 @@
 #include "additions/Global.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQPhotoItemModel.h"
-#include "platform/services/ImageLoader.h"
-#include "platform/services/ThumbnailWindow.h"
+#include "platform/pictures/ImageLoader.h"
+#include "platform/pictures/ThumbnailWindow.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
 
@@ -12,11 +12,11 @@
 
 namespace album {
 
-std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr<ui::CollectionView>& grid,
+std::shared_ptr<pictures::ThumbnailWindow> localThumbnails(const std::shared_ptr<ui::CollectionView>& grid,
     std::function<std::vector<std::shared_ptr<LMQPhotoItemModel>>()> items, double side)
 {
     auto sourcesAt = [items = std::move(items), side](const std::vector<long>& indexes) {
-        std::vector<std::optional<services::ThumbnailWindow::Source>> sources(indexes.size());
+        std::vector<std::optional<pictures::ThumbnailWindow::Source>> sources(indexes.size());
         const auto listed = items();
         const std::string root = LMQAppState::sharedInstance()->fileRootPath();
         for (std::size_t n = 0; n < indexes.size(); ++n) {
@@ -31,16 +31,16 @@ std::shared_ptr<services::ThumbnailWindow> localThumbnails(const std::shared_ptr
         }
         return sources;
     };
-    return services::ThumbnailWindow::create(grid, std::move(sourcesAt), services::ThumbnailMaker::sharedInstance());
+    return pictures::ThumbnailWindow::create(grid, std::move(sourcesAt), pictures::ThumbnailMaker::sharedInstance());
 }
 
-bool showLocalThumbnail(services::ThumbnailWindow& thumbnails, const std::shared_ptr<ui::ImageView>& view, long index,
+bool showLocalThumbnail(pictures::ThumbnailWindow& thumbnails, const std::shared_ptr<ui::ImageView>& view, long index,
                         std::shared_ptr<ui::Image> placeholder)
 {
     if (!thumbnails.show(view, index, std::move(placeholder)))
         return false;
     // A tile reused from a photo of the server's: its download must not land here.
-    services::ImageLoader::sharedInstance().cancel(view.get());
+    pictures::ImageLoader::sharedInstance()->cancel(view.get());
     return true;
 }
 

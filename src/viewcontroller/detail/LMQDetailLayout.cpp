@@ -9,7 +9,7 @@
 #include "model/LMQShowRatesModel.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -248,7 +248,7 @@ void LMQDetailLayout::show(const LMQShowDetailModel& title, bool isVod, bool lin
         m_name->setText(title.title());
     if (!title.image().empty()) {
         const std::string address = title.image();
-        services::ImageLoader::sharedInstance().setImage(m_poster, address, ui::Image::named("on_demand/image_ondemand-logo2"),
+        pictures::ImageLoader::sharedInstance()->setImage(m_poster, address, ui::Image::named("on_demand/image_ondemand-logo2"),
             true, [address](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                 if (error)
                     SK_LOG_WARN("%s=%s error=%s", "poster", address.c_str(), error->description.c_str());

@@ -4,7 +4,7 @@
 #include "manager/LMQHttpAdepter.h"
 #include "platform/core/Device.h"
 #include "platform/net/PercentEncoding.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/services/SocialShare.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Image.h"
@@ -39,7 +39,7 @@ void LMQDetailShare::shareTo(const std::string& platformName, const Title& title
                                        LMQAppState::sharedInstance()->getCurUID());
     const std::string text = shareText(appName, title.name);
 
-    auto& share = services::SocialShare::shared();
+    auto& share = services::SocialShare::sharedInstance();
     share.setExtTitle(appName);
     std::string content = text;
     if (platformName == services::SocialShare::kPlatformWechatTimeline)
@@ -52,7 +52,7 @@ void LMQDetailShare::shareTo(const std::string& platformName, const Title& title
 
     std::shared_ptr<ui::Image> image;
     if (!title.image.empty())
-        image = services::ImageLoader::sharedInstance().cachedImage(title.image);
+        image = pictures::ImageLoader::sharedInstance()->cachedImage(title.image);
     share.postSNS({ platformName }, content, image, [screen](const services::ShareResponse& response) {
         if (screen.expired() || response.responseCode == services::kShareResponseCancelled)
             return;

@@ -219,7 +219,7 @@ void LMQLiveViewController::viewDidAppear(bool animated)
     }
     const LMQReqState state = m_downState->value();
     const bool ended = state == LMQReqStateDone || state == LMQReqStateFailed;
-    const double since = core::Clock::current()->wallTime() - m_preTime;
+    const double since = core::Clock::sharedInstance()->wallTime() - m_preTime;
     if (ended && (since > kRefetchAfter || m_needUpdateFlag == NeedUpdate::Silent)) {
         m_downState->set(LMQReqStateIdle);
         reLivelistData();
@@ -300,7 +300,7 @@ void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, st
 void LMQLiveViewController::replyHandled()
 {
     m_downState->set(LMQReqStateDone);
-    m_preTime = core::Clock::current()->wallTime();
+    m_preTime = core::Clock::sharedInstance()->wallTime();
     finishLoad();
 }
 

@@ -6,7 +6,7 @@
 #include "model/LMQSearchModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -31,9 +31,9 @@ long tileRowsFor(std::size_t items)
 }
 
 void loadPoster(const std::shared_ptr<ui::ImageView>& view, const std::string& url, const char* place,
-    services::ImageLoader::Completion then = {})
+    pictures::ImageLoader::Completion then = {})
 {
-    services::ImageLoader::sharedInstance().setImage(view, url, ui::Image::named(kPlaceholderPoster), true,
+    pictures::ImageLoader::sharedInstance()->setImage(view, url, ui::Image::named(kPlaceholderPoster), true,
         [url, place, then](const std::shared_ptr<ui::Image>& image, const std::optional<core::Error>& error) {
             if (error)
                 SK_LOG_WARN("%s=%s error=%s", place, url.c_str(), error->description.c_str());
@@ -218,7 +218,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchResultList::cellForRow(ui::TableView
             cell->titleLabel()->setText(item->title());
             cell->nameLabel()->setText(item->current());
         } else {
-            services::ImageLoader::sharedInstance().cancel(cell->iconImg().get());
+            pictures::ImageLoader::sharedInstance()->cancel(cell->iconImg().get());
             cell->iconImg()->setImage(nullptr);
             cell->titleLabel()->setText({});
             cell->nameLabel()->setText({});

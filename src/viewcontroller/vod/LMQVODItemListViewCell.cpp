@@ -6,7 +6,7 @@
 #include "model/LMQCateItemModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
@@ -66,7 +66,7 @@ void LMQVODItemListViewCell::didCreate()
 void LMQVODItemListViewCell::setDataArray(std::vector<std::shared_ptr<LMQCateItemModel>> items)
 {
     m_dataArray = std::move(items);
-    auto& loader = services::ImageLoader::sharedInstance();
+    const auto loader = pictures::ImageLoader::sharedInstance();
     for (std::size_t n = 0; n < kTiles; ++n) {
         Tile& t = m_tiles[n];
         t.itemBG->setAlpha(0);
@@ -75,7 +75,7 @@ void LMQVODItemListViewCell::setDataArray(std::vector<std::shared_ptr<LMQCateIte
         t.cateItemModel.reset();
         if (n >= m_dataArray.size() || !m_dataArray[n]) {
             // A reused row forgets the poster it waited for.
-            loader.cancel(t.imgBG.get());
+            loader->cancel(t.imgBG.get());
             t.imgBG->setImage(nullptr);
             t.titleLabel->setText("");
             continue;
@@ -86,10 +86,10 @@ void LMQVODItemListViewCell::setDataArray(std::vector<std::shared_ptr<LMQCateIte
         t.cateItemModel = item;
         const std::string url = item->image();
         if (url.empty()) {
-            loader.cancel(t.imgBG.get());
+            loader->cancel(t.imgBG.get());
             t.imgBG->setImage(ui::Image::named(kPosterPlaceholder));
         } else {
-            loader.setImage(t.imgBG, url, ui::Image::named(kPosterPlaceholder), true,
+            loader->setImage(t.imgBG, url, ui::Image::named(kPosterPlaceholder), true,
                 [url](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                     if (error)
                         SK_LOG_ERROR("%s=%s error=%s", "LMQVODItemListViewCell", url.c_str(), error->description.c_str());

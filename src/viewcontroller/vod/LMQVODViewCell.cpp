@@ -7,7 +7,7 @@
 #include "model/LMQItemModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/ImageLoader.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -110,7 +110,7 @@ void LMQVODViewCell::addTile(const std::shared_ptr<LMQItemDataModel>& item, std:
         break;
     case IconSource::Web: {
         const std::string url = image;
-        services::ImageLoader::sharedInstance().setImage(icon, url,
+        pictures::ImageLoader::sharedInstance()->setImage(icon, url,
             ui::Image::named(alone ? kVodLogo : kVodTilePlaceholder), true,
             [url](const std::shared_ptr<ui::Image>&, const std::optional<core::Error>& error) {
                 if (error)

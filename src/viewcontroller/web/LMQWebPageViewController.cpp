@@ -42,7 +42,7 @@ void LMQWebPageViewController::jsBridge(JSBridge& bridge, const std::string& did
         m_ignoredLogged = true;
         return;
     }
-    m_detailOpenedAt = core::Clock::current()->now();
+    m_detailOpenedAt = core::Clock::sharedInstance()->now();
     m_ignoredLogged = false;
     openDetail(detail);
 }
@@ -53,5 +53,5 @@ bool LMQWebPageViewController::mayOpenDetail() const
         return false;
     if (auto navigation = navigationController(); navigation && navigation->topViewController().get() != this)
         return false;
-    return !m_detailOpenedAt || core::Clock::current()->now() - *m_detailOpenedAt >= kDetailInterval;
+    return !m_detailOpenedAt || core::Clock::sharedInstance()->now() - *m_detailOpenedAt >= kDetailInterval;
 }

@@ -207,7 +207,7 @@ TEST_F(DriverTest, WaitForTextRunsTheClockUntilTheTextShowsOrTheLimitPasses)
 TEST_F(DriverTest, ADragOnTheRealClockMovesAtAFingersPace)
 {
     // The real clock for once: what is measured is the pace of the moves.
-    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    core::Clock::setSharedInstance(std::make_shared<core::RealClock>());
     auto pan = PanGestureRecognizer::create();
     Point velocity;
     pan->addAction([&](GestureRecognizer& r) {
@@ -217,7 +217,7 @@ TEST_F(DriverTest, ADragOnTheRealClockMovesAtAFingersPace)
     screen->view()->addGestureRecognizer(pan);
     automation::Driver driver(window);
     driver.drag({ 100, 300 }, { 100, 340 });
-    core::Clock::setCurrent(m_clock);
+    core::Clock::setSharedInstance(m_clock);
     // 10 points a sixtieth of a second apart: 600 points a second at most.
     EXPECT_GT(velocity.y, 100);
     EXPECT_LE(velocity.y, 610);
@@ -232,7 +232,7 @@ TEST_F(DriverTest, ADragOnTheRealClockMovesTheListUnderItHoweverBusyTheMachine)
     auto row = Button::create(ButtonType::Custom, { 0, 0, 320, 1000 });
     list->addSubview(row);
     screen->view()->addSubview(list);
-    core::Clock::setCurrent(std::make_shared<core::RealClock>());
+    core::Clock::setSharedInstance(std::make_shared<core::RealClock>());
     automation::Driver driver(window);
     // The main thread is held up longer than that moment just as the
     // finger goes down (a busy machine does that to the whole process).
@@ -240,7 +240,7 @@ TEST_F(DriverTest, ADragOnTheRealClockMovesTheListUnderItHoweverBusyTheMachine)
     driver.drag({ 160, 450 }, { 160, 250 });
     const double moved = list->contentOffset().y;
     list->setContentOffset(list->contentOffset()); // stops what the release set going
-    core::Clock::setCurrent(m_clock);
+    core::Clock::setSharedInstance(m_clock);
     EXPECT_GT(moved, 150);
     EXPECT_FALSE(row->isHighlighted());
 }

@@ -20,7 +20,7 @@ protected:
     void SetUp() override
     {
         clock = std::make_shared<core::ManualClock>();
-        core::Clock::setCurrent(clock);
+        core::Clock::setSharedInstance(clock);
         core::MainLoop::main().adoptCurrentThread();
         core::MainLoop::main().reset();
     }

@@ -120,7 +120,7 @@ TEST_F(NotificationCenterTest, DeliveryIsOnThePostingThread)
 
 TEST_F(NotificationCenterTest, ApplicationStateChangesPostTheStepsBetween)
 {
-    auto& app = core::Application::shared();
+    auto& app = core::Application::sharedInstance();
     app.setState(core::Application::State::Active);
     std::vector<std::string> seen;
     for (const char* name : { core::kAppWillResignActive, core::kAppDidEnterBackground,

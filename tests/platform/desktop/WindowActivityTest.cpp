@@ -28,7 +28,7 @@ protected:
     void TearDown() override
     {
         core::NotificationCenter::defaultCenter().removeObserver(this);
-        Application::shared().setState(Application::State::Active);
+        Application::sharedInstance().setState(Application::State::Active);
         CoreFixture::TearDown();
     }
 
@@ -104,13 +104,13 @@ TEST_F(WindowActivityTest, TheWindowsFocusAndMinimisingPostThePhonesNoticesInIts
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.steps);
-        Application::shared().setState(Application::State::Active);
+        Application::sharedInstance().setState(Application::State::Active);
         notices.clear();
         desktop::WindowActivity activity;
         for (const char* step = c.steps; *step; ++step)
             act(activity, *step);
         EXPECT_EQ(notices, c.notices);
-        EXPECT_EQ(Application::shared().state(), c.state);
+        EXPECT_EQ(Application::sharedInstance().state(), c.state);
     }
 }
 

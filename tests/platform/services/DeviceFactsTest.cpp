@@ -115,7 +115,7 @@ TEST_F(DeviceFactsTest, BacklightReadsAndWritesItsFractionOfTheMaximum)
 
 TEST_F(DeviceFactsTest, VolumeReadsBackWhatWasSetWithinItsRange)
 {
-    auto& volume = services::SystemVolume::shared();
+    auto& volume = services::SystemVolume::sharedInstance();
     if (volume.hasMixer())
         GTEST_SKIP() << "this machine has a sound mixer; its volume is the user's";
     EXPECT_FLOAT_EQ(volume.volume(), 1.0f);

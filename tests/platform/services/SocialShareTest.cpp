@@ -27,7 +27,7 @@ protected:
     void TearDown() override
     {
         services::ExternalURLOpener::setHandler({});
-        SocialShare::shared().setExtTitle("");
+        SocialShare::sharedInstance().setExtTitle("");
         CoreFixture::TearDown();
     }
 
@@ -36,7 +36,7 @@ protected:
         std::shared_ptr<const ui::Image> image = nullptr)
     {
         std::optional<services::ShareResponse> response;
-        SocialShare::shared().postSNS(platforms, text, std::move(image),
+        SocialShare::sharedInstance().postSNS(platforms, text, std::move(image),
             [&response](const services::ShareResponse& r) { response = r; });
         EXPECT_FALSE(response) << "the completion never runs inside the post";
         advance(0);
@@ -60,7 +60,7 @@ TEST_F(SocialShareTest, MailAndTextMessageHandTheTextOnAsAnEncodedAddress)
 {
     const std::string text = "我正在使用“Skarvo”手机客户端，看《灰雀》http://127.0.0.1:8080/orvel-web/api/share/forward"
                              "?id=v1&source=vod&uid=42&platform=iphone";
-    SocialShare::shared().setExtTitle("Skarvo & co");
+    SocialShare::sharedInstance().setExtTitle("Skarvo & co");
     auto image = ui::Image::filled(4, 4, ui::Color::white());
 
     auto mail = post({ "email" }, text, image);
@@ -80,7 +80,7 @@ TEST_F(SocialShareTest, MailAndTextMessageHandTheTextOnAsAnEncodedAddress)
         EXPECT_TRUE(services::ExternalURLOpener::isAcceptable(url)) << url;
 
     // Without a title the mail has no subject.
-    SocialShare::shared().setExtTitle("");
+    SocialShare::sharedInstance().setExtTitle("");
     post({ "email" }, "hello");
     EXPECT_EQ(opened.back(), "mailto:?body=hello");
 }
@@ -126,7 +126,7 @@ TEST_F(SocialShareTest, AnAddressTheDesktopCannotOpenIsAFailure)
 TEST_F(SocialShareTest, KeysAndSecretNeverReachTheLog)
 {
     test::LogCapture logs;
-    auto& share = SocialShare::shared();
+    auto& share = SocialShare::sharedInstance();
     share.setAppKey("0123456789abcdef01234567");
     share.setMessagingApp("wx0123456789abcdef", "0123456789abcdef0123456789abcdef", "http://operator.example/");
     post({ "wxsession" }, "text");

@@ -79,7 +79,7 @@ TEST_F(ProgressOverlayTest, HidesWhenItsWorkerTaskReturnsAfterSleepingOnTheClock
             // Polls a state the main thread writes, as the screens' tasks do.
             while (state.load() == 1) {
                 ++reads;
-                core::Clock::current()->sleepFor(0.3);
+                core::Clock::sharedInstance()->sleepFor(0.3);
             }
         },
         true));
@@ -152,7 +152,7 @@ TEST_F(ProgressOverlayTest, AnOverlayDestroyedWhileItsTaskRunsIsNotCalledBack)
     overlay->showWhileExecuting(
         [&] {
             while (!release.load())
-                core::Clock::current()->sleepFor(0.1);
+                core::Clock::sharedInstance()->sleepFor(0.1);
             finished = true;
         },
         true);

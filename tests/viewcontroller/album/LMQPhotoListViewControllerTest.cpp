@@ -4,7 +4,7 @@
 #include "platform/services/PhotoAlbum.h"
 #include "platform/services/PhotoAsset.h"
 #include "platform/services/PhotoLibrary.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -182,7 +182,7 @@ protected:
     }
 
     fs::path library;
-    std::shared_ptr<services::ThumbnailMaker> thumbnails { services::ThumbnailMaker::create() };
+    std::shared_ptr<pictures::ThumbnailMaker> thumbnails { pictures::ThumbnailMaker::create() };
 };
 
 TEST_F(PhotoPickerTest, OpensOnTheSavedPhotosNewestFirstAndCountsTheSelection)
@@ -374,9 +374,9 @@ TEST_F(PhotoPickerTest, ScrollingToTheEndMakesTheLastThumbnailsWithinTheBudget)
     numberedPhotos(300);
     test::HeldQueue worker("picker-thumbnails");
     // Room for 50 thumbnails of 75 points at scale 2.
-    const std::size_t budget = 50 * services::ThumbnailCache::costOf("assets-library://asset/asset.PNG?id=p000.png&ext=PNG",
+    const std::size_t budget = 50 * pictures::ThumbnailCache::costOf("assets-library://asset/asset.PNG?id=p000.png&ext=PNG",
         ui::Image::filled(150, 150, ui::Color::white()).get());
-    thumbnails = services::ThumbnailMaker::create(budget, worker.queue());
+    thumbnails = pictures::ThumbnailMaker::create(budget, worker.queue());
     auto picker = openPicker();
     waitForThumbnails(picker);
     const auto madeOnOpening = thumbnails->madeCount();
@@ -412,7 +412,7 @@ TEST_F(PhotoPickerTest, AReusedTileNeverShowsAnOlderPhotosThumbnail)
 {
     numberedPhotos(300);
     test::HeldQueue worker("picker-thumbnails");
-    thumbnails = services::ThumbnailMaker::create(services::ThumbnailMaker::kDefaultBudgetBytes, worker.queue());
+    thumbnails = pictures::ThumbnailMaker::create(pictures::ThumbnailMaker::kDefaultBudgetBytes, worker.queue());
     worker.hold();
     auto picker = openPicker();
     ASSERT_EQ(thumbnails->runningCount(), 2u); // the first two tiles' thumbnails, held

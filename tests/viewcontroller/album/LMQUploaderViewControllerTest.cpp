@@ -2,7 +2,7 @@
 
 #include "manager/LMQUploadTask.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/services/ThumbnailMaker.h"
+#include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/ImageView.h"
@@ -81,7 +81,7 @@ protected:
         return picture && picture->pixelAt(picture->pixelWidth() / 2, picture->pixelHeight() / 2) == colourOf(n);
     }
 
-    bool waitForThumbnails(const services::ThumbnailMaker& thumbnails)
+    bool waitForThumbnails(const pictures::ThumbnailMaker& thumbnails)
     {
         const bool idle = core::MainLoop::main().runUntil(
             [&] { return thumbnails.isIdle() && !core::MainLoop::main().hasPending(); });
@@ -280,8 +280,8 @@ TEST_F(UploadListTest, AFastScrollThroughALongListMakesNoBacklogOfThumbnails)
 {
     const auto items = enqueueKeptPhotos(300);
     test::HeldQueue worker("thumbnails");
-    auto thumbnails = services::ThumbnailMaker::create(services::ThumbnailMaker::kDefaultBudgetBytes, worker.queue());
-    services::ThumbnailMaker::setSharedInstance(thumbnails);
+    auto thumbnails = pictures::ThumbnailMaker::create(pictures::ThumbnailMaker::kDefaultBudgetBytes, worker.queue());
+    pictures::ThumbnailMaker::setSharedInstance(thumbnails);
     auto list = openList();
     ASSERT_TRUE(waitForThumbnails(*thumbnails));
     const auto madeOnOpening = thumbnails->madeCount();

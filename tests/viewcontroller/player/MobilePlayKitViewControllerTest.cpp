@@ -615,22 +615,22 @@ TEST_F(MobilePlayKitViewControllerTest, ActivityChangesHideThePictureAndBecoming
     EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 0);
     ASSERT_FALSE(media->isPlaying());
 
-    core::Application::shared().setState(core::Application::State::Inactive);
+    core::Application::sharedInstance().setState(core::Application::State::Inactive);
     EXPECT_TRUE(media->isVideoShown()) << "a paused picture stays";
-    core::Application::shared().setState(core::Application::State::Active);
+    core::Application::sharedInstance().setState(core::Application::State::Active);
     EXPECT_TRUE(media->isPlaying()) << "becoming active plays again";
     EXPECT_EQ(viewOf<ui::Button>("playPause")->tag(), 1) << "and the button says so";
 
-    core::Application::shared().setState(core::Application::State::Inactive);
+    core::Application::sharedInstance().setState(core::Application::State::Inactive);
     EXPECT_FALSE(media->isVideoShown());
     EXPECT_TRUE(media->isPlaying()) << "playback goes on behind";
-    core::Application::shared().setState(core::Application::State::Active);
+    core::Application::sharedInstance().setState(core::Application::State::Active);
     EXPECT_TRUE(media->isVideoShown());
 
     player->goBackButtonAction();
     media->clearCalls();
-    core::Application::shared().setState(core::Application::State::Inactive);
-    core::Application::shared().setState(core::Application::State::Active);
+    core::Application::sharedInstance().setState(core::Application::State::Inactive);
+    core::Application::sharedInstance().setState(core::Application::State::Active);
     EXPECT_TRUE(media->calls().empty()) << "a left player does not start again";
 }
 

@@ -148,7 +148,7 @@ TEST_F(LMQSCityViewControllerTest, TheDistrictInUseIsPreselected)
         EXPECT_EQ(blue, c.blue);
         host->dismissViewController(false);
         fake = std::make_shared<test::FakeHttpTransport>();
-        net::HttpClient::setShared(std::make_shared<net::HttpClient>(fake));
+        net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
     }
 }
 

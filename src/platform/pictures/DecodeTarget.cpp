@@ -1,0 +1,93 @@
+#include "platform/pictures/DecodeTarget.h"
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Screen.h"
+#include "platform/ui/View.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace pictures {
+
+namespace {
+// Far beyond any screen; keeps a huge view's arithmetic in range.
+constexpr double kMaxSide = 16384;
+
+int wholePixels(double points, double scale)
+{
+    if (!(points > 0))
+        return 1;
+    // Past rounding errors: 96 points at 2x is 192 pixels, not 193.
+    return static_cast<int>(std::clamp(std::ceil(points * scale - 1e-6), 1.0, kMaxSide));
+}
+} // namespace
+
+DecodeTarget DecodeTarget::forPoints(ui::Size points, Mode mode)
+{
+    const double scale = ui::Screen::mainScale();
+    return { wholePixels(points.width, scale), wholePixels(points.height, scale), mode };
+}
+
+DecodeTarget DecodeTarget::screen()
+{
+    return forPoints(ui::Screen::mainBounds().size);
+}
+
+DecodeTarget DecodeTarget::forView(const ui::View& view)
+{
+    const ui::Size size = view.bounds().size;
+    if (!(size.width > 0 && size.height > 0))
+        return screen();
+    switch (view.contentMode()) {
+    case ui::ContentMode::ScaleToFill:
+    case ui::ContentMode::ScaleAspectFill:
+        return forPoints(size, Mode::Cover);
+    case ui::ContentMode::ScaleAspectFit:
+        return forPoints(size, Mode::Fit);
+    default:
+        return screen();
+    }
+}
+
+bool DecodeTarget::isMetBy(const ui::Image& image) const
+{
+    const bool wide = image.pixelWidth() >= pixelWidth;
+    const bool tall = image.pixelHeight() >= pixelHeight;
+    return mode == Mode::Cover ? wide && tall : wide || tall;
+}
+
+DecodeTarget DecodeTarget::joined(const DecodeTarget& other) const
+{
+    return { std::max(pixelWidth, other.pixelWidth), std::max(pixelHeight, other.pixelHeight),
+             mode == Mode::Fit && other.mode == Mode::Fit ? Mode::Fit : Mode::Cover };
+}
+
+std::shared_ptr<ui::Image> DecodeTarget::decode(const core::ReadOnlyFile& file, std::string* failure) const
+{
+    const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
+    auto image = ui::Image::fromFile(file, 1, cover, failure);
+    if (!image || mode == Mode::Cover)
+        return image;
+    // The decoder covers; a view that shows the whole picture needs only
+    // what fits.
+    const double s = std::min(pixelWidth / static_cast<double>(image->pixelWidth()),
+                              pixelHeight / static_cast<double>(image->pixelHeight()));
+    if (s >= 1)
+        return image;
+    return image->scaledTo(static_cast<int>(std::lround(image->pixelWidth() * s)),
+                           static_cast<int>(std::lround(image->pixelHeight() * s)));
+}
+
+std::shared_ptr<ui::Image> DecodeTarget::decodeCropped(const core::ReadOnlyFile& file, std::string* failure) const
+{
+    const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
+    auto image = ui::Image::fromFile(file, 1, cover, failure);
+    if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
+        return nullptr;
+    auto cropped = image->coverCropped(pixelWidth, pixelHeight);
+    if (!cropped && failure)
+        *failure = "the thumbnail could not be drawn";
+    return cropped;
+}
+
+} // namespace pictures

@@ -1,0 +1,117 @@
+#pragma once
+
+#include "platform/pictures/ByteBudgetCache.h"
+#include "platform/pictures/DecodeTarget.h"
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace core {
+class PartialFile;
+}
+
+namespace ui {
+class Image;
+}
+
+namespace pictures {
+
+// Decoded pictures by URL in memory, and their downloaded bytes on disk under
+// <caches>/images.
+//
+// The memory part holds one decode per URL, with the target it was decoded
+// for, within a budget counted in decoded bytes (4 a pixel): past it the
+// least recently used go first, and a picture larger than the whole budget is
+// not kept. It never decodes, so it answers at once on any thread. A memory
+// warning empties it; the disk part stays.
+//
+// The disk part holds one file per URL, named by a hash of the URL (never
+// the URL's own text), within a budget of bytes kept the same way: past it
+// the least recently used files go first, a file being used when it is
+// written or read back (a read touches it, so the order outlives the
+// process), and a file larger than the whole budget is not kept. Its work is
+// a worker's: reading back decodes, and the folder is counted, and trimmed
+// to the budget, on the first of it (not when the cache is made). A file is
+// removed by its name only: a reader that has it open reads on. Downloads
+// are written beside the files under temporary names and count once kept.
+class ImageCache {
+public:
+    static constexpr std::size_t kBytesPerMB = 1024 * 1024;
+    // Temporary files nobody has written to for this long are left over
+    // from a run that ended mid-download; the count of the folder removes them.
+    static constexpr double kLeftoverSeconds = 3600;
+
+    // `folder` empty: <caches>/images. A budget of 0: its setting,
+    // SKARVO_IMAGE_CACHE_MB for memory (64 MB unless set) and
+    // SKARVO_IMAGE_DISK_CACHE_MB for the disk (256 MB unless set).
+    explicit ImageCache(std::string folder = {}, std::size_t budgetBytes = 0, std::size_t diskBudgetBytes = 0);
+    ~ImageCache();
+    ImageCache(const ImageCache&) = delete;
+    ImageCache& operator=(const ImageCache&) = delete;
+
+    // The picture kept for `url` when it has what `need` asks for (or is all
+    // there is of it), made the most recently used; none otherwise.
+    std::shared_ptr<ui::Image> memoryImage(const std::string& url, const DecodeTarget& need);
+    // The picture kept for `url` at whatever size it was decoded.
+    std::shared_ptr<ui::Image> memoryImageForURL(const std::string& url) const;
+    // Keeps `image`, decoded for `decodedFor`, in place of what `url` had.
+    void keep(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor);
+    void clearMemory();
+    std::size_t memoryCount() const;
+    std::size_t memoryBytes() const;
+    std::size_t budgetBytes() const { return m_memory.budget(); }
+    static std::size_t bytesOf(const ui::Image& image);
+
+    // Whether bytes are stored for `url` (a look at the folder, no reading).
+    bool hasBytes(const std::string& url) const;
+    // The stored bytes decoded for `target`, decoded from the file, which
+    // counts as used; none when absent or when they no longer decode (that
+    // file is removed). Worker threads only.
+    std::shared_ptr<ui::Image> diskImage(const std::string& url, const DecodeTarget& target);
+    // A new file in the folder for a download to be written into; none when
+    // the folder or the file cannot be made (`error` says why).
+    std::shared_ptr<core::PartialFile> newDownload(std::string* error = nullptr);
+    // Makes `download`, complete and known to decode, the bytes stored for
+    // `url`, the most recently used, letting the least recently used go until
+    // the disk is within its budget. Worker threads only.
+    void keepDownload(const std::string& url, core::PartialFile& download);
+    void remove(const std::string& url);
+    void clearDisk();
+    std::size_t diskBudgetBytes() const { return m_disk.budget(); }
+    // What the stored files take, as counted (nothing before the first disk
+    // work).
+    std::size_t diskBytes() const;
+
+    const std::string& folder() const { return m_folder; }
+    // The disk file that holds `url`'s bytes (it may not exist).
+    std::string pathForURL(const std::string& url) const;
+    static std::string fileNameForURL(std::string_view url);
+
+private:
+    struct Decoded {
+        std::shared_ptr<ui::Image> image;
+        // Asking for more than it was decoded at cannot give more.
+        bool whole { false };
+    };
+
+    struct Stored {};
+
+    // The folder counted into m_disk, leftovers removed, once. m_diskMutex held.
+    void countFolder();
+    // Removes the files of those names, let go by m_disk. m_diskMutex held.
+    void removeFiles(const std::vector<std::string>& names) const;
+
+    std::string m_folder;
+    mutable std::mutex m_mutex; // workers and a memory warning from any thread
+    ByteBudgetCache<Decoded> m_memory;
+    // File names, the most recently used first; counted on the first disk work.
+    mutable std::mutex m_diskMutex;
+    ByteBudgetCache<Stored> m_disk;
+    bool m_diskCounted { false };
+};
+
+} // namespace pictures

@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/pictures/decode/CoverSize.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+struct _cairo_surface;
+
+namespace pictures {
+
+class PictureSource;
+
+// Turns a picture's bytes into the bitmap that is kept (a Cairo ARGB32
+// surface, which ui::Image then holds for the views). Decoded by content
+// (the kinds kindOf tells), whatever a file's name says: JPEG with libjpeg
+// (JpegDecoder), PNG with libpng (PngDecoder), TIFF with libtiff
+// (TiffDecoder), GIF and BMP with gdk-pixbuf (PixbufDecoder).
+//
+// What one decode may take is bounded whatever the picture's kind, layout,
+// header and chunks, in memory and in time, and so is what all the decodes
+// running at once take (MB here are 2^20 bytes):
+// - A file is read piece by piece as its decoder goes (PictureSource),
+//   never whole: what a decoder skips (a JPEG's EXIF and other markers, a
+//   PNG's text) is not even read, and nothing past a picture's data is.
+// - A picture's header is read before any of its pixels. One that declares
+//   more pixels than any real poster or phone photo has is refused, so a
+//   small file cannot claim gigabytes: the largest phone photos are 200
+//   megapixels (16320 x 12240), so the cap is 16384 x 16384 pixels.
+// - JPEG, PNG and TIFF are decoded a row (or a band of rows) at a time
+//   straight into the kept bitmap (RowScaler); JPEG scaled down by libjpeg
+//   as well. The kinds decoded whole at their own size before they are
+//   shrunk (GIF, BMP, an interlaced PNG) are capped at 2^25 pixels (a 128
+//   MB bitmap), far above any poster or screenshot.
+// - What a decoder goes over is bounded from what the picture declares, so
+//   that a small file cannot buy seconds of work: a PNG's or TIFF's samples
+//   as stored (kMaxSampleBytes, whatever the samples of a pixel), a JPEG's
+//   scans (JpegDecoder::kMaxCoefficientVisits, counted from the scans'
+//   headers before any is decoded). Kinds no camera or server writes that
+//   cost many times more (arithmetic-coded JPEG, TIFF compressions other
+//   than none, fax, LZW, Deflate and PackBits) are refused.
+// - A loader is never handed a header it would trust to size its buffers
+//   beyond what the decode reserved: libpng and libtiff run under their own
+//   limits, and a BMP's or GIF's header is checked before gdk-pixbuf sees
+//   any byte.
+// - Nothing is kept with more than 4096 x 4096 pixels, which covers any
+//   screen. The cap is a count of pixels, not a side: a 16,000 x 2,000
+//   picture is kept at 11,586 x 1,449.
+// - A decode reserves its peak from one budget that all decodes share
+//   (DecodeBudget::sharedInstance()) before it allocates: what its decoder
+//   holds (the whole bitmap of a kind decoded whole; a progressive JPEG's
+//   coefficients, 2 bytes for each pixel of each component whatever the
+//   scale of the output; rows, strips) plus the bitmap kept. It waits while
+//   others hold the budget. 160 MB: with the application's own 60 to 100
+//   MB, under 300 MB however many pictures load at once; and it fits the
+//   largest whole decode (128 MB) with a 2884 x 2884 kept bitmap.
+// - A picture whose decoder alone would leave no room in the budget for its
+//   kept bitmap (at most 2048 x 2048 of it, more than any phone screen) is
+//   refused: a 519-byte progressive JPEG declaring 13,000 x 13,000 pixels
+//   would hold 967 MB of coefficients. One that leaves less room than its
+//   kept size asks is kept smaller (2884 x 2884 for an interlaced 5792 x
+//   5792 PNG).
+// - A JPEG of more than JpegDecoder::kMaxScans scans is refused: each scan
+//   goes over every coefficient.
+// - The main thread never waits for the budget: there, a decode of at most
+//   4 MB (a bundled icon) goes ahead beside a full budget, and a larger one
+//   is refused while others hold it.
+class Decoder {
+public:
+    static constexpr double kMaxDeclaredPixels = 16384.0 * 16384.0;
+    static constexpr double kMaxWholeDecodePixels = 32.0 * 1024 * 1024;
+    static constexpr double kMaxSampleBytes = 512.0 * 1024 * 1024;
+    static constexpr double kMaxDecodedPixels = 4096.0 * 4096.0;
+    static constexpr std::size_t kDecodeBudgetBytes = 160u * 1024 * 1024;
+    static constexpr double kMinKeptPixels = 2048.0 * 2048.0;
+    static constexpr std::size_t kUnbudgetedDecodeBytes = 4u * 1024 * 1024;
+    // A longer file is not decoded.
+    static constexpr std::size_t kMaxFileBytes = 128u * 1024 * 1024;
+
+    Decoder() = delete;
+
+    // The kind of picture the first bytes announce, as an upper-case file
+    // extension ("JPG", "PNG", "GIF", "BMP", "WEBP", "TIFF"); none for any
+    // other content, which is never decoded.
+    static std::optional<std::string> kindOf(std::string_view head);
+
+    // The kept bitmap (the caller owns it), decoded no larger than it takes
+    // to cover `cover`; null when the bytes are no picture of a known kind,
+    // are damaged, declare too many pixels or would take more memory than
+    // the budget allows, `failure` then saying why (it may be empty). On a
+    // worker it may wait for other decodes to give back budget; on the main
+    // thread it never waits.
+    static _cairo_surface* decode(PictureSource& source, CoverSize cover, std::string& failure);
+};
+
+} // namespace pictures

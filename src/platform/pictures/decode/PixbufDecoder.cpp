@@ -1,0 +1,315 @@
+#include "platform/pictures/decode/PixbufDecoder.h"
+
+#include "platform/pictures/decode/Decoder.h"
+#include "platform/pictures/decode/PictureDecode.h"
+#include "platform/pictures/decode/PictureSource.h"
+#include "platform/pictures/decode/RowScaler.h"
+
+#include <cairo.h>
+#include <gdk-pixbuf/gdk-pixbuf.h>
+
+#include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace pictures {
+
+namespace {
+
+// The data of a picture that is handed to its loader, once its header has
+// been checked: its first bytes up to `end`, then `trailer` if any (the end
+// a GIF's loader needs after its first frame). `heldBytes`: what the loader
+// holds besides its bitmaps.
+struct Feed {
+    std::uint64_t end { 0 };
+    std::string_view trailer;
+    double heldBytes { 0 };
+};
+
+using HeaderCheck = std::optional<Feed> (*)(PictureSource& source, std::string& why);
+
+std::uint32_t little(const unsigned char* at, int length)
+{
+    std::uint32_t value = 0;
+    for (int i = length - 1; i >= 0; --i)
+        value = value << 8 | at[i];
+    return value;
+}
+
+// A BMP's headers as gdk-pixbuf's loader reads them, checked before it sees
+// any byte: it trusts their sizes, offsets and colour count to size its
+// buffers. What follows the rows (a BMP's size may say anything) is not fed.
+std::optional<Feed> checkBmp(PictureSource& source, std::string& why)
+{
+    constexpr std::size_t kFileHeader = 14;
+    // Headers larger than the one they name are read through gdk-pixbuf's
+    // buffer: a gap between the colours and the rows is allowed this long.
+    constexpr std::uint64_t kMaxGap = 64 * 1024;
+    unsigned char header[kFileHeader + 40] = {};
+    const std::size_t got = source.readAt(0, header, sizeof header);
+    const std::uint32_t offset = little(header + 10, 4);
+    const std::uint32_t infoSize = little(header + 14, 4);
+    const bool knownHeader = infoSize == 12 || infoSize == 40 || infoSize == 52 || infoSize == 56 || infoSize == 64 || infoSize == 108 || infoSize == 124;
+    if (got >= kFileHeader + 4 && !knownHeader) {
+        why = "the picture's header is not one of a BMP that is decoded here (header " + std::to_string(infoSize) + " bytes)";
+        return std::nullopt;
+    }
+    if (got < kFileHeader + 16 || (infoSize >= 40 && got < sizeof header)) {
+        why = "the picture ends in its header";
+        return std::nullopt;
+    }
+    const bool core = infoSize == 12;
+    const std::uint32_t width = core ? little(header + 18, 2) : little(header + 18, 4);
+    const auto height = core ? static_cast<std::int32_t>(little(header + 20, 2)) : static_cast<std::int32_t>(little(header + 22, 4));
+    const std::uint32_t planes = core ? little(header + 22, 2) : little(header + 26, 2);
+    const std::uint32_t bits = core ? little(header + 24, 2) : little(header + 28, 2);
+    const std::uint32_t compression = core ? 0 : little(header + 30, 4);
+    const std::uint32_t colours = core ? 0 : little(header + 46, 4);
+    const bool knownLayout = (bits == 1 || bits == 4 || bits == 8 || bits == 16 || bits == 24 || bits == 32)
+        && (compression == 0 || (compression == 1 && bits == 8) || (compression == 2 && bits == 4)
+            || (compression == 3 && (bits == 16 || bits == 32)));
+    const std::uint32_t paletteMost = bits <= 8 ? 1u << bits : 256;
+    char text[200];
+    if (planes != 1 || !knownLayout || colours > paletteMost || static_cast<std::int32_t>(width) <= 0
+        || height == 0 || height == INT32_MIN || (height < 0 && compression != 0 && compression != 3)) {
+        std::snprintf(text, sizeof text,
+                      "the picture's header is not one of a BMP that is decoded here (%u planes, %u bits a pixel, compression %u, "
+                      "%u colours)",
+                      planes, bits, compression, colours);
+        why = text;
+        return std::nullopt;
+    }
+    const std::uint64_t rows = static_cast<std::uint64_t>(height < 0 ? -static_cast<std::int64_t>(height) : height);
+    const std::uint64_t masks = infoSize == 40 && compression == 3 ? 12 : 0;
+    const std::uint64_t palette = static_cast<std::uint64_t>(colours ? colours : bits <= 8 ? paletteMost : 0) * (core ? 3 : 4);
+    const std::uint64_t headers = kFileHeader + infoSize + masks + palette;
+    if (offset < headers || offset > headers + kMaxGap) {
+        std::snprintf(text, sizeof text, "the picture's rows start at byte %u, not within %llu bytes after its headers (%llu bytes)",
+                      offset, static_cast<unsigned long long>(kMaxGap), static_cast<unsigned long long>(headers));
+        why = text;
+        return std::nullopt;
+    }
+    const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
+    // Run-length rows take at most two bytes a pixel, and two to end each.
+    const std::uint64_t data = compression == 1 || compression == 2 ? 2 * (static_cast<std::uint64_t>(width) + 1) * rows + 2 : rowBytes * rows;
+    return Feed { offset + data, {}, static_cast<double>(offset) + static_cast<double>(rowBytes) };
+}
+
+// Reads a GIF's blocks from the source's position, a piece at a time.
+class GifBlocks {
+public:
+    explicit GifBlocks(PictureSource& source)
+        : m_source(source)
+    {
+    }
+    // The next byte, or -1 at the end.
+    int byte()
+    {
+        if (m_at == m_piece.size()) {
+            m_piece = m_source.next();
+            m_at = 0;
+            if (m_piece.empty())
+                return -1;
+        }
+        return static_cast<unsigned char>(m_piece[m_at++]);
+    }
+    void skip(std::uint64_t length)
+    {
+        const std::uint64_t here = std::min<std::uint64_t>(length, m_piece.size() - m_at);
+        m_at += static_cast<std::size_t>(here);
+        if (length > here) {
+            m_source.skip(length - here);
+            m_piece = {};
+            m_at = 0;
+        }
+    }
+    // Past a run of sub-blocks and its empty one; false at the end.
+    bool skipSubBlocks()
+    {
+        for (;;) {
+            const int length = byte();
+            if (length <= 0)
+                return length == 0;
+            skip(static_cast<std::uint64_t>(length));
+        }
+    }
+    std::uint64_t offset() const { return m_source.position() - (m_piece.size() - m_at); }
+
+private:
+    PictureSource& m_source;
+    std::string_view m_piece;
+    std::size_t m_at { 0 };
+};
+
+// A GIF's screen and first frame, checked before gdk-pixbuf's loader sees
+// any byte: only the first frame is shown, so only the blocks up to its end
+// are fed, and then the trailer. The loader keeps the frame's data as
+// stored, and decodes it into indexes, one byte for each of its pixels.
+std::optional<Feed> checkGif(PictureSource& source, std::string& why)
+{
+    unsigned char screen[13];
+    if (source.readAt(0, screen, sizeof screen) != sizeof screen) {
+        why = "the picture ends in its header";
+        return std::nullopt;
+    }
+    source.seek(sizeof screen);
+    GifBlocks blocks(source);
+    if (screen[10] & 0x80)
+        blocks.skip(3u << ((screen[10] & 7) + 1));
+    for (;;) {
+        const int introducer = blocks.byte();
+        if (introducer == 0x21) { // an extension: its label, then sub-blocks
+            if (blocks.byte() < 0 || !blocks.skipSubBlocks())
+                break;
+            continue;
+        }
+        if (introducer != 0x2C)
+            break;
+        unsigned char frame[9];
+        for (unsigned char& b : frame) {
+            const int next = blocks.byte();
+            b = static_cast<unsigned char>(std::max(next, 0));
+        }
+        const double frameWidth = little(frame + 4, 2);
+        const double frameHeight = little(frame + 6, 2);
+        if (frameWidth * frameHeight > Decoder::kMaxWholeDecodePixels) {
+            char text[160];
+            std::snprintf(text, sizeof text, "the picture's first frame declares %.0f x %.0f pixels, more than the %.0f it may have",
+                          frameWidth, frameHeight, Decoder::kMaxWholeDecodePixels);
+            why = text;
+            return std::nullopt;
+        }
+        if (frame[8] & 0x80)
+            blocks.skip(3u << ((frame[8] & 7) + 1));
+        if (blocks.byte() < 0 || !blocks.skipSubBlocks())
+            break;
+        const std::uint64_t end = blocks.offset();
+        return Feed { end, ";", static_cast<double>(end) + frameWidth * frameHeight };
+    }
+    why = "the picture has no whole frame";
+    return std::nullopt;
+}
+
+// What each loader holds while it decodes, for each pixel of the picture:
+// the whole bitmap at 8 bits a channel (4 bytes a pixel with alpha); GIF
+// also keeps the previous frame and a composed one.
+struct PixbufKind {
+    const char* kind;
+    const char* loader;
+    std::size_t bytesPerPixel;
+    HeaderCheck check;
+};
+
+constexpr PixbufKind kPixbufKinds[] {
+    { "GIF", "gif", 12, checkGif },
+    { "BMP", "bmp", 4, checkBmp },
+    { "WEBP", "webp", 4, nullptr },
+};
+
+const PixbufKind* pixbufKindOf(const std::string& kind)
+{
+    auto it = std::find_if(std::begin(kPixbufKinds), std::end(kPixbufKinds), [&](const PixbufKind& k) { return kind == k.kind; });
+    return it == std::end(kPixbufKinds) ? nullptr : it;
+}
+
+struct Loading {
+    PictureDecode* decode;
+    const PixbufKind* kind;
+    double heldBytes;
+    bool admitted { false };
+};
+
+// The declared size, before any pixel is decoded: a refused picture gets a
+// size of zero, which makes the loader stop at once.
+void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
+{
+    auto* loading = static_cast<Loading*>(data);
+    PictureDecode::Declared declared;
+    declared.width = width;
+    declared.height = height;
+    declared.decodedWhole = true;
+    const double pixels = width > 0 && height > 0 ? static_cast<double>(width) * height : 0;
+    if (pixels <= Decoder::kMaxWholeDecodePixels)
+        declared.decoderBytes = static_cast<std::size_t>(pixels * static_cast<double>(loading->kind->bytesPerPixel) + loading->heldBytes);
+    loading->admitted = loading->decode->admit(declared);
+    if (!loading->admitted)
+        gdk_pixbuf_loader_set_size(loader, 0, 0);
+}
+
+cairo_surface_t* scaledSurface(GdkPixbuf* pixbuf, PictureDecode& decode)
+{
+    const int width = gdk_pixbuf_get_width(pixbuf);
+    const int height = gdk_pixbuf_get_height(pixbuf);
+    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
+    if (gdk_pixbuf_get_bits_per_sample(pixbuf) != 8 || channels < 3 || channels > 4 || (channels == 4) != bool(gdk_pixbuf_get_has_alpha(pixbuf))) {
+        decode.fail("the picture's samples are not of 8 bits");
+        return nullptr;
+    }
+    // Photos carry their orientation in EXIF; shown upright.
+    if (const gchar* orientation = gdk_pixbuf_get_option(pixbuf, "orientation"))
+        decode.setOrientation(std::atoi(orientation));
+    RowScaler scaler(width, height, decode.outWidth(), decode.outHeight(), decode.orientation());
+    if (!scaler.isReady()) {
+        decode.fail("no memory for the picture");
+        return nullptr;
+    }
+    const int stride = gdk_pixbuf_get_rowstride(pixbuf);
+    const guchar* pixels = gdk_pixbuf_read_pixels(pixbuf);
+    for (int y = 0; y < height; ++y)
+        scaler.addStraightRow(pixels + static_cast<std::ptrdiff_t>(y) * stride, channels);
+    return scaler.take();
+}
+
+} // namespace
+
+cairo_surface_t* PixbufDecoder::decode(PictureDecode& decode, const std::string& kind)
+{
+    const PixbufKind* found = pixbufKindOf(kind);
+    PictureSource& source = decode.source();
+    std::string why;
+    const std::optional<Feed> feed = !found ? std::nullopt : found->check ? found->check(source, why) : Feed { source.size(), {}, static_cast<double>(source.size()) };
+    if (found && !feed) {
+        decode.fail(why);
+        return nullptr;
+    }
+    GError* error = nullptr;
+    GdkPixbufLoader* loader = found ? gdk_pixbuf_loader_new_with_type(found->loader, &error) : nullptr;
+    if (!loader) {
+        decode.fail("no decoder for " + kind + " here");
+        if (error)
+            g_error_free(error);
+        return nullptr;
+    }
+    Loading loading { &decode, found, feed->heldBytes };
+    g_signal_connect(loader, "size-prepared", G_CALLBACK(sizePrepared), &loading);
+    // In pieces, so that a refused picture is not read on: its decoder
+    // would go on inflating what it will never keep. Nothing past the
+    // declared data is read.
+    constexpr std::size_t kPiece = 16 * 1024;
+    source.seek(0);
+    bool written = true;
+    while (written && source.position() < feed->end && decode.failure().empty()) {
+        const std::string_view piece = source.next(static_cast<std::size_t>(std::min<std::uint64_t>(kPiece, feed->end - source.position())));
+        if (piece.empty())
+            break;
+        written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(piece.data()), piece.size(), &error);
+    }
+    if (written && !feed->trailer.empty() && decode.failure().empty())
+        written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(feed->trailer.data()), feed->trailer.size(), &error);
+    const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
+    GdkPixbuf* pixbuf = (written && closed && loading.admitted) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
+    cairo_surface_t* surface = pixbuf ? scaledSurface(pixbuf, decode) : nullptr;
+    if (!surface)
+        decode.fail(error ? std::string(error->message) : std::string("the picture could not be decoded"));
+    if (error)
+        g_error_free(error);
+    g_object_unref(loader);
+    return surface;
+}
+
+} // namespace pictures

@@ -1,0 +1,36 @@
+#pragma once
+
+struct _cairo_surface;
+
+namespace pictures {
+
+class PictureDecode;
+
+// Decodes the first picture of a TIFF with libtiff, read from the picture's
+// source piece by piece (never mapped, never held whole), a band of rows at
+// a time (a strip, or a row of tiles) into the kept bitmap (RowScaler),
+// turned upright by its orientation tag.
+//
+// What a decode takes is known before libtiff reads any pixel, and bounded:
+// - the first directory is looked at before libtiff sees it: its tags may
+//   hold at most kMaxTagBytes (libtiff reads every tag into memory);
+// - the samples the strips decode to, whatever the samples of a pixel (a
+//   picture may carry any number of extra ones), are what the decode's time
+//   grows with, held to Decoder::kMaxSampleBytes;
+// - what the decode holds (a band of rows, libtiff's buffer for one strip
+//   or tile decoded and one as stored) is reserved, and libtiff is held to
+//   it (its limit on one allocation);
+// - only the compressions cameras, scanners and editors write for pictures
+//   (none, fax, LZW, Deflate, PackBits) are decoded: the others either cost
+//   many times their samples (JPEG, whose strips may each have a hundred
+//   scans) or no phone meets them.
+class TiffDecoder {
+public:
+    static constexpr unsigned kMaxTags = 1024;
+    static constexpr unsigned kMaxTagBytes = 16u * 1024 * 1024;
+
+    // The kept bitmap (the caller owns it), or null with `decode.failure()`.
+    static _cairo_surface* decode(PictureDecode& decode);
+};
+
+} // namespace pictures
