@@ -3,6 +3,7 @@
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/SharedSlot.h"
 
 #include <sqlite3.h>
 
@@ -21,23 +22,29 @@
 namespace {
 
 // Guards the shared instance and the file path while they are made or
-// forgotten; the statements themselves run under the store lock.
+// forgotten; the statements themselves run under the store lock. Never
+// destroyed, as a shared slot: a worker may still write while the process
+// ends.
 std::mutex& classMonitor()
 {
-    static std::mutex monitor;
-    return monitor;
+    static auto* monitor = new std::mutex;
+    return *monitor;
 }
 
-std::shared_ptr<DBConnection>& sharedSlot()
+core::SharedSlot<DBConnection>& sharedSlot()
 {
-    static std::shared_ptr<DBConnection> shared;
-    return shared;
+    static auto* shared = new core::SharedSlot<DBConnection>([] {
+        auto made = std::make_shared<DBConnection>();
+        made->initDb();
+        return made;
+    });
+    return *shared;
 }
 
 std::string& filePathSlot()
 {
-    static std::string path;
-    return path;
+    static auto* path = new std::string;
+    return *path;
 }
 
 struct TableSchema {
@@ -163,18 +170,13 @@ void DBConnection::Closer::operator()(sqlite3* db) const
 std::shared_ptr<DBConnection> DBConnection::getDBConnection()
 {
     std::lock_guard<std::mutex> guard(classMonitor());
-    auto& shared = sharedSlot();
-    if (!shared) {
-        shared = std::make_shared<DBConnection>();
-        shared->initDb();
-    }
-    return shared;
+    return sharedSlot().get();
 }
 
 std::mutex& DBConnection::getDBLock()
 {
-    static std::mutex lock;
-    return lock;
+    static auto* lock = new std::mutex;
+    return *lock;
 }
 
 std::string DBConnection::getDBFilePath()
