@@ -21,7 +21,10 @@ std::string applicationHome()
 
 VAppInfo& VAppInfo::sharedInstance()
 {
-    static VAppInfo instance(applicationHome(), ui::Resources::directory());
+    // Never destroyed, as the shared services: a worker may still ask for a
+    // folder while the process ends.
+    static auto* shared = new VAppInfo(applicationHome(), ui::Resources::directory());
+    VAppInfo& instance = *shared;
     const std::string home = applicationHome();
     bool changed = false;
     {
