@@ -8,6 +8,7 @@
 #include "platform/core/Device.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
+#include "platform/core/WeakCall.h"
 #include "platform/pictures/ImageCache.h"
 #include "platform/pictures/ImageLoader.h"
 #include "platform/services/SocialShare.h"
@@ -41,10 +42,12 @@ std::shared_ptr<services::SpeechEngine> makeSpeechEngine(const core::Config& con
 
 std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create(app::AppSettings settings)
 {
-    auto delegate = std::shared_ptr<LMQAppDelegate>(new LMQAppDelegate(std::move(settings)));
-    std::weak_ptr<LMQAppDelegate> weak = delegate;
-    // The application's notices reach the delegate's hooks, before any
-    // screen's observers (which come later).
+    return adopt(new LMQAppDelegate(std::move(settings)));
+}
+
+void LMQAppDelegate::didCreate()
+{
+    // Before any screen's observers, which come later.
     const std::pair<const char*, void (LMQAppDelegate::*)()> hooks[] = {
         { core::kAppDidReceiveMemoryWarning, &LMQAppDelegate::applicationDidReceiveMemoryWarning },
         { core::kAppWillResignActive, &LMQAppDelegate::applicationWillResignActive },
@@ -53,14 +56,8 @@ std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create(app::AppSettings settings
         { core::kAppDidBecomeActive, &LMQAppDelegate::applicationDidBecomeActive },
         { core::kAppWillTerminate, &LMQAppDelegate::applicationWillTerminate },
     };
-    for (const auto& entry : hooks) {
-        core::NotificationCenter::defaultCenter().addObserver(delegate.get(), entry.first,
-            [weak, hook = entry.second](const core::Notification&) {
-                if (auto self = weak.lock())
-                    ((*self).*hook)();
-            });
-    }
-    return delegate;
+    for (const auto& entry : hooks)
+        core::NotificationCenter::defaultCenter().addObserver(this, entry.first, core::weakTarget(weakSelf(this), entry.second));
 }
 
 LMQAppDelegate::~LMQAppDelegate()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AppSettings.h"
+#include "platform/core/Creatable.h"
 
 #include <memory>
 #include <utility>
@@ -16,7 +17,7 @@ class Window;
 // device in) and shows the window with the root screen inside a navigation
 // container whose bar stays hidden. Afterwards it only answers a memory
 // warning. Main thread only.
-class LMQAppDelegate : public std::enable_shared_from_this<LMQAppDelegate> {
+class LMQAppDelegate : public core::Creatable<LMQAppDelegate> {
 public:
     // Asked of the sharing component: every orientation for its own screens.
     static constexpr unsigned kShareOrientations = 30;
@@ -39,11 +40,15 @@ public:
     const std::shared_ptr<ui::Window>& window() const { return m_window; }
     const std::shared_ptr<ui::NavigationController>& rootNavVC() const { return m_rootNavVC; }
 
-private:
+protected:
     explicit LMQAppDelegate(app::AppSettings settings)
         : m_settings(std::move(settings))
     {
     }
+    // The application's notices reach the delegate's hooks.
+    void didCreate() override;
+
+private:
 
     const app::AppSettings m_settings;
     std::shared_ptr<ui::Window> m_window;
