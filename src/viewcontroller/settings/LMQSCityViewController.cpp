@@ -2,8 +2,8 @@
 
 #include "additions/DictionaryToString.h"
 #include "additions/UIColorAdditions.h"
-#include "manager/LMQAppState.h"
 #include "manager/ErrorLogText.h"
+#include "manager/LMQAppState.h"
 #include "manager/LMQDBManager.h"
 #include "model/LMQCityModel.h"
 #include "platform/core/Error.h"
