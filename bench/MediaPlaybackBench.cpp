@@ -6,6 +6,8 @@
 // plays, with the pictures it drew. Run with repetitions for medians:
 //   bench_MediaPlaybackBench --benchmark_repetitions=9 --benchmark_report_aggregates_only=true
 
+#include "BenchProcess.h"
+
 #include "platform/core/MainLoop.h"
 #include "platform/media/MediaPlayerDelegate.h"
 #include "platform/media/MpvMediaPlayer.h"
@@ -20,7 +22,6 @@
 #include <chrono>
 #include <memory>
 #include <string>
-#include <sys/resource.h>
 
 namespace {
 
@@ -41,14 +42,6 @@ std::string clipUrl()
     if (!server.isRunning())
         return {};
     return server.baseUrl() + "media/play/bench/1.mkv";
-}
-
-double processCpuSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 double since(SteadyClock::time_point start)
@@ -128,13 +121,13 @@ void BM_PlayingCpuShare(benchmark::State& state)
             return;
         }
         const auto frames = rig.player->videoView()->frameSlot()->frameCount();
-        const double cpu = processCpuSeconds();
+        const double cpu = bench::processCpuSeconds();
         const auto start = SteadyClock::now();
         rig.player->start();
         core::MainLoop::main().runUntil([&] { return rig.waiter->complete || rig.waiter->failed; }, 30);
         const double wall = since(start);
         state.SetIterationTime(wall);
-        state.counters["cpu_percent"] = 100.0 * (processCpuSeconds() - cpu) / wall;
+        state.counters["cpu_percent"] = 100.0 * (bench::processCpuSeconds() - cpu) / wall;
         state.counters["frames_per_s"] =
             static_cast<double>(rig.player->videoView()->frameSlot()->frameCount() - frames) / wall;
         rig.player->reset();

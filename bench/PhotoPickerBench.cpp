@@ -35,6 +35,7 @@
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 
 #include "BenchHome.h"
+#include "BenchProcess.h"
 #include "support/FakeAppState.h"
 
 #include <benchmark/benchmark.h>
@@ -51,10 +52,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 namespace fs = std::filesystem;
 
@@ -138,18 +135,7 @@ bool ensurePhotos()
     if (mark >> made && made == count)
         return true;
     std::fprintf(stderr, "making %d photos in %s (once)...\n", count, folder.c_str());
-    const pid_t child = ::fork();
-    if (child == 0)
-        ::_exit(makePhotos(folder, count));
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double peakMegabytes()
-{
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    return bench::madeInChildProcess([&] { return makePhotos(folder, count); });
 }
 
 // Whether every tile of the grid on screen shows a thumbnail (and there is one).
@@ -211,7 +197,7 @@ void BM_PickerOverALibrary(benchmark::State& state)
                 firstScreen = elapsed();
             return groups && firstScreen;
         }, 1500);
-        const double peakOpen = peakMegabytes();
+        const double peakOpen = bench::peakResidentMegabytes();
         if (!groups || !firstScreen) {
             state.SkipWithError(groups ? "the first screen's thumbnails never showed" : "the group never showed its count");
             break;
@@ -240,7 +226,7 @@ void BM_PickerOverALibrary(benchmark::State& state)
         state.counters["end_ms"] = end * 1000;
         state.counters["thumbnails_made"] = static_cast<double>(thumbnails->madeCount());
         state.counters["cache_MB"] = static_cast<double>(thumbnails->cache().bytes()) / (1024.0 * 1024.0);
-        state.counters["peak_end_MB"] = peakMegabytes();
+        state.counters["peak_end_MB"] = bench::peakResidentMegabytes();
 
         loop.runUntil([&] { return thumbnails->isIdle(); }, 60);
         window->setRootViewController(nullptr);
@@ -278,10 +264,5 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "the photos could not be made in %s\n", photoFolder().c_str());
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }

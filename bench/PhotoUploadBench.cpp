@@ -13,6 +13,7 @@
 //   bench_PhotoUploadBench --benchmark_filter=PickPhoto/1536
 
 #include "BenchHome.h"
+#include "BenchProcess.h"
 
 #include "additions/NSDataCRC.h"
 #include "manager/LMQUploadQueue.h"
@@ -38,7 +39,6 @@
 #include <random>
 #include <spawn.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -228,10 +228,8 @@ void BM_PickPhoto(benchmark::State& bench)
         item->setLength(photo->size());
         queued += queue->writePhoto(*photo, item) == LMQPhotoWriteResult::Queued ? 1 : 0;
     }
-    rusage usage {};
-    ::getrusage(RUSAGE_SELF, &usage);
     bench.counters["queued"] = queued;
-    bench.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    bench.counters["peak_rss_MB"] = bench::peakResidentMegabytes();
     fs::remove_all(home);
 }
 

@@ -25,6 +25,8 @@
 // peak, the process's peak resident memory (peak_rss_MB, its own) and its
 // processor seconds for the five decodes (cpu_s).
 
+#include "BenchProcess.h"
+
 #include "platform/core/MainLoop.h"
 #include "platform/pictures/decode/DecodeBudget.h"
 #include "platform/ui/Image.h"
@@ -33,10 +35,6 @@
 #include "support/OversizedPicture.h"
 
 #include <benchmark/benchmark.h>
-
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -190,8 +188,7 @@ bool ensureCostlyFiles()
     if (fs::exists(costlyFolder() / kMadeMark))
         return true;
     std::fprintf(stderr, "making the costly pictures in %s (once)...\n", costlyFolder().c_str());
-    const pid_t child = ::fork();
-    if (child == 0) {
+    return bench::madeInChildProcess([] {
         fs::create_directories(costlyFolder());
         for (const Costly& kind : costlyKinds()) {
             for (int copy = 0; copy < kFilesAtOnce; ++copy) {
@@ -200,18 +197,8 @@ bool ensureCostlyFiles()
             }
         }
         std::ofstream(costlyFolder() / kMadeMark) << "made\n";
-        ::_exit(0);
-    }
-    int status = 0;
-    return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
-double processorSeconds()
-{
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+        return 0;
+    });
 }
 
 void BM_FiveAtOnce(benchmark::State& state, const Costly& kind)
@@ -220,16 +207,14 @@ void BM_FiveAtOnce(benchmark::State& state, const Costly& kind)
     Outcome outcome;
     double cpu = 0;
     for (auto _ : state) {
-        const double before = processorSeconds();
+        const double before = bench::processCpuSeconds();
         outcome = decodeAtOnce(kFilesAtOnce, [&kind](int copy, std::string* failure) {
             return ui::Image::fromFile(costlyFile(kind, copy).string(), 1, { 150, 150 }, failure);
         });
-        cpu = processorSeconds() - before;
+        cpu = bench::processCpuSeconds() - before;
     }
     report(state, outcome);
-    rusage usage {};
-    getrusage(RUSAGE_SELF, &usage);
-    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024;
+    state.counters["peak_rss_MB"] = bench::peakResidentMegabytes();
     state.counters["cpu_s"] = cpu;
 }
 
@@ -249,10 +234,5 @@ int main(int argc, char** argv)
             ->UseRealTime()
             ->Iterations(1);
     }
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return bench::runBenchmarks(argc, argv);
 }
