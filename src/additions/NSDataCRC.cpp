@@ -46,7 +46,7 @@ std::uint32_t crc32(std::span<const std::uint8_t> bytes)
 
 std::uint32_t crc32(std::string_view bytes)
 {
-    return crc32(std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    return crc32Continued(0, bytes);
 }
 
 std::uint32_t crc32Continued(std::uint32_t crc, std::string_view more)
