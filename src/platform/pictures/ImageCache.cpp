@@ -83,11 +83,6 @@ std::string ImageCache::pathForURL(const std::string& url) const
     return core::Paths::join(m_folder, fileNameForURL(url));
 }
 
-std::size_t ImageCache::bytesOf(const ui::Image& image)
-{
-    return static_cast<std::size_t>(image.pixelWidth()) * static_cast<std::size_t>(image.pixelHeight()) * 4;
-}
-
 std::shared_ptr<ui::Image> ImageCache::memoryImage(const std::string& url, const DecodeTarget& need)
 {
     std::lock_guard lock(m_mutex);
@@ -110,7 +105,7 @@ void ImageCache::keep(const std::string& url, const std::shared_ptr<ui::Image>& 
         return;
     std::lock_guard lock(m_mutex);
     // One too large for the whole budget is not kept; the URL's older decode goes all the same.
-    m_memory.keep(url, { image, !decodedFor.isMetBy(*image) }, bytesOf(*image));
+    m_memory.keep(url, { image, !decodedFor.isMetBy(*image) }, image->pixelBytes());
 }
 
 void ImageCache::clearMemory()

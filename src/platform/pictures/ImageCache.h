@@ -64,7 +64,6 @@ public:
     std::size_t memoryCount() const;
     std::size_t memoryBytes() const;
     std::size_t budgetBytes() const { return m_memory.budget(); }
-    static std::size_t bytesOf(const ui::Image& image);
 
     // Whether bytes are stored for `url` (a look at the folder, no reading).
     bool hasBytes(const std::string& url) const;

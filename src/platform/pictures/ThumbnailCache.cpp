@@ -27,8 +27,7 @@ ThumbnailCache::~ThumbnailCache()
 
 std::size_t ThumbnailCache::costOf(const std::string& key, const ui::Image* image)
 {
-    const std::size_t pixels = image ? static_cast<std::size_t>(image->pixelWidth()) * static_cast<std::size_t>(image->pixelHeight()) : 0;
-    return pixels * 4 + key.size() * 2 + kEntryOverhead;
+    return (image ? image->pixelBytes() : 0) + key.size() * 2 + kEntryOverhead;
 }
 
 std::optional<std::shared_ptr<ui::Image>> ThumbnailCache::find(const std::string& key)

@@ -4,6 +4,7 @@
 #include "platform/ui/Geometry.h"
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -67,6 +68,8 @@ public:
     int pixelWidth() const { return m_pixelWidth; }
     int pixelHeight() const { return m_pixelHeight; }
     Size pixelSize() const { return { static_cast<double>(m_pixelWidth), static_cast<double>(m_pixelHeight) }; }
+    // What its pixels take in memory: 4 bytes each.
+    std::size_t pixelBytes() const { return static_cast<std::size_t>(m_pixelWidth) * static_cast<std::size_t>(m_pixelHeight) * 4; }
     double scale() const { return m_scale; }
     std::shared_ptr<Image> withScale(double scale) const;
 
