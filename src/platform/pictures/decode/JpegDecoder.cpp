@@ -3,6 +3,7 @@
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
+#include "platform/pictures/decode/StoredNumber.h"
 
 #include <cairo.h>
 
@@ -267,14 +268,6 @@ void takeRow(void* context, const unsigned char* row)
     rows->scaler->addRow(rows->converted);
 }
 
-std::uint32_t readNumber(const unsigned char* at, int length, bool bigEndian)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i)
-        value |= static_cast<std::uint32_t>(at[bigEndian ? i : length - 1 - i]) << (8 * (length - 1 - i));
-    return value;
-}
-
 // The orientation tag (0x0112) of IFD0 in an "Exif\0\0" APP1 body.
 int orientationInExif(const unsigned char* data, std::size_t length)
 {
@@ -289,16 +282,16 @@ int orientationInExif(const unsigned char* data, std::size_t length)
         big = false;
     else
         return 1;
-    const std::size_t ifd = readNumber(tiff + 4, 4, big);
+    const std::size_t ifd = storedNumber(tiff + 4, 4, big);
     if (ifd > size - 2)
         return 1;
-    const std::size_t entries = readNumber(tiff + ifd, 2, big);
+    const std::size_t entries = storedNumber(tiff + ifd, 2, big);
     for (std::size_t i = 0; i < entries; ++i) {
         const std::size_t at = ifd + 2 + i * 12;
         if (at + 12 > size)
             break;
-        if (readNumber(tiff + at, 2, big) == 0x0112 && readNumber(tiff + at + 2, 2, big) == 3) {
-            const std::uint32_t value = readNumber(tiff + at + 8, 2, big);
+        if (storedNumber(tiff + at, 2, big) == 0x0112 && storedNumber(tiff + at + 2, 2, big) == 3) {
+            const std::uint32_t value = storedNumber(tiff + at + 8, 2, big);
             return value >= 1 && value <= 8 ? static_cast<int>(value) : 1;
         }
     }
@@ -416,7 +409,7 @@ int JpegDecoder::exifOrientation(const PictureSource& jpeg)
         }
         if (marker == 0xDA || marker == 0xD9) // the first scan, or the end
             return 1;
-        const std::size_t segment = readNumber(header + 2, 2, true);
+        const std::size_t segment = storedNumber(header + 2, 2, true);
         if (segment < 2)
             return 1;
         if (marker == 0xE1) {

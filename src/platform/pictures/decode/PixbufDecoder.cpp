@@ -4,6 +4,7 @@
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
+#include "platform/pictures/decode/StoredNumber.h"
 
 #include <cairo.h>
 #include <gdk-pixbuf/gdk-pixbuf.h>
@@ -35,10 +36,7 @@ using HeaderCheck = std::optional<Feed> (*)(PictureSource& source, std::string& 
 
 std::uint32_t little(const unsigned char* at, int length)
 {
-    std::uint32_t value = 0;
-    for (int i = length - 1; i >= 0; --i)
-        value = value << 8 | at[i];
-    return value;
+    return storedNumber(at, length, false);
 }
 
 // A BMP's headers as gdk-pixbuf's loader reads them, checked before it sees

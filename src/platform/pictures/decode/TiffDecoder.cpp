@@ -4,6 +4,7 @@
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
+#include "platform/pictures/decode/StoredNumber.h"
 
 #include <cairo.h>
 #include <tiffio.h>
@@ -22,14 +23,6 @@ namespace pictures {
 namespace {
 
 constexpr double kTagMegabyte = 1024.0 * 1024;
-
-std::uint32_t tiffNumber(const unsigned char* at, int length, bool bigEndian)
-{
-    std::uint32_t value = 0;
-    for (int i = 0; i < length; ++i)
-        value |= static_cast<std::uint32_t>(at[bigEndian ? i : length - 1 - i]) << (8 * (length - 1 - i));
-    return value;
-}
 
 // The bytes of one value of a tag's type; 0 for a type libtiff skips.
 unsigned typeBytes(unsigned type)
@@ -54,13 +47,13 @@ bool firstDirectoryFits(const PictureSource& source, std::string& why)
         return false;
     }
     const bool big = header[0] == 'M';
-    const std::uint32_t directory = tiffNumber(header + 4, 4, big);
+    const std::uint32_t directory = storedNumber(header + 4, 4, big);
     unsigned char count[2];
     if (source.readAt(directory, count, sizeof count) != sizeof count) {
         why = "the picture's first directory lies past its end";
         return false;
     }
-    const std::uint32_t tags = tiffNumber(count, 2, big);
+    const std::uint32_t tags = storedNumber(count, 2, big);
     if (tags > TiffDecoder::kMaxTags) {
         char text[160];
         std::snprintf(text, sizeof text, "the picture's first directory has %u tags, more than the %u it may have", tags,
@@ -76,8 +69,8 @@ bool firstDirectoryFits(const PictureSource& source, std::string& why)
     double bytes = 0;
     for (std::uint32_t i = 0; i < tags; ++i) {
         const unsigned char* entry = entries.data() + static_cast<std::size_t>(i) * 12;
-        const double values = static_cast<double>(tiffNumber(entry + 2, 2, big) == 0 ? 0 : tiffNumber(entry + 4, 4, big));
-        bytes += values * typeBytes(tiffNumber(entry + 2, 2, big));
+        const double values = static_cast<double>(storedNumber(entry + 2, 2, big) == 0 ? 0 : storedNumber(entry + 4, 4, big));
+        bytes += values * typeBytes(storedNumber(entry + 2, 2, big));
     }
     if (bytes > TiffDecoder::kMaxTagBytes) {
         char text[160];
