@@ -3,6 +3,7 @@
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
+#include "platform/pictures/decode/SourceBytes.h"
 #include "platform/pictures/decode/StoredNumber.h"
 
 #include <cairo.h>
@@ -298,52 +299,12 @@ int orientationInExif(const unsigned char* data, std::size_t length)
     return 1;
 }
 
-// Reads a picture front to back from an offset, a piece at a time.
-class JpegBytes {
-public:
-    JpegBytes(const PictureSource& source, std::uint64_t offset)
-        : m_source(source)
-        , m_offset(offset)
-        , m_piece(PictureSource::kPiece)
-    {
-    }
-    // The next byte, or -1 at the end.
-    int byte()
-    {
-        if (m_at == m_length) {
-            m_offset += m_length;
-            m_length = m_source.readAt(m_offset, m_piece.data(), m_piece.size());
-            m_at = 0;
-            if (m_length == 0)
-                return -1;
-        }
-        return m_piece[m_at++];
-    }
-    void skip(std::uint64_t length)
-    {
-        const std::uint64_t here = std::min<std::uint64_t>(length, m_length - m_at);
-        m_at += static_cast<std::size_t>(here);
-        if (length > here) {
-            m_offset += m_length + (length - here);
-            m_length = 0;
-            m_at = 0;
-        }
-    }
-
-private:
-    const PictureSource& m_source;
-    std::uint64_t m_offset;
-    std::vector<unsigned char> m_piece;
-    std::size_t m_length { 0 };
-    std::size_t m_at { 0 };
-};
-
 // The work of the scans after the first (whose header libjpeg has read, up
 // to `offset`), from their headers alone: the entropy-coded data is only
 // looked through for the next marker.
 double laterScansWork(const jpeg_decompress_struct& info, const PictureSource& source, std::uint64_t offset)
 {
-    JpegBytes bytes(source, offset);
+    SourceBytes bytes(source, offset);
     double work = 0;
     for (;;) {
         // The next marker: 0xFF, not followed by a stuffed 0 or a restart.

@@ -4,6 +4,7 @@
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
+#include "platform/pictures/decode/SourceBytes.h"
 #include "platform/pictures/decode/StoredNumber.h"
 
 #include <cairo.h>
@@ -98,51 +99,16 @@ std::optional<Feed> checkBmp(PictureSource& source, std::string& why)
     return Feed { offset + data, {}, static_cast<double>(offset) + static_cast<double>(rowBytes) };
 }
 
-// Reads a GIF's blocks from the source's position, a piece at a time.
-class GifBlocks {
-public:
-    explicit GifBlocks(PictureSource& source)
-        : m_source(source)
-    {
+// Past a GIF's run of sub-blocks and its empty one; false at the end.
+bool skipSubBlocks(SourceBytes& blocks)
+{
+    for (;;) {
+        const int length = blocks.byte();
+        if (length <= 0)
+            return length == 0;
+        blocks.skip(static_cast<std::uint64_t>(length));
     }
-    // The next byte, or -1 at the end.
-    int byte()
-    {
-        if (m_at == m_piece.size()) {
-            m_piece = m_source.next();
-            m_at = 0;
-            if (m_piece.empty())
-                return -1;
-        }
-        return static_cast<unsigned char>(m_piece[m_at++]);
-    }
-    void skip(std::uint64_t length)
-    {
-        const std::uint64_t here = std::min<std::uint64_t>(length, m_piece.size() - m_at);
-        m_at += static_cast<std::size_t>(here);
-        if (length > here) {
-            m_source.skip(length - here);
-            m_piece = {};
-            m_at = 0;
-        }
-    }
-    // Past a run of sub-blocks and its empty one; false at the end.
-    bool skipSubBlocks()
-    {
-        for (;;) {
-            const int length = byte();
-            if (length <= 0)
-                return length == 0;
-            skip(static_cast<std::uint64_t>(length));
-        }
-    }
-    std::uint64_t offset() const { return m_source.position() - (m_piece.size() - m_at); }
-
-private:
-    PictureSource& m_source;
-    std::string_view m_piece;
-    std::size_t m_at { 0 };
-};
+}
 
 // A GIF's screen and first frame, checked before gdk-pixbuf's loader sees
 // any byte: only the first frame is shown, so only the blocks up to its end
@@ -155,14 +121,13 @@ std::optional<Feed> checkGif(PictureSource& source, std::string& why)
         why = "the picture ends in its header";
         return std::nullopt;
     }
-    source.seek(sizeof screen);
-    GifBlocks blocks(source);
+    SourceBytes blocks(source, sizeof screen);
     if (screen[10] & 0x80)
         blocks.skip(3u << ((screen[10] & 7) + 1));
     for (;;) {
         const int introducer = blocks.byte();
         if (introducer == 0x21) { // an extension: its label, then sub-blocks
-            if (blocks.byte() < 0 || !blocks.skipSubBlocks())
+            if (blocks.byte() < 0 || !skipSubBlocks(blocks))
                 break;
             continue;
         }
@@ -184,7 +149,7 @@ std::optional<Feed> checkGif(PictureSource& source, std::string& why)
         }
         if (frame[8] & 0x80)
             blocks.skip(3u << ((frame[8] & 7) + 1));
-        if (blocks.byte() < 0 || !blocks.skipSubBlocks())
+        if (blocks.byte() < 0 || !skipSubBlocks(blocks))
             break;
         const std::uint64_t end = blocks.offset();
         return Feed { end, ";", static_cast<double>(end) + frameWidth * frameHeight };
