@@ -69,6 +69,8 @@ class PictureSource;
 //   is refused while others hold it.
 class Decoder {
 public:
+    // What the limits and the failures count in.
+    static constexpr double kMegabyte = 1024.0 * 1024;
     static constexpr double kMaxDeclaredPixels = 16384.0 * 16384.0;
     static constexpr double kMaxWholeDecodePixels = 32.0 * 1024 * 1024;
     static constexpr double kMaxSampleBytes = 512.0 * 1024 * 1024;

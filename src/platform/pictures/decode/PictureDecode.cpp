@@ -9,12 +9,6 @@
 
 namespace pictures {
 
-namespace {
-
-constexpr double kMegabyte = 1024.0 * 1024;
-
-} // namespace
-
 PictureDecode::PictureDecode(PictureSource& source, CoverSize cover, DecodeBudget& budget, bool mayWait)
     : m_source(source)
     , m_cover(cover)
@@ -69,7 +63,7 @@ bool PictureDecode::admit(const Declared& declared)
     if (declared.sampleBytes > Decoder::kMaxSampleBytes) {
         char text[160];
         std::snprintf(text, sizeof text, "the picture's rows hold %.0f MB of samples, more than the %.0f MB one picture may have",
-                      std::ceil(declared.sampleBytes / kMegabyte), Decoder::kMaxSampleBytes / kMegabyte);
+                      std::ceil(declared.sampleBytes / Decoder::kMegabyte), Decoder::kMaxSampleBytes / Decoder::kMegabyte);
         fail(text);
         return false;
     }
@@ -92,7 +86,7 @@ bool PictureDecode::admit(const Declared& declared)
     if (room < needed) {
         char text[160];
         std::snprintf(text, sizeof text, "decoding the picture would take %.0f MB, more than the %.0f MB one picture may take",
-                      std::ceil((static_cast<double>(declared.decoderBytes) + needed * 4) / kMegabyte), budget / kMegabyte);
+                      std::ceil((static_cast<double>(declared.decoderBytes) + needed * 4) / Decoder::kMegabyte), budget / Decoder::kMegabyte);
         fail(text);
         return false;
     }
@@ -106,7 +100,7 @@ bool PictureDecode::admit(const Declared& declared)
     if (!m_reservation && !(!m_mayWait && bytes <= Decoder::kUnbudgetedDecodeBytes)) {
         char text[160];
         std::snprintf(text, sizeof text, "the %.0f MB the picture takes to decode are held by other pictures",
-                      std::ceil(static_cast<double>(bytes) / kMegabyte));
+                      std::ceil(static_cast<double>(bytes) / Decoder::kMegabyte));
         fail(text);
         return false;
     }

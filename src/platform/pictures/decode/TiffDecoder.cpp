@@ -22,8 +22,6 @@ namespace pictures {
 
 namespace {
 
-constexpr double kTagMegabyte = 1024.0 * 1024;
-
 // The bytes of one value of a tag's type; 0 for a type libtiff skips.
 unsigned typeBytes(unsigned type)
 {
@@ -75,7 +73,7 @@ bool firstDirectoryFits(const PictureSource& source, std::string& why)
     if (bytes > TiffDecoder::kMaxTagBytes) {
         char text[160];
         std::snprintf(text, sizeof text, "the picture's tags hold %.0f MB, more than the %.0f MB they may hold",
-                      std::ceil(bytes / kTagMegabyte), TiffDecoder::kMaxTagBytes / kTagMegabyte);
+                      std::ceil(bytes / Decoder::kMegabyte), TiffDecoder::kMaxTagBytes / Decoder::kMegabyte);
         why = text;
         return false;
     }
