@@ -417,14 +417,11 @@ int ScriptRunner::runText(const std::string& script)
         return 2;
     }
     for (const auto& step : steps) {
-        if (m_stopReason) {
-            fail(step.line, *m_stopReason);
+        if (!m_stopReason && !runStep(step))
             return 1;
-        }
-        if (!runStep(step))
-            return 1;
-        // A step that cannot fail (a wait of seconds, a tap or drag at a
-        // point) still fails when the run was stopped under it.
+        // A run stopped before the step fails there, and so does a step that
+        // cannot fail (a wait of seconds, a tap or drag at a point) when the
+        // run was stopped under it.
         if (m_stopReason) {
             fail(step.line, *m_stopReason);
             return 1;
