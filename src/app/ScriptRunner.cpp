@@ -3,6 +3,7 @@
 #include "app/OutputFolder.h"
 #include "app/ScreenRegistry.h"
 #include "platform/automation/Driver.h"
+#include "platform/core/FileDescriptor.h"
 #include "platform/pictures/ImageLoader.h"
 #include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/ViewController.h"
@@ -370,38 +371,34 @@ int ScriptRunner::runFile(const std::filesystem::path& path)
 
 std::optional<std::string> ScriptRunner::readScript(const std::filesystem::path& path, std::string& error)
 {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
+    const core::FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+    if (!file.isOpen()) {
         error = "cannot read the script " + path.string() + ": " + std::strerror(errno);
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
-        ::close(fd);
+    if (::fstat(file.get(), &info) != 0 || S_ISDIR(info.st_mode)) {
         error = "cannot read the script " + path.string() + ": it is a folder";
         return std::nullopt;
     }
     std::string text;
     char buffer[64 * 1024];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             error = "cannot read the script " + path.string() + ": " + std::strerror(errno);
-            ::close(fd);
             return std::nullopt;
         }
         if (n == 0)
             break;
         text.append(buffer, static_cast<std::size_t>(n));
         if (text.size() > kLargestScript) {
-            ::close(fd);
             error = "the script " + path.string() + " is larger than " + std::to_string(kLargestScript / 1024) + " KiB";
             return std::nullopt;
         }
     }
-    ::close(fd);
     return text;
 }
 
@@ -417,14 +414,11 @@ int ScriptRunner::runText(const std::string& script)
         return 2;
     }
     for (const auto& step : steps) {
-        if (m_stopReason) {
-            fail(step.line, *m_stopReason);
+        if (!m_stopReason && !runStep(step))
             return 1;
-        }
-        if (!runStep(step))
-            return 1;
-        // A step that cannot fail (a wait of seconds, a tap or drag at a
-        // point) still fails when the run was stopped under it.
+        // A run stopped before the step fails there, and so does a step that
+        // cannot fail (a wait of seconds, a tap or drag at a point) when the
+        // run was stopped under it.
         if (m_stopReason) {
             fail(step.line, *m_stopReason);
             return 1;

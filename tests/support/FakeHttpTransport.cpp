@@ -4,17 +4,6 @@
 
 namespace test {
 
-namespace {
-core::Error sinkRefused()
-{
-    core::Error error;
-    error.domain = core::kHttpClientErrorDomain;
-    error.code = core::kErrorCannotWriteToFile;
-    error.description = "the reply's body could not be kept";
-    return error;
-}
-} // namespace
-
 void FakeHttpTransport::start(net::HttpTransferId id, const net::HttpRequest& request, net::HttpTransportHandlers handlers)
 {
     Responder responder;
@@ -107,7 +96,7 @@ void FakeHttpTransport::respond(std::size_t index, net::HttpResponse response)
         response.body.clear();
         for (std::size_t at = 0; at < body.size(); at += kPiece) {
             if (!answer.sink(std::string_view(body).substr(at, kPiece))) {
-                answer.done(net::HttpResponse(), sinkRefused());
+                answer.done(net::HttpResponse(), replySinkRefused());
                 return;
             }
         }
@@ -163,7 +152,7 @@ bool FakeHttpTransport::receive(std::size_t index, std::string_view bytes)
     if (sink(bytes))
         return true;
     if (auto done = take(index).done)
-        done(net::HttpResponse(), sinkRefused());
+        done(net::HttpResponse(), replySinkRefused());
     return false;
 }
 

@@ -210,14 +210,11 @@ int onProgress(void* user, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t 
 
 core::Error transportError(const Transfer& transfer, CURLcode code)
 {
+    if (transfer.sinkRefused)
+        return HttpTransport::replySinkRefused();
     core::Error error;
     error.domain = core::kHttpClientErrorDomain;
     std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
-    if (transfer.sinkRefused) {
-        error.code = core::kErrorCannotWriteToFile;
-        error.description = "the reply's body could not be kept";
-        return error;
-    }
     switch (code) {
     case CURLE_OPERATION_TIMEDOUT: error.code = core::kErrorTimedOut; break;
     case CURLE_UNSUPPORTED_PROTOCOL:

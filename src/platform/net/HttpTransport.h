@@ -34,6 +34,17 @@ public:
     // Stops the transfer and drops its handlers without calling them. Unknown
     // or finished ids are ignored.
     virtual void abort(HttpTransferId id) = 0;
+
+    // What a transport reports when the request's replySink refused the
+    // reply's bytes (a full disk): the transfer stopped there.
+    static core::Error replySinkRefused()
+    {
+        core::Error error;
+        error.domain = core::kHttpClientErrorDomain;
+        error.code = core::kErrorCannotWriteToFile;
+        error.description = "the reply's body could not be kept";
+        return error;
+    }
 };
 
 } // namespace net
