@@ -47,6 +47,7 @@ std::shared_ptr<LMQAppDelegate> LMQAppDelegate::create(app::AppSettings settings
 
 void LMQAppDelegate::didCreate()
 {
+    Creatable::didCreate();
     // Before any screen's observers, which come later.
     const std::pair<const char*, void (LMQAppDelegate::*)()> hooks[] = {
         { core::kAppDidReceiveMemoryWarning, &LMQAppDelegate::applicationDidReceiveMemoryWarning },

@@ -35,8 +35,8 @@ using LMQHttpFailFun = std::function<void(const std::shared_ptr<LMQHttpAdepter>&
 // and `ok` takes the record, or `fail` the mapper's error (isBadReply).
 //
 //     LMQHttpAdepter::create()->requestRecord<LMQListBoxModel>(LMQTypeGetBoxList, text,
-//         core::weakCall(weakSelf(this), &LMQManager::boxListArrived),
-//         core::weakCall(weakSelf(this), &LMQManager::boxListFailed));
+//         core::weakCall(weakSelf(this), &LMQManager::handleBoxListReply),
+//         core::weakCall(weakSelf(this), &LMQManager::handleBoxListFailure));
 class LMQHttpAdepter : public core::Creatable<LMQHttpAdepter> {
 public:
     // Seconds without a byte moving before the request fails.
