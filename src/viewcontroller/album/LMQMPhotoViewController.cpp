@@ -18,7 +18,6 @@
 #include "platform/ui/ImageView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"
 #include "viewcontroller/album/LMQAlbumRequests.h"
@@ -301,9 +300,7 @@ void LMQMPhotoViewController::startWaiting()
 // The overlay goes at once, so the screen answers the next tap.
 void LMQMPhotoViewController::endWaiting(LMQReqState outcome)
 {
-    m_reqState->set(outcome);
-    if (m_progressHUD)
-        m_progressHUD->hide(false);
+    m_reqState->endAndHide(m_progressHUD, outcome);
 }
 
 void LMQMPhotoViewController::fetchWithOverlay()

@@ -18,7 +18,6 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/TapGestureRecognizer.h"
 #include "platform/ui/Window.h"
 #include "view/LMQColumnView.h"
@@ -462,9 +461,7 @@ void LMQPBViewController::startWaiting()
 // The overlay goes at once, so the screen answers the next tap.
 void LMQPBViewController::endWaiting(LMQReqState outcome)
 {
-    m_reqSwitchScreenFlag->set(outcome);
-    if (m_progressHUD)
-        m_progressHUD->hide(false);
+    m_reqSwitchScreenFlag->endAndHide(m_progressHUD, outcome);
 }
 
 void LMQPBViewController::showFailure(const std::string& message)

@@ -90,13 +90,9 @@ void LMQCodeScanViewController::viewDidLoad()
         m_line->setIdentifier("scanLine");
         placeLine();
         rootView()->addSubview(m_line);
-        // A repeating timer, which no hand-off is: it stops itself once the screen has gone.
-        m_timer = core::Timer::scheduled(kLineStepSeconds, true, [weak](core::Timer& timer) {
-            if (auto self = weak.lock())
-                self->animation1();
-            else
-                timer.invalidate();
-        });
+        // The destructor stops the line, so it never outlives the screen.
+        m_timer = core::Timer::scheduled(kLineStepSeconds, true,
+            core::weakTarget(weak, &LMQCodeScanViewController::animation1));
     } else {
         scanWindow->addSubview(makeLabel({ g.b * s, (g.b + (g.h - 20) / 2) * s, g.w * s, 20 * s }, "模拟器不支持",
             { .fontSize = 18 * s, .color = secondaryTextColor(), .alignment = ui::TextAlignment::Center }));

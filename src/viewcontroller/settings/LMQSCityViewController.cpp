@@ -132,15 +132,13 @@ void LMQSCityViewController::preselect()
 {
     if (!m_cityModel)
         return;
+    // The lists hold only what could be read, so each index below count() has its record.
     const auto& cities = m_cityModel->list();
     for (std::size_t c = 0; c < cities.count(); ++c) {
         const auto city = cities.at(c);
-        if (!city)
-            continue;
         const auto& districts = city->districts();
         for (std::size_t d = 0; d < districts.count(); ++d) {
-            const auto district = districts.at(d);
-            if (district && isAreaInUse(district->id())) {
+            if (isAreaInUse(districts.at(d)->id())) {
                 m_selectCityIndex = static_cast<long>(c);
                 m_selectSubCityIndex = static_cast<long>(d);
                 return;
@@ -158,7 +156,8 @@ void LMQSCityViewController::myTask()
 
 std::shared_ptr<LMQCityItemModel> LMQSCityViewController::cityAt(long index) const
 {
-    if (!m_cityModel || index < 0 || static_cast<std::size_t>(index) >= m_cityModel->list().count())
+    // The list answers none past its end.
+    if (!m_cityModel || index < 0)
         return nullptr;
     return m_cityModel->list().at(static_cast<std::size_t>(index));
 }
@@ -166,7 +165,7 @@ std::shared_ptr<LMQCityItemModel> LMQSCityViewController::cityAt(long index) con
 std::shared_ptr<LMQCityDistrictModel> LMQSCityViewController::districtAt(long cityIndex, long index) const
 {
     const auto city = cityAt(cityIndex);
-    if (!city || index < 0 || static_cast<std::size_t>(index) >= city->districts().count())
+    if (!city || index < 0)
         return nullptr;
     return city->districts().at(static_cast<std::size_t>(index));
 }

@@ -44,3 +44,10 @@ void LMQReqStateMonitor::startWithOverlay(const std::shared_ptr<ui::ProgressOver
     if (overlay)
         overlay->showWhileExecuting([self = shared_from_this()] { self->waitUntilEnded(); }, true);
 }
+
+void LMQReqStateMonitor::endAndHide(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqState outcome)
+{
+    set(outcome);
+    if (overlay)
+        overlay->hide(false);
+}

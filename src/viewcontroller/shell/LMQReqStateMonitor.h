@@ -39,6 +39,10 @@ public:
     // worker of an earlier request still winding down leaves the overlay to
     // the new one.
     void startWithOverlay(const std::shared_ptr<ui::ProgressOverlay>& overlay);
+    // The request ended with `outcome` and the overlay (if any) goes at once,
+    // without waiting for its worker to wake: for a screen that answers the
+    // next tap as soon as its request has ended.
+    void endAndHide(const std::shared_ptr<ui::ProgressOverlay>& overlay, LMQReqState outcome);
 
 protected:
     LMQReqStateMonitor() = default;

@@ -105,4 +105,18 @@ TEST_F(LMQReqStateMonitorOverlayTest, AStartWhileTheWorkerStillWaitsShowsTheOver
     EXPECT_EQ(monitor->value(), LMQReqStateRunning);
 }
 
+// A screen that answers the next tap at once does not wait for the worker to
+// hand the end back: the overlay is gone as the end is set.
+TEST_F(LMQReqStateMonitorOverlayTest, AnEndAndHideTakesTheOverlayAwayAtOnce)
+{
+    monitor->startWithOverlay(overlay);
+    monitor->endAndHide(overlay, LMQReqStateFailed);
+    EXPECT_FALSE(overlay->isShowing());
+    EXPECT_EQ(monitor->value(), LMQReqStateFailed);
+
+    monitor->startWithOverlay(nullptr);
+    monitor->endAndHide(nullptr, LMQReqStateDone);
+    EXPECT_EQ(monitor->value(), LMQReqStateDone);
+}
+
 } // namespace
