@@ -21,6 +21,7 @@ LMQPhotoGroupRead::LMQPhotoGroupRead(std::shared_ptr<const services::PhotoAlbum>
 
 void LMQPhotoGroupRead::didCreate()
 {
+    Creatable::didCreate();
     const auto weak = weakSelf(this);
     core::runThenOnMain(weak,
         [weak, group = std::move(m_group)] {
