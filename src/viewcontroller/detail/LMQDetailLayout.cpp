@@ -318,8 +318,6 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
         m_strip->setBackgroundColor(ui::Color::clear());
         for (long i = 0; i < rateCount; ++i) {
             auto rate = title.rates().at(static_cast<std::size_t>(i));
-            if (!rate)
-                continue;
             auto tile = makeStripTile(i, rateCount, i);
             tile->setShowRatesM(rate);
             tile->setBtnBgImg(ui::Image::named(isHighQuality(rate->name()) ? "live/button_paly1" : "live/button_paly2"));
@@ -344,8 +342,8 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
                 auto rate = title.rates().at(static_cast<std::size_t>(i));
                 auto tab = makeTab({ x, 0, width, 0 }, i);
                 tab->setShowRatesM(rate);
-                tab->setData(rate ? rate->name() : std::string());
-                tab->setBtnText(rate ? rate->name() : std::string(), true);
+                tab->setData(rate->name());
+                tab->setBtnText(rate->name(), true);
                 tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());
                 m_tabs->addSubview(tab);
                 addSeparator(x, width);
@@ -392,10 +390,9 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
             auto tile = makeStripTile(i, modes, 100 + i);
-            const std::string code = mode ? mode->code() : std::string();
-            tile->setBtnBgImg(ui::Image::named(code == "2" ? "live/button_paly2" : "live/button_paly1"));
+            tile->setBtnBgImg(ui::Image::named(mode->code() == "2" ? "live/button_paly2" : "live/button_paly1"));
             tile->hideAngleV();
-            tile->setBtnText(mode ? mode->name() : std::string());
+            tile->setBtnText(mode->name());
             tile->resetCenter();
         }
         auto tab = makeTab({ 0, 0, m_tabs->bounds().width(), 0 }, modes);
@@ -412,7 +409,7 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
             auto tab = makeTab({ x, 0, width - s, 0 }, i);
-            tab->setBtnText(mode ? mode->name() : std::string(), true);
+            tab->setBtnText(mode->name(), true);
             tab->hideAngleV();
             tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());
             m_tabs->addSubview(tab);
@@ -500,10 +497,9 @@ void LMQDetailLayout::toggleSourceList(const LMQShowDetailModel& title, long sel
     m_sourceListOpen = true;
     std::vector<std::string> titles;
     std::vector<std::string> images;
-    for (std::size_t i = 0; i < title.rates().count(); ++i) {
-        auto rate = title.rates().at(i);
-        titles.push_back(rate ? rate->name() : std::string());
-        images.push_back(rate ? LMQSourceIcons::fileForIcon(rate->icon()).value_or("") : std::string());
+    for (const auto& rate : title.rates()) {
+        titles.push_back(rate->name());
+        images.push_back(LMQSourceIcons::fileForIcon(rate->icon()).value_or(""));
     }
     const ui::Rect row = m_sourceRow->frame();
     const ui::Rect button = m_sourceButton->frame();

@@ -133,10 +133,8 @@ void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& tit
     }
     // One code per rate, in rate order; a rate without one is asked as "".
     Json codes = Json::array();
-    for (std::size_t i = 0; i < title->rates().count(); ++i) {
-        auto rate = title->rates().at(i);
-        codes.push_back(rate ? rate->rateCode() : std::string());
-    }
+    for (const auto& rate : title->rates())
+        codes.push_back(rate->rateCode());
     m_requester.send(LMQTypeGetVODPrice, { { "id", id }, { "rateCode", codes } },
         [this, title](const Json& body) {
             if (applyPrices(*title, body))
@@ -179,7 +177,7 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
 {
     Json body = { { "source", source }, { "id", id } };
     std::shared_ptr<LMQShowRatesModel> rate;
-    if (title && rateIndex >= 0 && rateIndex < static_cast<long>(title->rates().count()))
+    if (title && rateIndex >= 0)
         rate = title->rates().at(static_cast<std::size_t>(rateIndex));
     if (rate && !rate->rateCode().empty())
         body["rateCode"] = rate->rateCode();
@@ -190,8 +188,7 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
         episodes = rate->series().records();
     if (!episodes.empty()) {
         const long n = episodeIndex >= 0 && episodeIndex < static_cast<long>(episodes.size()) ? episodeIndex : 0;
-        if (const auto& episode = episodes[static_cast<std::size_t>(n)])
-            body["seriesCode"] = episode->code();
+        body["seriesCode"] = episodes[static_cast<std::size_t>(n)]->code();
     }
     m_requester.send(LMQTypeRemoteSwitching, body,
         [this](const Json&) {

@@ -291,9 +291,7 @@ std::shared_ptr<LMQShowRatesModel> LMQDetailViewController::chosenSource() const
 {
     auto title = vodDetailModel();
     const long index = selectSourceIndex();
-    if (!title || index < 0 || index >= static_cast<long>(title->rates().count()))
-        return nullptr;
-    return title->rates().at(static_cast<std::size_t>(index));
+    return title && index >= 0 ? title->rates().at(static_cast<std::size_t>(index)) : nullptr;
 }
 
 std::vector<std::shared_ptr<LMQSeriesModel>> LMQDetailViewController::episodeSource() const
@@ -418,7 +416,7 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
             cell->setDelegate(weakSelf(this));
         }
         cell->setTag(row);
-        if (fill && row >= 0 && row < static_cast<long>(episodes.size()) && episodes[static_cast<std::size_t>(row)])
+        if (fill && row >= 0 && row < static_cast<long>(episodes.size()))
             cell->rowButton()->setTitle(episodes[static_cast<std::size_t>(row)]->name());
         cell->rowButton()->setSelected(selectCellRow() == row);
         return cell;

@@ -53,14 +53,11 @@ void PlayerPanels::showSourcesOf(const std::shared_ptr<LMQShowDetailModel>& prog
 {
     std::vector<LMQSourcePlayerView::Entry> entries;
     if (programme) {
-        for (std::size_t i = 0; i < programme->rates().count(); ++i) {
-            auto rate = programme->rates().at(i);
+        for (const auto& rate : programme->rates()) {
             LMQSourcePlayerView::Entry entry;
-            if (rate) {
-                entry.title = rate->name();
-                if (!rate->icon().empty())
-                    entry.image = LMQSourceIcons::imageForIcon(rate->icon());
-            }
+            entry.title = rate->name();
+            if (!rate->icon().empty())
+                entry.image = LMQSourceIcons::imageForIcon(rate->icon());
             entries.push_back(std::move(entry));
         }
     }

@@ -79,9 +79,7 @@ std::shared_ptr<LMQShowRatesModel> PlayerSession::chosenSource() const
     if (!playData || !model)
         return nullptr;
     const long index = playData->selectSourceIndex();
-    if (index < 0 || index >= static_cast<long>(model->rates().count()))
-        return nullptr;
-    return model->rates().at(static_cast<std::size_t>(index));
+    return index >= 0 ? model->rates().at(static_cast<std::size_t>(index)) : nullptr;
 }
 
 long PlayerSession::episodeCount() const
@@ -93,9 +91,7 @@ long PlayerSession::episodeCount() const
 std::string PlayerSession::episodeName(long index) const
 {
     auto source = chosenSource();
-    if (!source || index < 0 || index >= static_cast<long>(source->series().count()))
-        return {};
-    auto episode = source->series().at(static_cast<std::size_t>(index));
+    auto episode = source && index >= 0 ? source->series().at(static_cast<std::size_t>(index)) : nullptr;
     return episode ? episode->name() : std::string();
 }
 

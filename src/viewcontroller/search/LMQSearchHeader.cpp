@@ -1,5 +1,6 @@
 #include "viewcontroller/search/LMQSearchHeader.h"
 
+#include "additions/NSStringAdditions.h"
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
@@ -23,16 +24,6 @@
 #include <vector>
 
 namespace {
-
-std::string trimmedKeyword(const std::string& text)
-{
-    const char* blanks = " \t\n\r\f\v";
-    const auto first = text.find_first_not_of(blanks);
-    if (first == std::string::npos)
-        return {};
-    const auto last = text.find_last_not_of(blanks);
-    return text.substr(first, last - first + 1);
-}
 
 std::string stringField(const Json& entry, const char* name)
 {
@@ -224,7 +215,7 @@ void LMQSearchHeader::closePicker()
 
 bool LMQSearchHeader::shouldReturn(ui::TextField& field)
 {
-    const std::string keyword = trimmedKeyword(field.text());
+    const std::string keyword = trimmedWhitespaceAndNewlines(field.text());
     if (keyword.empty())
         return true;
     if (m_events.keywordSubmitted)

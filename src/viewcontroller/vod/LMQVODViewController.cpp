@@ -225,13 +225,16 @@ void LMQVODViewController::searchBtnItemListAction()
 
 // ---- The grid ----------------------------------------------------------------------
 
+std::shared_ptr<LMQItemModel> LMQVODViewController::sourceAt(long section) const
+{
+    return m_vodModel && section >= 0 ? m_vodModel->list().at(static_cast<std::size_t>(section)) : nullptr;
+}
+
 std::vector<std::shared_ptr<LMQItemDataModel>> LMQVODViewController::categoriesOfRow(long section, long row) const
 {
     std::vector<std::shared_ptr<LMQItemDataModel>> items;
-    if (!m_vodModel || section < 0 || row < 0 || static_cast<std::size_t>(section) >= m_vodModel->list().count())
-        return items;
-    auto source = m_vodModel->list().at(static_cast<std::size_t>(section));
-    if (!source)
+    auto source = sourceAt(section);
+    if (!source || row < 0)
         return items;
     const auto& cates = source->cates();
     const long first = firstCategoryOfRow(row);
@@ -250,9 +253,7 @@ long LMQVODViewController::numberOfSections(ui::TableView& tableView)
 long LMQVODViewController::numberOfRows(ui::TableView& tableView, long section)
 {
     (void)tableView;
-    if (!m_vodModel || section < 0 || static_cast<std::size_t>(section) >= m_vodModel->list().count())
-        return 0;
-    auto source = m_vodModel->list().at(static_cast<std::size_t>(section));
+    auto source = sourceAt(section);
     return source ? rowsForCategories(static_cast<long>(source->cates().count())) : 0;
 }
 
@@ -263,10 +264,7 @@ std::shared_ptr<ui::TableViewCell> LMQVODViewController::cellForRow(ui::TableVie
         cell = LMQVODViewCell::create();
         cell->setDelegate(weakSelf(this));
     }
-    std::shared_ptr<LMQItemModel> source;
-    if (m_vodModel && indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_vodModel->list().count())
-        source = m_vodModel->list().at(static_cast<std::size_t>(indexPath.section));
-    cell->setVodItemModel(source);
+    cell->setVodItemModel(sourceAt(indexPath.section));
     cell->setDataArray(categoriesOfRow(indexPath.section, indexPath.row));
     return cell;
 }
@@ -294,10 +292,6 @@ std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& table
 
 std::shared_ptr<ui::View> LMQVODViewController::viewForHeader(ui::TableView& tableView, long section)
 {
-    std::string name;
-    if (m_vodModel && section >= 0 && static_cast<std::size_t>(section) < m_vodModel->list().count()) {
-        if (auto source = m_vodModel->list().at(static_cast<std::size_t>(section)))
-            name = source->name();
-    }
-    return LMQScreenKit::sectionHeader(tableView.bounds().size.width, 40, name, 0);
+    auto source = sourceAt(section);
+    return LMQScreenKit::sectionHeader(tableView.bounds().size.width, 40, source ? source->name() : std::string(), 0);
 }

@@ -78,6 +78,8 @@ private:
     void vodReply(std::shared_ptr<LMQVODModel> model, const Json& body);
     void endRefreshingLater();
     std::shared_ptr<ui::RefreshControl> refreshHeader() const;
+    // The catalogue source of `section`, none outside the catalogue.
+    std::shared_ptr<LMQItemModel> sourceAt(long section) const;
     // The categories of a row (one to three; none past the section's end).
     std::vector<std::shared_ptr<LMQItemDataModel>> categoriesOfRow(long section, long row) const;
 

@@ -423,6 +423,18 @@ TEST_F(LMQSearchViewControllerTest, ABlankKeywordStartsNothing)
     EXPECT_EQ(screen->showClass(), LMQSearchViewController::LMQSearchClassHistory);
 }
 
+// The ideographic space a Chinese keyboard types is white space as well.
+TEST_F(LMQSearchViewControllerTest, TheWideSpacesOfAChineseKeyboardAreTrimmedToo)
+{
+    open();
+    search("\u3000\u3000");
+    EXPECT_EQ(searches(), 0u);
+    search("\u3000news \u3000");
+    ASSERT_EQ(searches(), 1u);
+    EXPECT_EQ(lastBody("search")["keyWord"], "news");
+    EXPECT_EQ(field()->text(), "news");
+}
+
 TEST_F(LMQSearchViewControllerTest, AVoicePresetShowsTheReplyAndPagesOnFromPageTwo)
 {
     auto model = LMQSearchModel::fromJSON(reply(hits(20, "live")));
