@@ -1,5 +1,6 @@
 #include "viewcontroller/search/LMQVoiceViewController.h"
 
+#include "additions/NSStringAdditions.h"
 #include "additions/UILabelAdditions.h"
 #include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
@@ -47,11 +48,6 @@ constexpr std::array<std::pair<const char*, const char*>, 9> kRecognizerParamete
     { "asr_ptt", "0" },
     { "result_type", "json" },
 } };
-
-bool isBlank(char c)
-{
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
-}
 
 std::string trimmedIf(std::string text, bool (*drop)(char))
 {
@@ -254,10 +250,10 @@ void LMQVoiceViewController::onCompleted(const core::Error& error)
 std::string LMQVoiceViewController::cleanedText(const std::string& json)
 {
     std::string text = ISRDataHelper::shareInstance().getResultFromJson(json);
-    text = trimmedIf(std::move(text), isBlank);
+    text = trimmedWhitespaceAndNewlines(text);
     text = trimmedIf(std::move(text), isEdgePunctuation);
     text = withoutFullWidthPunctuation(std::move(text));
-    return trimmedIf(std::move(text), isBlank);
+    return trimmedWhitespaceAndNewlines(text);
 }
 
 void LMQVoiceViewController::onResults(const Json& results, bool isLast)

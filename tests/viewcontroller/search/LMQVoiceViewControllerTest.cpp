@@ -348,6 +348,8 @@ TEST(LMQVoiceViewControllerTextTest, CleansTheRecognisedTextOfItsEdges)
         { "天气？预报！", "天气预报" },
         { "?!.,", "" },
         { "  \n ", "" },
+        { "\u3000新闻联播\u3000", "新闻联播" },
+        { "\u3000，新闻。\u3000", "新闻" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(LMQVoiceViewController::cleanedText(wrap(c.words)), c.cleaned) << c.words;
