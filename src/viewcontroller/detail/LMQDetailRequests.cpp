@@ -92,16 +92,11 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
                                     const std::shared_ptr<LMQShowRatesModel>& rate, const std::shared_ptr<LMQLink>& link)
 {
     std::weak_ptr<LMQShowRatesModel> asked = rate;
-    m_requester.send<LMQShowDetailModel>(LMQTypeGetVODSeries, LMQPlayDataViewController::episodeListBody(title.get(), rate.get()),
-        [this, title, asked, link](std::shared_ptr<LMQShowDetailModel> answer) {
-            episodesAnswer(*title, asked, answer->series(), link);
+    LMQPlayDataViewController::askEpisodes(m_requester, title.get(), rate.get(),
+        [this, title, asked, link](const JSONList<LMQSeriesModel>& episodes) {
+            episodesAnswer(*title, asked, episodes, link);
         },
-        [this, title, asked, link](const core::Error& error) {
-            // No body, or one without entries, is a source without episodes.
-            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty) {
-                episodesAnswer(*title, asked, {}, link);
-                return;
-            }
+        [this, asked](const core::Error& error) {
             SK_LOG_WARN("reqGetServies = %s", errorLogText(error).c_str());
             if (auto target = asked.lock())
                 target->setSeries({});

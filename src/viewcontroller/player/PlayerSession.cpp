@@ -24,7 +24,6 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <limits>
 
 namespace {
 
@@ -39,7 +38,7 @@ std::shared_ptr<PlayerSession> PlayerSession::create(long episode, Events events
 
 PlayerSession::PlayerSession(long episode, Events events)
     : m_events(std::move(events))
-    , m_currentSeries(episodeIndex(episode))
+    , m_currentSeries(LMQPlayDataViewController::checkedIndex(episode))
 {
 }
 
@@ -120,18 +119,11 @@ void PlayerSession::setOpenerSeries(LMQReqState state) const
 
 // ---- The choice -----------------------------------------------------------------------
 
-int PlayerSession::episodeIndex(long index)
-{
-    if (index < std::numeric_limits<int>::min() || index > std::numeric_limits<int>::max())
-        return -1;
-    return static_cast<int>(index);
-}
-
 bool PlayerSession::chooseEpisode(long index)
 {
     if (index < 0 || index >= episodeCount())
         return false;
-    m_currentSeries = episodeIndex(index);
+    m_currentSeries = LMQPlayDataViewController::checkedIndex(index);
     if (auto playData = opener())
         playData->selectEpisode(index);
     return true;
@@ -143,7 +135,7 @@ void PlayerSession::chooseSource(long index)
         playData->setSelectSourceIndex(index);
     const long count = episodeCount();
     if (count > 0 && (m_currentSeries < 0 || m_currentSeries >= count))
-        m_currentSeries = episodeIndex(count - 1);
+        m_currentSeries = LMQPlayDataViewController::checkedIndex(count - 1);
 }
 
 std::shared_ptr<LMQPlayUrlItemModel> PlayerSession::chooseQuality(long index)
@@ -189,15 +181,9 @@ void PlayerSession::requestEpisodes()
     cancelRequests();
     m_playRequest = LMQReqStateIdle;
     setOpenerSeries(LMQReqStateRunning);
-    requester().send<LMQShowDetailModel>(LMQTypeGetVODSeries,
-        LMQPlayDataViewController::episodeListBody(detail().get(), chosenSource().get()),
-        [this](std::shared_ptr<LMQShowDetailModel> reply) { episodesReply(reply->series()); },
+    LMQPlayDataViewController::askEpisodes(requester(), detail().get(), chosenSource().get(),
+        [this](const JSONList<LMQSeriesModel>& episodes) { episodesReply(episodes); },
         [this](const core::Error& error) {
-            // No body, or one without entries, is a source without episodes.
-            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty) {
-                episodesReply({});
-                return;
-            }
             // A reply that does not read as an episode list is a failure.
             SK_LOG_WARN("episode list failed: %s", errorLogText(error).c_str());
             episodesFailed();
@@ -213,7 +199,7 @@ void PlayerSession::episodesReply(const JSONList<LMQSeriesModel>& episodes)
     setOpenerSeries(LMQReqStateDone);
     const long count = episodeCount();
     if (m_currentSeries < 0 || m_currentSeries >= count)
-        m_currentSeries = episodeIndex(count - 1);
+        m_currentSeries = LMQPlayDataViewController::checkedIndex(count - 1);
     m_playRequest = LMQReqStateIdle;
     if (m_events.episodesArrived)
         m_events.episodesArrived();
@@ -241,7 +227,7 @@ void PlayerSession::requestAddresses()
         body["rateCode"] = source->rateCode();
         const long count = episodeCount();
         if (count > 0) {
-            m_currentSeries = episodeIndex(std::clamp<long>(m_currentSeries, 0, count - 1));
+            m_currentSeries = LMQPlayDataViewController::checkedIndex(std::clamp<long>(m_currentSeries, 0, count - 1));
             if (auto episode = source->series().at(static_cast<std::size_t>(m_currentSeries)))
                 body["seriesCode"] = episode->code();
         }

@@ -170,8 +170,6 @@ protected:
 
 private:
     LMQRequester& requester();
-    // An episode index kept as an int: beyond its range it is -1 (none).
-    static int episodeIndex(long index);
     void setOpenerSeries(LMQReqState state) const;
     void episodesReply(const JSONList<LMQSeriesModel>& episodes);
     void episodesFailed();

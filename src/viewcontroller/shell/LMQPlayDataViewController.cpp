@@ -1,8 +1,11 @@
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
+#include "model/JSONMapper.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
+#include "platform/core/Error.h"
+#include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
 
@@ -44,12 +47,24 @@ std::vector<std::shared_ptr<LMQSeriesModel>> LMQPlayDataViewController::gridRow(
     return cut;
 }
 
-Json LMQPlayDataViewController::episodeListBody(const LMQShowDetailModel* title, const LMQShowRatesModel* source)
+void LMQPlayDataViewController::askEpisodes(LMQRequester& requester, const LMQShowDetailModel* title,
+                                            const LMQShowRatesModel* source,
+                                            std::function<void(const JSONList<LMQSeriesModel>& episodes)> arrived,
+                                            std::function<void(const core::Error& error)> failed, std::string kind)
 {
     Json body = { { "source", title ? title->source() : std::string() }, { "id", title ? title->id() : std::string() } };
     if (source && !source->rateCode().empty())
         body["rateCode"] = source->rateCode();
-    return body;
+    requester.send<LMQShowDetailModel>(LMQTypeGetVODSeries, body,
+        [arrived](std::shared_ptr<LMQShowDetailModel> reply) { arrived(reply->series()); },
+        [arrived, failed = std::move(failed)](const core::Error& error) {
+            // No body, or one without entries, is a source without episodes.
+            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty)
+                arrived({});
+            else
+                failed(error);
+        },
+        std::move(kind));
 }
 
 void LMQPlayDataViewController::selectEpisode(long index)

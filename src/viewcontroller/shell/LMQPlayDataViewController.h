@@ -4,13 +4,20 @@
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+class LMQRequester;
 class LMQSeriesModel;
 class LMQShowDetailModel;
 class LMQShowRatesModel;
+template <class T>
+class JSONList;
+namespace core {
+struct Error;
+}
 
 // The playback state shared by the programme detail, the live channel page
 // and the in-app player: the player is handed such a screen and reads and
@@ -65,17 +72,24 @@ public:
     // index % 5. A negative index is ignored.
     void selectEpisode(long index);
 
-    // The body of the episode-list request (vod/series) for `source`, one of
-    // the rates of `title`: {"source", "id"} of the title, and "rateCode" when
-    // the source has one. The programme detail and the player both send it.
-    static Json episodeListBody(const LMQShowDetailModel* title, const LMQShowRatesModel* source);
+    // Asks for the episodes of `source`, one of the rates of `title` (the
+    // episode-list request, vod/series: {"source", "id"} of the title, and
+    // "rateCode" when the source has one), as the programme detail and the
+    // player both do. `arrived` takes the episodes; a reply without a body,
+    // or with an empty list, is a source without episodes; any other failure
+    // goes to `failed`. `kind` is the request's kind (LMQRequester).
+    static void askEpisodes(LMQRequester& requester, const LMQShowDetailModel* title, const LMQShowRatesModel* source,
+                            std::function<void(const JSONList<LMQSeriesModel>& episodes)> arrived,
+                            std::function<void(const core::Error& error)> failed, std::string kind = {});
+
+    // `index`, or -1 outside the int range: how an episode or source index is
+    // kept (the player's current episode too).
+    static int checkedIndex(long index);
 
 protected:
     LMQPlayDataViewController() = default;
 
 private:
-    // `index`, or -1 outside the int range.
-    static int checkedIndex(long index);
 
     std::shared_ptr<LMQShowDetailModel> m_vodDetailModel;
     int m_selectSourceIndex { 0 };
