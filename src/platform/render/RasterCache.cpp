@@ -23,7 +23,7 @@ void RasterCache::store(const ui::View& view, const Key& key, std::shared_ptr<ui
     m_bytes -= entry.bytes;
     entry.view = view.weak_from_this();
     entry.key = key;
-    entry.bytes = picture ? static_cast<std::size_t>(picture->pixelWidth()) * picture->pixelHeight() * 4 : 0;
+    entry.bytes = picture ? picture->pixelBytes() : 0;
     entry.picture = std::move(picture);
     entry.used = ++m_uses;
     m_bytes += entry.bytes;
