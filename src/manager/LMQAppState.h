@@ -112,7 +112,12 @@ public:
     // ---- Album list --------------------------------------------------------
     // The box whose album and upload queue are shown (set by the album screen).
     virtual std::string stbid() const = 0;
+    // Sets the box number an album list of the linked box gave: it belongs to
+    // that link.
     virtual void setStbid(std::string stbid) = 0;
+    // Whether stbid() was set while the box linked now was the link, so that
+    // photos queued now reach that box (another box's list has to set it first).
+    virtual bool isStbidOfLink() const = 0;
     virtual std::string linkBoxName() const = 0;
     virtual void setLinkBoxName(std::string name) = 0;
     // The caches folder with a trailing '/'; queued photos' paths are relative to it.

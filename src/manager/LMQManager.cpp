@@ -167,6 +167,22 @@ void LMQManager::setLinkBoxName(std::string name)
     m_linkBoxName = std::move(name);
 }
 
+void LMQManager::setStbid(std::string stbid)
+{
+    std::lock_guard lock(m_lock);
+    if (m_isLinkBox.load())
+        m_stbidLinkId = m_curLinkObject->deviceID();
+    else
+        m_stbidLinkId.reset();
+    m_uploadQueue->setStbid(std::move(stbid));
+}
+
+bool LMQManager::isStbidOfLink() const
+{
+    std::lock_guard lock(m_lock);
+    return m_isLinkBox.load() && m_stbidLinkId == m_curLinkObject->deviceID();
+}
+
 // ---- Request head -------------------------------------------------------------
 
 Json LMQManager::getReqHead() const

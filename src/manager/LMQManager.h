@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -88,7 +89,9 @@ public:
     // The "conditions" array of the login reply (empty array before).
     Json conditions() const override;
     std::string stbid() const override { return m_uploadQueue->stbid(); }
-    void setStbid(std::string stbid) override { m_uploadQueue->setStbid(std::move(stbid)); }
+    // The number belongs to the box linked now (none while no box is).
+    void setStbid(std::string stbid) override;
+    bool isStbidOfLink() const override;
     std::string linkBoxName() const override;
     void setLinkBoxName(std::string name) override;
     // The caches folder with a trailing '/'; queued photos' paths are relative to it.
@@ -209,6 +212,8 @@ private:
     std::string m_areaName;
     bool m_userSetFlag { false };
     std::string m_linkBoxName;
+    // The box linked when stbid() was set (none: no box was linked then).
+    std::optional<std::int64_t> m_stbidLinkId;
     std::atomic<bool> m_isWifi { true };
     bool m_isFristRun { false };
     std::atomic<bool> m_isLinkBox { false };

@@ -166,6 +166,7 @@ void LMQAutoScrollView::initData(long count)
 
     // A timer of the old items would align the strip on an item that may be gone.
     stopTimer();
+    m_slidePage.reset();
     m_scrollView->setContentOffset(ui::Point { w, 0 }, false);
     startTimer();
 }
@@ -183,6 +184,7 @@ void LMQAutoScrollView::startTimer()
     if (m_nPageCount <= 0)
         return;
     m_scrollView->setContentOffset(ui::Point { static_cast<double>(currentItem() + 1) * pageWidth(), 0 }, false);
+    m_slidePage.reset();
     if (m_timer)
         m_timer->invalidate();
     m_timer = core::Timer::scheduled(kInterval, true, core::weakTarget(weakSelf(this), &LMQAutoScrollView::nextPage));
@@ -210,11 +212,10 @@ void LMQAutoScrollView::nextPage()
         // From the last item on to the first: put the strip on the copy of the
         // last item (the same picture), then slide forward onto item 0.
         m_scrollView->setContentOffset(ui::Point { 0, 0 }, false);
-        m_scrollView->setContentOffset(ui::Point { w, 0 }, true);
         next = 0;
-    } else {
-        m_scrollView->setContentOffset(ui::Point { static_cast<double>(current + 2) * w, 0 }, true);
     }
+    m_slidePage = next + 1;
+    m_scrollView->setContentOffset(ui::Point { static_cast<double>(*m_slidePage) * w, 0 }, true);
     m_pageControl->setCurrentPage(next);
 }
 
@@ -225,11 +226,17 @@ void LMQAutoScrollView::singleTap(ui::GestureRecognizer& recognizer)
         return;
     if (auto delegate = m_delegate.lock())
         delegate->scrollViewDidClickedAtPage(currentItem());
+    // A tap that stopped the slide where the strip can rest leaves no motion
+    // to end: the item opened comes in all the same.
+    if (!m_scrollView->isTracking() && !m_scrollView->isDecelerating() && !m_scrollView->isScrollAnimating())
+        finishSlide();
 }
 
 void LMQAutoScrollView::scrollViewWillBeginDragging(ui::ScrollView& scrollView)
 {
     (void)scrollView;
+    // The finger takes the strip where it will: the drag decides the item.
+    m_slidePage.reset();
     stopTimer();
 }
 
@@ -246,6 +253,36 @@ void LMQAutoScrollView::scrollViewDidEndDecelerating(ui::ScrollView& scrollView)
 {
     (void)scrollView;
     settle();
+}
+
+void LMQAutoScrollView::scrollViewWillBeginDecelerating(ui::ScrollView& scrollView)
+{
+    (void)scrollView;
+    // A touch without a drag (a tap on the banner, say) stopped the advance's
+    // slide, and the strip would rest on the nearer page. The dots show the
+    // item the slide brings, which a tap opens: the strip goes on to it
+    // rather than back to the item before.
+    finishSlide();
+}
+
+void LMQAutoScrollView::scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView)
+{
+    (void)scrollView;
+    if (m_slidePage && m_scrollView->contentOffset().x == static_cast<double>(*m_slidePage) * pageWidth())
+        m_slidePage.reset();
+}
+
+bool LMQAutoScrollView::finishSlide()
+{
+    if (!m_slidePage)
+        return false;
+    const ui::Point target { static_cast<double>(*m_slidePage) * pageWidth(), 0 };
+    if (m_scrollView->contentOffset() == target) {
+        m_slidePage.reset();
+        return false;
+    }
+    m_scrollView->setContentOffset(target, true);
+    return true;
 }
 
 void LMQAutoScrollView::settle()

@@ -4,6 +4,7 @@
 #include "platform/ui/View.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace core {
@@ -66,7 +67,9 @@ public:
 
     void scrollViewWillBeginDragging(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDragging(ui::ScrollView& scrollView, bool willDecelerate) override;
+    void scrollViewWillBeginDecelerating(ui::ScrollView& scrollView) override;
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
+    void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
 protected:
     explicit LMQAutoScrollView(const ui::Rect& frame);
@@ -79,6 +82,9 @@ private:
     // The strip at rest: a copy page is swapped for the item it copies, the
     // dots follow, the advance starts again.
     void settle();
+    // Goes on with the advance's slide that a touch stopped; false when there
+    // is none to go on with.
+    bool finishSlide();
     double pageWidth() const;
     long restingPage() const;
 
@@ -88,6 +94,9 @@ private:
     std::shared_ptr<core::Timer> m_timer;
     std::vector<std::shared_ptr<ui::ImageView>> m_pages;
     std::vector<std::shared_ptr<ui::Label>> m_captions;
+    // The page the advance slides to until it is there; the dots show its
+    // item from the slide's start, so a tap in between opens that item.
+    std::optional<long> m_slidePage;
     long m_nPageCount { 0 };
     int m_selectionType { 0 };
     std::weak_ptr<LMQAutoScrollViewDelegate> m_delegate;

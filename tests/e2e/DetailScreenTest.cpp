@@ -95,10 +95,14 @@ TEST_P(DetailScreenTest, EachOfThreeVariantsShowsAndPlaysOnTheTv)
                                "wait \"云岭信使\"\n"
                                "wait \"¥ 6.0\"\n"
                                "snapshot vod-three.png\n"
+                               // The third tile runs past the edge: the row scrolls to it.
+                               "swipe \"高清\" left\n"
+                               "snapshot vod-three-scrolled.png\n"
                                "tap \"超清\"\n"
                                "wait \"正在客厅上播放云岭信使\"\n";
     ASSERT_EQ(run(script, server), 0) << m_run.err();
     EXPECT_TRUE(hasPicture("vod-three.png"));
+    EXPECT_TRUE(hasPicture("vod-three-scrolled.png"));
     EXPECT_TRUE(server.waitForLog(R"(body={"id":"v1001","rateCode":"UHD","seriesCode":"1","source":"vod"})")) << server.readLog();
 }
 

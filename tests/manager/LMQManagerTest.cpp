@@ -455,6 +455,29 @@ TEST_F(LMQManagerTest, LinkBoxNameComesFromTheListedBox)
     EXPECT_EQ(manager->getLinkBoxName(), "未知");
 }
 
+// The box number an album list sets belongs to the box linked then: it
+// holds for that box again, and for no other link.
+TEST_F(LMQManagerTest, TheBoxNumberBelongsToTheBoxLinkedWhenItWasSet)
+{
+    startManager();
+    manager->setStbid("86001000"); // no box linked
+    EXPECT_FALSE(manager->isStbidOfLink());
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
+    EXPECT_FALSE(manager->isStbidOfLink());
+    manager->setStbid("86001012");
+    EXPECT_TRUE(manager->isStbidOfLink());
+
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 13, "卧室");
+    EXPECT_FALSE(manager->isStbidOfLink());
+    EXPECT_EQ(manager->stbid(), "86001012");
+    manager->setCurLMQLink(LMQLinkTypeArea, 0, 12, "崂山区");
+    EXPECT_FALSE(manager->isStbidOfLink()) << "a city with the box's number is no box";
+    manager->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
+    EXPECT_TRUE(manager->isStbidOfLink());
+    manager->disconnectLMQLink(0);
+    EXPECT_FALSE(manager->isStbidOfLink());
+}
+
 TEST_F(LMQManagerTest, DisconnectFallsBackToTheCityOrToNothing)
 {
     startManager();

@@ -196,6 +196,16 @@ void FakeAppState::setStbid(std::string stbid)
 {
     std::lock_guard lock(m_lock);
     m_stbid = std::move(stbid);
+    if (m_isLinkBox.load())
+        m_stbidLinkId = m_link->deviceID();
+    else
+        m_stbidLinkId.reset();
+}
+
+bool FakeAppState::isStbidOfLink() const
+{
+    std::lock_guard lock(m_lock);
+    return m_isLinkBox.load() && m_stbidLinkId == m_link->deviceID();
 }
 
 std::string FakeAppState::linkBoxName() const

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -94,7 +95,9 @@ public:
     void addLocalPH(const std::shared_ptr<LMQPlayHistoryItemModel>& item) override;
 
     std::string stbid() const override;
+    // The number belongs to the box linked now, as the manager's does.
     void setStbid(std::string stbid) override;
+    bool isStbidOfLink() const override;
     std::string linkBoxName() const override;
     void setLinkBoxName(std::string name) override;
     const std::string& fileRootPath() const override { return m_fileRootPath; }
@@ -139,6 +142,7 @@ private:
     std::string m_fileRootPath { "/nonexistent/caches/" };
     std::string m_areaName;
     std::string m_stbid;
+    std::optional<std::int64_t> m_stbidLinkId;
     std::string m_linkBoxName;
     std::unique_ptr<Json> m_conditions;
     std::shared_ptr<LMQLink> m_link;

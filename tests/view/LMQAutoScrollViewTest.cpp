@@ -120,4 +120,33 @@ TEST_F(LMQAutoScrollViewTest, TapsReportTheItemShownUnlessTurnedOff)
     EXPECT_EQ(items->taps, std::vector<long> { 1 });
 }
 
+// A tap while the next item slides in opens that item, and the strip goes on
+// to it, wherever in the slide the finger lands (before the strip has moved,
+// short of half way, past it), also from the last item on to the first.
+TEST_F(LMQAutoScrollViewTest, ATapDuringTheSlideOpensTheComingItemAndTheStripShowsIt)
+{
+    const struct {
+        long from;
+        double into; // seconds into the slide
+    } cases[] = { { 0, 0 }, { 0, 0.05 }, { 0, 0.25 }, { 2, 0 }, { 2, 0.05 }, { 2, 0.25 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE("from item " + std::to_string(c.from) + ", " + std::to_string(c.into) + " s into the slide");
+        carousel->initData(3);
+        for (long shown = 0; shown < c.from; ++shown)
+            advance(LMQAutoScrollView::kInterval);
+        ASSERT_EQ(carousel->currentItem(), c.from);
+        items->taps.clear();
+
+        advance(LMQAutoScrollView::kInterval);
+        advance(c.into);
+        ASSERT_TRUE(driver.tap(carousel));
+        advance(1);
+        const long coming = (c.from + 1) % 3;
+        EXPECT_EQ(items->taps, std::vector<long> { coming });
+        EXPECT_EQ(carousel->pageControl()->currentPage(), coming);
+        EXPECT_DOUBLE_EQ(carousel->scrollView()->contentOffset().x, static_cast<double>(coming + 1) * 320);
+        EXPECT_TRUE(carousel->isTimerRunning());
+    }
+}
+
 } // namespace

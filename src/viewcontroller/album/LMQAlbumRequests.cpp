@@ -31,11 +31,6 @@ LMQAlbumRequests::LMQAlbumRequests(LMQRequester& requester, Events events)
 {
 }
 
-bool LMQAlbumRequests::boxNumberSetForLink() const
-{
-    return m_boxNumberLinkId == linkedBoxId();
-}
-
 void LMQAlbumRequests::loadList()
 {
     const std::int64_t linkId = linkedBoxId();
@@ -51,8 +46,7 @@ void LMQAlbumRequests::loadList()
                     m_events.listArrived(false);
                 return;
             }
-            if (takeList(body))
-                m_boxNumberLinkId = linkId;
+            takeList(body);
             m_listState = LMQReqStateDone;
             if (m_events.listArrived)
                 m_events.listArrived(true);
@@ -65,10 +59,10 @@ void LMQAlbumRequests::loadList()
         });
 }
 
-bool LMQAlbumRequests::takeList(const Json& body)
+void LMQAlbumRequests::takeList(const Json& body)
 {
     if (!body.is_object())
-        return false;
+        return;
     auto state = LMQAppState::sharedInstance();
     // Read entry by entry: a photo whose id is a text or whose picture is
     // missing still shows.
@@ -90,14 +84,12 @@ bool LMQAlbumRequests::takeList(const Json& body)
         for (auto& photo : photos)
             state->addPhotoItem(std::move(photo));
     }
-    bool numbered = false;
-    if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null()) {
+    // The number belongs to the box linked now, in the application state, so
+    // that later visits of the album find it whatever their own fetch does.
+    if (auto stbNo = body.find("stbNo"); stbNo != body.end() && !stbNo->is_null())
         state->setStbid(stbNo->is_string() ? stbNo->get<std::string>() : stbNo->dump());
-        numbered = true;
-    }
     if (auto location = body.find("stbLocation"); location != body.end() && location->is_string())
         state->setLinkBoxName(location->get<std::string>());
-    return numbered;
 }
 
 void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos)

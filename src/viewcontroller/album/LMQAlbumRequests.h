@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace core {
@@ -41,9 +40,6 @@ public:
 
     // The state of the last list request.
     LMQReqState listState() const { return m_listState; }
-    // Whether the box number the upload queue is addressed to was set by a
-    // list of the box linked now (a later failed fetch does not change that).
-    bool boxNumberSetForLink() const;
 
     // Asks for the linked box's photo list.
     void loadList();
@@ -51,12 +47,10 @@ public:
     void remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> photos);
 
 private:
-    // Takes the answer into the application state; true when it set the box number.
-    bool takeList(const Json& body);
+    // Takes the answer into the application state.
+    static void takeList(const Json& body);
 
     LMQRequester& m_requester;
     Events m_events;
     LMQReqState m_listState { LMQReqStateIdle };
-    // The box whose list set the box number (none yet).
-    std::optional<std::int64_t> m_boxNumberLinkId;
 };

@@ -461,9 +461,9 @@ void LMQMPhotoViewController::uploadAction()
     }
     if (!checkLinkForUpload())
         return;
-    // Photos are queued for the box number an album list set: not before the
-    // list of the linked box has set it.
-    if (!m_requests->boxNumberSetForLink()) {
+    // Photos are queued for the box number an album list set: not before a
+    // list of the linked box has set it (in this visit or an earlier one).
+    if (!LMQAppState::sharedInstance()->isStbidOfLink()) {
         offerReload();
         return;
     }

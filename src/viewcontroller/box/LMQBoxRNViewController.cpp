@@ -199,8 +199,6 @@ void LMQBoxRNViewController::finishAction(LMQModifyBoxView& view, const std::str
 {
     (void)view;
     closePopup();
-    if (Text.empty())
-        return;
     sendName(Text);
 }
 

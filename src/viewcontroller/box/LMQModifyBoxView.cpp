@@ -6,10 +6,7 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
-#include "platform/ui/PopTipView.h"
 #include "platform/ui/TextField.h"
-#include "platform/ui/Window.h"
-#include "view/HintBubble.h"
 #include "viewcontroller/box/LMQModifyBoxViewDelegate.h"
 
 std::shared_ptr<LMQModifyBoxView> LMQModifyBoxView::create(const ui::Rect& frame)
@@ -73,12 +70,8 @@ void LMQModifyBoxView::didCreate()
 void LMQModifyBoxView::OKAction(ui::Button& sender)
 {
     (void)sender;
+    // No check for an empty name: an empty or blank field names the box "".
     const std::string name = trimmedWhitespaceAndNewlines(m_nameTF->text());
-    if (name.empty()) {
-        if (!m_popTipView)
-            m_popTipView = showHintBubble(kEmptyNameHint, m_nameTF, window(), weakSelf(this), kHintSeconds);
-        return;
-    }
     m_nameTF->resignFirstResponder();
     if (auto receiver = delegate())
         receiver->finishAction(*this, name);
@@ -96,10 +89,4 @@ bool LMQModifyBoxView::shouldReturn(ui::TextField& field)
 {
     field.resignFirstResponder();
     return false;
-}
-
-void LMQModifyBoxView::popTipViewWasDismissedByUser(ui::PopTipView& popTipView)
-{
-    (void)popTipView;
-    m_popTipView.reset();
 }

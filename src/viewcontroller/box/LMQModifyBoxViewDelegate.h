@@ -8,7 +8,7 @@ class LMQModifyBoxView;
 class LMQModifyBoxViewDelegate {
 public:
     virtual ~LMQModifyBoxViewDelegate() = default;
-    // OK with a name (trimmed, never empty).
+    // OK with the typed name, trimmed (possibly empty).
     virtual void finishAction(LMQModifyBoxView& view, const std::string& Text) = 0;
     virtual void cancelAction() = 0;
 };

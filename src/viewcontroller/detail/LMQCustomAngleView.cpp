@@ -63,6 +63,8 @@ void LMQCustomAngleView::didCreate()
     m_btnLabel->setBackgroundColor(ui::Color::clear());
     m_btnLabel->setFont(ui::Font::systemFont(15 * s));
     m_btnLabel->setTextColor(ui::Color::white());
+    // A text longer than its box is cut with an ellipsis.
+    m_btnLabel->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     m_button->addSubview(m_btnLabel);
 
     // The ribbon is laid out unturned, then turned a quarter of pi
@@ -113,18 +115,8 @@ void LMQCustomAngleView::setBtnBgImg(std::shared_ptr<ui::Image> image)
 
 void LMQCustomAngleView::setBtnText(const std::string& text)
 {
-    const double s = m_scale;
+    m_imgV->setHidden(false);
     m_btnLabel->setText(text);
-    if (bounds().width() >= kDesignWidth * s) {
-        m_imgV->setHidden(false);
-        return;
-    }
-    m_imgV->setHidden(true);
-    const double left = kBesideRibbon * s;
-    const double room = bounds().width() - left - 2 * s;
-    const double width = fitCentreText(room);
-    m_btnLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_btnLabel->setFrame({ left + (room - width) / 2, 10.5 * s, width, 15 * s });
 }
 
 void LMQCustomAngleView::setBtnText(const std::string& text, bool hidePlayIcon)
@@ -152,7 +144,6 @@ double LMQCustomAngleView::fitCentreText(double room)
         width = std::ceil(ui::TextMeasure::singleLineWidth(m_btnLabel->text(), font)) + 1;
     }
     m_btnLabel->setFont(font);
-    m_btnLabel->setLineBreakMode(ui::LineBreakMode::TruncateTail);
     return std::min(width, room);
 }
 
@@ -164,23 +155,14 @@ void LMQCustomAngleView::setBtnTextColor(const ui::Color& color)
 void LMQCustomAngleView::resetCenter()
 {
     const double s = m_scale;
-    // A text that fits 40 design points keeps that box; a longer one takes
-    // the room beside the icon (in a smaller font when it must) before it is
-    // cut.
-    const double room = std::max(40 * s, bounds().width() - 31 * s);
-    const double textWidth = fitCentreText(room);
-    const double groupWidth = textWidth + 25 * s;
-    if (groupWidth > bounds().width() - 4 * s) {
-        m_imgV->setHidden(true);
-        const double alone = fitCentreText(bounds().width() - 8 * s);
-        m_btnLabel->setTextAlignment(ui::TextAlignment::Center);
-        m_btnLabel->setFrame({ (bounds().width() - alone) / 2, 10.5 * s, alone, 15 * s });
-        return;
-    }
-    const double iconX = (bounds().width() - groupWidth) / 2;
+    // The text takes its own width up to a box of 40 design points; past
+    // that it is cut with an ellipsis, and the group is 65 wide.
+    const double textWidth
+        = std::min(ui::TextMeasure::singleLineWidth(m_btnLabel->text(), m_btnLabel->font()), kTextBoxWidth * s);
+    const double iconX = (bounds().width() - (textWidth + kIconAndGap * s)) / 2;
     m_imgV->setFrame({ iconX, 10.5 * s, 15 * s, 15 * s });
     m_btnLabel->setTextAlignment(ui::TextAlignment::Center);
-    m_btnLabel->setFrame({ iconX + 25 * s, 10.5 * s, textWidth, 15 * s });
+    m_btnLabel->setFrame({ iconX + kIconAndGap * s, 10.5 * s, textWidth, 15 * s });
 }
 
 void LMQCustomAngleView::clickBGAction()

@@ -25,18 +25,10 @@ class LMQShowRatesModel;
 class LMQCustomAngleView : public ui::View {
 public:
     static constexpr double kDesignHeight = 36;
-    // The width of a tile with room for the ribbon, the play icon and a
-    // two-character text.
-    static constexpr double kDesignWidth = 85;
-    // Where the room for the centre text starts in a tile too narrow for
-    // the icon: right of the ribbon's reach at the text's line.
-    static constexpr double kBesideRibbon = 25;
-    // The narrowest tile that still shows a two-character text beside the
-    // ribbon (the icon left out).
-    static constexpr double kNarrowestWidth = 55;
-    // A centre text too long for its room is drawn down to this share of
-    // its font size before it is cut.
-    static constexpr double kSmallestTextScale = 0.8;
+    // The box of the centre text beside the play icon, and what the icon and
+    // the gap after it take.
+    static constexpr double kTextBoxWidth = 40;
+    static constexpr double kIconAndGap = 25;
 
     // `frame`'s height is ignored.
     static std::shared_ptr<LMQCustomAngleView> create(const ui::Rect& frame);
@@ -54,9 +46,7 @@ public:
     // Takes the ribbon away for good.
     void hideAngleV();
     void setBtnBgImg(std::shared_ptr<ui::Image> image);
-    // The centre text after the play icon (shown). A tile narrower than
-    // kDesignWidth leaves the icon out and centres the text in the room
-    // beside the ribbon.
+    // The centre text after the play icon (shown); the text stays where it is.
     void setBtnText(const std::string& text);
     // The centre text alone, centred in the tile (`hidePlayIcon` true): in a
     // box 40 design points wide, or as wide as a longer text needs, up to
@@ -64,8 +54,7 @@ public:
     void setBtnText(const std::string& text, bool hidePlayIcon);
     void setBtnTextColor(const ui::Color& color);
     // Centres the icon and the text as one group; the text takes its own
-    // width, up to the room beside the icon. Where the group cannot fit the
-    // tile, the text is centred alone.
+    // width up to kTextBoxWidth, past which it is cut with an ellipsis.
     void resetCenter();
 
     const std::shared_ptr<ui::Button>& button() const { return m_button; }
@@ -85,6 +74,9 @@ private:
     // Gives the centre text the font that fits `room` (15 design points,
     // down to kSmallestTextScale of it) and answers its width, at most `room`.
     double fitCentreText(double room);
+    // A tab's text too long for its room is drawn down to this share of its
+    // font size before it is cut.
+    static constexpr double kSmallestTextScale = 0.8;
 
     double m_scale { 1 };
     std::weak_ptr<LMQCustomAngleViewDelegate> m_delegate;

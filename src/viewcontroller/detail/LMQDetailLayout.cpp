@@ -144,7 +144,8 @@ void LMQDetailLayout::buildPosterArea(ui::View& root, double top)
     m_tags = LMQDetailTagList::create({ 134 * s, 50 * s, 175 * s, 110 * s });
     m_area->addSubview(m_tags);
 
-    m_strip = ui::ScrollView::create({ 134 * s, 150 * s, 175 * s, 36 * s });
+    m_strip = ui::ScrollView::create({});
+    placeStrip(150);
     m_strip->setBackgroundColor(ui::Color::clear());
     m_strip->setBounces(false);
     m_strip->setShowsHorizontalScrollIndicator(false);
@@ -273,20 +274,23 @@ std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& fra
     return tab;
 }
 
-std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, long count, long tag)
+void LMQDetailLayout::placeStrip(double top)
 {
     const double s = designScale();
-    // Two tiles of full width fill the strip; more share it, down to the
-    // narrowest tile that still shows its text, and past that the strip
-    // scrolls, so that every tile can be seen and tapped.
-    constexpr double kGap = 5;
-    const double strip = 175;
-    const double fitted = (strip - kGap * static_cast<double>(count - 1)) / static_cast<double>(count);
-    const double width = std::clamp(fitted, LMQCustomAngleView::kNarrowestWidth, LMQCustomAngleView::kDesignWidth);
-    const double x = (width + kGap) * static_cast<double>(index);
-    auto tile = makeTab({ x * s, 0, width * s, 0 }, tag);
+    // From under the tags to the right edge of the screen, which tiles past
+    // the second one reach.
+    m_strip->setFrame({ 134 * s, top * s, m_area->bounds().width() - 134 * s, LMQCustomAngleView::kDesignHeight * s });
+}
+
+std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, long tag)
+{
+    const double s = designScale();
+    // Every tile keeps its width and step however many there are; a row
+    // that runs past the edge of the screen scrolls sideways, so that each
+    // tile can be reached.
+    auto tile = makeTab({ kStripTileStep * static_cast<double>(index) * s, 0, kStripTileWidth * s, 0 }, tag);
     m_strip->addSubview(tile);
-    m_strip->setContentSize({ std::max(strip * s, tile->frame().maxX()), tile->frame().height() });
+    m_strip->setContentSize({ std::max(m_strip->bounds().width(), tile->frame().maxX()), tile->frame().height() });
     return tile;
 }
 
@@ -318,7 +322,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
         m_strip->setBackgroundColor(ui::Color::clear());
         for (long i = 0; i < rateCount; ++i) {
             auto rate = title.rates().at(static_cast<std::size_t>(i));
-            auto tile = makeStripTile(i, rateCount, i);
+            auto tile = makeStripTile(i, i);
             tile->setShowRatesM(rate);
             tile->setBtnBgImg(ui::Image::named(isHighQuality(rate->name()) ? "live/button_paly1" : "live/button_paly2"));
             tile->setData(rate->name());
@@ -386,10 +390,10 @@ void LMQDetailLayout::buildSourceLayout(const LMQShowDetailModel& title)
     const long modes = static_cast<long>(title.playMode().count());
     bool describe = false;
     if (shown == LMQPlayDataViewController::LMQDisplaySingle) {
-        m_strip->setFrame({ 134 * s, 180 * s, 175 * s, 36 * s });
+        placeStrip(180);
         for (long i = 0; i < modes; ++i) {
             auto mode = title.playMode().at(static_cast<std::size_t>(i));
-            auto tile = makeStripTile(i, modes, 100 + i);
+            auto tile = makeStripTile(i, 100 + i);
             tile->setBtnBgImg(ui::Image::named(mode->code() == "2" ? "live/button_paly2" : "live/button_paly1"));
             tile->hideAngleV();
             tile->setBtnText(mode->name());

@@ -28,7 +28,8 @@ class PopoverView;
 // The views of the programme detail below its title bar, and the layouts of
 // a title in them: the poster area (poster "poster", name "titleName",
 // share button "share", tags "tags", the strip of quality variants or play
-// modes "strip", the "connect a box" tip over the poster "headTip", the
+// modes "strip", which scrolls sideways when its tiles run past the edge of
+// the screen, the "connect a box" tip over the poster "headTip", the
 // source row "sourceRow" with "sourceIcon", "sourceName" and "sourceArrow",
 // whose list is "sourceList") and the area below it (tabs "tabs", the
 // description "description", the episodes "episodes" with their spinner
@@ -40,6 +41,10 @@ class PopoverView;
 // Lengths are design points scaled by designScale().
 class LMQDetailLayout {
 public:
+    // The tiles of the strip: this wide, one every kStripTileStep.
+    static constexpr double kStripTileWidth = 85;
+    static constexpr double kStripTileStep = 90;
+
     // Who the tiles and the episode table answer to.
     struct Delegates {
         std::weak_ptr<LMQCustomAngleViewDelegate> tiles;
@@ -100,9 +105,11 @@ private:
     void buildSourceRow(const LMQShowDetailModel& title);
     void fitDescription();
     std::shared_ptr<LMQCustomAngleView> makeTab(const ui::Rect& frame, long tag);
-    // A new tile `index` of `count` in the strip under the tags (quality
-    // variants or play modes), added to it.
-    std::shared_ptr<LMQCustomAngleView> makeStripTile(long index, long count, long tag);
+    // Places the strip of tiles under the tags at `top` (design points).
+    void placeStrip(double top);
+    // A new tile `index` in the strip under the tags (quality variants or
+    // play modes), added to it.
+    std::shared_ptr<LMQCustomAngleView> makeStripTile(long index, long tag);
     // The separator at the right end of the tab at `x`, `width` wide.
     void addSeparator(double x, double width);
 

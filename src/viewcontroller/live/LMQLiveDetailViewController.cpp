@@ -152,13 +152,18 @@ std::shared_ptr<UIColumnView> LMQLiveDetailViewController::makeColumnView(const 
 
 void LMQLiveDetailViewController::startPosition()
 {
+    // The columns are measured first and placed only once both views are at
+    // the channel shown first, so that no page on the way to it is built (and
+    // no guide of another channel asked for).
+    m_contextColumnView->reloadData(false);
+    m_barColumnView->reloadData(false);
+    if (channelAt(m_preSelectItemIndex)) {
+        const double pagesWidth = m_contextColumnView->bounds().size.width;
+        m_contextColumnView->setContentOffset(ui::Point { pagesWidth * static_cast<double>(m_preSelectItemIndex), 0 }, false);
+        scrollTabBarTo(m_preSelectItemIndex, true);
+    }
     m_contextColumnView->reloadData(true);
     m_barColumnView->reloadData(true);
-    if (!channelAt(m_preSelectItemIndex))
-        return;
-    const double pagesWidth = m_contextColumnView->bounds().size.width;
-    m_contextColumnView->setContentOffset(ui::Point { pagesWidth * static_cast<double>(m_preSelectItemIndex), 0 }, false);
-    scrollTabBarTo(m_preSelectItemIndex, true);
 }
 
 void LMQLiveDetailViewController::BackAction(ui::Button& sender)

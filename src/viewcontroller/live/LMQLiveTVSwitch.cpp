@@ -1,5 +1,6 @@
 #include "viewcontroller/live/LMQLiveTVSwitch.h"
 
+#include "additions/NSStringAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
@@ -207,7 +208,9 @@ void LMQLiveTVSwitch::send()
         [this](const Json&) { ended(std::string()); },
         [this](const core::Error& error) {
             SK_LOG_WARN("remote/switching failed: %s", errorLogText(error).c_str());
-            ended(error.messageOr(kSwitchFailed));
+            // A message of white space alone says nothing: the page's own text is told.
+            const std::string said = trimmedWhitespaceAndNewlines(error.msg.value_or(""));
+            ended(said.empty() ? std::string(kSwitchFailed) : said);
         });
 }
 

@@ -36,7 +36,8 @@ public:
     // Seconds the overlay stays after a switch has been answered.
     static constexpr double kOverlayLinger = 1.0;
     static constexpr const char* kNoBox = "未绑定机顶盒";
-    // Told when a switch fails without a message of the server's.
+    // Told when a switch fails without a message of the server's, or with
+    // one of white space alone.
     static constexpr const char* kSwitchFailed = "切换失败，请稍后重试";
 
     // What the switch asks of the page.

@@ -7,6 +7,7 @@
 #include "model/LMQConditionListModel.h"
 #include "model/LMQConditionModel.h"
 #include "model/LMQOrdersModel.h"
+#include "platform/core/JsonNumbers.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -17,8 +18,6 @@
 #include "viewcontroller/vod/LMQConditionButton.h"
 
 #include <nlohmann/json.hpp>
-
-#include <charconv>
 
 std::shared_ptr<LMQVODFilterPanel> LMQVODFilterPanel::create(const ui::Rect& frame, Events events)
 {
@@ -198,10 +197,6 @@ long LMQVODFilterPanel::requestOrder() const
     auto chosen = selection(LMQConditionButton::kOrdersField);
     if (!chosen)
         return 0;
-    const std::string& id = chosen->first;
-    long value = 0;
-    auto [end, ec] = std::from_chars(id.data(), id.data() + id.size(), value);
-    if (ec != std::errc() || end != id.data() + id.size())
-        return 0;
-    return value;
+    // The integer value of the id, read as every integer text is.
+    return core::numbers::leadingInt64(chosen->first);
 }

@@ -42,8 +42,9 @@ public:
     bool isBuilt() const { return m_built; }
 
     // The request's "conditions" (one {"field", "id"} per chosen row, in the
-    // rows' order, the sort row last as "orders") and "order" (the sort
-    // choice's id as an integer, 0 without one or when it is no number).
+    // rows' order, the sort row last as "orders") and "order" (the integer
+    // the sort choice's id starts with, after white space: 0 without a
+    // choice or when the id does not start with a number).
     Json requestConditions() const;
     long requestOrder() const;
     // The chosen value of a row: {id, name}.

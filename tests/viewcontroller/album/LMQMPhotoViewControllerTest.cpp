@@ -252,6 +252,49 @@ TEST_F(AlbumScreenTest, UploadFollowsTheBoxNumberTheLinkedBoxsListSet)
     EXPECT_TRUE(openPicker(screen));
 }
 
+// The box number belongs to the link, not to one visit of the album: a later
+// visit whose own fetch fails still uploads to the box linked, and only
+// another box's list is waited for.
+TEST_F(AlbumScreenTest, ALaterVisitUploadsToTheBoxWhoseNumberIsKnown)
+{
+    auto pickerOpens = [&](const std::shared_ptr<LMQMPhotoViewController>& screen) {
+        if (!tap("上传"))
+            return false;
+        const bool opened = std::dynamic_pointer_cast<LMQPhotoListViewController>(screen->presentedViewController()) != nullptr;
+        if (opened) {
+            screen->dismissViewController(false);
+            settle();
+        }
+        return opened;
+    };
+    auto visitWithFailedList = [&] {
+        root->dismissViewController(false);
+        settle();
+        const std::size_t asked = apiCount();
+        auto screen = openAlbum();
+        EXPECT_EQ(apiCount(), asked + 1);
+        failApi(asked, 1404, "");
+        press("确定");
+        EXPECT_EQ(screen->reqListState(), LMQReqStateFailed);
+        return screen;
+    };
+
+    openLoaded(2);
+    auto second = visitWithFailedList();
+    EXPECT_TRUE(pickerOpens(second)) << "the same box is linked and its number is known";
+
+    // Another box: its own list has to give its number first.
+    state->setCurLMQLink(1, 86001002, 86001002, "卧室");
+    auto third = visitWithFailedList();
+    EXPECT_FALSE(pickerOpens(third));
+    EXPECT_EQ(alertMessage(), "相册列表失败，请重试");
+    press("取消");
+
+    // Back to the first box, whose number it still is.
+    state->setCurLMQLink(1, kBox, kBox, "客厅");
+    EXPECT_TRUE(pickerOpens(third));
+}
+
 TEST_F(AlbumScreenTest, ATileOpensTheBrowserOnlyOnALoadedList)
 {
     auto screen = openLoaded(5);

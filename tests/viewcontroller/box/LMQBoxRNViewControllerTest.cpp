@@ -120,25 +120,33 @@ TEST_F(LMQBoxRNViewControllerTest, ARefusedOrUnmatchedNameLeavesTheBoxAndTheScre
     EXPECT_EQ(host->presentedViewController(), screen);
 }
 
-TEST_F(LMQBoxRNViewControllerTest, AnOwnNameIsSentTrimmedAndABlankOneIsRefused)
+// An own name is sent trimmed, with no check: an empty or blank field sends
+// an empty name.
+TEST_F(LMQBoxRNViewControllerTest, AnOwnNameIsSentTrimmedAndAnEmptyOneToo)
 {
-    auto popup = typeOwnName(" \u3000 ");
-    ASSERT_TRUE(popup);
-    EXPECT_EQ(popup->frame().size, (ui::Size { 260, 160 }));
-    ASSERT_TRUE(driver.tap("确定"));
-    EXPECT_EQ(fake->count(), 0u);
-    ASSERT_TRUE(popup->popTipView());
-    EXPECT_EQ(popup->popTipView()->message(), LMQModifyBoxView::kEmptyNameHint);
-    driver.wait(LMQModifyBoxView::kHintSeconds + 0.1);
-    EXPECT_FALSE(popup->popTipView()) << "the hint goes by itself";
-
-    driver.find<ui::TextField>("name")->setText("\n 阁楼 \t");
-    ASSERT_TRUE(driver.tap("确定"));
-    driver.wait(1);
-    EXPECT_FALSE(screen->popup());
-    ASSERT_EQ(fake->count(), 1u);
-    EXPECT_EQ(sent(0)["body"], (nlohmann::json { { "id", 86001003 }, { "name", "阁楼" } }));
-    answerLast({ { "id", 86001003 }, { "name", "阁楼" } });
+    const struct {
+        const char* typed;
+        const char* sent;
+    } cases[] = { { "", "" }, { " \u3000 ", "" }, { "\n 阁楼 \t", "阁楼" } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+        const std::size_t before = fake->count();
+        auto popup = typeOwnName(c.typed);
+        ASSERT_TRUE(popup);
+        EXPECT_EQ(popup->frame().size, (ui::Size { 260, 160 }));
+        ASSERT_TRUE(driver.tap("确定"));
+        driver.wait(1);
+        EXPECT_FALSE(screen->popup());
+        ASSERT_EQ(fake->count(), before + 1);
+        EXPECT_EQ(sent(before)["body"], (nlohmann::json { { "id", 86001003 }, { "name", c.sent } }));
+        if (std::string(c.sent).empty()) {
+            // Refused here, so that the screen stays for the next case.
+            answerLast(nullptr, 1002);
+            ASSERT_TRUE(ui::AlertView::dismissVisibleAlert());
+        } else {
+            answerLast({ { "id", 86001003 }, { "name", c.sent } });
+        }
+    }
     EXPECT_EQ(receiver->names, (std::vector<std::string> { "阁楼" }));
 }
 

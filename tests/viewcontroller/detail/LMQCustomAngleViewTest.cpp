@@ -74,14 +74,19 @@ TEST_F(LMQCustomAngleViewTest, CentreTextsAndTheIconGroup)
     EXPECT_NEAR(icon.x() + (text.maxX() - icon.x()) / 2, 85 / 2.0, 0.01);
     EXPECT_LE(text.width(), 40);
 
-    // A play mode's four characters are not cut: they take the room beside
-    // the icon, in a smaller font, and the group stays inside the tile.
-    tile->setBtnText("手机播放");
-    tile->resetCenter();
-    EXPECT_FALSE(tile->btnLabel()->isTruncated());
-    EXPECT_GE(tile->imgV()->frame().x(), 0);
-    EXPECT_LE(tile->btnLabel()->frame().maxX(), 85);
-    EXPECT_LT(tile->btnLabel()->font().size, 15);
+    // A text wider than 40 points is cut with an ellipsis, in its own font,
+    // and the group is 65 points wide, centred.
+    for (const char* wide : { "手机播放", "电视播放" }) {
+        SCOPED_TRACE(wide);
+        tile->setBtnText(wide);
+        tile->resetCenter();
+        EXPECT_TRUE(tile->btnLabel()->isTruncated());
+        EXPECT_DOUBLE_EQ(tile->btnLabel()->font().size, 15);
+        EXPECT_DOUBLE_EQ(tile->btnLabel()->frame().width(), 40);
+        EXPECT_DOUBLE_EQ(tile->imgV()->frame().x(), (85 - 65) / 2.0);
+        EXPECT_DOUBLE_EQ(tile->btnLabel()->frame().x(), (85 - 65) / 2.0 + 25);
+        EXPECT_TRUE(shows(*tile->imgV()));
+    }
     auto tab = addTile({ 0, 150, 106, 36 });
     tab->setBtnText("电视播放", true);
     EXPECT_FALSE(tab->btnLabel()->isTruncated());

@@ -43,7 +43,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -184,6 +186,34 @@ protected:
         return count;
     }
     void tapTile(std::size_t index) { ASSERT_TRUE(driver.tap(tile(index)->button())); }
+    // Whether tile `index` shows whole on the screen.
+    bool tileShowsWhole(std::size_t index) const
+    {
+        auto shown = tile(index);
+        const auto seen = shown ? driver.visibleRect(*shown) : std::nullopt;
+        if (!seen)
+            return false;
+        const auto whole = shown->convertRectToView(shown->bounds(), nullptr);
+        return std::abs(seen->width() - whole.width()) < 0.01 && std::abs(seen->height() - whole.height()) < 0.01;
+    }
+    // Swipes the strip of tiles sideways, as a finger does, until tile
+    // `index` shows whole; false when it never does.
+    bool swipeTileInWhole(std::size_t index)
+    {
+        for (int swipe = 0; swipe < 8; ++swipe) {
+            if (tileShowsWhole(index))
+                return true;
+            auto strip = view("strip");
+            if (!strip || !tile(index))
+                return false;
+            const auto stripRect = strip->convertRectToView(strip->bounds(), nullptr);
+            const auto tileRect = tile(index)->convertRectToView(tile(index)->bounds(), nullptr);
+            if (!driver.swipe(strip, tileRect.maxX() > stripRect.maxX() ? -100 : 100, 0))
+                return false;
+            advance(2);
+        }
+        return tileShowsWhole(index);
+    }
     std::shared_ptr<ui::View> view(const std::string& identifier) const { return driver.find(identifier); }
     std::shared_ptr<ui::TableView> episodes() const { return driver.find<ui::TableView>("episodes"); }
     std::shared_ptr<LMQDetailKeyPanel> keyPanel() const { return driver.find<LMQDetailKeyPanel>("keyPanel"); }

@@ -202,10 +202,11 @@ TEST_F(LMQDetailViewControllerTest, AVodTilePlaysOnTheTvOnlyOnceItsPriceIsKnown)
     EXPECT_EQ(playKey()->playControlType(), LMQRemoteKeyPause);
 }
 
-// Three variants share the strip under the tags: each tile shows whole,
-// its name uncut, and a tap on it plays that variant, on the small phone
-// and on the larger one.
-TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariantAtEitherScreenSize)
+// Three variants: tiles 85 points wide at steps of 90 with their play icon,
+// the row running past the edge of the screen; the row scrolls sideways, so
+// that each tile can be brought in whole, its name uncut, and a tap on it
+// plays that variant, on the small phone and on the larger one.
+TEST_F(LMQDetailViewControllerTest, EveryQualityTileCanBeReachedAndPlaysItsVariantAtEitherScreenSize)
 {
     struct Size {
         int width;
@@ -217,6 +218,7 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
         test::ScopedEnv height("SKARVO_SCREEN_HEIGHT", std::to_string(size.height));
         core::Config::reload();
         useWindow(size.width, size.height);
+        const double s = size.width / 320.0;
         linkBox();
         json title = vodTitleOfThreeVariants("1", 1);
         const std::size_t first = fake->count();
@@ -227,15 +229,15 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
         answer(first + 1, { { "prices", { { { "rateCode", "SD" }, { "price", "0" } }, { { "rateCode", "HD" }, { "price", "300" } },
                                              { { "rateCode", "UHD" }, { "price", "600" } } } } });
         ASSERT_EQ(tileCount(), 3u);
+        EXPECT_FALSE(driver.isVisible(*tile(2)->btnLabel())) << "the third tile starts past the edge";
         const char* codes[] = { "SD", "HD", "UHD" };
         for (std::size_t i = 0; i < 3; ++i) {
             SCOPED_TRACE(codes[i]);
-            const auto whole = tile(i)->convertRectToView(tile(i)->bounds(), nullptr);
-            const auto shown = driver.visibleRect(*tile(i));
-            ASSERT_TRUE(shown);
-            EXPECT_NEAR(shown->width(), whole.width(), 0.01);
-            EXPECT_NEAR(shown->height(), whole.height(), 0.01);
-            EXPECT_TRUE(driver.isVisible(*tile(i)->btnLabel()));
+            EXPECT_NEAR(tile(i)->frame().x(), 90 * s * static_cast<double>(i), 0.01);
+            EXPECT_NEAR(tile(i)->frame().width(), 85 * s, 0.01);
+            EXPECT_FALSE(tile(i)->imgV()->isHidden());
+            ASSERT_TRUE(swipeTileInWhole(i));
+            EXPECT_TRUE(driver.isVisible(*tile(i)->imgV()));
             EXPECT_FALSE(tile(i)->btnLabel()->isTruncated());
 
             const std::size_t sentBefore = fake->count();
@@ -255,7 +257,8 @@ TEST_F(LMQDetailViewControllerTest, EveryQualityTileShowsWholeAndPlaysItsVariant
     core::Config::reload();
 }
 
-// More variants than the strip can hold side by side: it scrolls to the last.
+// More variants than the screen can show side by side: the strip scrolls
+// sideways to each of them.
 TEST_F(LMQDetailViewControllerTest, TheStripOfManyVariantsScrollsToEachOfThem)
 {
     linkBox();
@@ -265,8 +268,11 @@ TEST_F(LMQDetailViewControllerTest, TheStripOfManyVariantsScrollsToEachOfThem)
     answer(1, { { "prices", json::array() } });
     ASSERT_EQ(tileCount(), 4u);
     EXPECT_FALSE(driver.isVisible(*tile(3)->btnLabel()));
-    ASSERT_TRUE(driver.scrollSidewaysToText("蓝光"));
+    ASSERT_TRUE(swipeTileInWhole(3));
     EXPECT_FALSE(tile(3)->btnLabel()->isTruncated());
+    // And back to the first.
+    ASSERT_TRUE(swipeTileInWhole(0));
+    ASSERT_TRUE(swipeTileInWhole(3));
     ASSERT_TRUE(driver.tap(tile(3)->btnLabel()));
     ASSERT_EQ(fake->count(), 3u);
     EXPECT_EQ(sent(2)["body"]["rateCode"], "BD");

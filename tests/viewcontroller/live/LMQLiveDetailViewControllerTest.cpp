@@ -177,6 +177,22 @@ TEST_F(LMQLiveDetailViewControllerTest, ShowsTodaysGuideOfTheChannelAndKeepsItIn
     EXPECT_TRUE(driver.findView("节目2"));
 }
 
+// Opening at a channel builds its page alone: only its guide is asked for.
+TEST_F(LMQLiveDetailViewControllerTest, OpeningAtAChannelAsksOnlyForThatChannelsGuide)
+{
+    for (long index : { 0L, 1L, 2L }) {
+        SCOPED_TRACE(index);
+        const std::size_t before = apiRequests("live/bill").size();
+        auto page = open(index);
+        const auto asked = apiRequests("live/bill");
+        ASSERT_EQ(asked.size(), before + 1);
+        EXPECT_EQ(sent(asked.back())["body"]["id"], "c" + std::to_string(index));
+        EXPECT_TRUE(page->pageCell(static_cast<std::size_t>(index)));
+        host->dismissViewController(false);
+        core::MainLoop::main().runPending();
+    }
+}
+
 TEST_F(LMQLiveDetailViewControllerTest, AGuideShowsOnlyUnderTheDayItWasAskedForAndAFailureSaysSo)
 {
     auto page = open(0);
@@ -370,6 +386,8 @@ TEST_F(LMQLiveDetailViewControllerTest, AFailedSwitchTellsTheServersMessageOrIts
     const Case cases[] = {
         { "refused without a message", std::string(), LMQLiveTVSwitch::kSwitchFailed },
         { "refused with a message", std::string("机顶盒不在线"), "机顶盒不在线" },
+        { "refused with white space alone", std::string(" \u3000\n "), LMQLiveTVSwitch::kSwitchFailed },
+        { "refused with a message in white space", std::string(" 机顶盒不在线\n"), "机顶盒不在线" },
         { "no reply", std::nullopt, LMQLiveTVSwitch::kSwitchFailed },
     };
     for (const Case& c : cases) {

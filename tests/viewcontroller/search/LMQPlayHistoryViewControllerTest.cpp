@@ -201,6 +201,10 @@ TEST_F(LMQPlayHistoryViewControllerTest, WithoutABoxTheTipBarShowsAndANewLinkFet
     EXPECT_EQ(days()->frame().origin.y, 44.5);
     ASSERT_EQ(apiRequests("history/list").size(), 2u);
     EXPECT_EQ(sent(apiRequests("history/list").back())["head"]["stbId"], 86001001);
+    // The box's history takes the place of the list shown before the link.
+    answerLast("history/list", fourDays());
+    EXPECT_EQ(days()->numberOfSections(), 4);
+    EXPECT_TRUE(driver.waitForText("Sports News", 1));
 }
 
 } // namespace

@@ -314,6 +314,27 @@ TEST_F(LMQVODItemListViewTest, ACategoryStartsFromItsOwnFirstOrderAndOrderIdsTha
     EXPECT_FALSE(list()->filterChosen());
 }
 
+// The order is the integer the sort choice's id starts with, read as every
+// integer text is: white space first is passed over, the digits end at the
+// first other character, and no digits give 0.
+TEST_F(LMQVODItemListViewTest, TheOrderIsTheIntegerTheSortIdStartsWith)
+{
+    const struct {
+        const char* id;
+        long order;
+    } cases[] = { { "3", 3 }, { " 3", 3 }, { "4x", 4 }, { "-2", -2 }, { "abc", 0 }, { "", 0 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string("order id \"") + c.id + "\"");
+        const auto cached = page(titles(1, 3), filterRows({ { { "id", c.id }, { "name", "最近" } } }));
+        LMQDBManager::updateData(LMQTypeGetVODDCateItem, nullptr, "vod1", cached.dump());
+        openCategory("电影");
+        EXPECT_EQ(lastBody()["order"], c.order);
+        answerLast(page(titles(1, 21)));
+        ASSERT_TRUE(back());
+        driver.settle();
+    }
+}
+
 TEST_F(LMQVODItemListViewTest, TheFilterButtonTellsWhyItCannotOpen)
 {
     // Cached rows show the button before the first page is in: a tip says so.
