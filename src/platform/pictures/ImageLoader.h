@@ -35,7 +35,7 @@ class ImageDownload;
 inline constexpr const char* kImageLoaderErrorDomain = "ImageLoader";
 inline constexpr std::int64_t kImageLoaderBadURL = 1;
 inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
-inline constexpr std::int64_t kImageLoaderCannotStore = 3; // no file in the disk cache's folder for the download
+inline constexpr std::int64_t kImageLoaderCannotStore = 3; // neither the disk nor memory could take the download
 
 // The picture pipeline, src/platform/pictures, and the path a picture takes
 // from its bytes to a view:
