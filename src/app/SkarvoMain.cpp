@@ -20,6 +20,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/WindowActivity.h"
 #include "platform/media/MpvSession.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Resources.h"
 
 #include <cstdio>
@@ -89,6 +90,15 @@ int skarvoMain(int argc, char** argv)
         known.push_back(std::move(name));
     settings.warnUnknown(known);
 
+    // Whichever way the run ends, the picture downloads still under way go
+    // with the shared loader, their files with them, once the screens are
+    // gone: nothing else would remove them before the process ends.
+    struct PictureDownloadsEnd {
+        PictureDownloadsEnd() = default;
+        PictureDownloadsEnd(const PictureDownloadsEnd&) = delete;
+        PictureDownloadsEnd& operator=(const PictureDownloadsEnd&) = delete;
+        ~PictureDownloadsEnd() { pictures::ImageLoader::setSharedInstance(nullptr); }
+    } pictureDownloadsEnd;
     // The delegate starts the application state (its tick logs the device
     // in) before any screen, then shows the window with the root screen.
     auto delegate = LMQAppDelegate::create(appSettings);

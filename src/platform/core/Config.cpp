@@ -3,12 +3,14 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <sstream>
+#include <string_view>
 #include <vector>
 
 namespace core {
@@ -50,6 +52,18 @@ const std::vector<Setting>& settings()
     return table;
 }
 
+// A whole number written in digits, as a person writes one: "375", or
+// "375.000" as std::to_string writes it; not "1e3", "0x10" or " 12".
+bool isWholeNumber(const std::string& text)
+{
+    const auto point = text.find('.');
+    const std::string_view digits = std::string_view(text).substr(0, point);
+    const std::string_view fraction = point == std::string::npos ? std::string_view() : std::string_view(text).substr(point + 1);
+    const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+    return !digits.empty() && std::all_of(digits.begin(), digits.end(), isDigit)
+        && std::all_of(fraction.begin(), fraction.end(), [](char c) { return c == '0'; });
+}
+
 // Applies one value; a bad number keeps the default.
 void apply(Config& config, const Setting& setting, const std::string& value, const std::string& origin)
 {
@@ -60,7 +74,7 @@ void apply(Config& config, const Setting& setting, const std::string& value, con
     char* end = nullptr;
     double number = std::strtod(value.c_str(), &end);
     bool valid = end && end != value.c_str() && *end == '\0' && std::isfinite(number) && number > 0
-        && number <= setting.maximum && (!setting.whole || number == std::trunc(number));
+        && number <= setting.maximum && (!setting.whole || isWholeNumber(value));
     if (!valid) {
         char wanted[64];
         if (setting.whole)

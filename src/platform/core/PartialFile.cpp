@@ -63,17 +63,34 @@ std::string PartialFile::failure() const
     return m_failure;
 }
 
+int PartialFile::failureCode() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_failureCode;
+}
+
 bool PartialFile::append(std::string_view bytes)
 {
     std::lock_guard lock(m_mutex);
     if (!m_fd.isOpen())
         return false;
+    const std::uint64_t before = m_size;
     while (!bytes.empty()) {
         const ssize_t n = ::write(m_fd.get(), bytes.data(), bytes.size());
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
+            m_failureCode = errno;
             m_failure = std::strerror(errno);
+            // What part of it went in comes out again; a file that cannot be
+            // put back is no use to anyone.
+            if (m_size != before
+                && (::ftruncate(m_fd.get(), static_cast<off_t>(before)) != 0
+                    || ::lseek(m_fd.get(), static_cast<off_t>(before), SEEK_SET) < 0)) {
+                m_fd.reset();
+                ::unlink(m_path.c_str());
+            }
+            m_size = before;
             return false;
         }
         bytes.remove_prefix(static_cast<std::size_t>(n));

@@ -32,12 +32,14 @@ public:
     const std::string& path() const { return m_path; }
     // The bytes written so far.
     std::uint64_t size() const;
-    // Writes all of `bytes` at its end. False when writing failed (failure()
-    // says why) or it was kept or discarded.
+    // Writes all of `bytes` at its end, or none: an append that fails leaves
+    // the file as it was, so that it may be tried again. False when writing
+    // failed (failure() says why) or it was kept or discarded.
     bool append(std::string_view bytes);
-    // The system's reason an append failed ("No space left on device"; ""
-    // while none did).
+    // The system's reason the last failed append failed ("No space left on
+    // device"; "" while none did), and its errno (ENOSPC; 0 while none did).
     std::string failure() const;
+    int failureCode() const;
     // Flushes it to the disk and renames it to `path`, replacing what was
     // there. False, with `error`, when that failed: then it is removed.
     bool keepAs(const std::string& path, std::string* error = nullptr);
@@ -52,6 +54,7 @@ private:
     FileDescriptor m_fd; // closed once kept or discarded
     std::uint64_t m_size { 0 };
     std::string m_failure;
+    int m_failureCode { 0 };
 };
 
 } // namespace core

@@ -71,6 +71,18 @@ public:
         if (auto found = m_index.find(key); found != m_index.end())
             drop(found->second);
     }
+    // A new budget, letting the least recently used go until they fit
+    // (their keys added to `letGo` when given).
+    void setBudget(std::size_t budgetBytes, std::vector<std::string>* letGo = nullptr)
+    {
+        m_budget = budgetBytes;
+        while (m_bytes > m_budget && !m_entries.empty()) {
+            auto oldest = std::prev(m_entries.end());
+            if (letGo)
+                letGo->push_back(oldest->key);
+            drop(oldest);
+        }
+    }
     void clear()
     {
         m_index.clear();

@@ -65,7 +65,17 @@ DecodeTarget DecodeTarget::joined(const DecodeTarget& other) const
 std::shared_ptr<ui::Image> DecodeTarget::decode(const core::ReadOnlyFile& file, std::string* failure) const
 {
     const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
-    auto image = ui::Image::fromFile(file, 1, cover, failure);
+    return shown(ui::Image::fromFile(file, 1, cover, failure));
+}
+
+std::shared_ptr<ui::Image> DecodeTarget::decode(std::string_view bytes, std::string* failure) const
+{
+    const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
+    return shown(ui::Image::fromData(bytes, 1, cover, failure));
+}
+
+std::shared_ptr<ui::Image> DecodeTarget::shown(std::shared_ptr<ui::Image> image) const
+{
     if (!image || mode == Mode::Cover)
         return image;
     // The decoder covers; a view that shows the whole picture needs only

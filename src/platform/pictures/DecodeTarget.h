@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 namespace core {
 class ReadOnlyFile;
@@ -55,12 +56,18 @@ struct DecodeTarget {
     // read into memory whole first); none when it does not decode (then
     // `failure` says why). Worker threads only, as ui::Image's decoder.
     std::shared_ptr<ui::Image> decode(const core::ReadOnlyFile& file, std::string* failure) const;
+    // The same from bytes held in memory (a download the disk could not take).
+    std::shared_ptr<ui::Image> decode(std::string_view bytes, std::string* failure) const;
     // A thumbnail of exactly this target's pixels, whatever its mode: the
     // picture decoded no larger than it takes to cover them, scaled to cover
     // them keeping its aspect and its centre cut out, in one drawing (a long,
     // thin picture never needs a huge bitmap between), at scale 1. None when
     // it does not decode (then `failure` says why). Worker threads only.
     std::shared_ptr<ui::Image> decodeCropped(const core::ReadOnlyFile& file, std::string* failure) const;
+
+private:
+    // `image`, decoded to cover this target, as this target's mode shows it.
+    std::shared_ptr<ui::Image> shown(std::shared_ptr<ui::Image> image) const;
 };
 
 } // namespace pictures

@@ -18,6 +18,7 @@
 #include <optional>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace pictures {
 
@@ -67,6 +68,39 @@ ImageCache::ImageCache(std::string folder, std::size_t budgetBytes, std::size_t 
 ImageCache::~ImageCache()
 {
     core::NotificationCenter::defaultCenter().removeObserver(this);
+    discardDownloads();
+}
+
+void ImageCache::discardDownloads()
+{
+    std::vector<std::weak_ptr<ImageDownload>> downloads;
+    {
+        std::lock_guard lock(m_downloadsMutex);
+        downloads.swap(m_downloads);
+    }
+    for (const auto& weak : downloads) {
+        if (auto download = weak.lock())
+            download->discard();
+    }
+}
+
+std::vector<std::string> ImageCache::ownDownloads() const
+{
+    std::vector<std::string> names;
+    std::lock_guard lock(m_downloadsMutex);
+    for (const auto& weak : m_downloads) {
+        auto download = weak.lock();
+        auto file = download ? download->file() : nullptr;
+        if (file)
+            names.push_back(std::filesystem::path(file->path()).filename().string());
+    }
+    return names;
+}
+
+void ImageCache::setWriteHook(ImageDownload::WriteHook hook)
+{
+    std::lock_guard lock(m_downloadsMutex);
+    m_writeHook = std::move(hook);
 }
 
 std::string ImageCache::fileNameForURL(std::string_view url)
@@ -163,11 +197,40 @@ std::shared_ptr<ui::Image> ImageCache::diskImage(const std::string& url, const D
     return image;
 }
 
-std::shared_ptr<core::PartialFile> ImageCache::newDownload(std::string* error)
+std::shared_ptr<ImageDownload> ImageCache::newDownload()
 {
-    if (!core::Paths::createDirectory(m_folder, true, error))
-        return nullptr;
-    return core::PartialFile::create(m_folder, kDownloadPrefix, error);
+    std::string error;
+    std::shared_ptr<core::PartialFile> file;
+    if (core::Paths::createDirectory(m_folder, true, &error))
+        file = core::PartialFile::create(m_folder, kDownloadPrefix, &error);
+    std::lock_guard lock(m_downloadsMutex);
+    if (!file && !m_toldNoFolder) {
+        m_toldNoFolder = true;
+        SK_LOG_WARN("image cache: %s; pictures are held in memory while they load, and not kept", error.c_str());
+    }
+    auto download = std::make_shared<ImageDownload>(std::move(file), weak_from_this(), m_writeHook);
+    std::erase_if(m_downloads, [](const std::weak_ptr<ImageDownload>& weak) { return weak.expired(); });
+    m_downloads.push_back(download);
+    return download;
+}
+
+std::size_t ImageCache::makeRoom(std::size_t bytes)
+{
+    std::lock_guard lock(m_diskMutex);
+    countFolder();
+    // A quarter of the budget at least, so that the next downloads find room too.
+    const std::size_t freeing = std::max(bytes, m_disk.budget() / 4);
+    const std::size_t kept = m_disk.bytes();
+    std::vector<std::string> letGo;
+    m_disk.setBudget(kept > freeing ? kept - freeing : 0, &letGo);
+    // What the cache held when the disk filled is the most it holds from now on.
+    m_disk.setBudget(kept);
+    for (const auto& name : letGo)
+        ::unlink(core::Paths::join(m_folder, name).c_str());
+    SK_LOG_WARN("image cache: the disk is full: %zu files let go, %.1f MB kept, at most %.1f MB from now on",
+                letGo.size(), static_cast<double>(m_disk.bytes()) / kBytesPerMB,
+                static_cast<double>(m_disk.budget()) / kBytesPerMB);
+    return kept - m_disk.bytes();
 }
 
 void ImageCache::keepDownload(const std::string& url, core::PartialFile& download)
@@ -208,6 +271,7 @@ void ImageCache::countFolder()
         double used { 0 };
     };
     std::vector<Found> found;
+    const auto own = ownDownloads();
     const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     std::error_code error;
     for (std::filesystem::directory_iterator it(m_folder, error), end; !error && it != end; it.increment(error)) {
@@ -215,10 +279,15 @@ void ImageCache::countFolder()
         struct stat st {};
         if (::lstat(it->path().c_str(), &st) != 0 || !S_ISREG(st.st_mode))
             continue;
-        if (isStoredName(name))
-            found.push_back({ name, static_cast<std::size_t>(st.st_size), secondsOf(st.st_mtim) });
-        else if (name.starts_with('.') && now - secondsOf(st.st_mtim) > kLeftoverSeconds)
+        const double written = secondsOf(st.st_mtim);
+        if (isStoredName(name)) {
+            found.push_back({ name, static_cast<std::size_t>(st.st_size), written });
+        } else if (name.starts_with('.') && now - written > kLeftoverSeconds) {
             ::unlink(it->path().c_str());
+        } else if (name.starts_with(kDownloadPrefix) && std::find(own.begin(), own.end(), name) == own.end()) {
+            // Another run's, ended or still going: counted, and let go in the order of its last write as a stored file is.
+            found.push_back({ name, static_cast<std::size_t>(st.st_size), written });
+        }
     }
     std::sort(found.begin(), found.end(), [](const Found& a, const Found& b) {
         return a.used != b.used ? a.used < b.used : a.name < b.name;

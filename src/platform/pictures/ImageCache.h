@@ -2,6 +2,7 @@
 
 #include "platform/pictures/ByteBudgetCache.h"
 #include "platform/pictures/DecodeTarget.h"
+#include "platform/pictures/ImageDownload.h"
 
 #include <cstddef>
 #include <memory>
@@ -37,8 +38,15 @@ namespace pictures {
 // a worker's: reading back decodes, and the folder is counted, and trimmed
 // to the budget, on the first of it (not when the cache is made). A file is
 // removed by its name only: a reader that has it open reads on. Downloads
-// are written beside the files under temporary names and count once kept.
-class ImageCache {
+// are written beside the files under temporary names (ImageDownload) and
+// count once kept; those of this cache still under way when it goes are
+// removed with it. The count of the folder counts what other runs left of
+// theirs too, as the oldest files, and removes those nobody has written to
+// for kLeftoverSeconds. A disk that is full lets the least recently used
+// files go (makeRoom); a folder that cannot take a file has its downloads
+// held in memory. Owned by a shared_ptr, so that a download can reach it to
+// make room.
+class ImageCache : public std::enable_shared_from_this<ImageCache> {
 public:
     static constexpr std::size_t kBytesPerMB = 1024 * 1024;
     // Temporary files nobody has written to for this long are left over
@@ -71,9 +79,18 @@ public:
     // counts as used; none when absent or when they no longer decode (that
     // file is removed). Worker threads only.
     std::shared_ptr<ui::Image> diskImage(const std::string& url, const DecodeTarget& target);
-    // A new file in the folder for a download to be written into; none when
-    // the folder or the file cannot be made (`error` says why).
-    std::shared_ptr<core::PartialFile> newDownload(std::string* error = nullptr);
+    // A new download, written into a file in the folder, or held in memory
+    // when the folder or the file cannot be made (logged once).
+    std::shared_ptr<ImageDownload> newDownload();
+    // The disk is full: lets the least recently used files go until `bytes`
+    // are freed, and a quarter of the budget at least (or none is left), and
+    // holds no more than it held until then for the rest of the run.
+    // Answers the bytes freed.
+    std::size_t makeRoom(std::size_t bytes);
+    // Asked before each write of a download (tests stand in for a full disk).
+    void setWriteHook(ImageDownload::WriteHook hook);
+    // Removes the files of this cache's downloads under way.
+    void discardDownloads();
     // Makes `download`, complete and known to decode, the bytes stored for
     // `url`, the most recently used, letting the least recently used go until
     // the disk is within its budget. Worker threads only.
@@ -101,6 +118,8 @@ private:
 
     // The folder counted into m_disk, leftovers removed, once. m_diskMutex held.
     void countFolder();
+    // The names of this cache's downloads under way, in its folder.
+    std::vector<std::string> ownDownloads() const;
     // Removes the files of those names, let go by m_disk. m_diskMutex held.
     void removeFiles(const std::vector<std::string>& names) const;
 
@@ -111,6 +130,11 @@ private:
     mutable std::mutex m_diskMutex;
     ByteBudgetCache<Stored> m_disk;
     bool m_diskCounted { false };
+    // This cache's downloads, for their files to go with it.
+    mutable std::mutex m_downloadsMutex;
+    std::vector<std::weak_ptr<ImageDownload>> m_downloads;
+    ImageDownload::WriteHook m_writeHook;
+    bool m_toldNoFolder { false };
 };
 
 } // namespace pictures

@@ -1,17 +1,16 @@
 #include "platform/pictures/ImageLoader.h"
 
 #include "platform/core/Clock.h"
-#include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
-#include "platform/core/PartialFile.h"
-#include "platform/core/ReadOnlyFile.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/core/SharedSlot.h"
 #include "platform/core/WeakCall.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
+#include "platform/pictures/DecodeWorkers.h"
 #include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageDownload.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -69,15 +68,16 @@ void ImageLoader::setSharedInstance(std::shared_ptr<ImageLoader> loader)
     sharedLoader().set(std::move(loader));
 }
 
-std::shared_ptr<ImageLoader> ImageLoader::create(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache)
+std::shared_ptr<ImageLoader> ImageLoader::create(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache,
+                                                 std::size_t workers)
 {
-    return adopt(new ImageLoader(std::move(client), std::move(cache)));
+    return adopt(new ImageLoader(std::move(client), std::move(cache), workers));
 }
 
-ImageLoader::ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache)
+ImageLoader::ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache, std::size_t workers)
     : m_client(std::move(client))
     , m_cache(cache ? std::move(cache) : std::make_shared<ImageCache>())
-    , m_queue(core::DispatchQueue::createSerial("image-loader"))
+    , m_workers(DecodeWorkers::create("image-loader", workers))
 {
 }
 
@@ -88,12 +88,14 @@ ImageLoader::~ImageLoader()
     for (auto& [url, fetch] : fetches) {
         if (fetch.task)
             fetch.task->cancel();
+        if (fetch.download)
+            fetch.download->discard(); // its file goes now, not when the transport lets go of it
     }
     for (auto& [key, target] : m_targets) {
         if (auto indicator = target.indicator.lock())
             indicator->removeFromSuperview();
     }
-    // m_queue goes last: its worker finishes what it runs and drops the rest.
+    // m_workers goes last: its workers finish what they run and drop the rest.
 }
 
 std::shared_ptr<ui::Image> ImageLoader::cachedImage(const std::string& url)
@@ -256,7 +258,9 @@ void ImageLoader::readDisk(const std::string& url)
 {
     const DecodeTarget size = sizeFor(url);
     core::runThenOnMain(weakSelf(this),
-        [url, size, cache = m_cache]() mutable {
+        [url, size, cache = m_cache, before = m_beforeDecode]() mutable {
+            if (before)
+                before(url);
             auto image = cache->diskImage(url, size);
             return Decoded { std::move(image), {}, std::move(cache) };
         },
@@ -266,7 +270,7 @@ void ImageLoader::readDisk(const std::string& url)
             else
                 self.download(url); // gone, or no longer a picture
         },
-        *m_queue);
+        *m_workers);
 }
 
 void ImageLoader::download(const std::string& url)
@@ -276,42 +280,42 @@ void ImageLoader::download(const std::string& url)
         deliver(url, nullptr, {}, loaderError(kImageLoaderBadURL, "no HTTP client"));
         return;
     }
-    std::string failure;
-    auto file = m_cache->newDownload(&failure);
-    if (!file) {
-        deliver(url, nullptr, {}, loaderError(kImageLoaderCannotStore, failure));
-        return;
-    }
+    auto download = m_cache->newDownload();
     net::HttpRequest request;
     request.url = url;
     request.timeout = kIdleTimeout;
     request.overallTimeout = kOverallTimeout;
     request.maxReplyBytes = kMaxPictureBytes;
-    request.replySink = [file](std::string_view bytes) { return file->append(bytes); };
+    request.replySink = [download](std::string_view bytes) { return download->append(bytes); };
     // Locked by hand, not through weakCall: the file goes even when nobody is left to decode it.
-    auto task = client->send(std::move(request), [weak = weakSelf(this), url, file](const net::HttpResponse&,
-                                                                                   const std::optional<core::Error>& error) {
+    auto task = client->send(std::move(request), [weak = weakSelf(this), url, download](
+                                                     const net::HttpResponse&, const std::optional<core::Error>& error) {
         auto self = weak.lock();
         if (error || !self)
-            file->discard(); // no picture, or nobody left to decode it
+            download->discard(); // no picture, or nobody left to decode it
         if (!self)
             return;
-        self->downloaded(url, file, error);
+        self->downloaded(url, download, error);
     });
-    if (auto it = m_inFlight.find(url); it != m_inFlight.end())
+    if (auto it = m_inFlight.find(url); it != m_inFlight.end()) {
         it->second.task = std::move(task);
+        it->second.download = std::move(download);
+    }
 }
 
-void ImageLoader::downloaded(const std::string& url, const std::shared_ptr<core::PartialFile>& file,
+void ImageLoader::downloaded(const std::string& url, const std::shared_ptr<ImageDownload>& download,
                              const std::optional<core::Error>& error)
 {
     if (!error) {
-        decode(url, file);
+        decode(url, download);
         return;
     }
     auto outcome = *error;
-    if (auto why = file->failure(); !why.empty()) // the disk refused the bytes
-        outcome.description = "cannot write " + file->path() + ": " + why;
+    if (auto why = download->failure(); !why.empty()) { // neither the disk nor memory took the bytes
+        outcome.code = kImageLoaderCannotStore;
+        outcome.domain = kImageLoaderErrorDomain;
+        outcome.description = why;
+    }
     if (outcome.domain == core::kHttpClientErrorDomain && outcome.code == core::kErrorTimedOut) {
         auto it = m_inFlight.find(url);
         const double took = it == m_inFlight.end() ? 0 : core::Clock::sharedInstance()->now() - it->second.started;
@@ -325,21 +329,22 @@ void ImageLoader::downloaded(const std::string& url, const std::shared_ptr<core:
     deliver(url, nullptr, {}, outcome);
 }
 
-void ImageLoader::decode(const std::string& url, std::shared_ptr<core::PartialFile> download)
+void ImageLoader::decode(const std::string& url, std::shared_ptr<ImageDownload> download)
 {
-    // Decoding a large picture takes a while: it runs on the worker while the
+    // Decoding a large picture takes a while: it runs on a worker while the
     // fetch still counts as in flight, so a view asking for the URL meanwhile
     // waits for the same picture.
     const DecodeTarget size = sizeFor(url);
     core::runThenOnMain(weakSelf(this),
-        [url, size, download = std::move(download), cache = m_cache]() mutable {
+        [url, size, download = std::move(download), cache = m_cache, before = m_beforeDecode]() mutable {
+            if (before)
+                before(url);
             Decoded decoded;
-            if (auto file = core::ReadOnlyFile::open(download->path(), cache->folder(), &decoded.failure))
-                decoded.image = size.decode(*file, &decoded.failure);
-            if (decoded.image)
-                cache->keepDownload(url, *download);
-            else
-                download->discard();
+            decoded.image = download->decode(size, cache->folder(), &decoded.failure);
+            // Bytes held in memory are not kept: the disk could not take them.
+            if (auto file = download->file(); decoded.image && file && !download->isDiscarded())
+                cache->keepDownload(url, *file);
+            download->discard();
             decoded.cache = std::move(cache);
             return decoded;
         },
@@ -349,7 +354,7 @@ void ImageLoader::decode(const std::string& url, std::shared_ptr<core::PartialFi
                 outcome = loaderError(kImageLoaderCannotDecode, decoded.failure);
             self.deliver(url, decoded.image, size, outcome);
         },
-        *m_queue);
+        *m_workers);
 }
 
 void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Image>& image,
@@ -359,9 +364,13 @@ void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Imag
     if (it == m_inFlight.end())
         return;
     auto waiters = std::move(it->second.waiters);
+    const double took = core::Clock::sharedInstance()->now() - it->second.started;
     m_inFlight.erase(it);
     if (outcome)
         SK_LOG_WARN("image %s not loaded: %s", url.c_str(), outcome->description.c_str());
+    else if (image)
+        SK_LOG_INFO("image %s: %d x %d, %.2f s after it was asked for", url.c_str(), image->pixelWidth(),
+                    image->pixelHeight(), took);
     if (image)
         m_cache->keep(url, image, decodedFor);
     // All there is of the picture serves every size.

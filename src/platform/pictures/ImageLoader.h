@@ -13,11 +13,6 @@
 #include <utility>
 #include <vector>
 
-namespace core {
-class DispatchQueue;
-class PartialFile;
-} // namespace core
-
 namespace net {
 class HttpClient;
 class HttpTask;
@@ -33,12 +28,14 @@ class View;
 
 namespace pictures {
 
+class DecodeWorkers;
 class ImageCache;
+class ImageDownload;
 
 inline constexpr const char* kImageLoaderErrorDomain = "ImageLoader";
 inline constexpr std::int64_t kImageLoaderBadURL = 1;
 inline constexpr std::int64_t kImageLoaderCannotDecode = 2;
-inline constexpr std::int64_t kImageLoaderCannotStore = 3; // no file in the disk cache's folder for the download
+inline constexpr std::int64_t kImageLoaderCannotStore = 3; // neither the disk nor memory could take the download
 
 // The picture pipeline, src/platform/pictures, and the path a picture takes
 // from its bytes to a view:
@@ -48,6 +45,7 @@ inline constexpr std::int64_t kImageLoaderCannotStore = 3; // no file in the dis
 //   -> source (decode/PictureSource: the file read piece by piece)
 //   -> decoder under the budget (decode/Decoder, by the picture's kind, at
 //      the size DecodeTarget asks, within DecodeBudget), on a worker
+//      (DecodeWorkers: a few at once, more while some are slow)
 //   -> kept bitmap (ui::Image)
 //   -> memory cache (ImageCache)
 //   -> view (ImageLoader::setImage, on the main loop).
@@ -62,13 +60,15 @@ inline constexpr std::int64_t kImageLoaderCannotStore = 3; // no file in the dis
 // size in pixels unless the caller gives one), never on the main loop. The
 // memory cache answers at once, on the spot; anything else shows the
 // placeholder first: bytes the disk cache holds are read and decoded on the
-// loader's worker, and a URL not there is fetched with one HTTP GET however
-// many views wait for it, then decoded on the same worker (see ui::Image for
-// the pictures it refuses). A download is never held in memory: its bytes go
-// into a file in the disk cache's folder as they arrive, the picture is
-// decoded from there, and the file becomes the disk cache's once it decodes
-// (it is removed when it does not). Reads, downloads and decodes count as in flight
-// until their picture is handed back. A view that is destroyed, or asked for
+// loader's workers, and a URL not there is fetched with one HTTP GET however
+// many views wait for it, then decoded on the same workers (see ui::Image for
+// the pictures it refuses). Pictures decode a few at once, and one that takes
+// long holds no other (DecodeWorkers). A download's bytes go into a file in
+// the disk cache's folder as they arrive, the picture is decoded from there,
+// and the file becomes the disk cache's once it decodes (it is removed when
+// it does not); a disk that cannot take them has them held in memory
+// (ImageDownload), so the picture shows all the same. Reads, downloads and
+// decodes count as in flight until their picture is handed back. A view that is destroyed, or asked for
 // another URL before its picture comes, is left alone (its completion does
 // not run, and it never shows the older picture). Main thread only:
 // completions run there; what runs on its worker or waits for the network
@@ -92,11 +92,14 @@ public:
     // moment, on next use (tests start so).
     static void setSharedInstance(std::shared_ptr<ImageLoader> loader);
     // A null client: the shared HTTP client of the moment; a null cache: a
-    // new one in <caches>/images.
-    static std::shared_ptr<ImageLoader> create(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache);
-    // Lets go of what it waits for: its downloads are cancelled, its
-    // spinners removed, and its views are not called back; a read or a
-    // decode under way finishes (its worker waited for), its picture lost.
+    // new one in <caches>/images. `workers`: the pictures decoded at once
+    // before any is slow (0: the machine's cores, 2 to 4).
+    static std::shared_ptr<ImageLoader> create(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache,
+                                               std::size_t workers = 0);
+    // Lets go of what it waits for: its downloads are cancelled and their
+    // files removed, its spinners removed, and its views are not called
+    // back; a read or a decode under way finishes on its worker, its
+    // picture lost.
     ~ImageLoader() override;
     ImageLoader(const ImageLoader&) = delete;
     ImageLoader& operator=(const ImageLoader&) = delete;
@@ -124,9 +127,12 @@ public:
     std::shared_ptr<ui::Image> cachedImage(const std::string& url);
     ImageCache& cache() { return *m_cache; }
     std::size_t fetchesInFlight() const { return m_inFlight.size(); }
+    // Runs on the worker before each picture is read or decoded, with its
+    // URL (tests hold a decode there).
+    void setBeforeDecode(std::function<void(const std::string& url)> hook) { m_beforeDecode = std::move(hook); }
 
 protected:
-    ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache);
+    ImageLoader(std::shared_ptr<net::HttpClient> client, std::shared_ptr<ImageCache> cache, std::size_t workers);
 
 private:
     struct Target {
@@ -141,6 +147,7 @@ private:
     };
     struct Fetch {
         std::shared_ptr<net::HttpTask> task;
+        std::shared_ptr<ImageDownload> download;
         std::vector<Waiter> waiters;
         double started { 0 };
     };
@@ -158,9 +165,9 @@ private:
     void request(const std::string& url, Waiter waiter);
     void readDisk(const std::string& url);
     void download(const std::string& url);
-    void downloaded(const std::string& url, const std::shared_ptr<core::PartialFile>& file,
+    void downloaded(const std::string& url, const std::shared_ptr<ImageDownload>& download,
                     const std::optional<core::Error>& error);
-    void decode(const std::string& url, std::shared_ptr<core::PartialFile> download);
+    void decode(const std::string& url, std::shared_ptr<ImageDownload> download);
     // The size one decode for everyone waiting for `url` needs.
     DecodeTarget sizeFor(const std::string& url) const;
     void deliver(const std::string& url, const std::shared_ptr<ui::Image>& image, const DecodeTarget& decodedFor,
@@ -169,9 +176,9 @@ private:
 
     std::shared_ptr<net::HttpClient> m_client;
     std::shared_ptr<ImageCache> m_cache;
-    // One picture read or decoded at a time: a large one takes hundreds of MB
-    // while it decodes.
-    std::shared_ptr<core::DispatchQueue> m_queue;
+    // What the decodes hold at once is DecodeBudget's to bound.
+    std::shared_ptr<DecodeWorkers> m_workers;
+    std::function<void(const std::string& url)> m_beforeDecode;
     std::map<TargetKey, Target> m_targets;
     std::map<std::string, Fetch> m_inFlight;
     std::uint64_t m_nextGeneration { 1 };

@@ -1,13 +1,16 @@
 #include "platform/pictures/ThumbnailMaker.h"
 
+#include "platform/core/Clock.h"
 #include "platform/core/DispatchQueue.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/core/SharedSlot.h"
+#include "platform/pictures/DecodeWorkers.h"
 #include "platform/ui/Image.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace pictures {
 
@@ -63,7 +66,7 @@ void ThumbnailMaker::setSharedInstance(std::shared_ptr<ThumbnailMaker> maker)
 ThumbnailMaker::ThumbnailMaker(std::size_t budgetBytes, std::shared_ptr<core::DispatchQueue> queue,
     std::size_t running)
     : m_cache(budgetBytes)
-    , m_queue(std::move(queue))
+    , m_queue(queue ? std::move(queue) : DecodeWorkers::create("thumbnails", DecodeWorkers::kMostThreads))
     , m_maxRunning(std::max<std::size_t>(running, 1))
 {
 }
@@ -97,7 +100,7 @@ void ThumbnailMaker::want(const void* client, std::vector<Job> jobs)
         if (!job.make || m_cache.contains(job.key))
             continue;
         if (auto running = m_running.find(job.key); running != m_running.end()) {
-            add(running->second, client, std::move(job.done));
+            add(running->second.waiters, client, std::move(job.done));
         } else if (auto waiting = m_waitingByKey.find(job.key); waiting != m_waitingByKey.end()) {
             add(waiting->second->waiters, client, std::move(job.done));
         } else {
@@ -110,12 +113,16 @@ void ThumbnailMaker::want(const void* client, std::vector<Job> jobs)
 
 void ThumbnailMaker::startMore()
 {
-    auto& queue = m_queue ? *m_queue : core::DispatchQueue::global();
-    while (m_running.size() < m_maxRunning && !m_waiting.empty()) {
+    const double now = core::Clock::sharedInstance()->now();
+    const auto isSlow = [now](const auto& running) { return now - running.second.started >= DecodeWorkers::kSlowSeconds; };
+    auto counted = static_cast<std::size_t>(std::count_if(m_running.begin(), m_running.end(),
+        [&](const auto& running) { return !isSlow(running); }));
+    while (counted < m_maxRunning && m_running.size() < DecodeWorkers::kMostThreads && !m_waiting.empty()) {
         Waiting next = std::move(m_waiting.front());
         m_waitingByKey.erase(next.key);
         m_waiting.pop_front();
-        m_running[next.key] = std::move(next.waiters);
+        m_running[next.key] = { std::move(next.waiters), now };
+        ++counted;
         // A job that throws ends as one whose picture does not decode, so its place is freed.
         auto make = [make = std::move(next.make)]() -> std::shared_ptr<ui::Image> {
             try {
@@ -127,15 +134,24 @@ void ThumbnailMaker::startMore()
         };
         core::runThenOnMain(weak_from_this(), std::move(make),
             [key = next.key](ThumbnailMaker& self, std::shared_ptr<ui::Image> image) { self.finished(key, std::move(image)); },
-            queue);
+            *m_queue);
     }
+    // What still waits starts when a running job turns slow.
+    m_lookAgain.cancel();
+    double turnsSlow = std::numeric_limits<double>::infinity();
+    for (const auto& running : m_running) {
+        if (!isSlow(running))
+            turnsSlow = std::min(turnsSlow, running.second.started + DecodeWorkers::kSlowSeconds);
+    }
+    if (!m_waiting.empty() && turnsSlow != std::numeric_limits<double>::infinity())
+        m_lookAgain = core::postToOwnerAfter(weak_from_this(), turnsSlow - now, &ThumbnailMaker::startMore);
 }
 
 void ThumbnailMaker::finished(const std::string& key, std::shared_ptr<ui::Image> image)
 {
     Waiters waiters;
     if (auto running = m_running.find(key); running != m_running.end()) {
-        waiters = std::move(running->second);
+        waiters = std::move(running->second.waiters);
         m_running.erase(running);
     }
     ++m_made;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/DelayedCall.h"
 #include "platform/pictures/ThumbnailCache.h"
 
 #include <cstddef>
@@ -29,7 +30,10 @@ namespace pictures {
 // first, each time what it shows changes: its jobs not yet started that it
 // no longer names are dropped, so a list flung past thousands of photos
 // leaves a window of jobs, never a backlog. At most `running` jobs are on
-// the worker at once; one already there finishes and its thumbnail is kept.
+// the worker at once, a job that has run for DecodeWorkers::kSlowSeconds
+// (a costly photo) not counting, so that it holds no other (up to
+// DecodeWorkers::kMostThreads in all); one already there finishes and its
+// thumbnail is kept.
 // A key wanted by several clients is made once, and each client's `done`
 // runs on the main loop once its thumbnail is made (null: the picture does
 // not decode); the cache then knows it too.
@@ -50,7 +54,7 @@ public:
     static constexpr std::size_t kDefaultBudgetBytes = 24u << 20;
     static constexpr std::size_t kDefaultRunning = 2;
 
-    // `queue` null: the global queue of default priority.
+    // `queue` null: workers of its own (DecodeWorkers).
     static std::shared_ptr<ThumbnailMaker> create(std::size_t budgetBytes = kDefaultBudgetBytes,
         std::shared_ptr<core::DispatchQueue> queue = nullptr, std::size_t running = kDefaultRunning);
     // The application's maker of the thumbnails of its own files (the photos
@@ -86,6 +90,10 @@ private:
         Done done;
     };
     using Waiters = std::vector<Waiter>;
+    struct Running {
+        Waiters waiters;
+        double started { 0 }; // the clock's time
+    };
     struct Waiting {
         std::string key;
         Make make;
@@ -100,7 +108,9 @@ private:
     std::size_t m_maxRunning;
     std::list<Waiting> m_waiting; // in the order first wanted
     std::unordered_map<std::string, std::list<Waiting>::iterator> m_waitingByKey;
-    std::map<std::string, Waiters> m_running;
+    std::map<std::string, Running> m_running;
+    // Starts more once a running job has turned slow.
+    core::DelayedCall m_lookAgain;
     std::uint64_t m_made { 0 };
 };
 

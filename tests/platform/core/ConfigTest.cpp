@@ -70,6 +70,12 @@ TEST_F(ConfigTest, SizesInMBAndScreenPointsAreWholeNumbersWithinTheirRange)
         { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "12.5", {} },
         { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "1", 1 },
         { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "4096", 4096 },
+        { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "1e3", {} },
+        { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "0x10", {} },
+        { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, " 12", {} },
+        { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "+12", {} },
+        { "SKARVO_IMAGE_CACHE_MB", &Config::imageCacheMB, "12.", 12 },
+        { "SKARVO_IMAGE_DISK_CACHE_MB", &Config::imageDiskCacheMB, "2E2", {} },
         { "SKARVO_IMAGE_DISK_CACHE_MB", &Config::imageDiskCacheMB, "0.5", {} },
         { "SKARVO_IMAGE_DISK_CACHE_MB", &Config::imageDiskCacheMB, "70000", {} },
         { "SKARVO_IMAGE_DISK_CACHE_MB", &Config::imageDiskCacheMB, "abc", {} },
@@ -79,6 +85,7 @@ TEST_F(ConfigTest, SizesInMBAndScreenPointsAreWholeNumbersWithinTheirRange)
         { "SKARVO_SCREEN_WIDTH", &Config::screenWidth, "375.5", {} },
         { "SKARVO_SCREEN_WIDTH", &Config::screenWidth, "375.000000", 375 }, // as std::to_string writes it
         { "SKARVO_SCREEN_HEIGHT", &Config::screenHeight, "0.5", {} },
+        { "SKARVO_SCREEN_HEIGHT", &Config::screenHeight, "5.68e2", {} },
         { "SKARVO_SCREEN_SCALE", &Config::screenScale, "1.5", 1.5 },
     };
     for (const auto& c : cases) {

@@ -6,9 +6,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
 #include <filesystem>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 namespace {
@@ -63,6 +66,36 @@ TEST_F(PartialFileTest, AFileTakesItsNameOnlyWhenKeptAndLeavesNothingBehindOther
     EXPECT_EQ(entries(), 1);
     EXPECT_FALSE(PartialFile::create(home() + "/missing", ".part-", &error));
     EXPECT_NE(error.find("missing"), std::string::npos) << error;
+}
+
+// A write that stops part way (a full disk; here the process's file size
+// limit) leaves nothing of itself, so the same bytes may be written again.
+TEST_F(PartialFileTest, AnAppendThatFailsLeavesTheFileAsItWas)
+{
+    const std::string folder = home() + "/files";
+    ASSERT_TRUE(Paths::createDirectory(folder, false));
+    auto file = PartialFile::create(folder, ".part-");
+    ASSERT_TRUE(file && file->append("12345678"));
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction previous {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &previous), 0);
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    struct rlimit small = before;
+    small.rlim_cur = 10;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool appended = file->append("abcdef");
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::sigaction(SIGXFSZ, &previous, nullptr);
+
+    EXPECT_FALSE(appended);
+    EXPECT_EQ(file->failureCode(), EFBIG);
+    EXPECT_FALSE(file->failure().empty());
+    EXPECT_EQ(file->size(), 8u);
+    EXPECT_EQ(Paths::readFile(file->path()), "12345678");
+    ASSERT_TRUE(file->append("90"));
+    EXPECT_EQ(Paths::readFile(file->path()), "1234567890");
 }
 
 } // namespace

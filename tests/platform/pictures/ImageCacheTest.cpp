@@ -151,7 +151,7 @@ TEST_F(ImageCacheTest, TheDiskIsCountedOnItsFirstUseTheLeastRecentlyUsedFilesGoi
                                      ".download-Busy01", "notes.txt" };
     std::sort(after.begin(), after.end());
     EXPECT_EQ(present(), after);
-    EXPECT_EQ(cache.diskBytes(), 2 * padded.size());
+    EXPECT_EQ(cache.diskBytes(), 2 * padded.size() + 4); // the download another run is writing counts too
     // The read is kept in the file, for the next run's count.
     EXPECT_GT(core::Paths::modificationTime(cache.pathForURL("older")),
               core::Paths::modificationTime(cache.pathForURL("newest")));

@@ -6,7 +6,9 @@
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/net/HttpClient.h"
+#include "platform/pictures/DecodeWorkers.h"
 #include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageDownload.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -15,6 +17,7 @@
 #include "support/CoreFixture.h"
 #include "support/EncodedJpeg.h"
 #include "support/FakeHttpTransport.h"
+#include "support/HoldGate.h"
 #include "support/LogCapture.h"
 #include "support/OversizedPicture.h"
 #include "support/ScopedEnv.h"
@@ -62,6 +65,7 @@ protected:
     }
     void TearDown() override
     {
+        held->open(); // no worker left waiting for a test that has ended
         loader.reset();
         ImageLoader::setSharedInstance(nullptr);
         net::HttpClient::setSharedInstance(nullptr);
@@ -99,8 +103,18 @@ protected:
         return false;
     }
 
+    // The number of files in `folder`.
+    static std::size_t filesIn(const std::string& folder)
+    {
+        std::error_code error;
+        std::filesystem::directory_iterator it(folder, error), end;
+        return error ? 0 : static_cast<std::size_t>(std::distance(it, end));
+    }
+
     std::shared_ptr<test::FakeHttpTransport> fake;
     std::shared_ptr<net::HttpClient> client;
+    // Where the decodes of the pictures whose address names "slow" are held.
+    std::shared_ptr<test::HoldGate> held = std::make_shared<test::HoldGate>();
     std::shared_ptr<ImageLoader> loader;
     std::shared_ptr<Image> placeholder;
     const std::string url { "http://img.test/poster/1.png" };
@@ -658,6 +672,151 @@ TEST_F(ImageLoaderTest, TheDiskKeepsItsBudgetTheLeastRecentlyUsedPictureGoingFir
     answerEveryDownload(padded);
     show(large);
     EXPECT_EQ(onDisk({ a, b, c, large }), (std::vector<std::string> { a, c }));
+}
+
+TEST_F(ImageLoaderTest, PicturesLongToDecodeHoldNoOrdinaryOneBehindThem)
+{
+    // Two workers, five pictures whose decodes take as long as the test
+    // wants, and an ordinary one asked for after them.
+    auto two = ImageLoader::create(client, std::make_shared<pictures::ImageCache>(home() + "/slow"), 2);
+    two->setBeforeDecode([gate = held](const std::string& address) {
+        if (address.find("slow") != std::string::npos)
+            gate->pass();
+    });
+    std::vector<std::shared_ptr<ImageView>> slow;
+    for (int i = 0; i < 5; ++i) {
+        slow.push_back(ImageView::create(Rect { 0, 0, 40, 40 }));
+        two->setImage(slow.back(), "http://img.test/slow/" + std::to_string(i) + ".png", placeholder);
+    }
+    auto ordinary = ImageView::create(Rect { 0, 0, 40, 40 });
+    two->setImage(ordinary, url, placeholder);
+    ASSERT_EQ(fake->count(), 6u);
+    for (std::size_t i = 0; i < 6; ++i)
+        fake->respond(i, 200, "image/png", pngBytes(Color::red()));
+    auto& loop = core::MainLoop::main();
+    ASSERT_TRUE(loop.runUntil([&] { return held->entered() == 2; }, 60));
+    loop.runPending(); // every reply handled: four decodes wait for a worker
+    EXPECT_EQ(ordinary->image(), placeholder);
+
+    // Once the decodes under way have been slow for a while, others start beside them.
+    advance(pictures::DecodeWorkers::kSlowSeconds);
+    ASSERT_TRUE(loop.runUntil([&] { return held->entered() == 4; }, 60));
+    advance(pictures::DecodeWorkers::kSlowSeconds);
+    ASSERT_TRUE(loop.runUntil([&] { return ordinary->image() != placeholder; }, 60));
+    EXPECT_EQ(ordinary->image()->pixelAt(0, 0), Color::red());
+    EXPECT_EQ(held->entered(), 5);
+    EXPECT_EQ(two->fetchesInFlight(), 5u);
+
+    // A loader let go of while they decode calls none back, and leaves none of their downloads.
+    two.reset();
+    EXPECT_EQ(filesIn(home() + "/slow"), 1u); // the ordinary picture, kept
+    held->open();
+    loop.runPending();
+    for (const auto& view : slow)
+        EXPECT_EQ(view->image(), placeholder);
+}
+
+// A run that ends mid-download: nothing more runs on the main loop, and the
+// transport may never let go of what it was writing into.
+TEST_F(ImageLoaderTest, DownloadsUnderWayLeaveNoFileWhenTheirLoaderOrCacheGoes)
+{
+    const std::string folder = loader->cache().folder();
+    auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+    loader->setImage(view, url, placeholder);
+    ASSERT_TRUE(fake->receive(0, pngBytes(Color::red()).substr(0, 20)));
+    EXPECT_EQ(filesIn(folder), 1u);
+    loader.reset();
+    EXPECT_EQ(filesIn(folder), 0u);
+
+    auto cache = std::make_shared<pictures::ImageCache>(home() + "/other");
+    auto download = cache->newDownload();
+    ASSERT_TRUE(download->append("bytes"));
+    EXPECT_EQ(filesIn(home() + "/other"), 1u);
+    cache.reset();
+    EXPECT_EQ(filesIn(home() + "/other"), 0u);
+    EXPECT_FALSE(download->append("more"));
+}
+
+TEST_F(ImageLoaderTest, APictureShowsFromMemoryWhenTheDiskCannotKeepIt)
+{
+    ASSERT_TRUE(core::Paths::writeFileAtomically(home() + "/a-file", "not a folder"));
+    struct Case {
+        const char* what;
+        std::string folder;
+        bool full;
+        const char* logged;
+    };
+    const std::vector<Case> cases {
+        { "a folder that cannot be made", home() + "/a-file/images", false, "held in memory while they load" },
+        { "a disk that is full", home() + "/full", true, "No space left on device; the picture is held in memory" },
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::LogCapture log(core::LogLevel::Warn);
+        auto cache = std::make_shared<pictures::ImageCache>(c.folder);
+        if (c.full)
+            cache->setWriteHook([](std::size_t) { return false; });
+        auto diskless = ImageLoader::create(client, cache);
+        const std::string address = "http://img.test/memory/" + std::to_string(n++) + ".png";
+        auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+        diskless->setImage(view, address, placeholder);
+        reply(fake->count() - 1, pngBytes(Color::blue()), 200, diskless.get());
+        ASSERT_NE(view->image(), placeholder);
+        EXPECT_EQ(view->image()->pixelAt(0, 0), Color::blue());
+        EXPECT_FALSE(cache->hasBytes(address));
+        EXPECT_EQ(filesIn(c.folder), 0u);
+        EXPECT_EQ(pictures::ImageDownload::bytesInMemory(), 0u);
+        EXPECT_TRUE(log.contains(c.logged)) << log.text();
+    }
+
+    // What downloads hold in memory at once stays within one picture's cap.
+    auto cache = std::make_shared<pictures::ImageCache>(home() + "/a-file/images");
+    auto first = cache->newDownload();
+    auto second = cache->newDownload();
+    ASSERT_TRUE(first->inMemory());
+    ASSERT_TRUE(first->append(std::string(ImageLoader::kMaxPictureBytes - 10, 'x')));
+    EXPECT_FALSE(second->append(std::string(20, 'y')));
+    EXPECT_NE(second->failure().find("would pass 64 MB"), std::string::npos) << second->failure();
+    first.reset();
+    EXPECT_EQ(pictures::ImageDownload::bytesInMemory(), 0u);
+    EXPECT_TRUE(cache->newDownload()->append(std::string(20, 'y')));
+}
+
+TEST_F(ImageLoaderTest, AFullDiskMakesRoomByLettingTheLeastRecentlyUsedPicturesGo)
+{
+    // Pictures of 400 KB on a disk with room for 1 MB, within a budget of 1 MB.
+    std::string padded = test::encodeJpeg({ 16, 16, 3, test::cornerSamples(16, 16, 0xff0000, 0x0000ff) });
+    padded.resize(400 * 1024);
+    test::ScopedEnv budget("SKARVO_IMAGE_DISK_CACHE_MB", "1");
+    core::Config::reload();
+    const std::string folder = home() + "/full-disk";
+    auto cache = std::make_shared<pictures::ImageCache>(folder);
+    cache->setWriteHook([folder](std::size_t bytes) {
+        std::uintmax_t used = 0;
+        for (const auto& entry : std::filesystem::directory_iterator(folder))
+            used += entry.file_size();
+        return used + bytes <= 1024 * 1024;
+    });
+    auto small = ImageLoader::create(client, cache);
+    answerEveryDownload(padded);
+    auto show = [&](const std::string& address) {
+        auto view = ImageView::create(Rect { 0, 0, 40, 40 });
+        small->setImage(view, address, placeholder);
+        EXPECT_TRUE(core::MainLoop::main().runUntil([&] { return small->fetchesInFlight() == 0; }, 60));
+        EXPECT_NE(view->image(), placeholder) << address;
+    };
+    const std::string a = "http://img.test/a.jpg", b = "http://img.test/b.jpg", c = "http://img.test/c.jpg";
+    show(a);
+    show(b);
+    test::LogCapture log(core::LogLevel::Warn);
+    show(c); // the disk fills half way: the oldest picture goes and c is written on
+    EXPECT_FALSE(cache->hasBytes(a));
+    EXPECT_TRUE(cache->hasBytes(b));
+    EXPECT_TRUE(cache->hasBytes(c));
+    EXPECT_EQ(filesIn(folder), 2u);
+    EXPECT_TRUE(log.contains("the disk is full: 1 files let go")) << log.text();
+    EXPECT_FALSE(log.contains("held in memory")) << log.text();
 }
 
 } // namespace

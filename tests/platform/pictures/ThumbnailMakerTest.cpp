@@ -2,10 +2,12 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/pictures/DecodeWorkers.h"
 #include "platform/pictures/ThumbnailCache.h"
 #include "platform/ui/Image.h"
 #include "support/CoreFixture.h"
 #include "support/HeldQueue.h"
+#include "support/HoldGate.h"
 #include "support/LogCapture.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +180,32 @@ TEST_F(ThumbnailMakerTest, AJobThatFailsIsKnownNotToDecodeAndFreesItsPlace)
     EXPECT_EQ(maker->cached("broken").value(), nullptr);
     EXPECT_EQ(maker->cached("throws").value(), nullptr);
     EXPECT_NE(maker->cached("fine").value(), nullptr);
+}
+
+// A photo that takes long to make (a costly picture in the picker) holds
+// its place only until it is slow: the next ones start beside it.
+TEST_F(ThumbnailMakerTest, AJobSlowToMakeLeavesItsPlaceToTheNextOnes)
+{
+    auto maker = ThumbnailMaker::create(1 << 20, nullptr, 1);
+    auto gate = std::make_shared<test::HoldGate>();
+    const int list = 0;
+    std::vector<std::string> delivered;
+    std::vector<ThumbnailMaker::Job> wanted;
+    wanted.push_back({ "slow", [gate] { gate->pass(); return square(4); }, [&](const std::shared_ptr<ui::Image>&) { delivered.push_back("slow"); } });
+    for (auto& next : jobs(0, 2, &delivered))
+        wanted.push_back(std::move(next));
+    maker->want(&list, std::move(wanted));
+    auto& loop = core::MainLoop::main();
+    ASSERT_TRUE(loop.runUntil([&] { return gate->entered() == 1; }, 60));
+    EXPECT_EQ(maker->runningCount(), 1u);
+    EXPECT_EQ(maker->waitingCount(), 2u);
+
+    advance(pictures::DecodeWorkers::kSlowSeconds);
+    ASSERT_TRUE(loop.runUntil([&] { return delivered.size() == 2; }, 60));
+    EXPECT_EQ(delivered, (std::vector<std::string> { "k0", "k1" }));
+    gate->open();
+    ASSERT_TRUE(waitIdle(*maker));
+    EXPECT_EQ(delivered.back(), "slow");
 }
 
 } // namespace
