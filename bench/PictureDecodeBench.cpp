@@ -31,11 +31,13 @@
 #include "platform/pictures/decode/DecodeBudget.h"
 #include "platform/ui/Image.h"
 
+#include "support/EncodedGif.h"
 #include "support/EncodedJpeg.h"
 #include "support/OversizedPicture.h"
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
@@ -122,7 +124,7 @@ namespace fs = std::filesystem;
 
 constexpr std::size_t kMB = 1024 * 1024;
 constexpr int kFilesAtOnce = 5;
-const char* const kMadeMark = ".made-2";
+const char* const kMadeMark = ".made-8";
 
 fs::path costlyFolder()
 {
@@ -133,7 +135,58 @@ fs::path costlyFolder()
 struct Costly {
     const char* name;
     std::function<std::string(int copy)> make; // `copy` makes each file differ
+    ui::Size cover { 150, 150 };
 };
+
+// A pseudo-random 24-bit value for a pixel.
+std::uint32_t noise(int x, int y, int seed)
+{
+    std::uint32_t hash = static_cast<std::uint32_t>(x) * 73856093u ^ static_cast<std::uint32_t>(y) * 19349663u ^ static_cast<std::uint32_t>(seed) * 83492791u;
+    hash ^= hash >> 13;
+    hash *= 0x5bd1e995u;
+    hash ^= hash >> 15;
+    return hash & 0xffffff;
+}
+
+// Noise at the highest quality: every coefficient coded.
+std::string noiseJpeg(int width, int height, int copy, bool progressive)
+{
+    test::JpegPicture picture { width, height, 3, {} };
+    picture.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::uint8_t* out = picture.samples.data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t n = noise(x, y, copy);
+            *out++ = static_cast<std::uint8_t>(n >> 16);
+            *out++ = static_cast<std::uint8_t>(n >> 8);
+            *out++ = static_cast<std::uint8_t>(n);
+        }
+    }
+    picture.progressive = progressive;
+    picture.quality = 100;
+    return test::encodeJpeg(picture);
+}
+
+// A photo's content: smooth colours and a grain that JPEG keeps.
+std::string photoJpeg(int width, int height, int copy, bool progressive)
+{
+    test::JpegPicture picture { width, height, 3, {} };
+    picture.samples.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    std::uint32_t grain = 12345u + static_cast<std::uint32_t>(copy);
+    std::uint8_t* out = picture.samples.data();
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            grain = grain * 1664525u + 1013904223u;
+            const int noise = static_cast<int>(grain >> 28) - 8;
+            *out++ = static_cast<std::uint8_t>(std::clamp(x * 255 / width + noise, 0, 255));
+            *out++ = static_cast<std::uint8_t>(std::clamp(y * 255 / height + noise, 0, 255));
+            *out++ = static_cast<std::uint8_t>(std::clamp(((x + y) / 7 + copy * 30) % 256 + noise, 0, 255));
+        }
+    }
+    picture.progressive = progressive;
+    picture.quality = 92;
+    return test::encodeJpeg(picture);
+}
 
 std::vector<Costly> costlyKinds()
 {
@@ -174,6 +227,74 @@ std::vector<Costly> costlyKinds()
         { "bound-scans-jpeg", [](int copy) { return test::progressiveScansJpeg(4600 + copy, 4600, 100); } },
         { "bound-samples-png", [](int copy) { return test::gradientPng(12000 + copy, 12000, copy * 40); } },
         { "bound-samples-tiff", [tiff](int copy) { return tiff(4096 + copy, 4096, 30, 16); } },
+        // What a decoder goes over beyond the pixels it keeps: a tile at its
+        // full declared size, every scan, every pass, 1-bit and 16-bit samples.
+        { "tiles-tiff", [](int copy) {
+             test::TiffPicture picture;
+             picture.width = 16;
+             picture.height = 4096 + 16 * copy;
+             picture.samples = 1;
+             picture.tileWidth = 4'194'304;
+             picture.tileHeight = 16;
+             picture.onePiece = true;
+             return test::encodeTiff(picture);
+         } },
+        { "1bit-tiff", [](int copy) {
+             test::TiffPicture picture;
+             picture.width = 16384;
+             picture.height = 16384 - copy;
+             picture.samples = 1;
+             picture.bits = 1;
+             picture.rowsPerStrip = 1;
+             return test::encodeTiff(picture);
+         } },
+        { "1bit-png", [](int copy) { return test::zeroPng(16384, 16384 - copy, 1, 0); } },
+        { "16bit-png", [](int copy) { return test::zeroPng(8192, 8192 - copy, 16, 6); } },
+        { "interlaced-16bit-png", [](int copy) { return test::zeroPng(5792, 5792 - copy, 16, 6, true); } },
+        { "interlaced-png", [](int copy) { return test::zeroPng(5792, 5792 - copy, 8, 2, true); } },
+        { "bands-jpeg", [](int copy) { return test::progressiveBandsJpeg(8000 - copy, 8000, 100); } },
+        { "plasma-gif", [](int copy) { return test::plasmaGif(2896, 2896, copy); } },
+        { "big-frame-gif", [](int copy) {
+             test::GifPicture picture;
+             picture.screenWidth = picture.screenHeight = 1;
+             picture.width = 4096;
+             picture.height = 4096 - copy;
+             picture.colours = { 0xdc1e1e, 0x1e3cdc };
+             return test::encodeGif(picture);
+         } },
+        { "rle8-bmp", [](int copy) { return test::rle8Bmp(5792, 5792 - copy, 1); } },
+        // Ordinary pictures that must decode: a phone's photo, baseline and
+        // progressive; a large baseline photo; a poster.
+        { "photo-jpeg", [](int copy) { return photoJpeg(4000, 3000, copy, false); } },
+        { "photo-progressive-jpeg", [](int copy) { return photoJpeg(4000, 3000, copy, true); } },
+        { "photo-8000-jpeg", [](int copy) { return photoJpeg(8000, 8000, copy, false); } },
+        // The same for the photo browser's page, which asks for the screen.
+        { "photo-8000-screen-jpeg", [](int copy) { return photoJpeg(8000, 8000, copy, false); }, { 1334, 1334 } },
+        { "flat-200mp-jpeg", [](int copy) { return test::flatGreyJpeg(16320 - copy, 12240); } },
+        { "poster-png", [](int copy) { return test::gradientPng(5792, 5792, copy * 40); } },
+        { "rgb-tiff", [tiff](int copy) { return tiff(4096 + copy, 4096, 3, 16); } },
+        // Content at its costliest to decode for its size: noise, and codes
+        // that each bring a pixel or two.
+        { "noise-jpeg", [](int copy) { return noiseJpeg(4000, 3000, copy, false); } },
+        { "noise-progressive-jpeg", [](int copy) { return noiseJpeg(4000, 3000, copy, true); } },
+        { "noise-png", [](int copy) { return test::noisePng(4096, 4096 - copy, 16, copy); } },
+        { "noise-tiff", [](int copy) {
+             test::TiffPicture picture;
+             picture.width = 4096;
+             picture.height = 4096 - copy;
+             picture.colourAt = [copy](int x, int y) { return noise(x, y, copy) & 0x0f0f0f; };
+             return test::encodeTiff(picture);
+         } },
+        { "noise-gif", [](int copy) {
+             test::GifPicture picture;
+             picture.screenWidth = picture.width = 4096;
+             picture.screenHeight = picture.height = 4096 - copy;
+             for (std::uint32_t i = 0; i < 256; ++i)
+                 picture.colours.push_back(i * 0x010101u);
+             picture.indexAt = [copy](int x, int y) { return static_cast<int>(noise(x, y, copy) & 0xff); };
+             return test::encodeGif(picture);
+         } },
+        { "codes-gif", [](int copy) { return test::gifPicture(4096, 4096 - copy, 4096, 4096 - copy, 1); } },
     };
 }
 
@@ -209,12 +330,29 @@ void BM_FiveAtOnce(benchmark::State& state, const Costly& kind)
     for (auto _ : state) {
         const double before = bench::processCpuSeconds();
         outcome = decodeAtOnce(kFilesAtOnce, [&kind](int copy, std::string* failure) {
-            return ui::Image::fromFile(costlyFile(kind, copy).string(), 1, { 150, 150 }, failure);
+            return ui::Image::fromFile(costlyFile(kind, copy).string(), 1, kind.cover, failure);
         });
         cpu = bench::processCpuSeconds() - before;
     }
     report(state, outcome);
     state.counters["peak_rss_MB"] = bench::peakResidentMegabytes();
+    state.counters["cpu_s"] = cpu;
+}
+
+// One file of the kind on this thread alone: its processor time (cpu_s).
+void BM_One(benchmark::State& state, const Costly& kind)
+{
+    core::MainLoop::main().adoptCurrentThread();
+    Outcome outcome;
+    double cpu = 0;
+    for (auto _ : state) {
+        const double before = bench::processCpuSeconds();
+        outcome = decodeAtOnce(1, [&kind](int copy, std::string* failure) {
+            return ui::Image::fromFile(costlyFile(kind, copy).string(), 1, kind.cover, failure);
+        });
+        cpu = bench::processCpuSeconds() - before;
+    }
+    report(state, outcome);
     state.counters["cpu_s"] = cpu;
 }
 
@@ -230,6 +368,10 @@ int main(int argc, char** argv)
     static const std::vector<Costly> kinds = costlyKinds();
     for (const Costly& kind : kinds) {
         benchmark::RegisterBenchmark((std::string("BM_FiveAtOnce/") + kind.name).c_str(), BM_FiveAtOnce, kind)
+            ->Unit(benchmark::kMillisecond)
+            ->UseRealTime()
+            ->Iterations(1);
+        benchmark::RegisterBenchmark((std::string("BM_One/") + kind.name).c_str(), BM_One, kind)
             ->Unit(benchmark::kMillisecond)
             ->UseRealTime()
             ->Iterations(1);
