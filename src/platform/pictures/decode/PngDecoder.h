@@ -9,8 +9,10 @@ class PictureDecode;
 // Decodes PNG with libpng, read from the picture's source piece by piece.
 // A picture stored row by row is decoded row by row into the kept bitmap
 // (RowScaler): besides it, the decode holds a few rows. An interlaced one is
-// decoded whole first (its passes each go over the whole picture), which is
-// what it reserves.
+// decoded whole first, each pass's pixels put in their places (its seven
+// passes together hold each pixel once), which is what it reserves. What a
+// decode costs grows with the bytes its rows inflate to, whatever their
+// depth, and with its pixels, known from its header.
 //
 // Only the chunks a picture needs are read: its header, palette,
 // transparency and rows. Text, ICC profiles and every other chunk are

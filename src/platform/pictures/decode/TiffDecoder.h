@@ -14,9 +14,12 @@ class PictureDecode;
 // What a decode takes is known before libtiff reads any pixel, and bounded:
 // - the first directory is looked at before libtiff sees it: its tags may
 //   hold at most kMaxTagBytes (libtiff reads every tag into memory);
-// - the samples the strips decode to, whatever the samples of a pixel (a
-//   picture may carry any number of extra ones), are what the decode's time
-//   grows with, held to Decoder::kMaxSampleBytes;
+// - what the decode costs the processor grows with the bytes its strips or
+//   tiles decode to, each at its full declared size whatever the picture's
+//   (a tile may be far wider than the picture, and every tile may point at
+//   the same bytes), whatever the samples of a pixel (a picture may carry
+//   any number of extra ones) and their depth, and with its pixels: all
+//   known before libtiff decodes any (Decoder::kMaxDecodeSeconds);
 // - what the decode holds (a band of rows, libtiff's buffer for one strip
 //   or tile decoded and one as stored) is reserved, and libtiff is held to
 //   it (its limit on one allocation);
