@@ -19,13 +19,6 @@ namespace pictures {
 
 namespace {
 
-// What a decode costs the processor (measured on this machine, Release
-// build): a byte of codes (a few codes at worst, each a clear code or a new
-// entry), a pixel of the frame decoded, and colouring and shrinking one of
-// the kept window.
-constexpr double kSecondsPerCodedByte = 20e-9;
-constexpr double kSecondsPerFramePixel = 4e-9;
-constexpr double kSecondsPerKeptPixel = 4e-9;
 // The most codes a GIF's table holds.
 constexpr int kMaxCodes = 4096;
 

@@ -23,6 +23,14 @@ class PictureDecode;
 // piece of data it is given).
 class GifDecoder {
 public:
+    // What a decode costs the processor (measured on this machine, Release
+    // build): a byte of codes (a few codes at worst, each a clear code or a new
+    // entry), a pixel of the frame decoded, and colouring and shrinking one of
+    // the kept window.
+    static constexpr double kSecondsPerCodedByte = 20e-9;
+    static constexpr double kSecondsPerFramePixel = 4e-9;
+    static constexpr double kSecondsPerKeptPixel = 4e-9;
+
     // The kept bitmap (the caller owns it), or null with `decode.failure()`.
     static _cairo_surface* decode(PictureDecode& decode);
 };

@@ -97,13 +97,6 @@ std::optional<Feed> checkBmp(PictureSource& source, std::string& why)
 // What the loader holds while it decodes, for each pixel of the picture:
 // the whole bitmap at 8 bits a channel (4 bytes a pixel with alpha).
 constexpr std::size_t kBytesPerPixel = 4;
-// What a decode costs the processor (measured on this machine, Release
-// build): the loader's work for each pixel and for each byte it is fed (a
-// run-length picture's runs of one pixel at worst), and shrinking a pixel
-// of the kept window.
-constexpr double kSecondsPerPixel = 4e-9;
-constexpr double kSecondsPerByte = 4e-9;
-constexpr double kSecondsPerKeptPixel = 4e-9;
 
 struct Loading {
     PictureDecode* decode;
@@ -126,7 +119,8 @@ void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
     const double fed = static_cast<double>(loading->feed.end);
     declared.seconds = [pixels, fed, width, height](const PictureDecode& admitted) {
         const RowScaler::Window window = admitted.windowIn(width, height);
-        return pixels * kSecondsPerPixel + fed * kSecondsPerByte + static_cast<double>(window.width) * window.height * kSecondsPerKeptPixel;
+        return pixels * PixbufDecoder::kSecondsPerPixel + fed * PixbufDecoder::kSecondsPerByte
+            + static_cast<double>(window.width) * window.height * PixbufDecoder::kSecondsPerKeptPixel;
     };
     loading->admitted = loading->decode->admit(declared);
     if (!loading->admitted)

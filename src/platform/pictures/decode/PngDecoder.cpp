@@ -20,18 +20,6 @@ namespace pictures {
 
 namespace {
 
-// What a decode costs the processor (measured on this machine, Release
-// build): inflating and unfiltering a byte of the rows as stored (Paeth's
-// filter at worst), turning a pixel into 8-bit RGBA, and shrinking one of the
-// kept window; an interlaced picture's passes also go into the whole picture
-// and out of it. A byte of the file counts for what inflating it costs
-// whatever it inflates to.
-constexpr double kSecondsPerStoredByte = 4.5e-9;
-constexpr double kSecondsPerPixel = 6e-9;
-constexpr double kSecondsPerKeptPixel = 4e-9;
-constexpr double kSecondsPerInterlacedPixel = 6e-9;
-constexpr double kSecondsPerFileByte = 10e-9;
-
 // ---------------------------------------------------------------------------
 // libpng reports an error by calling its error function, which must not
 // return: it longjmps back to the function that called the library.

@@ -23,19 +23,6 @@ namespace pictures {
 
 namespace {
 
-// What a decode costs the processor (measured on this machine, Release
-// build): decoding a byte of a strip or tile at its full size, by its
-// compression at its worst; turning a pixel into RGBA (libtiff's and ours)
-// and shrinking one of the kept window; and starting on each strip or tile.
-constexpr double kSecondsPerDecodedByte = 3e-9;
-constexpr double kSecondsPerPixel = 2e-9;
-constexpr double kSecondsPerKeptPixel = 2e-9;
-constexpr double kSecondsPerPiece = 1e-6;
-constexpr double kSecondsPerFileByte = 4e-9;
-// The largest block glibc's malloc keeps for reuse once freed (its largest
-// threshold for mapping blocks of their own).
-constexpr double kMallocKeepsBytes = 32.0 * 1024 * 1024;
-
 // The bytes of one value of a tag's type; 0 for a type libtiff skips.
 unsigned typeBytes(unsigned type)
 {
