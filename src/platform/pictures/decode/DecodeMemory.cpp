@@ -16,6 +16,9 @@ namespace {
 // Before each block: how it was taken (the length mapped, or 0 for malloc),
 // on a line of its own so that the block stays aligned for any type.
 constexpr std::size_t kHeader = 64;
+// From this length a mapping asks for huge pages: a new page costs a fault,
+// and faults are slow (tens of microseconds each on a virtual machine).
+constexpr std::size_t kHugePagesFrom = 4u * 1024 * 1024;
 
 const cairo_user_data_key_t kSurfaceBlock {};
 
@@ -39,6 +42,10 @@ void* DecodeMemory::allocate(std::size_t bytes) noexcept
         void* mapping = ::mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
         if (mapping == MAP_FAILED)
             return nullptr;
+#ifdef MADV_HUGEPAGE
+        if (mapped >= kHugePagesFrom)
+            ::madvise(mapping, mapped, MADV_HUGEPAGE);
+#endif
         base = static_cast<unsigned char*>(mapping);
     } else {
         base = static_cast<unsigned char*>(std::malloc(total));

@@ -438,6 +438,32 @@ TEST_F(ImageDecodeTest, AnAspectFilledPictureKeepsOnlyTheMiddleItShowsAndEveryKe
     EXPECT_NEAR(drawn->pixelAt(187, 90).a, 1, 0.01);
     EXPECT_NEAR(redAt(*drawn, 187, 90), 127, 2);
 
+    // A JPEG makes only the columns and rows it keeps; one turned by EXIF
+    // is cut as it is shown. The photo's top left quarter is red as stored.
+    struct Cut {
+        const char* what;
+        int orientation;
+        Size cover;
+        Size kept;
+        Point red;
+        Point blue;
+    };
+    const Cut cuts[] {
+        { "its middle 480 x 480", 1, { 100, 100 }, { 100, 100 }, { 20, 20 }, { 80, 80 } },
+        { "its middle rows, at half its size", 1, { 320, 60 }, { 320, 60 }, { 40, 10 }, { 280, 50 } },
+        { "turned: its middle 480 x 480 as shown", 6, { 100, 100 }, { 100, 100 }, { 80, 20 }, { 20, 80 } },
+    };
+    for (const auto& c : cuts) {
+        SCOPED_TRACE(c.what);
+        test::JpegPicture photo { 640, 480, 3, test::cornerSamples(640, 480, kDecodeRed, kDecodeBlue) };
+        photo.orientation = c.orientation;
+        auto cut = Image::fromData(test::encodeJpeg(photo), 1, c.cover, &failure, true);
+        ASSERT_TRUE(cut) << failure;
+        EXPECT_EQ(cut->pixelSize(), c.kept);
+        EXPECT_TRUE(looksLike(cut->pixelAt(static_cast<int>(c.red.x), static_cast<int>(c.red.y)), kDecodeRed));
+        EXPECT_TRUE(looksLike(cut->pixelAt(static_cast<int>(c.blue.x), static_cast<int>(c.blue.y)), kDecodeBlue));
+    }
+
     for (const Size cover : { Size { 750, 360 }, Size {} }) {
         SCOPED_TRACE(cover.width);
         auto whole = Image::fromData(banner, 1, cover, &failure);
