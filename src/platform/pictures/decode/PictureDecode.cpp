@@ -25,10 +25,10 @@ PictureDecode::~PictureDecode()
 {
     const std::size_t held = m_reservation ? m_reservation->bytes() : 0;
     m_reservation.reset();
-    // The decoder's buffers are freed by now. glibc keeps freed memory for
-    // the next allocation of the same thread's arena, so that each worker
-    // would hold on to its largest decode's buffers: large ones go back to
-    // the system as the decode ends.
+    // The decoder's buffers are freed by now, its own large blocks straight
+    // back to the system (DecodeMemory). What the libraries freed glibc
+    // keeps for this thread's next allocations, so that each worker would
+    // hold on to its largest decode's: after a large decode it goes back.
 #if defined(__GLIBC__)
     if (held >= Decoder::kHandBackBytes)
         malloc_trim(0);
