@@ -1,14 +1,16 @@
 // Pictures come from the network, the disk cache and the photo folder: any
-// bytes must decode to a picture no larger than the kept cap or be refused
+// bytes must decode to a picture no larger than the kept caps or be refused
 // with a reason, within the decode budget, whatever the kind (told by the
 // first bytes, as the seeds of every kind start) and whatever its header,
-// chunks, samples or scans claim. A thumbnail-sized cover is asked for
-// every other input, so that the scaled decodes are driven too.
+// chunks, samples, scans or codes claim. A thumbnail-sized cover is asked
+// for two inputs in three, one of them cut to its shape, so that the scaled
+// and cropped decodes are driven too.
 #include "platform/core/MainThreadAllowance.h"
 #include "platform/pictures/decode/DecodeBudget.h"
 #include "platform/pictures/decode/Decoder.h"
 #include "platform/ui/Image.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -19,12 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fuzzer's thread is the process's first, taken for the main loop's.
     core::MainThreadAllowance decodeHere;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const ui::Size cover = size % 2 ? ui::Size { 150, 150 } : ui::Size {};
+    const ui::Size cover = size % 3 ? ui::Size { 150, 100 } : ui::Size {};
     std::string failure;
-    const auto image = ui::Image::fromData(bytes, 1, cover, &failure);
+    const auto image = ui::Image::fromData(bytes, 1, cover, &failure, size % 3 == 2);
     if (image) {
         const double pixels = static_cast<double>(image->pixelWidth()) * image->pixelHeight();
-        if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0 || pixels > pictures::Decoder::kMaxDecodedPixels)
+        if (image->pixelWidth() <= 0 || image->pixelHeight() <= 0 || pixels > pictures::Decoder::kMaxDecodedPixels
+            || std::max(image->pixelWidth(), image->pixelHeight()) > pictures::Decoder::kMaxKeptSide)
             std::abort();
     } else if (failure.empty()) {
         std::abort();

@@ -135,27 +135,64 @@ std::string pngOfRows(int width, int height, char bitDepth, char colourType, int
 
 } // namespace
 
-std::string declaredPng(int width, int height, bool interlaced)
+namespace {
+
+// A PNG of zero samples, each row filtered by `filter`.
+std::string zeroRowsPng(int width, int height, int bitDepth, int colourType, bool interlaced, char filter)
 {
-    // Each row: the filter byte and the pixels, all zero (1 bit, grey); an
-    // interlaced picture's rows are its passes' rows, one pass after another.
+    const int channels = colourType == 2 ? 3 : colourType == 4 ? 2 : colourType == 6 ? 4 : 1;
+    const std::string palette = colourType == 3 ? [] {
+        std::string chunk;
+        pngChunk(chunk, "PLTE", std::string(3, '\0'));
+        return chunk;
+    }() : std::string();
+    // Each row: the filter byte and the samples, all zero; an interlaced
+    // picture's rows are its passes' rows, one pass after another, of at most
+    // seven lengths.
+    auto rowOf = [&](int pixels) {
+        std::string row(1 + (static_cast<std::size_t>(pixels) * static_cast<std::size_t>(channels * bitDepth) + 7) / 8, '\0');
+        row[0] = filter;
+        return row;
+    };
     if (!interlaced) {
-        const std::string row(1 + (static_cast<std::size_t>(width) + 7) / 8, '\0');
-        return pngOfRows(width, height, '\x01', '\x00', Z_RLE, [&](int) -> const std::string& { return row; });
+        const std::string row = rowOf(width);
+        return pngOfRows(width, height, static_cast<char>(bitDepth), static_cast<char>(colourType), Z_RLE,
+                         [&](int) -> const std::string& { return row; }, false, palette);
     }
-    std::vector<std::string> rows;
-    for (const Pass& pass : adam7(width, height))
-        rows.insert(rows.end(), static_cast<std::size_t>(pass.height), std::string(1 + (static_cast<std::size_t>(pass.width) + 7) / 8, '\0'));
-    std::string png = pngOfRows(width, static_cast<int>(rows.size()), '\x01', '\x00', Z_RLE,
-                                [&](int y) -> const std::string& { return rows[static_cast<std::size_t>(y)]; }, true);
+    std::vector<std::string> passRows;
+    std::vector<int> firstRowOfPass;
+    int rows = 0;
+    for (const Pass& pass : adam7(width, height)) {
+        passRows.push_back(rowOf(pass.width));
+        firstRowOfPass.push_back(rows);
+        rows += pass.height;
+    }
+    std::string png = pngOfRows(width, rows, static_cast<char>(bitDepth), static_cast<char>(colourType), Z_RLE, [&](int y) -> const std::string& {
+        const auto pass = std::upper_bound(firstRowOfPass.begin(), firstRowOfPass.end(), y) - firstRowOfPass.begin() - 1;
+        return passRows[static_cast<std::size_t>(pass)];
+    }, true, palette);
     // The header's height is the picture's, not the count of rows.
     std::string header;
     putBig32(header, static_cast<std::uint32_t>(width));
     putBig32(header, static_cast<std::uint32_t>(height));
-    header += std::string("\x01\x00\x00\x00\x01", 5);
+    header += static_cast<char>(bitDepth);
+    header += static_cast<char>(colourType);
+    header += std::string("\x00\x00\x01", 3);
     std::string fixed = "\x89PNG\r\n\x1a\n";
     pngChunk(fixed, "IHDR", header);
     return fixed + png.substr(fixed.size());
+}
+
+} // namespace
+
+std::string declaredPng(int width, int height, bool interlaced)
+{
+    return zeroRowsPng(width, height, 1, 0, interlaced, '\0');
+}
+
+std::string zeroPng(int width, int height, int bitDepth, int colourType, bool interlaced)
+{
+    return zeroRowsPng(width, height, bitDepth, colourType, interlaced, '\x04');
 }
 
 std::string pngWithTextChunks(const std::string& type, int count, std::size_t inflatedBytes)
@@ -212,6 +249,21 @@ std::string gradientPng(int width, int height, int shade)
     });
 }
 
+std::string noisePng(int width, int height, int levels, int seed)
+{
+    std::string row(1 + static_cast<std::size_t>(width) * 3, '\0');
+    std::uint32_t state = 2463534242u + static_cast<std::uint32_t>(seed);
+    return pngOfRows(width, height, '\x08', '\x02', Z_DEFAULT_STRATEGY, [&](int) -> const std::string& {
+        for (std::size_t i = 1; i < row.size(); ++i) {
+            state ^= state << 13;
+            state ^= state >> 17;
+            state ^= state << 5;
+            row[i] = static_cast<char>(state % static_cast<std::uint32_t>(std::max(1, levels)));
+        }
+        return row;
+    });
+}
+
 std::string flatGreyJpeg(int width, int height)
 {
     std::string jpeg = jpegStart(0xc0, width, height, 1);
@@ -251,6 +303,72 @@ std::string progressiveScansJpeg(int width, int height, int scans)
     return jpeg;
 }
 
+std::string progressiveBandsJpeg(int width, int height, int scans)
+{
+    std::string jpeg = jpegStart(0xc2, width, height, 1, false);
+    // The AC table: the runs of empty blocks EOB0 to EOB14 (symbols 0x00 to
+    // 0xE0), each a code of four bits, 0000 to 1110.
+    std::string runs { '\x10' };
+    runs += std::string(3, '\0') + '\x0f' + std::string(12, '\0');
+    for (int r = 0; r <= 14; ++r)
+        runs += static_cast<char>(r << 4);
+    jpegSegment(jpeg, 0xc4, runs);
+    const std::size_t blocks = static_cast<std::size_t>((width + 7) / 8) * static_cast<std::size_t>((height + 7) / 8);
+    // Entropy-coded bits, a 0xFF byte followed by a stuffed zero, the last
+    // byte padded with ones.
+    struct Bits {
+        std::string out;
+        std::uint32_t held { 0 };
+        int count { 0 };
+        void put(std::uint32_t value, int length)
+        {
+            for (int i = length - 1; i >= 0; --i) {
+                held = held << 1 | ((value >> i) & 1);
+                if (++count == 8) {
+                    out += static_cast<char>(held);
+                    if (held == 0xff)
+                        out += '\0';
+                    held = 0;
+                    count = 0;
+                }
+            }
+        }
+        std::string end()
+        {
+            if (count > 0)
+                put(0xff, 8 - count);
+            return std::move(out);
+        }
+    };
+    auto scan = [&](int Ss, int Se, int Ah, int Al) {
+        jpegSegment(jpeg, 0xda, std::string { '\x01', '\x01', '\x00', static_cast<char>(Ss), static_cast<char>(Se), static_cast<char>(Ah << 4 | Al) });
+        Bits bits;
+        if (Ss == 0) {
+            for (std::size_t b = 0; b < blocks; ++b)
+                bits.put(0, 1); // "no change", a bit a block
+        } else {
+            for (std::size_t left = blocks; left > 0;) {
+                const std::size_t run = std::min<std::size_t>(left, 32767);
+                int r = 0;
+                while ((std::size_t { 2 } << r) <= run)
+                    ++r;
+                bits.put(static_cast<std::uint32_t>(r), 4);
+                bits.put(static_cast<std::uint32_t>(run - (std::size_t { 1 } << r)), r);
+                left -= run;
+            }
+        }
+        jpeg += bits.end();
+    };
+    const int refined = std::clamp(scans - 64, 0, 63);
+    scan(0, 0, 0, 0);
+    for (int k = 1; k < std::min(64, scans); ++k)
+        scan(k, k, 0, k <= refined ? 1 : 0);
+    for (int k = 1; k <= refined; ++k)
+        scan(k, k, 1, 0);
+    jpeg += "\xff\xd9";
+    return jpeg;
+}
+
 std::string paddedJpeg(const std::string& jpeg, std::size_t bytes)
 {
     std::string padded = jpeg.substr(0, 2);
@@ -262,41 +380,64 @@ std::string paddedJpeg(const std::string& jpeg, std::size_t bytes)
 
 std::string encodeTiff(const TiffPicture& picture)
 {
-    const std::size_t rowBytes = static_cast<std::size_t>(picture.width) * static_cast<std::size_t>(picture.samples);
-    const int stripRows = std::max(1, picture.rowsPerStrip);
-    const int strips = (picture.height + stripRows - 1) / stripRows;
+    const bool tiled = picture.tileWidth > 0 && picture.tileHeight > 0;
+    const int bits = picture.samples == 1 ? picture.bits : 8;
+    const int pieceWidth = tiled ? picture.tileWidth : picture.width;
+    const int pieceRows = tiled ? picture.tileHeight : std::max(1, picture.rowsPerStrip);
+    const int across = tiled ? (picture.width + pieceWidth - 1) / pieceWidth : 1;
+    const int down = (picture.height + pieceRows - 1) / pieceRows;
+    const std::size_t rowBytes = (static_cast<std::size_t>(pieceWidth) * static_cast<std::size_t>(picture.samples) * static_cast<std::size_t>(bits) + 7) / 8;
+    // The piece's row `y` of the picture from column `x0` on (zeros past its edges).
     std::string row(rowBytes, '\0');
-    std::vector<std::string> stored;
-    for (int strip = 0; strip < strips; ++strip) {
-        const int first = strip * stripRows;
-        const int rows = std::min(stripRows, picture.height - first);
-        stored.push_back(deflated(picture.withoutRows ? 0 : rows, Z_BEST_SPEED, Z_DEFAULT_STRATEGY,
-                                  [&](int y) -> const std::string& {
-            for (int x = 0; x < picture.width; ++x) {
-                const std::uint32_t rgb = picture.colourAt ? picture.colourAt(x, first + y) : 0;
-                char* pixel = row.data() + static_cast<std::size_t>(x) * static_cast<std::size_t>(picture.samples);
+    auto rowAt = [&](int x0, int y) -> const std::string& {
+        std::fill(row.begin(), row.end(), '\0');
+        if (!picture.colourAt || y >= picture.height)
+            return row;
+        for (int i = 0; i < pieceWidth && x0 + i < picture.width; ++i) {
+            const std::uint32_t rgb = picture.colourAt(x0 + i, y);
+            if (bits == 1) {
+                if (((rgb >> 8) & 0xff) >= 0x80)
+                    row[static_cast<std::size_t>(i) / 8] = static_cast<char>(row[static_cast<std::size_t>(i) / 8] | (0x80 >> (i % 8)));
+            } else if (bits == 16) {
+                row[static_cast<std::size_t>(i) * 2] = row[static_cast<std::size_t>(i) * 2 + 1] = static_cast<char>((rgb >> 8) & 0xff);
+            } else {
+                char* pixel = row.data() + static_cast<std::size_t>(i) * static_cast<std::size_t>(picture.samples);
                 for (int c = 0; c < std::min(3, picture.samples); ++c)
                     pixel[c] = static_cast<char>((rgb >> (16 - 8 * c)) & 0xff);
             }
-            return row;
-        }));
+        }
+        return row;
+    };
+    // A strip holds only the picture's rows; a tile its whole height.
+    auto rowsOf = [&](int piece) { return tiled ? pieceRows : std::min(pieceRows, picture.height - piece * pieceRows); };
+    std::vector<std::string> stored;
+    const int pieces = picture.onePiece ? 1 : across * down;
+    for (int piece = 0; piece < pieces; ++piece) {
+        const int x0 = piece % across * pieceWidth;
+        const int y0 = piece / across * pieceRows;
+        const int rows = picture.withoutRows ? 0 : rowsOf(piece / across);
+        stored.push_back(deflated(rows, picture.onePiece ? Z_BEST_COMPRESSION : Z_BEST_SPEED, Z_DEFAULT_STRATEGY,
+                                  [&](int y) -> const std::string& { return rowAt(x0, y0 + y); }));
     }
-    // Little-endian: the header, the strips, the arrays, then the directory.
+    // Little-endian: the header, the pieces, the arrays, then the directory.
     std::string tiff("II\x2a\x00\0\0\0\0", 8);
     std::vector<std::uint32_t> offsets;
-    for (const auto& strip : stored) {
+    for (const auto& piece : stored) {
         offsets.push_back(static_cast<std::uint32_t>(tiff.size()));
-        tiff += strip;
+        tiff += piece;
     }
+    std::vector<std::uint32_t> counts;
+    for (const auto& piece : stored)
+        counts.push_back(static_cast<std::uint32_t>(piece.size()));
+    const auto count = static_cast<std::size_t>(across) * static_cast<std::size_t>(down);
+    offsets.resize(count, offsets.front());
+    counts.resize(count, counts.front());
     auto array = [&](const std::vector<std::uint32_t>& values, int bytes) {
         const auto at = static_cast<std::uint32_t>(tiff.size());
         for (std::uint32_t v : values)
             putLittle(tiff, v, bytes);
         return at;
     };
-    std::vector<std::uint32_t> counts;
-    for (const auto& strip : stored)
-        counts.push_back(static_cast<std::uint32_t>(strip.size()));
     const std::uint32_t offsetsAt = array(offsets, 4);
     const std::uint32_t countsAt = array(counts, 4);
     const std::uint32_t bitsAt = array(std::vector<std::uint32_t>(static_cast<std::size_t>(picture.samples), 8), 2);
@@ -309,19 +450,30 @@ std::string encodeTiff(const TiffPicture& picture)
         std::uint32_t value;
     };
     const bool rgb = picture.samples >= 3;
+    const auto pieceCount = static_cast<std::uint32_t>(count);
+    const std::uint32_t bitsValue = picture.samples == 1 ? static_cast<std::uint32_t>(bits) : picture.samples == 2 ? 8u | (8u << 16) : bitsAt;
     std::vector<Tag> tags {
         { 256, 4, 1, static_cast<std::uint32_t>(picture.width) },
         { 257, 4, 1, static_cast<std::uint32_t>(picture.height) },
-        { 258, 3, static_cast<std::uint32_t>(picture.samples), picture.samples <= 2 ? 8u | (picture.samples == 2 ? 8u << 16 : 0) : bitsAt },
+        { 258, 3, static_cast<std::uint32_t>(picture.samples), bitsValue },
         { 259, 3, 1, 8 }, // deflate
         { 262, 3, 1, rgb ? 2u : 1u },
-        { 273, 4, static_cast<std::uint32_t>(strips), strips == 1 ? offsets[0] : offsetsAt },
-        { 274, 3, 1, static_cast<std::uint32_t>(picture.orientation) },
-        { 277, 3, 1, static_cast<std::uint32_t>(picture.samples) },
-        { 278, 4, 1, static_cast<std::uint32_t>(stripRows) },
-        { 279, 4, static_cast<std::uint32_t>(strips), strips == 1 ? counts[0] : countsAt },
-        { 284, 3, 1, 1 }, // contiguous
     };
+    if (!tiled)
+        tags.push_back({ 273, 4, pieceCount, pieceCount == 1 ? offsets[0] : offsetsAt });
+    tags.push_back({ 274, 3, 1, static_cast<std::uint32_t>(picture.orientation) });
+    tags.push_back({ 277, 3, 1, static_cast<std::uint32_t>(picture.samples) });
+    if (!tiled) {
+        tags.push_back({ 278, 4, 1, static_cast<std::uint32_t>(pieceRows) });
+        tags.push_back({ 279, 4, pieceCount, pieceCount == 1 ? counts[0] : countsAt });
+    }
+    tags.push_back({ 284, 3, 1, 1 }); // contiguous
+    if (tiled) {
+        tags.push_back({ 322, 4, 1, static_cast<std::uint32_t>(pieceWidth) });
+        tags.push_back({ 323, 4, 1, static_cast<std::uint32_t>(pieceRows) });
+        tags.push_back({ 324, 4, pieceCount, pieceCount == 1 ? offsets[0] : offsetsAt });
+        tags.push_back({ 325, 4, pieceCount, pieceCount == 1 ? counts[0] : countsAt });
+    }
     if (extra > 0)
         tags.push_back({ 338, 3, static_cast<std::uint32_t>(extra), extra <= 2 ? 0u : extraAt });
     const auto directory = static_cast<std::uint32_t>(tiff.size());
@@ -366,6 +518,41 @@ std::string bmpPicture(int width, int height, std::uint32_t rgb, std::size_t tra
         bmp += row;
     bmp.append(trailingBytes, '\0');
     return bmp;
+}
+
+std::string rle8Bmp(int width, int height, int run)
+{
+    run = std::clamp(run, 1, 255);
+    std::string rows;
+    int colour = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; x += run) {
+            rows += static_cast<char>(std::min(run, width - x));
+            rows += static_cast<char>(colour);
+            colour = (colour + 1) & 0xff;
+        }
+        rows += std::string("\0\0", 2); // the end of a row
+    }
+    rows += std::string("\0\1", 2); // the end of the picture
+    std::string bmp = "BM";
+    const std::uint32_t offset = 14 + 40 + 256 * 4;
+    putLittle(bmp, static_cast<std::uint32_t>(offset + rows.size()), 4);
+    putLittle(bmp, 0, 4);
+    putLittle(bmp, offset, 4);
+    putLittle(bmp, 40, 4);
+    putLittle(bmp, static_cast<std::uint32_t>(width), 4);
+    putLittle(bmp, static_cast<std::uint32_t>(height), 4);
+    putLittle(bmp, 1, 2); // planes
+    putLittle(bmp, 8, 2); // bits a pixel
+    putLittle(bmp, 1, 4); // RLE8
+    putLittle(bmp, static_cast<std::uint32_t>(rows.size()), 4);
+    putLittle(bmp, 2835, 4);
+    putLittle(bmp, 2835, 4);
+    putLittle(bmp, 256, 4); // colours
+    putLittle(bmp, 0, 4);
+    for (std::uint32_t i = 0; i < 256; ++i)
+        putLittle(bmp, i * 0x010101u, 4);
+    return bmp + rows;
 }
 
 std::string gifPicture(int screenWidth, int screenHeight, int frameWidth, int frameHeight, int frames)

@@ -40,8 +40,9 @@ DecodeTarget DecodeTarget::forView(const ui::View& view)
         return screen();
     switch (view.contentMode()) {
     case ui::ContentMode::ScaleToFill:
-    case ui::ContentMode::ScaleAspectFill:
         return forPoints(size, Mode::Cover);
+    case ui::ContentMode::ScaleAspectFill:
+        return forPoints(size, Mode::Fill);
     case ui::ContentMode::ScaleAspectFit:
         return forPoints(size, Mode::Fit);
     default:
@@ -53,30 +54,48 @@ bool DecodeTarget::isMetBy(const ui::Image& image) const
 {
     const bool wide = image.pixelWidth() >= pixelWidth;
     const bool tall = image.pixelHeight() >= pixelHeight;
-    return mode == Mode::Cover ? wide && tall : wide || tall;
+    const ui::Size part = image.keptPart();
+    if (part.width >= 1 && part.height >= 1)
+        return mode == Mode::Fit ? wide || tall : wide && tall;
+    // A cut picture shows as this target asks if the middle the target's
+    // shape shows of the whole picture is within the part kept (a pixel's
+    // rounding aside).
+    if (mode != Mode::Fill || !wide || !tall || pixelWidth <= 0 || pixelHeight <= 0)
+        return false;
+    const double pictureAspect = (image.pixelWidth() / part.width) / (image.pixelHeight() / part.height);
+    const double aspect = static_cast<double>(pixelWidth) / pixelHeight;
+    const double shownWidth = aspect < pictureAspect ? aspect / pictureAspect : 1;
+    const double shownHeight = aspect < pictureAspect ? 1 : pictureAspect / aspect;
+    return shownWidth <= part.width * (1 + 1.0 / image.pixelWidth()) && shownHeight <= part.height * (1 + 1.0 / image.pixelHeight());
 }
 
 DecodeTarget DecodeTarget::joined(const DecodeTarget& other) const
 {
-    return { std::max(pixelWidth, other.pixelWidth), std::max(pixelHeight, other.pixelHeight),
-             mode == Mode::Fit && other.mode == Mode::Fit ? Mode::Fit : Mode::Cover };
+    const int width = std::max(pixelWidth, other.pixelWidth);
+    const int height = std::max(pixelHeight, other.pixelHeight);
+    if (mode == Mode::Fit && other.mode == Mode::Fit)
+        return { width, height, Mode::Fit };
+    // Two views of one shape show the same middle; any other pair, the
+    // whole picture.
+    const bool sameShape = static_cast<long long>(pixelWidth) * other.pixelHeight == static_cast<long long>(other.pixelWidth) * pixelHeight;
+    return { width, height, mode == Mode::Fill && other.mode == Mode::Fill && sameShape ? Mode::Fill : Mode::Cover };
 }
 
 std::shared_ptr<ui::Image> DecodeTarget::decode(const core::ReadOnlyFile& file, std::string* failure) const
 {
     const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
-    return shown(ui::Image::fromFile(file, 1, cover, failure));
+    return shown(ui::Image::fromFile(file, 1, cover, failure, mode == Mode::Fill));
 }
 
 std::shared_ptr<ui::Image> DecodeTarget::decode(std::string_view bytes, std::string* failure) const
 {
     const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
-    return shown(ui::Image::fromData(bytes, 1, cover, failure));
+    return shown(ui::Image::fromData(bytes, 1, cover, failure, mode == Mode::Fill));
 }
 
 std::shared_ptr<ui::Image> DecodeTarget::shown(std::shared_ptr<ui::Image> image) const
 {
-    if (!image || mode == Mode::Cover)
+    if (!image || mode != Mode::Fit)
         return image;
     // The decoder covers; a view that shows the whole picture needs only
     // what fits.
@@ -91,9 +110,12 @@ std::shared_ptr<ui::Image> DecodeTarget::shown(std::shared_ptr<ui::Image> image)
 std::shared_ptr<ui::Image> DecodeTarget::decodeCropped(const core::ReadOnlyFile& file, std::string* failure) const
 {
     const ui::Size cover { static_cast<double>(pixelWidth), static_cast<double>(pixelHeight) };
-    auto image = ui::Image::fromFile(file, 1, cover, failure);
+    // Only the middle is decoded: at most a pixel's rounding is left to cut.
+    auto image = ui::Image::fromFile(file, 1, cover, failure, true);
     if (!image || image->pixelWidth() <= 0 || image->pixelHeight() <= 0)
         return nullptr;
+    if (image->pixelWidth() == pixelWidth && image->pixelHeight() == pixelHeight)
+        return image;
     auto cropped = image->coverCropped(pixelWidth, pixelHeight);
     if (!cropped && failure)
         *failure = "the thumbnail could not be drawn";

@@ -18,12 +18,13 @@ class View;
 namespace pictures {
 
 // The pixels a picture is decoded at for the place that shows it: enough to
-// cover `pixelWidth` x `pixelHeight` (a view it fills, stretched or cropped),
-// or to fit in them (a view that shows it whole), keeping its aspect. A
-// picture is never enlarged, and ui::Image's own bound (4096 x 4096) stays
-// the outer limit.
+// cover `pixelWidth` x `pixelHeight` (a view it fills stretched), that much
+// of its middle only (a view it fills keeping its aspect, which shows no
+// more), or enough to fit in them (a view that shows it whole), keeping its
+// aspect. A picture is never enlarged, and ui::Image's own bound (4096 x
+// 4096) stays the outer limit.
 struct DecodeTarget {
-    enum class Mode { Cover, Fit };
+    enum class Mode { Cover, Fill, Fit };
     static constexpr int kMaxPixels = 1 << 30;
 
     int pixelWidth { 0 };
@@ -39,15 +40,17 @@ struct DecodeTarget {
     static DecodeTarget forPoints(ui::Size points, Mode mode = Mode::Cover);
     // The screen's size, covered: the most any view can show.
     static DecodeTarget screen();
-    // What `view` shows of a picture: its bounds covered for scale-to-fill
-    // and aspect-fill, fitted for aspect-fit. A view not laid out yet (no
+    // What `view` shows of a picture: its bounds covered for scale-to-fill,
+    // filled for aspect-fill, fitted for aspect-fit. A view not laid out yet (no
     // size), and one that shows a picture at its own size (centre, top...),
     // get the screen's size: nothing larger can be seen.
     static DecodeTarget forView(const ui::View& view);
 
-    // Whether `image` has the pixels this target asks for. A picture decoded
-    // for a target that it does not meet is all there is of it (it has no
-    // more pixels, or reached the decoder's bound): no target gets more.
+    // Whether `image` has the pixels this target asks for, of the part of
+    // the picture it shows (a picture cut to a view's shape meets only the
+    // targets that show no more of it). A picture decoded for a target that
+    // it does not meet is all there is of it (it has no more pixels, or
+    // reached the decoder's bound): no target gets more.
     bool isMetBy(const ui::Image& image) const;
     // The smallest target that meets both (one decode for two views).
     DecodeTarget joined(const DecodeTarget& other) const;

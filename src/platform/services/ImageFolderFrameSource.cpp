@@ -2,10 +2,12 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/ui/Image.h"
 
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <cairo.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <vector>
@@ -15,13 +17,6 @@ namespace services {
 namespace {
 
 namespace fs = std::filesystem;
-
-constexpr std::uint64_t kMaxFileBytes = 32ull * 1024 * 1024;
-constexpr std::int64_t kMaxPixels = 16ll * 1024 * 1024;
-
-struct PixbufUnref {
-    void operator()(GdkPixbuf* pixbuf) const { g_object_unref(pixbuf); }
-};
 
 // The regular files of the folder, by name.
 std::vector<std::string> picturesIn(const std::string& folder)
@@ -37,36 +32,33 @@ std::vector<std::string> picturesIn(const std::string& folder)
     return names;
 }
 
+// The picture decoded as every picture is (ui::Image, within the decoders'
+// bounds of memory and time), as the camera would see it shown on white.
 std::optional<CameraFrame> decode(const std::string& path, std::string& why)
 {
-    int width = 0;
-    int height = 0;
-    if (!gdk_pixbuf_get_file_info(path.c_str(), &width, &height)) {
-        why = "not a picture";
+    const auto image = ui::Image::fromFile(path, 1, {}, &why);
+    if (!image)
         return std::nullopt;
-    }
-    if (width <= 0 || height <= 0 || static_cast<std::int64_t>(width) * height > kMaxPixels) {
-        why = "too many pixels";
-        return std::nullopt;
-    }
-    GError* error = nullptr;
-    std::unique_ptr<GdkPixbuf, PixbufUnref> pixbuf(gdk_pixbuf_new_from_file(path.c_str(), &error));
-    if (!pixbuf) {
-        why = error ? error->message : "cannot be decoded";
-        if (error)
-            g_error_free(error);
-        return std::nullopt;
-    }
-    GdkPixbuf* picture = pixbuf.get();
-    if (gdk_pixbuf_get_colorspace(picture) != GDK_COLORSPACE_RGB || gdk_pixbuf_get_bits_per_sample(picture) != 8) {
-        why = "not 8-bit RGB";
-        return std::nullopt;
-    }
-    CameraFrame frame = CameraFrame::fromRGB(gdk_pixbuf_read_pixels(picture), gdk_pixbuf_get_width(picture),
-        gdk_pixbuf_get_height(picture), gdk_pixbuf_get_rowstride(picture), gdk_pixbuf_get_n_channels(picture));
-    if (!frame.isValid()) {
-        why = "unusable pixel layout";
-        return std::nullopt;
+    cairo_surface_t* surface = image->surface();
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    const int stride = cairo_image_surface_get_stride(surface);
+    const int width = image->pixelWidth();
+    const int height = image->pixelHeight();
+    CameraFrame frame { width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) };
+    for (int y = 0; y < height; ++y) {
+        const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+        std::uint8_t* out = frame.luma.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
+        for (int x = 0; x < width; ++x) {
+            // Premultiplied: over white, each channel gains what alpha lacks.
+            const std::uint32_t p = row[x];
+            const std::uint32_t white = 255 - (p >> 24);
+            const std::uint32_t r = ((p >> 16) & 0xff) + white;
+            const std::uint32_t g = ((p >> 8) & 0xff) + white;
+            const std::uint32_t b = (p & 0xff) + white;
+            // ITU-R BT.601 weights in fixed point, as CameraFrame::fromRGB.
+            out[x] = static_cast<std::uint8_t>((77 * r + 150 * g + 29 * b) >> 8);
+        }
     }
     return frame;
 }
@@ -133,8 +125,8 @@ std::optional<CameraFrame> ImageFolderFrameSource::frameOf(const std::string& pa
     if (auto known = m_decoded.find(path);
         known != m_decoded.end() && known->second.size == *size && known->second.modified == *modified)
         return known->second.frame;
-    std::string why = "larger than 32 MB";
-    std::optional<CameraFrame> frame = *size <= kMaxFileBytes ? decode(path, why) : std::nullopt;
+    std::string why;
+    std::optional<CameraFrame> frame = decode(path, why);
     if (!frame)
         SK_LOG_WARN("camera frames: %s skipped: %s", path.c_str(), why.c_str());
     m_decoded[path] = Decoded { *modified, *size, frame };

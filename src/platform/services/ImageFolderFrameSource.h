@@ -10,10 +10,13 @@
 namespace services {
 
 // A camera that shows the pictures of a folder (PNG, JPEG, whatever the
-// image decoder reads), one per frame in the order of their names, over and
+// picture decoders read), one per frame in the order of their names, over and
 // over. The folder is looked at again on every round, so a picture put
-// there while a scanner runs is seen. Files that are not pictures, too large
-// (over 32 MB or 16 million pixels) or not regular files are skipped.
+// there while a scanner runs is seen. A picture is decoded as every picture
+// is (ui::Image::fromFile: within the decoders' bounds of memory and time, at
+// most 4096 x 4096 kept), on the caller's thread, the reader's worker; one
+// the decoders refuse, a file that is no picture and one that is not a
+// regular file are skipped.
 class ImageFolderFrameSource : public CameraFrameSource {
 public:
     explicit ImageFolderFrameSource(std::string folder);

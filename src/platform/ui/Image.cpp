@@ -142,10 +142,13 @@ bool Image::isOpaque() const
     return opaque;
 }
 
-std::shared_ptr<Image> Image::decoded(pictures::PictureSource& source, double scale, Size cover, std::string* failure)
+std::shared_ptr<Image> Image::decoded(pictures::PictureSource& source, double scale, Size cover, std::string* failure, bool crop)
 {
     std::string decodeFailure;
-    auto image = adoptSurface(pictures::Decoder::decode(source, { cover.width, cover.height }, decodeFailure), scale);
+    pictures::KeptPart part;
+    auto image = adoptSurface(pictures::Decoder::decode(source, { cover.width, cover.height, crop }, decodeFailure, &part), scale);
+    if (image)
+        image->m_keptPart = { part.width, part.height };
     if (!image) {
         const std::string why = decodeFailure.empty() ? std::string("the picture could not be decoded") : decodeFailure;
         if (failure)
@@ -156,14 +159,14 @@ std::shared_ptr<Image> Image::decoded(pictures::PictureSource& source, double sc
     return image;
 }
 
-std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure)
+std::shared_ptr<Image> Image::fromData(std::string_view bytes, double scale, Size cover, std::string* failure, bool crop)
 {
     SK_ASSERT_OFF_MAIN_THREAD();
     pictures::PictureSource source(bytes);
-    return decoded(source, scale, cover, failure);
+    return decoded(source, scale, cover, failure, crop);
 }
 
-std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure)
+std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Size cover, std::string* failure, bool crop)
 {
     SK_ASSERT_OFF_MAIN_THREAD();
     std::string why;
@@ -173,10 +176,10 @@ std::shared_ptr<Image> Image::fromFile(const std::string& path, double scale, Si
             *failure = why;
         return nullptr;
     }
-    return fromFile(*file, scale, cover, failure);
+    return fromFile(*file, scale, cover, failure, crop);
 }
 
-std::shared_ptr<Image> Image::fromFile(const core::ReadOnlyFile& file, double scale, Size cover, std::string* failure)
+std::shared_ptr<Image> Image::fromFile(const core::ReadOnlyFile& file, double scale, Size cover, std::string* failure, bool crop)
 {
     SK_ASSERT_OFF_MAIN_THREAD();
     const std::uint64_t length = file.size();
@@ -187,7 +190,7 @@ std::shared_ptr<Image> Image::fromFile(const core::ReadOnlyFile& file, double sc
     }
     // Read by the decoder piece by piece: the file is never held whole.
     pictures::PictureSource source(file);
-    return decoded(source, scale, cover, failure);
+    return decoded(source, scale, cover, failure, crop);
 }
 
 std::shared_ptr<Image> Image::named(const std::string& name)
@@ -261,6 +264,7 @@ std::shared_ptr<Image> Image::copyWith(double scale, bool stretchable, const Edg
     auto image = std::shared_ptr<Image>(new Image(cairo_surface_reference(m_surface), scale));
     image->m_stretchable = stretchable;
     image->m_capInsets = caps;
+    image->m_keptPart = m_keptPart;
     return image;
 }
 
@@ -296,10 +300,13 @@ std::shared_ptr<Image> Image::scaledTo(int pixelWidth, int pixelHeight) const
 {
     pixelWidth = std::max(1, pixelWidth);
     pixelHeight = std::max(1, pixelHeight);
-    return adoptSurface(paintedSurface(pixelWidth, pixelHeight, [&](cairo_t* cr) {
+    auto image = adoptSurface(paintedSurface(pixelWidth, pixelHeight, [&](cairo_t* cr) {
         cairo_scale(cr, static_cast<double>(pixelWidth) / m_pixelWidth, static_cast<double>(pixelHeight) / m_pixelHeight);
         paintSmoothed(cr, m_surface);
     }), m_scale);
+    if (image)
+        image->m_keptPart = m_keptPart;
+    return image;
 }
 
 std::shared_ptr<Image> Image::cropped(const Rect& pixelRect) const

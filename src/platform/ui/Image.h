@@ -33,7 +33,9 @@ public:
     // A bundled asset (Resources::find); none when missing or unsafe.
     static std::shared_ptr<Image> named(const std::string& name);
     // `cover` (pixels) > 0: decoded no larger than it takes to cover that
-    // size keeping the picture's aspect (a thumbnail needs no more). None
+    // size keeping the picture's aspect (a thumbnail needs no more); with
+    // `crop`, only the middle that a view of that shape shows of it
+    // aspect-filled is kept (keptPart() says how much of it). None
     // when the bytes are no picture of a known kind, are damaged, declare
     // too many pixels or would take more memory than the budget allows;
     // `failure`, when given, then says why (and nothing is logged: the
@@ -42,13 +44,13 @@ public:
     // loop, debug and test builds abort (core::MainThreadAllowance lifts
     // that for bundled assets).
     static std::shared_ptr<Image> fromFile(const std::string& path, double scale = 1, Size cover = {},
-                                           std::string* failure = nullptr);
+                                           std::string* failure = nullptr, bool crop = false);
     // A file already open (core::ReadOnlyFile: checked to be a regular file,
     // and inside its folder where that matters).
     static std::shared_ptr<Image> fromFile(const core::ReadOnlyFile& file, double scale = 1, Size cover = {},
-                                           std::string* failure = nullptr);
+                                           std::string* failure = nullptr, bool crop = false);
     static std::shared_ptr<Image> fromData(std::string_view bytes, double scale = 1, Size cover = {},
-                                           std::string* failure = nullptr);
+                                           std::string* failure = nullptr, bool crop = false);
     // An opaque grey picture from 8-bit luma, `rowStride` bytes a row (a
     // camera's picture); none for impossible arguments.
     static std::shared_ptr<Image> fromGrey(const std::uint8_t* luma, int pixelWidth, int pixelHeight, int rowStride,
@@ -72,6 +74,10 @@ public:
     std::size_t pixelBytes() const { return static_cast<std::size_t>(m_pixelWidth) * static_cast<std::size_t>(m_pixelHeight) * 4; }
     double scale() const { return m_scale; }
     std::shared_ptr<Image> withScale(double scale) const;
+    // The part of the picture it holds, as fractions of the picture's width
+    // and height (its middle): 1 x 1, all of it, unless it was decoded cut to
+    // a view's shape.
+    Size keptPart() const { return m_keptPart; }
 
     // Stretchable: only the part between the caps stretches when drawn larger.
     bool isStretchable() const { return m_stretchable; }
@@ -103,13 +109,14 @@ public:
 
 private:
     Image(_cairo_surface* surface, double scale);
-    static std::shared_ptr<Image> decoded(pictures::PictureSource& source, double scale, Size cover, std::string* failure);
+    static std::shared_ptr<Image> decoded(pictures::PictureSource& source, double scale, Size cover, std::string* failure, bool crop);
     std::shared_ptr<Image> copyWith(double scale, bool stretchable, const EdgeInsets& caps) const;
 
     _cairo_surface* m_surface { nullptr };
     int m_pixelWidth { 0 };
     int m_pixelHeight { 0 };
     double m_scale { 1 };
+    Size m_keptPart { 1, 1 };
     bool m_stretchable { false };
     EdgeInsets m_capInsets;
     // isOpaque's answer: -1 until asked, then 0 or 1.

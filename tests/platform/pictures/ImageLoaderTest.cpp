@@ -437,7 +437,7 @@ TEST_F(ImageLoaderTest, APictureIsDecodedAtTheSizeItsViewShows)
     const std::vector<Case> cases {
         { "fill covers the view", { 800, 800 }, { 0, 0, 100, 50 }, ContentMode::ScaleToFill, 2, {}, { 200, 200 } },
         { "fill, same aspect", { 1000, 500 }, { 0, 0, 100, 50 }, ContentMode::ScaleToFill, 2, {}, { 200, 100 } },
-        { "aspect fill covers", { 1000, 500 }, { 0, 0, 100, 100 }, ContentMode::ScaleAspectFill, 2, {}, { 400, 200 } },
+        { "aspect fill keeps the middle it shows", { 1000, 500 }, { 0, 0, 100, 100 }, ContentMode::ScaleAspectFill, 2, {}, { 200, 200 } },
         { "aspect fit fits", { 1000, 500 }, { 0, 0, 100, 100 }, ContentMode::ScaleAspectFit, 2, {}, { 200, 100 } },
         { "at scale 3", { 800, 800 }, { 0, 0, 100, 50 }, ContentMode::ScaleToFill, 3, {}, { 300, 300 } },
         { "never enlarged", { 40, 30 }, { 0, 0, 100, 100 }, ContentMode::ScaleToFill, 2, {}, { 40, 30 } },

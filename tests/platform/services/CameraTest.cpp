@@ -1,11 +1,15 @@
 #include "platform/services/Camera.h"
 
 #include "platform/core/Config.h"
+#include "platform/core/MainThreadAllowance.h"
 #include "platform/services/ImageFolderFrameSource.h"
 #include "platform/services/PushedFrameSource.h"
 #include "platform/services/V4L2FrameSource.h"
+#include "platform/ui/Image.h"
 #include "support/CoreFixture.h"
+#include "support/EncodedGif.h"
 #include "support/LogCapture.h"
+#include "support/OversizedPicture.h"
 #include "support/QRCodePicture.h"
 #include "support/ScopedEnv.h"
 
@@ -85,6 +89,8 @@ TEST_F(CameraTest, DeviceSearchPassesOverWhatIsNotACaptureDevice)
 
 TEST_F(CameraTest, AFrameFolderShowsItsPicturesInTurnAndSkipsTheRest)
 {
+    // The reader's worker decodes the frames; here, the test's thread.
+    core::MainThreadAllowance decodeHere;
     const std::string folder = makeFolder("frames");
     ASSERT_TRUE(test::QRCodePicture::make("a", 2).writePng(folder + "/a.png"));
     ASSERT_TRUE(test::QRCodePicture::make("b", 2).placedOn(100, 60, 0, 0).writePng(folder + "/b.png"));
@@ -122,6 +128,41 @@ TEST_F(CameraTest, AFrameFolderShowsItsPicturesInTurnAndSkipsTheRest)
     fs::remove_all(folder);
     test::LogCapture quiet;
     EXPECT_FALSE(source.start());
+}
+
+// The folder's pictures are decoded as every picture is, within the same
+// bounds, and seen as shown on white.
+TEST_F(CameraTest, AFrameFolderDecodesItsPicturesAsEveryPictureIs)
+{
+    core::MainThreadAllowance decodeHere;
+    const std::string folder = makeFolder("frames");
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        std::ofstream(folder + "/" + name, std::ios::binary).write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    };
+    // Clear pixels whose colour is black: the camera sees the white beneath.
+    const auto clear = ui::Image::filled(30, 20, ui::Color::clear())->pngData();
+    write("a-clear.png", std::string(clear.begin(), clear.end()));
+    write("b-bomb.png", test::declaredPng(50000, 50000));
+    test::GifPicture gif;
+    gif.screenWidth = gif.width = 40;
+    gif.screenHeight = gif.height = 10;
+    gif.colours = { 0x000000, 0xffffff };
+    gif.indexAt = [](int x, int) { return x < 20 ? 0 : 1; };
+    write("c-halves.gif", test::encodeGif(gif));
+
+    services::ImageFolderFrameSource source(folder);
+    ASSERT_TRUE(source.start());
+    test::LogCapture logs;
+    auto first = source.nextFrame();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->width, 30);
+    EXPECT_EQ(first->luma[0], 255);
+    auto second = source.nextFrame();
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->width, 40);
+    EXPECT_EQ(second->luma[5], 0);
+    EXPECT_EQ(second->luma[35], 255);
+    EXPECT_TRUE(logs.contains("b-bomb.png skipped: the picture declares 50000 x 50000 pixels")) << logs.text();
 }
 
 TEST_F(CameraTest, FramesAreTheLumaOfThePictures)

@@ -2,6 +2,7 @@
 
 #include "platform/core/MainLoop.h"
 #include "platform/pictures/decode/DecodeBudget.h"
+#include "platform/pictures/decode/GifDecoder.h"
 #include "platform/pictures/decode/JpegDecoder.h"
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
@@ -31,7 +32,7 @@ std::optional<std::string> Decoder::kindOf(std::string_view head)
     return std::nullopt;
 }
 
-_cairo_surface* Decoder::decode(PictureSource& source, CoverSize cover, std::string& failure)
+_cairo_surface* Decoder::decode(PictureSource& source, CoverSize cover, std::string& failure, KeptPart* part)
 {
     // The decode's reservation in the budget is held until it ends here.
     PictureDecode decode(source, cover, DecodeBudget::sharedInstance(), !core::MainLoop::main().isMainThread());
@@ -49,9 +50,15 @@ _cairo_surface* Decoder::decode(PictureSource& source, CoverSize cover, std::str
         surface = PngDecoder::decode(decode);
     else if (*kind == "TIFF")
         surface = TiffDecoder::decode(decode);
+    else if (*kind == "GIF")
+        surface = GifDecoder::decode(decode);
+    else if (*kind == "BMP")
+        surface = PixbufDecoder::decode(decode);
     else
-        surface = PixbufDecoder::decode(decode, *kind);
+        decode.fail("no decoder for " + *kind + " here");
     failure = decode.failure();
+    if (surface && part)
+        *part = decode.keptPart();
     return surface;
 }
 

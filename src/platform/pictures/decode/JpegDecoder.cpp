@@ -1,5 +1,6 @@
 #include "platform/pictures/decode/JpegDecoder.h"
 
+#include "platform/pictures/decode/Decoder.h"
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
@@ -15,6 +16,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cmath>
 #include <csetjmp>
 #include <cstdint>
 #include <cstring>
@@ -51,10 +53,12 @@ struct JpegState {
     JpegErrorManager error;
     jpeg_progress_mgr progress;
     JpegSource source;
-    // The coefficients the scans read so far go over, and the last scan
-    // counted.
-    double work;
+    // The seconds the decode was estimated to take besides its scans; what
+    // the scans started so far take, and the last scan counted.
+    double otherSeconds;
+    double scanSeconds;
     int countedScans;
+    bool countsScans;
     bool created;
 };
 
@@ -107,21 +111,25 @@ void jpegStop(JpegErrorManager* error)
     std::longjmp(error->jump, 1);
 }
 
-// What a scan costs: it goes over the coefficients of its band (Ss to Se)
-// in every block of its components.
-double scanWork(const jpeg_component_info* const* components, int count, int Ss, int Se)
+// What a scan of a picture of several scans costs: it goes over every block
+// of its components, and over the coefficients of its band (Ss to Se) in
+// each (their bits are counted with the picture's bytes).
+double scanSeconds(const jpeg_component_info* const* components, int count, int Ss, int Se)
 {
     const double coefficients = std::clamp(Se - Ss + 1, 1, DCTSIZE2);
-    double work = 0;
-    for (int c = 0; c < count && c < MAX_COMPS_IN_SCAN; ++c)
-        work += static_cast<double>(components[c]->width_in_blocks) * components[c]->height_in_blocks * coefficients;
-    return work;
+    double seconds = 0;
+    for (int c = 0; c < count && c < MAX_COMPS_IN_SCAN; ++c) {
+        const double blocks = static_cast<double>(components[c]->width_in_blocks) * components[c]->height_in_blocks;
+        seconds += blocks * (JpegDecoder::kSecondsPerBlockScan + coefficients * JpegDecoder::kSecondsPerCoefficient);
+    }
+    return seconds;
 }
 
-void tooMuchWork(char* message, std::size_t size)
+void tooCostly(char* message, std::size_t size, double seconds)
 {
-    std::snprintf(message, size, "the picture's scans go over more than %.0f coefficients, more than one picture may cost",
-                  JpegDecoder::kMaxCoefficientVisits);
+    std::snprintf(message, size,
+                  "decoding the picture would take an estimated %.1f s of processor time, more than the %.0f s one picture may take",
+                  seconds, Decoder::kMaxDecodeSeconds);
 }
 
 // Each scan is counted again as libjpeg starts it (the count made before
@@ -138,12 +146,12 @@ void jpegProgress(j_common_ptr common)
         std::snprintf(error->message, sizeof error->message, "the picture has more than %d scans", JpegDecoder::kMaxScans);
         jpegStop(error);
     }
-    if (info->input_scan_number == state->countedScans || info->comps_in_scan <= 0)
+    if (!state->countsScans || info->input_scan_number == state->countedScans || info->comps_in_scan <= 0)
         return;
     state->countedScans = info->input_scan_number;
-    state->work += scanWork(info->cur_comp_info, info->comps_in_scan, info->Ss, info->Se);
-    if (state->work > JpegDecoder::kMaxCoefficientVisits) {
-        tooMuchWork(error->message, sizeof error->message);
+    state->scanSeconds += scanSeconds(info->cur_comp_info, info->comps_in_scan, info->Ss, info->Se);
+    if (state->otherSeconds + state->scanSeconds > Decoder::kMaxDecodeSeconds) {
+        tooCostly(error->message, sizeof error->message, state->otherSeconds + state->scanSeconds);
         jpegStop(error);
     }
 }
@@ -190,17 +198,30 @@ bool jpegStart(JpegState* state, unsigned scaleNum, long memoryLimit)
     return true;
 }
 
-bool jpegReadRows(JpegState* state, unsigned char* row, JpegRowSink sink, void* context)
+// Only the columns from `*xoffset` on, `*width` of them (which libjpeg
+// widens to whole blocks, moving `*xoffset` back).
+bool jpegCrop(JpegState* state, JDIMENSION* xoffset, JDIMENSION* width)
 {
     if (setjmp(state->error.jump))
         return false;
+    jpeg_crop_scanline(&state->info, xoffset, width);
+    return true;
+}
+
+// The rows from `first` to `end`, those before `first` skipped.
+bool jpegReadRows(JpegState* state, unsigned char* row, JDIMENSION first, JDIMENSION end, JpegRowSink sink, void* context)
+{
+    if (setjmp(state->error.jump))
+        return false;
+    if (first > 0 && jpeg_skip_scanlines(&state->info, first) != first)
+        return true;
     JSAMPROW rows[1] = { row };
-    while (state->info.output_scanline < state->info.output_height) {
+    while (state->info.output_scanline < end) {
         if (jpeg_read_scanlines(&state->info, rows, 1) != 1)
             break;
         sink(context, row);
     }
-    // Not finished: whatever follows the last row is never read.
+    // Not finished: whatever follows the last row kept is never read.
     return true;
 }
 
@@ -299,13 +320,19 @@ int orientationInExif(const unsigned char* data, std::size_t length)
     return 1;
 }
 
-// The work of the scans after the first (whose header libjpeg has read, up
-// to `offset`), from their headers alone: the entropy-coded data is only
-// looked through for the next marker.
-double laterScansWork(const jpeg_decompress_struct& info, const PictureSource& source, std::uint64_t offset)
+// What follows the first scan's header (read by libjpeg, up to `offset`):
+// what the later scans cost, and where the coded data ends (the end of the
+// picture, or of the file), from their headers alone: the entropy-coded
+// data is only looked through for the next marker.
+struct LaterScans {
+    double seconds { 0 };
+    std::uint64_t end { 0 };
+};
+
+LaterScans laterScans(const jpeg_decompress_struct& info, const PictureSource& source, std::uint64_t offset)
 {
     SourceBytes bytes(source, offset);
-    double work = 0;
+    LaterScans later { 0, source.size() };
     for (;;) {
         // The next marker: 0xFF, not followed by a stuffed 0 or a restart.
         int b = bytes.byte();
@@ -314,14 +341,16 @@ double laterScansWork(const jpeg_decompress_struct& info, const PictureSource& s
         int marker = bytes.byte();
         while (marker == 0xFF)
             marker = bytes.byte();
+        if (marker == JPEG_EOI)
+            later.end = bytes.offset();
         if (marker < 0 || marker == JPEG_EOI)
-            return work;
+            return later;
         if (marker == 0 || (marker >= JPEG_RST0 && marker <= JPEG_RST0 + 7) || marker == 0x01)
             continue;
         const int high = bytes.byte();
         const int low = bytes.byte();
         if (low < 0)
-            return work;
+            return later;
         const int length = high << 8 | low;
         if (marker != 0xDA) {
             bytes.skip(static_cast<std::uint64_t>(std::max(0, length - 2)));
@@ -343,10 +372,22 @@ double laterScansWork(const jpeg_decompress_struct& info, const PictureSource& s
         const int Ss = bytes.byte();
         const int Se = bytes.byte();
         bytes.byte(); // successive approximation
-        work += scanWork(components, found, Ss, Se);
-        if (work > JpegDecoder::kMaxCoefficientVisits)
-            return work;
+        later.seconds += scanSeconds(components, found, Ss, Se);
+        if (later.seconds > Decoder::kMaxDecodeSeconds)
+            return later;
     }
+}
+
+// The smallest eighth of width x height whose output still covers the kept
+// size.
+unsigned scaleFor(JDIMENSION width, JDIMENSION height, int outWidth, int outHeight)
+{
+    unsigned scaleNum = 1;
+    auto scaled = [](JDIMENSION length, unsigned num) { return (static_cast<std::uint64_t>(length) * num + 7) / 8; };
+    while (scaleNum < 8
+           && (scaled(width, scaleNum) < static_cast<std::uint64_t>(outWidth) || scaled(height, scaleNum) < static_cast<std::uint64_t>(outHeight)))
+        ++scaleNum;
+    return scaleNum;
 }
 
 } // namespace
@@ -407,47 +448,71 @@ _cairo_surface* JpegDecoder::decode(PictureDecode& decode)
     declared.height = static_cast<int>(std::min<JDIMENSION>(info.image_height, 1u << 30));
     declared.orientation = exifOrientation(source);
     declared.decoderBytes = libraryBytes(info);
-    // A picture of several scans is refused before any is decoded when
-    // their headers add up to more work than one picture may cost.
-    if (jpeg_has_multiple_scans(&info)) {
-        const std::uint64_t firstScanData = source.position() - state->source.pub.bytes_in_buffer;
-        const double work = scanWork(info.cur_comp_info, info.comps_in_scan, info.Ss, info.Se) + laterScansWork(info, source, firstScanData);
-        if (work > kMaxCoefficientVisits) {
-            char text[160];
-            tooMuchWork(text, sizeof text);
-            decode.fail(text);
-            return nullptr;
-        }
-    }
+    // What the decode costs: a picture of several scans goes over every
+    // block in each scan (counted from the scans' headers, before any is
+    // decoded), one of a single scan over each block once; and each byte of
+    // coded data is a few symbols or bits decoded, most costly in a
+    // progressive picture's scans.
+    const std::uint64_t firstScanData = source.position() - state->source.pub.bytes_in_buffer;
+    const bool severalScans = jpeg_has_multiple_scans(&info);
+    double blocks = 0;
+    for (int c = 0; c < info.num_components; ++c)
+        blocks += static_cast<double>(info.comp_info[c].width_in_blocks) * info.comp_info[c].height_in_blocks;
+    const LaterScans later = laterScans(info, source, firstScanData);
+    const double scans = severalScans ? scanSeconds(info.cur_comp_info, info.comps_in_scan, info.Ss, info.Se) + later.seconds : blocks * kSecondsPerBlock;
+    const double codedBytes = static_cast<double>(later.end - std::min(firstScanData, later.end));
+    const double coded = codedBytes * (severalScans ? kSecondsPerScansByte : kSecondsPerByte);
+    // Each block turned into samples at the scale decoded, and each pixel
+    // made of them and shrunk.
+    declared.seconds = [width = info.image_width, height = info.image_height, scans, coded, blocks](const PictureDecode& admitted) {
+        const unsigned scale = scaleFor(width, height, admitted.outWidth(), admitted.outHeight());
+        const double outWidth = std::ceil(static_cast<double>(width) * scale / 8);
+        const double outHeight = std::ceil(static_cast<double>(height) * scale / 8);
+        const RowScaler::Window window = admitted.windowIn(static_cast<int>(outWidth), static_cast<int>(outHeight));
+        const double samples = blocks * DCTSIZE2 * scale * scale / 64;
+        return scans + coded + samples * kSecondsPerSample + outWidth * outHeight * kSecondsPerOutputPixel
+            + static_cast<double>(window.width) * window.height * kSecondsPerKeptPixel;
+    };
     if (!decode.admit(declared))
         return nullptr;
+    state->otherSeconds = decode.estimatedSeconds() - (severalScans ? scans : 0);
+    state->countsScans = severalScans;
 
-    // The smallest eighth whose output still covers the kept size.
-    unsigned scaleNum = 1;
-    auto scaled = [](JDIMENSION length, unsigned num) { return (static_cast<std::uint64_t>(length) * num + 7) / 8; };
-    while (scaleNum < 8
-           && (scaled(info.image_width, scaleNum) < static_cast<std::uint64_t>(decode.outWidth())
-               || scaled(info.image_height, scaleNum) < static_cast<std::uint64_t>(decode.outHeight())))
-        ++scaleNum;
+    const unsigned scaleNum = scaleFor(info.image_width, info.image_height, decode.outWidth(), decode.outHeight());
     if (!jpegStart(state.get(), scaleNum, static_cast<long>(decode.decoderBytes()))) {
         decode.fail(state->error.message);
         return nullptr;
     }
-    const unsigned width = info.output_width;
+    const unsigned fullWidth = info.output_width;
     const unsigned height = info.output_height;
-    if (info.output_components != 4 || width < static_cast<unsigned>(decode.outWidth()) || height < static_cast<unsigned>(decode.outHeight())) {
+    if (info.output_components != 4 || fullWidth < static_cast<unsigned>(decode.outWidth()) || height < static_cast<unsigned>(decode.outHeight())) {
         decode.fail("the picture could not be decoded at its size");
         return nullptr;
     }
-    RowScaler scaler(static_cast<int>(width), static_cast<int>(height), decode.outWidth(), decode.outHeight(), decode.orientation());
+    // Only the columns of the window kept are made, from a whole block on,
+    // and only its rows.
+    RowScaler::Window window = decode.windowIn(static_cast<int>(fullWidth), static_cast<int>(height));
+    JDIMENSION xoffset = static_cast<JDIMENSION>(window.x);
+    JDIMENSION cropped = static_cast<JDIMENSION>(window.width);
+    if (cropped < fullWidth && !jpegCrop(state.get(), &xoffset, &cropped)) {
+        decode.fail(state->error.message);
+        return nullptr;
+    }
+    const unsigned width = info.output_width;
+    window.x -= static_cast<int>(std::min<JDIMENSION>(xoffset, static_cast<JDIMENSION>(window.x)));
+    RowScaler scaler(static_cast<int>(width), static_cast<int>(height), std::min(decode.outWidth(), window.width), std::min(decode.outHeight(), window.height),
+                     decode.orientation(), window);
     if (!scaler.isReady()) {
         decode.fail("no memory for the picture");
         return nullptr;
     }
+    for (int y = 0; y < window.y; ++y)
+        scaler.skipRow();
     std::vector<std::uint32_t> row(width);
     std::vector<std::uint32_t> converted(info.out_color_space == JCS_CMYK ? width : 0);
     RowContext context { &scaler, converted.data(), width, info.out_color_space == JCS_CMYK };
-    if (!jpegReadRows(state.get(), reinterpret_cast<unsigned char*>(row.data()), takeRow, &context)) {
+    if (!jpegReadRows(state.get(), reinterpret_cast<unsigned char*>(row.data()), static_cast<JDIMENSION>(window.y),
+                      static_cast<JDIMENSION>(window.y + window.height), takeRow, &context)) {
         decode.fail(state->error.message);
         return nullptr;
     }

@@ -16,24 +16,37 @@ class PictureSource;
 // coefficient of the whole frame, whatever the scale. That is what the
 // decode reserves, and libjpeg is held to it (its memory limit), so a small
 // file whose header lies about its size is refused before the coefficients
-// are allocated. What a decode costs in time is bounded too: the scans'
-// work (each goes over its components' coefficients in its band) is counted
-// as each scan starts, and arithmetic coding (several times the cost of
-// Huffman's, and used by no camera or browser) is refused. The picture is
-// read piece by piece (PictureSource): markers libjpeg does not use are
-// skipped unread, and nothing after the last row is read. A libjpeg error stays inside the few C-style functions that
-// call the library; a damaged picture's error becomes the decode's failure.
+// are allocated. What a decode costs in time is bounded too, from the
+// headers before any scan is decoded: each scan goes over every block of its
+// components and the coefficients of its band in each, each byte of coded
+// data is decoded, and each block is turned into samples at the scale
+// decoded; the scans are counted again as libjpeg starts each. Arithmetic
+// coding (several times the cost of Huffman's, and used by no camera or
+// browser) is refused. Only the columns and rows of the window kept are
+// made. The picture is read piece by piece (PictureSource): markers libjpeg
+// does not use are skipped unread, and nothing after the last row kept is
+// read. A libjpeg error stays inside the few C-style functions that call the
+// library; a damaged picture's error becomes the decode's failure.
 class JpegDecoder {
 public:
     // A picture with more scans is refused: encoders write about ten, and
     // each scan goes over the whole frame.
     static constexpr int kMaxScans = 100;
-    // The most coefficients all the scans of a picture may go over, each
-    // scan counted for the coefficients of its band in every block of its
-    // components. A 200-megapixel phone photo, progressive, goes over about
-    // 700 million; 100 scans over every coefficient of a picture of that
-    // size would take a minute.
-    static constexpr double kMaxCoefficientVisits = 2.0 * 1024 * 1024 * 1024;
+    // What a decode costs the processor (measured on this machine, Release
+    // build): each block of each component in each scan of a picture of
+    // several scans, and each coefficient of the scan's band in it; each
+    // block of a picture of one scan; a byte of coded data (a few symbols,
+    // or in a progressive picture's refining scans up to eight bits each
+    // refining a coefficient); a sample made at the scale decoded, a pixel
+    // of the output and one of the kept window shrunk.
+    static constexpr double kSecondsPerBlockScan = 26e-9;
+    static constexpr double kSecondsPerCoefficient = 0.7e-9;
+    static constexpr double kSecondsPerBlock = 20e-9;
+    static constexpr double kSecondsPerByte = 17e-9;
+    static constexpr double kSecondsPerScansByte = 40e-9;
+    static constexpr double kSecondsPerSample = 1e-9;
+    static constexpr double kSecondsPerOutputPixel = 2e-9;
+    static constexpr double kSecondsPerKeptPixel = 4e-9;
     // The EXIF orientation is looked for in this many markers at most.
     static constexpr int kMaxMarkersBeforeOrientation = 64;
 

@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <limits>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace pictures {
 
 PictureDecode::PictureDecode(PictureSource& source, CoverSize cover, DecodeBudget& budget, bool mayWait)
@@ -15,6 +19,20 @@ PictureDecode::PictureDecode(PictureSource& source, CoverSize cover, DecodeBudge
     , m_budget(budget)
     , m_mayWait(mayWait)
 {
+}
+
+PictureDecode::~PictureDecode()
+{
+    const std::size_t held = m_reservation ? m_reservation->bytes() : 0;
+    m_reservation.reset();
+    // The decoder's buffers are freed by now, its own large blocks straight
+    // back to the system (DecodeMemory). What the libraries freed glibc
+    // keeps for this thread's next allocations, so that each worker would
+    // hold on to its largest decode's: after a large decode it goes back.
+#if defined(__GLIBC__)
+    if (held >= Decoder::kHandBackBytes)
+        malloc_trim(0);
+#endif
 }
 
 void PictureDecode::fail(std::string why)
@@ -27,23 +45,39 @@ PictureDecode::Plan PictureDecode::plan(int orientation, double roomPixels) cons
 {
     const double width = m_declared.width;
     const double height = m_declared.height;
-    const double pixels = width * height;
-    double factor = std::min(1.0, std::sqrt(Decoder::kMaxDecodedPixels / pixels));
-    if (m_cover.width > 0 && m_cover.height > 0) {
-        const bool turned = orientation >= 5;
-        const double shownWidth = turned ? height : width;
-        const double shownHeight = turned ? width : height;
+    const bool turned = orientation >= 5;
+    const bool covers = m_cover.width > 0 && m_cover.height > 0;
+    // The part kept, as stored: all of it, or the middle that an
+    // aspect-filled view shows (its shape, turned as the picture is stored).
+    double windowWidth = width;
+    double windowHeight = height;
+    if (covers && m_cover.crop) {
+        const double aspect = turned ? m_cover.height / m_cover.width : m_cover.width / m_cover.height;
+        if (width > height * aspect)
+            windowWidth = std::clamp(std::round(height * aspect), 1.0, width);
+        else
+            windowHeight = std::clamp(std::round(width / aspect), 1.0, height);
+    }
+    const double pixels = windowWidth * windowHeight;
+    double factor = std::min({ 1.0, std::sqrt(Decoder::kMaxDecodedPixels / pixels), Decoder::kMaxKeptSide / std::max(windowWidth, windowHeight) });
+    if (covers) {
+        const double shownWidth = turned ? windowHeight : windowWidth;
+        const double shownHeight = turned ? windowWidth : windowHeight;
         factor = std::min(factor, std::max(m_cover.width / shownWidth, m_cover.height / shownHeight));
     }
     // Rounded up (so that a thumbnail still covers), past rounding errors.
     auto up = [factor](double length) { return static_cast<int>(std::clamp(std::ceil(length * factor - 1e-6), 1.0, length)); };
-    Plan planned { up(width), up(height) };
+    Plan planned { up(windowWidth), up(windowHeight), {} };
     if (static_cast<double>(planned.width) * planned.height > roomPixels) {
         // Smaller than asked, so that the decode fits the budget: rounded down.
         const double fit = std::sqrt(roomPixels / pixels);
         auto down = [fit](double length) { return static_cast<int>(std::clamp(std::floor(length * fit), 1.0, length)); };
-        planned = { down(width), down(height) };
+        planned.width = down(windowWidth);
+        planned.height = down(windowHeight);
     }
+    const int w = static_cast<int>(windowWidth);
+    const int h = static_cast<int>(windowHeight);
+    planned.window = { (m_declared.width - w) / 2, (m_declared.height - h) / 2, w, h };
     return planned;
 }
 
@@ -56,14 +90,6 @@ bool PictureDecode::admit(const Declared& declared)
         char text[160];
         std::snprintf(text, sizeof text, "the picture declares %d x %d pixels, more than the %.0f it may have",
                       declared.width, declared.height, cap);
-        fail(text);
-        return false;
-    }
-
-    if (declared.sampleBytes > Decoder::kMaxSampleBytes) {
-        char text[160];
-        std::snprintf(text, sizeof text, "the picture's rows hold %.0f MB of samples, more than the %.0f MB one picture may have",
-                      std::ceil(declared.sampleBytes / Decoder::kMegabyte), Decoder::kMaxSampleBytes / Decoder::kMegabyte);
         fail(text);
         return false;
     }
@@ -93,7 +119,19 @@ bool PictureDecode::admit(const Declared& declared)
     m_roomPixels = std::floor(room);
     setOrientation(declared.orientation.value_or(1));
 
+    // What it costs is known before it waits for the budget: a picture that
+    // would cost too much is refused at once.
     const std::size_t bytes = declared.decoderBytes + static_cast<std::size_t>(largest(m_roomPixels)) * 4;
+    m_seconds = (declared.seconds ? declared.seconds(*this) : 0) + static_cast<double>(bytes) * Decoder::kSecondsPerTouchedByte;
+    if (m_seconds > Decoder::kMaxDecodeSeconds) {
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "decoding the picture would take an estimated %.1f s of processor time, more than the %.0f s one picture may take",
+                      m_seconds, Decoder::kMaxDecodeSeconds);
+        fail(text);
+        return false;
+    }
+
     m_reservation = m_mayWait ? m_budget.reserve(bytes) : m_budget.tryReserve(bytes);
     // The main thread never waits: a small picture (a bundled icon) goes
     // ahead beside a full budget, a large one is refused there.
@@ -113,6 +151,36 @@ void PictureDecode::setOrientation(int orientation)
     const Plan p = plan(m_orientation, m_roomPixels);
     m_outWidth = p.width;
     m_outHeight = p.height;
+    m_window = p.window;
+}
+
+RowScaler::Window PictureDecode::windowIn(int width, int height) const
+{
+    if (m_declared.width <= 0 || m_declared.height <= 0)
+        return { 0, 0, width, height };
+    // Outwards, so that rows decoded at a smaller size still hold it all.
+    const double sx = static_cast<double>(width) / m_declared.width;
+    const double sy = static_cast<double>(height) / m_declared.height;
+    const int x0 = static_cast<int>(std::floor(m_window.x * sx));
+    const int y0 = static_cast<int>(std::floor(m_window.y * sy));
+    const int x1 = std::min(width, static_cast<int>(std::ceil((m_window.x + m_window.width) * sx)));
+    const int y1 = std::min(height, static_cast<int>(std::ceil((m_window.y + m_window.height) * sy)));
+    return { x0, y0, std::max(1, x1 - x0), std::max(1, y1 - y0) };
+}
+
+KeptPart PictureDecode::keptPart() const
+{
+    if (m_declared.width <= 0 || m_declared.height <= 0 || m_window.width <= 0 || m_window.height <= 0)
+        return {};
+    const double across = static_cast<double>(m_window.width) / m_declared.width;
+    const double down = static_cast<double>(m_window.height) / m_declared.height;
+    return m_orientation >= 5 ? KeptPart { down, across } : KeptPart { across, down };
+}
+
+RowScaler PictureDecode::scalerFor(int width, int height) const
+{
+    const RowScaler::Window window = windowIn(width, height);
+    return RowScaler(width, height, std::min(m_outWidth, window.width), std::min(m_outHeight, window.height), m_orientation, window);
 }
 
 } // namespace pictures

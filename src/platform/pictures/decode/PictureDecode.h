@@ -2,9 +2,12 @@
 
 #include "platform/pictures/decode/CoverSize.h"
 #include "platform/pictures/decode/DecodeBudget.h"
+#include "platform/pictures/decode/KeptPart.h"
 #include "platform/pictures/decode/PictureSource.h"
+#include "platform/pictures/decode/RowScaler.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -12,8 +15,9 @@ namespace pictures {
 
 // One picture's decode, between its decoder and the rules of Decoder: once the
 // decoder has read the header, and before it allocates any pixel, admit()
-// checks what the picture declares, chooses the size it is kept at and
-// reserves its peak in the decode budget, held until the decode ends.
+// checks what the picture declares, chooses the part of it that is kept and
+// the size it is kept at, checks what decoding it will cost the processor,
+// and reserves its peak in the decode budget, held until the decode ends.
 class PictureDecode {
 public:
     // What a header tells before any pixel is decoded.
@@ -28,15 +32,21 @@ public:
         // JPEG of several scans, buffers of rows.
         std::size_t decoderBytes { 0 };
         bool decodedWhole { false };
-        // The bytes of samples the decoder goes over as the picture stores
-        // them (PNG's inflated rows, TIFF's decoded strips): what its time
-        // grows with. 0 when the decoder bounds its work otherwise (JPEG).
-        double sampleBytes { 0 };
+        // The processor seconds the decode will take, estimated from what
+        // the picture declares (every strip or tile at its full size, every
+        // scan, every pass, as the decoder will really go over them), asked
+        // once the kept size and window are chosen, before any budget is
+        // reserved. None: the picture costs no more than its pixels.
+        std::function<double(const PictureDecode&)> seconds;
     };
 
     // `mayWait`: whether this thread may wait for others to give budget
     // back (never the main thread).
     PictureDecode(PictureSource& source, CoverSize cover, DecodeBudget& budget, bool mayWait);
+    // Gives the reservation back, and large freed buffers to the system.
+    ~PictureDecode();
+    PictureDecode(const PictureDecode&) = delete;
+    PictureDecode& operator=(const PictureDecode&) = delete;
 
     // The picture's bytes, read from the start.
     PictureSource& source() const { return m_source; }
@@ -47,11 +57,22 @@ public:
     // size follows it (within what admit reserved).
     void setOrientation(int orientation);
     int orientation() const { return m_orientation; }
-    // The size kept, before the EXIF turn; each side at most the picture's.
+    // The size kept, before the EXIF turn; each side at most the kept
+    // window's.
     int outWidth() const { return m_outWidth; }
     int outHeight() const { return m_outHeight; }
+    // The part of the picture that is kept (the whole of it unless the
+    // cover crops), in the pixels of rows of width x height that the decoder
+    // hands over (its own size, or a size it decodes at).
+    RowScaler::Window windowIn(int width, int height) const;
+    // The kept bitmap's maker for rows of width x height.
+    RowScaler scalerFor(int width, int height) const;
+    // How much of the picture as shown the window is.
+    KeptPart keptPart() const;
     // What admit granted the decoder itself (besides the kept bitmap).
     std::size_t decoderBytes() const { return m_declared.decoderBytes; }
+    // The processor seconds admit estimated the decode to take.
+    double estimatedSeconds() const { return m_seconds; }
 
     void fail(std::string why);
     const std::string& failure() const { return m_failure; }
@@ -60,6 +81,7 @@ private:
     struct Plan {
         int width { 0 };
         int height { 0 };
+        RowScaler::Window window; // in the picture's pixels
     };
     // The kept size for that orientation with at most `roomPixels` pixels.
     Plan plan(int orientation, double roomPixels) const;
@@ -70,9 +92,11 @@ private:
     bool m_mayWait;
     Declared m_declared;
     double m_roomPixels { 0 };
+    double m_seconds { 0 };
     int m_orientation { 1 };
     int m_outWidth { 0 };
     int m_outHeight { 0 };
+    RowScaler::Window m_window;
     std::optional<DecodeBudget::Reservation> m_reservation;
     std::string m_failure;
 };

@@ -4,7 +4,6 @@
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
 #include "platform/pictures/decode/RowScaler.h"
-#include "platform/pictures/decode/SourceBytes.h"
 #include "platform/pictures/decode/StoredNumber.h"
 
 #include <cairo.h>
@@ -24,16 +23,12 @@ namespace pictures {
 namespace {
 
 // The data of a picture that is handed to its loader, once its header has
-// been checked: its first bytes up to `end`, then `trailer` if any (the end
-// a GIF's loader needs after its first frame). `heldBytes`: what the loader
-// holds besides its bitmaps.
+// been checked: its first bytes up to `end`. `heldBytes`: what the loader
+// holds besides its bitmap.
 struct Feed {
     std::uint64_t end { 0 };
-    std::string_view trailer;
     double heldBytes { 0 };
 };
-
-using HeaderCheck = std::optional<Feed> (*)(PictureSource& source, std::string& why);
 
 std::uint32_t little(const unsigned char* at, int length)
 {
@@ -96,94 +91,16 @@ std::optional<Feed> checkBmp(PictureSource& source, std::string& why)
     const std::uint64_t rowBytes = (static_cast<std::uint64_t>(width) * bits + 31) / 32 * 4;
     // Run-length rows take at most two bytes a pixel, and two to end each.
     const std::uint64_t data = compression == 1 || compression == 2 ? 2 * (static_cast<std::uint64_t>(width) + 1) * rows + 2 : rowBytes * rows;
-    return Feed { offset + data, {}, static_cast<double>(offset) + static_cast<double>(rowBytes) };
+    return Feed { offset + data, static_cast<double>(offset) + static_cast<double>(rowBytes) };
 }
 
-// Past a GIF's run of sub-blocks and its empty one; false at the end.
-bool skipSubBlocks(SourceBytes& blocks)
-{
-    for (;;) {
-        const int length = blocks.byte();
-        if (length <= 0)
-            return length == 0;
-        blocks.skip(static_cast<std::uint64_t>(length));
-    }
-}
-
-// A GIF's screen and first frame, checked before gdk-pixbuf's loader sees
-// any byte: only the first frame is shown, so only the blocks up to its end
-// are fed, and then the trailer. The loader keeps the frame's data as
-// stored, and decodes it into indexes, one byte for each of its pixels.
-std::optional<Feed> checkGif(PictureSource& source, std::string& why)
-{
-    unsigned char screen[13];
-    if (source.readAt(0, screen, sizeof screen) != sizeof screen) {
-        why = "the picture ends in its header";
-        return std::nullopt;
-    }
-    SourceBytes blocks(source, sizeof screen);
-    if (screen[10] & 0x80)
-        blocks.skip(3u << ((screen[10] & 7) + 1));
-    for (;;) {
-        const int introducer = blocks.byte();
-        if (introducer == 0x21) { // an extension: its label, then sub-blocks
-            if (blocks.byte() < 0 || !skipSubBlocks(blocks))
-                break;
-            continue;
-        }
-        if (introducer != 0x2C)
-            break;
-        unsigned char frame[9];
-        for (unsigned char& b : frame) {
-            const int next = blocks.byte();
-            b = static_cast<unsigned char>(std::max(next, 0));
-        }
-        const double frameWidth = little(frame + 4, 2);
-        const double frameHeight = little(frame + 6, 2);
-        if (frameWidth * frameHeight > Decoder::kMaxWholeDecodePixels) {
-            char text[160];
-            std::snprintf(text, sizeof text, "the picture's first frame declares %.0f x %.0f pixels, more than the %.0f it may have",
-                          frameWidth, frameHeight, Decoder::kMaxWholeDecodePixels);
-            why = text;
-            return std::nullopt;
-        }
-        if (frame[8] & 0x80)
-            blocks.skip(3u << ((frame[8] & 7) + 1));
-        if (blocks.byte() < 0 || !skipSubBlocks(blocks))
-            break;
-        const std::uint64_t end = blocks.offset();
-        return Feed { end, ";", static_cast<double>(end) + frameWidth * frameHeight };
-    }
-    why = "the picture has no whole frame";
-    return std::nullopt;
-}
-
-// What each loader holds while it decodes, for each pixel of the picture:
-// the whole bitmap at 8 bits a channel (4 bytes a pixel with alpha); GIF
-// also keeps the previous frame and a composed one.
-struct PixbufKind {
-    const char* kind;
-    const char* loader;
-    std::size_t bytesPerPixel;
-    HeaderCheck check;
-};
-
-constexpr PixbufKind kPixbufKinds[] {
-    { "GIF", "gif", 12, checkGif },
-    { "BMP", "bmp", 4, checkBmp },
-    { "WEBP", "webp", 4, nullptr },
-};
-
-const PixbufKind* pixbufKindOf(const std::string& kind)
-{
-    auto it = std::find_if(std::begin(kPixbufKinds), std::end(kPixbufKinds), [&](const PixbufKind& k) { return kind == k.kind; });
-    return it == std::end(kPixbufKinds) ? nullptr : it;
-}
+// What the loader holds while it decodes, for each pixel of the picture:
+// the whole bitmap at 8 bits a channel (4 bytes a pixel with alpha).
+constexpr std::size_t kBytesPerPixel = 4;
 
 struct Loading {
     PictureDecode* decode;
-    const PixbufKind* kind;
-    double heldBytes;
+    Feed feed;
     bool admitted { false };
 };
 
@@ -198,7 +115,13 @@ void sizePrepared(GdkPixbufLoader* loader, int width, int height, gpointer data)
     declared.decodedWhole = true;
     const double pixels = width > 0 && height > 0 ? static_cast<double>(width) * height : 0;
     if (pixels <= Decoder::kMaxWholeDecodePixels)
-        declared.decoderBytes = static_cast<std::size_t>(pixels * static_cast<double>(loading->kind->bytesPerPixel) + loading->heldBytes);
+        declared.decoderBytes = static_cast<std::size_t>(pixels * static_cast<double>(kBytesPerPixel) + loading->feed.heldBytes);
+    const double fed = static_cast<double>(loading->feed.end);
+    declared.seconds = [pixels, fed, width, height](const PictureDecode& admitted) {
+        const RowScaler::Window window = admitted.windowIn(width, height);
+        return pixels * PixbufDecoder::kSecondsPerPixel + fed * PixbufDecoder::kSecondsPerByte
+            + static_cast<double>(window.width) * window.height * PixbufDecoder::kSecondsPerKeptPixel;
+    };
     loading->admitted = loading->decode->admit(declared);
     if (!loading->admitted)
         gdk_pixbuf_loader_set_size(loader, 0, 0);
@@ -216,7 +139,7 @@ cairo_surface_t* scaledSurface(GdkPixbuf* pixbuf, PictureDecode& decode)
     // Photos carry their orientation in EXIF; shown upright.
     if (const gchar* orientation = gdk_pixbuf_get_option(pixbuf, "orientation"))
         decode.setOrientation(std::atoi(orientation));
-    RowScaler scaler(width, height, decode.outWidth(), decode.outHeight(), decode.orientation());
+    RowScaler scaler = decode.scalerFor(width, height);
     if (!scaler.isReady()) {
         decode.fail("no memory for the picture");
         return nullptr;
@@ -230,30 +153,29 @@ cairo_surface_t* scaledSurface(GdkPixbuf* pixbuf, PictureDecode& decode)
 
 } // namespace
 
-cairo_surface_t* PixbufDecoder::decode(PictureDecode& decode, const std::string& kind)
+cairo_surface_t* PixbufDecoder::decode(PictureDecode& decode)
 {
-    const PixbufKind* found = pixbufKindOf(kind);
     PictureSource& source = decode.source();
     std::string why;
-    const std::optional<Feed> feed = !found ? std::nullopt : found->check ? found->check(source, why) : Feed { source.size(), {}, static_cast<double>(source.size()) };
-    if (found && !feed) {
+    const std::optional<Feed> feed = checkBmp(source, why);
+    if (!feed) {
         decode.fail(why);
         return nullptr;
     }
     GError* error = nullptr;
-    GdkPixbufLoader* loader = found ? gdk_pixbuf_loader_new_with_type(found->loader, &error) : nullptr;
+    GdkPixbufLoader* loader = gdk_pixbuf_loader_new_with_type("bmp", &error);
     if (!loader) {
-        decode.fail("no decoder for " + kind + " here");
+        decode.fail("no decoder for BMP here");
         if (error)
             g_error_free(error);
         return nullptr;
     }
-    Loading loading { &decode, found, feed->heldBytes };
+    Loading loading { &decode, *feed };
     g_signal_connect(loader, "size-prepared", G_CALLBACK(sizePrepared), &loading);
     // In pieces, so that a refused picture is not read on: its decoder
-    // would go on inflating what it will never keep. Nothing past the
-    // declared data is read.
-    constexpr std::size_t kPiece = 16 * 1024;
+    // would go on with what it will never keep. Nothing past the declared
+    // data is read.
+    constexpr std::size_t kPiece = 64 * 1024;
     source.seek(0);
     bool written = true;
     while (written && source.position() < feed->end && decode.failure().empty()) {
@@ -262,8 +184,6 @@ cairo_surface_t* PixbufDecoder::decode(PictureDecode& decode, const std::string&
             break;
         written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(piece.data()), piece.size(), &error);
     }
-    if (written && !feed->trailer.empty() && decode.failure().empty())
-        written = gdk_pixbuf_loader_write(loader, reinterpret_cast<const guchar*>(feed->trailer.data()), feed->trailer.size(), &error);
     const bool closed = gdk_pixbuf_loader_close(loader, written ? &error : nullptr);
     GdkPixbuf* pixbuf = (written && closed && loading.admitted) ? gdk_pixbuf_loader_get_pixbuf(loader) : nullptr;
     cairo_surface_t* surface = pixbuf ? scaledSurface(pixbuf, decode) : nullptr;

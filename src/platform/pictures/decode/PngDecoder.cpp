@@ -1,5 +1,6 @@
 #include "platform/pictures/decode/PngDecoder.h"
 
+#include "platform/pictures/decode/DecodeMemory.h"
 #include "platform/pictures/decode/Decoder.h"
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
@@ -11,6 +12,7 @@
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -53,9 +55,19 @@ void pngRead(png_structp png, png_bytep out, size_t length)
         png_error(png, "the picture ends before its last row");
 }
 
+png_voidp pngAllocate(png_structp, png_alloc_size_t bytes)
+{
+    return DecodeMemory::allocate(bytes);
+}
+
+void pngRelease(png_structp, png_voidp block)
+{
+    DecodeMemory::release(block);
+}
+
 bool pngCreate(PngState* state)
 {
-    state->png = png_create_read_struct(PNG_LIBPNG_VER_STRING, state, pngError, pngWarning);
+    state->png = png_create_read_struct_2(PNG_LIBPNG_VER_STRING, state, pngError, pngWarning, nullptr, pngAllocate, pngRelease);
     if (!state->png)
         return false;
     state->info = png_create_info_struct(state->png);
@@ -78,22 +90,22 @@ bool pngReadHeader(PngState* state)
     return true;
 }
 
-// To 8-bit RGBA with straight alpha, whatever the picture stores; the
-// number of passes, or 0 on an error.
-int pngStart(PngState* state)
+// To 8-bit RGBA with straight alpha, whatever the picture stores. An
+// interlaced picture's rows come as its passes store them, each pass's rows
+// only as wide as the pass.
+bool pngStart(PngState* state)
 {
     if (setjmp(png_jmpbuf(state->png)))
-        return 0;
+        return false;
     png_structp png = state->png;
     png_set_expand(png);
     png_set_scale_16(png);
     png_set_gray_to_rgb(png);
     png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
-    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, state->info);
     if (png_get_rowbytes(png, state->info) != static_cast<size_t>(png_get_image_width(png, state->info)) * 4)
         png_error(png, "the picture's rows are not of 8-bit RGBA");
-    return passes;
+    return true;
 }
 
 // Row by row, each handed to `sink` as it is decoded.
@@ -108,14 +120,26 @@ bool pngReadRows(PngState* state, unsigned char* row, png_uint_32 height, PngRow
     return true;
 }
 
-// Every pass into the whole picture, `stride` bytes a row.
-bool pngReadPasses(PngState* state, unsigned char* picture, std::size_t stride, png_uint_32 height, int passes)
+// Every pass's pixels into their places in the whole picture of width x
+// height (`stride` bytes a row), each pass's rows read into `row` first: each
+// pixel is decoded and placed once (libpng's own handling would widen every
+// row of every pass to the whole width).
+bool pngReadPasses(PngState* state, unsigned char* picture, std::size_t stride, png_uint_32 width, png_uint_32 height, unsigned char* row)
 {
     if (setjmp(png_jmpbuf(state->png)))
         return false;
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(state->png, picture + y * stride, nullptr);
+    for (int pass = 0; pass < PNG_INTERLACE_ADAM7_PASSES; ++pass) {
+        const png_uint_32 columns = PNG_PASS_COLS(width, pass);
+        const png_uint_32 rows = PNG_PASS_ROWS(height, pass);
+        // libpng passes over an empty pass itself.
+        if (columns == 0 || rows == 0)
+            continue;
+        for (png_uint_32 y = 0; y < rows; ++y) {
+            png_read_row(state->png, row, nullptr);
+            unsigned char* out = picture + PNG_ROW_FROM_PASS_ROW(y, pass) * stride;
+            for (png_uint_32 x = 0; x < columns; ++x)
+                std::memcpy(out + PNG_COL_FROM_PASS_COL(x, pass) * 4, row + x * 4, 4);
+        }
     }
     return true;
 }
@@ -170,9 +194,17 @@ _cairo_surface* PngDecoder::decode(PictureDecode& decode)
     declared.width = static_cast<int>(width);
     declared.height = static_cast<int>(height);
     declared.orientation = 1;
-    // What the rows inflate to, as stored, once each pass.
-    declared.sampleBytes = static_cast<double>(png_get_rowbytes(png, info)) * height;
-    // libpng's two rows as stored and its row out, ours, and its inflater.
+    // What the rows inflate to, as stored, with a filter byte each (as
+    // many again for an interlaced picture's passes, at most).
+    const double storedBytes = (static_cast<double>(png_get_rowbytes(png, info)) + 1) * height + (interlaced ? 7.0 * height : 0);
+    const double fileBytes = static_cast<double>(source.size());
+    declared.seconds = [storedBytes, pixels, interlaced, fileBytes, width, height](const PictureDecode& admitted) {
+        const RowScaler::Window window = admitted.windowIn(static_cast<int>(width), static_cast<int>(height));
+        return storedBytes * kSecondsPerStoredByte + pixels * (kSecondsPerPixel + (interlaced ? kSecondsPerInterlacedPixel : 0))
+            + static_cast<double>(window.width) * window.height * kSecondsPerKeptPixel + fileBytes * kSecondsPerFileByte;
+    };
+    // libpng's two rows as stored and its row out, ours (or a pass's), and
+    // its inflater.
     declared.decoderBytes = 2 * (png_get_rowbytes(png, info) + 64) + static_cast<std::size_t>(width) * 8 + 256 * 1024;
     declared.decodedWhole = interlaced;
     if (interlaced && pixels <= Decoder::kMaxWholeDecodePixels)
@@ -180,12 +212,11 @@ _cairo_surface* PngDecoder::decode(PictureDecode& decode)
     if (!decode.admit(declared))
         return nullptr;
 
-    const int passes = pngStart(state.get());
-    if (passes == 0) {
+    if (!pngStart(state.get())) {
         decode.fail(state->message);
         return nullptr;
     }
-    RowScaler scaler(static_cast<int>(width), static_cast<int>(height), decode.outWidth(), decode.outHeight(), decode.orientation());
+    RowScaler scaler = decode.scalerFor(static_cast<int>(width), static_cast<int>(height));
     if (!scaler.isReady()) {
         decode.fail("no memory for the picture");
         return nullptr;
@@ -198,8 +229,13 @@ _cairo_surface* PngDecoder::decode(PictureDecode& decode)
             return nullptr;
         }
     } else {
-        std::vector<unsigned char> picture(stride * height);
-        if (!pngReadPasses(state.get(), picture.data(), stride, height, passes)) {
+        const DecodeMemory::Block picture(stride * height);
+        std::vector<unsigned char> row(stride);
+        if (!picture.data()) {
+            decode.fail("no memory for the picture");
+            return nullptr;
+        }
+        if (!pngReadPasses(state.get(), picture.data(), stride, width, height, row.data())) {
             decode.fail(state->message);
             return nullptr;
         }

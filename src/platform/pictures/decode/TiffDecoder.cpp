@@ -1,5 +1,6 @@
 #include "platform/pictures/decode/TiffDecoder.h"
 
+#include "platform/pictures/decode/DecodeMemory.h"
 #include "platform/pictures/decode/Decoder.h"
 #include "platform/pictures/decode/PictureDecode.h"
 #include "platform/pictures/decode/PictureSource.h"
@@ -253,7 +254,23 @@ _cairo_surface* TiffDecoder::decode(PictureDecode& decode)
     declared.width = static_cast<int>(std::min<std::uint32_t>(width, 1u << 30));
     declared.height = static_cast<int>(std::min<std::uint32_t>(height, 1u << 30));
     declared.orientation = orientation >= 1 && orientation <= 8 ? orientation : 1;
-    declared.sampleBytes = std::ceil(static_cast<double>(width) * bits * samples / 8) * height;
+    // Each strip or tile is decoded whole at the size the directory
+    // declares, whatever the picture's own size (a tile may be far wider),
+    // and of separate planes only the colours' and alpha's are read.
+    const double planesRead = separate ? static_cast<double>(std::min<int>(samples, 4)) / std::max<int>(samples, 1) : 1.0;
+    const double decodedBytes = static_cast<double>(pieces) * planesRead * static_cast<double>(tiled ? TIFFTileSize64(t) : TIFFStripSize64(t));
+    const double fileBytes = static_cast<double>(source.size());
+    const double pixels = static_cast<double>(width) * height;
+    const double piecesRead = pieces * planesRead;
+    // libtiff allocates its buffer for a strip or tile again for each band;
+    // one larger than glibc keeps for reuse is new memory each time.
+    const double bands = std::ceil(static_cast<double>(height) / bandRows);
+    const double touchedAgain = decodedPiece > kMallocKeepsBytes ? (bands - 1) * decodedPiece : 0;
+    declared.seconds = [decodedBytes, pixels, piecesRead, fileBytes, touchedAgain, w = declared.width, h = declared.height](const PictureDecode& admitted) {
+        const RowScaler::Window window = admitted.windowIn(w, h);
+        return decodedBytes * kSecondsPerDecodedByte + pixels * kSecondsPerPixel + static_cast<double>(window.width) * window.height * kSecondsPerKeptPixel
+            + piecesRead * kSecondsPerPiece + fileBytes * kSecondsPerFileByte + touchedAgain * Decoder::kSecondsPerTouchedByte;
+    };
     const double band = static_cast<double>(width) * bandRows * 4;
     const double held = band + decodedPiece + static_cast<double>(storedPiece) + width * 4.0 + 1024 * 1024;
     declared.decoderBytes = static_cast<std::size_t>(std::min(held, 4.0 * Decoder::kDecodeBudgetBytes));
@@ -266,18 +283,21 @@ _cairo_surface* TiffDecoder::decode(PictureDecode& decode)
         return failed(message);
     // As stored: the orientation is the kept bitmap's turn.
     rgba->req_orientation = rgba->orientation;
-    RowScaler scaler(static_cast<int>(width), static_cast<int>(height), decode.outWidth(), decode.outHeight(), decode.orientation());
+    RowScaler scaler = decode.scalerFor(static_cast<int>(width), static_cast<int>(height));
     if (!scaler.isReady())
         return failed("no memory for the picture");
-    std::vector<std::uint32_t> raster(static_cast<std::size_t>(width) * bandRows);
+    const DecodeMemory::Block bandPixels(static_cast<std::size_t>(width) * bandRows * sizeof(std::uint32_t));
+    if (!bandPixels.data())
+        return failed("no memory for the picture");
+    auto* raster = reinterpret_cast<std::uint32_t*>(bandPixels.data());
     std::vector<std::uint32_t> row(width);
     for (std::uint32_t y = 0; y < height; y += bandRows) {
         const std::uint32_t rows = std::min(bandRows, height - y);
         rgba->row_offset = static_cast<int>(y);
         rgba->col_offset = 0;
-        if (!TIFFRGBAImageGet(rgba.get(), raster.data(), width, rows))
+        if (!TIFFRGBAImageGet(rgba.get(), raster, width, rows))
             return failed("the picture could not be decoded");
-        takeBand(scaler, raster.data(), width, rows, row);
+        takeBand(scaler, raster, width, rows, row);
     }
     _cairo_surface* surface = scaler.take();
     if (!surface)
