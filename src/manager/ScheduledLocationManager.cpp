@@ -121,7 +121,9 @@ void ScheduledLocationManager::checkTimerFired()
         m_checkTimer->invalidate();
     m_checkTimer.reset();
     m_locationManager->startUpdatingLocation();
-    core::postToOwnerAfter(weakSelf(this), kEndTaskDelay, &ScheduledLocationManager::endBackgroundTask);
+    // Each start of the updates ends the background task its delay later;
+    // the manager's going ends it.
+    core::postToOwnerAfter(weakSelf(this), kEndTaskDelay, &ScheduledLocationManager::endBackgroundTask).detach();
 }
 
 void ScheduledLocationManager::beginBackgroundTask()

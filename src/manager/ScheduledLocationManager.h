@@ -9,7 +9,6 @@
 #include <string>
 
 namespace core {
-class DelayedCall;
 class Timer;
 }
 namespace services {

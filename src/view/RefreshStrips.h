@@ -54,8 +54,8 @@ core::DelayedCall endStripLater(std::weak_ptr<Owner> owner, std::weak_ptr<ui::Ta
     if (end.after > 0)
         return core::postToOwnerAfter(std::move(owner), end.after, std::move(strip));
     auto call = core::DelayedCall::unscheduled();
-    core::postToOwner(std::move(owner), [call, strip = std::move(strip)](Owner& self) mutable {
-        if (call.claim())
+    core::postToOwner(std::move(owner), [ticket = call.ticket(), strip = std::move(strip)](Owner& self) mutable {
+        if (ticket.claim())
             strip(self);
     });
     return call;

@@ -91,9 +91,10 @@ TEST_F(ScriptRunnerListTest, PullUpLoadsMoreAndReturnsOnceTheFooterHasLoaded)
     // The next page takes a second to come.
     int loads = 0;
     std::shared_ptr<RefreshControl> footer;
+    core::DelayedCall nextPage;
     footer = attachLoadMoreFooter(table, [&] {
         ++loads;
-        core::MainLoop::main().after(1, [&] { footer->endRefreshing(); });
+        nextPage = core::MainLoop::main().after(1, [&] { footer->endRefreshing(); });
     });
     EXPECT_EQ(runner->runText("pull up\nexpect \"频道 49\"\n"), 0) << (reports.empty() ? "" : reports.back());
     EXPECT_EQ(loads, 1);

@@ -47,7 +47,7 @@ protected:
         connect->setTitle("连接");
         // The answer comes back a second later, as a reply would.
         connect->onTouchUpInside([this](Control&) {
-            core::MainLoop::main().after(1.0, [this] { status->setText("已连接"); });
+            answer = core::MainLoop::main().after(1.0, [this] { status->setText("已连接"); });
         });
         connect->setIdentifier("connect");
         screen->view()->addSubview(connect);
@@ -70,6 +70,8 @@ protected:
     std::shared_ptr<test::FakeAppState> state;
     std::shared_ptr<Window> window;
     std::shared_ptr<Label> status;
+    // The answer to "连接" on its way.
+    core::DelayedCall answer;
     automation::Driver driver;
     std::optional<app::ScriptRunner> runner;
     std::filesystem::path folder;
@@ -209,7 +211,7 @@ TEST_F(ScriptRunnerTest, AStoppedRunEndsTheStepUnderWayAtOnceAndRunsNoMore)
 {
     // Stopped two seconds into a wait of ten minutes (the window closed).
     const double start = clock().now();
-    core::MainLoop::main().after(2.0, [this] { runner->stop("the window was closed"); });
+    auto close = core::MainLoop::main().after(2.0, [this] { runner->stop("the window was closed"); });
     EXPECT_EQ(runner->runText("wait 1\nwait \"从未出现\" 600\ntap \"连接\"\n"), 1);
     EXPECT_LT(clock().now() - start, 2.1);
     EXPECT_EQ(reports, (std::vector<std::string> { "line 2: the window was closed: the script stops here" }));

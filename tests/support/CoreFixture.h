@@ -18,7 +18,7 @@ namespace test {
 // them with test::LogCapture).
 //
 //   class MyTest : public test::CoreFixture {};
-//   TEST_F(MyTest, ...) { loop().after(20, ...); advance(20); }
+//   TEST_F(MyTest, ...) { auto call = core::MainLoop::main().after(20, ...); advance(20); }
 class CoreFixture : public ::testing::Test {
 protected:
     void SetUp() override;

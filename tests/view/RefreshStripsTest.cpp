@@ -108,10 +108,9 @@ TEST_F(RefreshStripsTest, AStripEndsAfterItsDelayOrOnTheNextTurnReloadingFirstAs
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         TurningList list;
-        if (c.withFirst)
-            endStripLater(std::weak_ptr<StripOwner>(list.owner), list.table, c.end, &StripOwner::first);
-        else
-            endStripLater(std::weak_ptr<StripOwner>(list.owner), list.table, c.end);
+        auto end = c.withFirst
+            ? endStripLater(std::weak_ptr<StripOwner>(list.owner), list.table, c.end, &StripOwner::first)
+            : endStripLater(std::weak_ptr<StripOwner>(list.owner), list.table, c.end);
         if (c.end.after > 0) {
             core::MainLoop::main().runPending();
             advance(c.end.after - 0.01);
@@ -143,7 +142,7 @@ TEST_F(RefreshStripsTest, AStripsEndDoesNothingOnceItsOwnerIsGoneOrItIsCancelled
         EXPECT_TRUE(list.header->isRefreshing());
 
         auto gone = std::make_shared<StripOwner>();
-        endStripLater(std::weak_ptr<StripOwner>(gone), list.table, { .after = after });
+        auto ofGone = endStripLater(std::weak_ptr<StripOwner>(gone), list.table, { .after = after });
         gone.reset();
         advance(after);
         core::MainLoop::main().runPending();

@@ -9,29 +9,6 @@
 
 namespace core {
 
-void DelayedCall::cancel()
-{
-    if (!m_state || m_state->cancelled.exchange(true))
-        return;
-    if (auto clock = m_state->clock.lock())
-        clock->cancel(m_state->timer);
-}
-
-bool DelayedCall::isPending() const
-{
-    return m_state && !m_state->cancelled && !m_state->done;
-}
-
-DelayedCall DelayedCall::unscheduled()
-{
-    return DelayedCall(std::make_shared<State>());
-}
-
-bool DelayedCall::claim()
-{
-    return m_state && !m_state->cancelled && !m_state->done.exchange(true);
-}
-
 MainLoop& MainLoop::main()
 {
     static MainLoop* loop = new MainLoop(); // lives for the whole process
@@ -59,19 +36,17 @@ void MainLoop::post(std::function<void()> fn)
 
 DelayedCall MainLoop::after(double seconds, std::function<void()> fn)
 {
-    auto state = std::make_shared<DelayedCall::State>();
+    auto call = DelayedCall::unscheduled();
     auto clock = Clock::sharedInstance();
-    auto task = [state, fn = std::move(fn)] {
-        if (state->cancelled || state->done)
-            return;
-        state->done = true;
-        fn();
+    auto task = [ticket = call.ticket(), fn = std::move(fn)] {
+        if (ticket.claim())
+            fn();
     };
-    state->clock = clock;
-    state->timer = clock->schedule(clock->now() + (seconds > 0 ? seconds : 0), [this, task = std::move(task)]() mutable {
+    call.m_state->clock = clock;
+    call.m_state->timer = clock->schedule(clock->now() + (seconds > 0 ? seconds : 0), [this, task = std::move(task)]() mutable {
         post(std::move(task));
     });
-    return DelayedCall(state);
+    return call;
 }
 
 bool MainLoop::runOne()

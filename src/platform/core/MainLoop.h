@@ -21,6 +21,8 @@ public:
     static MainLoop& main();
 
     void post(std::function<void()> fn);
+    // Runs `fn` once `seconds` of the clock have passed, while the handle
+    // answered is kept (or detached).
     DelayedCall after(double seconds, std::function<void()> fn);
 
     // Runs until quit(); answers the code given to quit.

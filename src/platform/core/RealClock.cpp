@@ -45,9 +45,13 @@ ClockTimerId RealClock::schedule(double deadline, std::function<void()> fn)
 
 void RealClock::cancel(ClockTimerId id)
 {
+    // Dropped outside the lock: what the callback holds may cancel calls of
+    // its own as it goes.
+    std::function<void()> dropped;
     std::lock_guard lock(m_mutex);
     for (auto it = m_pending.begin(); it != m_pending.end(); ++it) {
         if (it->second.first == id) {
+            dropped = std::move(it->second.second);
             m_pending.erase(it);
             return;
         }

@@ -63,12 +63,6 @@ ScriptedSpeechEngine::Dictation& ScriptedSpeechEngine::Dictation::completed(doub
     return *this;
 }
 
-ScriptedSpeechEngine::~ScriptedSpeechEngine()
-{
-    if (m_run)
-        m_run->cancelled = true;
-}
-
 void ScriptedSpeechEngine::enqueue(Dictation dictation)
 {
     m_queue.push_back(std::move(dictation));
@@ -85,9 +79,7 @@ bool ScriptedSpeechEngine::start(const SpeechSession& session, SpeechEventSink s
     m_lastSession = session;
     if (m_startFails)
         return false;
-    if (m_run)
-        m_run->cancelled = true;
-    m_run = std::make_shared<Run>();
+    m_steps.clear();
     std::optional<Dictation> dictation;
     if (!m_queue.empty()) {
         dictation = std::move(m_queue.front());
@@ -98,12 +90,8 @@ bool ScriptedSpeechEngine::start(const SpeechSession& session, SpeechEventSink s
     if (!dictation)
         return true;
     auto shared = std::make_shared<SpeechEventSink>(std::move(sink));
-    for (const auto& step : dictation->steps()) {
-        core::MainLoop::main().after(step.at, [run = m_run, shared, event = step.event] {
-            if (!run->cancelled)
-                (*shared)(event);
-        });
-    }
+    for (const auto& step : dictation->steps())
+        m_steps.push_back(core::MainLoop::main().after(step.at, [shared, event = step.event] { (*shared)(event); }));
     return true;
 }
 
@@ -115,8 +103,7 @@ void ScriptedSpeechEngine::stop()
 void ScriptedSpeechEngine::cancel()
 {
     ++m_cancels;
-    if (m_run)
-        m_run->cancelled = true;
+    m_steps.clear();
 }
 
 } // namespace services

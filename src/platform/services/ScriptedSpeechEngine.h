@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/DelayedCall.h"
 #include "platform/services/SpeechEngine.h"
 
 #include <cstdint>
@@ -49,7 +50,6 @@ public:
     };
 
     ScriptedSpeechEngine() = default;
-    ~ScriptedSpeechEngine() override;
 
     void enqueue(Dictation dictation);
     // Played whenever the queue is empty (a start with neither reports nothing).
@@ -68,13 +68,10 @@ public:
     const SpeechSession& lastSession() const { return m_lastSession; }
 
 private:
-    struct Run {
-        bool cancelled { false };
-    };
-
     std::deque<Dictation> m_queue;
     std::optional<Dictation> m_repeating;
-    std::shared_ptr<Run> m_run;
+    // The steps of the run under way still to come.
+    std::vector<core::DelayedCall> m_steps;
     SpeechSession m_lastSession;
     bool m_startFails { false };
     int m_starts { 0 };

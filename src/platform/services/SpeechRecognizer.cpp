@@ -94,7 +94,6 @@ SpeechRecognizer::SpeechRecognizer(std::shared_ptr<SpeechEngine> engine)
 
 SpeechRecognizer::~SpeechRecognizer()
 {
-    m_timeout.cancel();
     if (m_listening)
         m_engine->cancel();
 }
@@ -176,7 +175,6 @@ void SpeechRecognizer::armTimeout()
     const int limitMs = numberParameter("timeout", 0);
     const double limit = limitMs > 0 ? limitMs / 1000.0 : m_startupTimeout;
     const std::uint64_t dictation = m_dictation;
-    m_timeout.cancel();
     m_timeout = core::postToOwnerAfter(weak_from_this(), limit, [dictation](SpeechRecognizer& self) {
         if (self.m_dictation != dictation || !self.m_listening)
             return;

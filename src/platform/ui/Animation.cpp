@@ -234,7 +234,8 @@ void Animation::animate(double duration, double delay, const std::function<void(
         recordChanges(before, core::Clock::sharedInstance()->now() + delay, duration);
     if (!completion)
         return;
-    core::MainLoop::main().after(duration + delay, [completion = std::move(completion)] { completion(true); });
+    // An animation's completion runs whatever becomes of its views.
+    core::MainLoop::main().after(duration + delay, [completion = std::move(completion)] { completion(true); }).detach();
 }
 
 void Animation::startRotation(const std::shared_ptr<View>& view, double secondsPerTurn)
@@ -286,6 +287,7 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
     if (!transition.removedOnCompletion)
         return;
     const View* key = view.get();
+    // Ends with the view; a later transition of the view makes it do nothing.
     core::postToOwnerAfter(std::weak_ptr<View>(view), transition.playTime(), [key, id](View& shown) {
         auto* entry = find(key);
         if (!entry || entry->transitionId != id)
@@ -294,7 +296,7 @@ void Animation::addTransition(const std::shared_ptr<View>& view, const Transitio
         entry->transitionFrom.reset();
         dropIfEmpty(key);
         shown.setNeedsDisplay();
-    });
+    }).detach();
 }
 
 std::optional<Transition> Animation::transition(const View* view)

@@ -11,7 +11,7 @@ namespace ui {
 namespace {
 
 struct Waiting {
-    core::DelayedCall call;
+    core::DelayedCall::Ticket call;
     std::function<void()> fn;
 };
 
@@ -29,11 +29,14 @@ LinkState& state()
 // One frame's time on the clock, for a call that no source will run.
 void onTimer(Waiting waiting)
 {
-    core::MainLoop::main().after(DisplayLink::kFrameInterval,
-        [call = std::move(waiting.call), fn = std::move(waiting.fn)]() mutable {
-            if (call.claim())
-                fn();
-        });
+    // The call's own handle cancels it, through the ticket.
+    core::MainLoop::main()
+        .after(DisplayLink::kFrameInterval,
+            [call = std::move(waiting.call), fn = std::move(waiting.fn)]() mutable {
+                if (call.claim())
+                    fn();
+            })
+        .detach();
 }
 
 // Hands the waiting calls to the source, or to timers when it cannot paint.
@@ -57,7 +60,7 @@ core::DelayedCall DisplayLink::nextFrame(std::function<void()> fn)
     SK_ASSERT_MAIN_THREAD();
     LinkState& link = state();
     auto call = core::DelayedCall::unscheduled();
-    link.waiting.push_back({ call, std::move(fn) });
+    link.waiting.push_back({ call.ticket(), std::move(fn) });
     handOver();
     return call;
 }

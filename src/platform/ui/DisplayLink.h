@@ -25,7 +25,7 @@ public:
         virtual bool requestFrame() = 0;
     };
 
-    // Runs `fn` before the next frame; cancelling the answer drops it.
+    // Runs `fn` before the next frame, while the handle answered is kept.
     static core::DelayedCall nextFrame(std::function<void()> fn);
     // The frame source from now on (empty: timers). Calls waiting for a
     // frame go to the new source, or to timers.

@@ -4,12 +4,6 @@
 
 namespace ui {
 
-PendingTransition::~PendingTransition()
-{
-    if (m_state)
-        m_state->call.cancel();
-}
-
 void PendingTransition::start(double seconds, std::function<void()> finish)
 {
     complete();

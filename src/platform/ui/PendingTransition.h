@@ -15,7 +15,6 @@ namespace ui {
 class PendingTransition {
 public:
     PendingTransition() = default;
-    ~PendingTransition();
     PendingTransition(const PendingTransition&) = delete;
     PendingTransition& operator=(const PendingTransition&) = delete;
 

@@ -44,11 +44,6 @@ PopTipView::PopTipView(const std::string& message)
     m_bubble->addSubview(m_label);
 }
 
-PopTipView::~PopTipView()
-{
-    m_autoDismiss.cancel();
-}
-
 void PopTipView::setMessage(const std::string& message)
 {
     m_message = message;
@@ -143,7 +138,6 @@ void PopTipView::touchesEnded(const Touches&, const Event&)
 void PopTipView::autoDismissAnimated(bool animated, double seconds)
 {
     (void)animated;
-    m_autoDismiss.cancel();
     m_autoDismiss = core::postToOwnerAfter(weakSelf(this), seconds, &PopTipView::dismissByUser);
 }
 

@@ -19,7 +19,6 @@ class PopTipViewDelegate;
 class PopTipView : public View {
 public:
     static std::shared_ptr<PopTipView> create(const std::string& message);
-    ~PopTipView() override;
 
     const std::string& message() const { return m_message; }
     // May change while shown; the bubble is laid out again.

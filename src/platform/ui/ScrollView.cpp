@@ -58,11 +58,6 @@ ScrollView::ScrollView(const Rect& frame)
     setClipsToBounds(true);
 }
 
-ScrollView::~ScrollView()
-{
-    m_stepCall.cancel();
-}
-
 // ---- Content ------------------------------------------------------------------
 
 void ScrollView::setContentSize(Size size)

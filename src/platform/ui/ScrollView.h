@@ -46,7 +46,6 @@ public:
     static constexpr double kMinimumMovement = 10;
 
     static std::shared_ptr<ScrollView> create(const Rect& frame = {});
-    ~ScrollView() override;
 
     // Content.
     Size contentSize() const { return m_contentSize; }

@@ -193,8 +193,10 @@ void LMQHomeViewController::waitForCacheWrites()
 
 void LMQHomeViewController::scheduleDoneLoading(double delay)
 {
-    // No delay: the next turn of the loop.
-    endStripLater(weakSelf(this), m_tableView, { .after = delay }, &LMQHomeViewController::doneLoadingTableViewData);
+    // No delay: the next turn of the loop. Each reply's end runs; the
+    // screen's going ends it.
+    endStripLater(weakSelf(this), m_tableView, { .after = delay }, &LMQHomeViewController::doneLoadingTableViewData)
+        .detach();
 }
 
 void LMQHomeViewController::doneLoadingTableViewData()

@@ -49,8 +49,6 @@ LMQLiveTVSwitch::LMQLiveTVSwitch(LMQRequester& requester, std::weak_ptr<ui::View
 
 LMQLiveTVSwitch::~LMQLiveTVSwitch()
 {
-    m_hintClose.cancel();
-    m_overlayHide.cancel();
     m_state->close();
 }
 
@@ -115,7 +113,6 @@ void LMQLiveTVSwitch::tvButtonTapped()
     if (auto page = m_hint->superview())
         page->bringSubviewToFront(m_hint.get());
     m_hint->setHidden(false);
-    m_hintClose.cancel();
     m_hintClose = core::postToOwnerAfter(weakSelf(this), kHintDelay, &LMQLiveTVSwitch::closeHint);
 }
 

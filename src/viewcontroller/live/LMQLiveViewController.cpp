@@ -306,8 +306,9 @@ void LMQLiveViewController::replyHandled()
 
 void LMQLiveViewController::finishLoad()
 {
+    // The screen's going ends it.
     if (m_refreshing)
-        endStripLater(weakSelf(this), m_tableView, { .after = kSpinnerDelay, .reload = false });
+        endStripLater(weakSelf(this), m_tableView, { .after = kSpinnerDelay, .reload = false }).detach();
     m_refreshing = false;
 }
 

@@ -247,9 +247,8 @@ void LMQVODItemListView::reqVodItemlistData(int refreshKind, const Json& conditi
 void LMQVODItemListView::dropWhatIsOnItsWay()
 {
     m_requester->cancelAll();
-    for (auto& end : m_stripEnds)
-        end.cancel();
-    m_stripEnds.clear();
+    m_headerEnd.cancel();
+    m_footerEnd.cancel();
 }
 
 void LMQVODItemListView::handleReply(std::shared_ptr<LMQCateModel> model, int reqType, long pageSize,
@@ -285,9 +284,9 @@ void LMQVODItemListView::handleFailure(int reqType)
 
 void LMQVODItemListView::endRefreshingLater(int refreshKind)
 {
-    std::erase_if(m_stripEnds, [](const core::DelayedCall& end) { return !end.isPending(); });
-    const auto edge = refreshKind == RefreshHeader ? ui::RefreshControl::Edge::Top : ui::RefreshControl::Edge::Bottom;
-    m_stripEnds.push_back(endStripLater(weakSelf(this), m_tableView, { .after = kListRefreshDelay, .edge = edge }));
+    const bool header = refreshKind == RefreshHeader;
+    (header ? m_headerEnd : m_footerEnd) = endStripLater(weakSelf(this), m_tableView,
+        { .after = kListRefreshDelay, .edge = header ? ui::RefreshControl::Edge::Top : ui::RefreshControl::Edge::Bottom });
 }
 
 // ---- The filter panel ----------------------------------------------------------------

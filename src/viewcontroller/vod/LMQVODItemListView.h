@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace ui {
 class Button;
@@ -129,8 +128,10 @@ private:
     // The page requests: a reload replaces the reload on its way, a page the
     // page on its way, and a reload drops the page on its way too.
     std::unique_ptr<LMQRequester> m_requester;
-    // The strips' ends still to come (endRefreshingLater).
-    std::vector<core::DelayedCall> m_stripEnds;
+    // The strips' ends still to come (endRefreshingLater), one a strip: a
+    // strip that turns until its end pulls no request before it.
+    core::DelayedCall m_headerEnd;
+    core::DelayedCall m_footerEnd;
 
     std::shared_ptr<ui::Label> m_titleLabel;
     std::shared_ptr<ui::TableView> m_tableView;

@@ -175,7 +175,8 @@ void LMQVODViewController::vodReply(std::shared_ptr<LMQVODModel> model, const Js
 
 void LMQVODViewController::endRefreshingLater()
 {
-    endStripLater(weakSelf(this), m_tableView, { .after = kVodRefreshDelay });
+    // Each request's end ends the strip; the screen's going ends it.
+    endStripLater(weakSelf(this), m_tableView, { .after = kVodRefreshDelay }).detach();
 }
 
 // ---- Categories and titles ------------------------------------------------------------

@@ -193,7 +193,7 @@ TEST_F(DriverTest, WaitForTextRunsTheClockUntilTheTextShowsOrTheLimitPasses)
 {
     automation::Driver driver(window);
     const double start = clock().now();
-    core::MainLoop::main().after(2.5, [this] { title->setText("已连接"); });
+    auto connected = core::MainLoop::main().after(2.5, [this] { title->setText("已连接"); });
     EXPECT_TRUE(driver.waitForText("已连接", 10));
     EXPECT_GE(clock().now() - start, 2.5);
     EXPECT_LT(clock().now() - start, 2.6) << "the run goes on as soon as the text shows";
@@ -288,7 +288,7 @@ TEST_F(DriverTest, WaitMovesTheManualClockAndRunsWhatFallsDue)
 {
     automation::Driver driver;
     bool fired = false;
-    core::MainLoop::main().after(2.0, [&] { fired = true; });
+    auto fire = core::MainLoop::main().after(2.0, [&] { fired = true; });
     driver.wait(1.9);
     EXPECT_FALSE(fired);
     driver.wait(0.1);

@@ -32,10 +32,10 @@ TEST_F(MainLoopTest, DelayedCallsRunInDeadlineOrderAndCancelledOnesNever)
 {
     auto& loop = core::MainLoop::main();
     std::vector<int> order;
-    loop.after(2.0, [&] { order.push_back(2); });
-    loop.after(0.5, [&] { order.push_back(1); });
+    auto second = loop.after(2.0, [&] { order.push_back(2); });
+    auto first = loop.after(0.5, [&] { order.push_back(1); });
     auto cancelled = loop.after(1.0, [&] { order.push_back(99); });
-    loop.after(0, [&] { order.push_back(0); });
+    auto atOnce = loop.after(0, [&] { order.push_back(0); });
     cancelled.cancel();
     EXPECT_FALSE(cancelled.isPending());
 
@@ -71,7 +71,7 @@ TEST_F(MainLoopTest, TwentySecondTimeoutTakesNoRealTime)
 {
     bool fired = false;
     double start = clock->now();
-    core::MainLoop::main().after(20.0, [&] { fired = true; });
+    auto timeout = core::MainLoop::main().after(20.0, [&] { fired = true; });
     core::MainLoop::main().advance(19.99);
     EXPECT_FALSE(fired);
     core::MainLoop::main().advance(0.01);

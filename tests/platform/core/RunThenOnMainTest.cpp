@@ -72,7 +72,7 @@ TEST_F(RunThenOnMainTest, ALaterHandOffRunsWhenItsTimeComesWhileTheOwnerIsThereA
     };
     auto owner = std::make_shared<Owner>();
     std::weak_ptr<Owner> weak = owner;
-    core::postToOwnerAfter(weak, 2, &Owner::rang);
+    auto rings = core::postToOwnerAfter(weak, 2, &Owner::rang);
     auto cancelled = core::postToOwnerAfter(weak, 2, [](Owner& self) { self.heard.push_back("cancelled"); });
     cancelled.cancel();
     advance(1.9);
@@ -81,7 +81,7 @@ TEST_F(RunThenOnMainTest, ALaterHandOffRunsWhenItsTimeComesWhileTheOwnerIsThereA
     EXPECT_EQ(owner->heard, std::vector<std::string> { "rang" });
 
     bool heardAfterGone = false;
-    core::postToOwnerAfter(weak, 1, [&heardAfterGone](Owner&) { heardAfterGone = true; });
+    auto late = core::postToOwnerAfter(weak, 1, [&heardAfterGone](Owner&) { heardAfterGone = true; });
     owner.reset();
     advance(1);
     EXPECT_FALSE(heardAfterGone);

@@ -39,9 +39,10 @@ TEST_F(DisplayLinkTest, CallsWaitForTheNextFrameOfTheSourceOrForATimerWithoutOne
     auto frames = std::make_shared<HandFrames>();
     DisplayLink::setSource(frames);
     std::vector<std::string> ran;
-    DisplayLink::nextFrame([&] {
+    core::DelayedCall again;
+    auto a = DisplayLink::nextFrame([&] {
         ran.push_back("a");
-        DisplayLink::nextFrame([&] { ran.push_back("again"); });
+        again = DisplayLink::nextFrame([&] { ran.push_back("again"); });
     });
     DisplayLink::nextFrame([&] { ran.push_back("cancelled"); }).cancel();
     EXPECT_GE(frames->requests, 1);
@@ -57,7 +58,7 @@ TEST_F(DisplayLinkTest, CallsWaitForTheNextFrameOfTheSourceOrForATimerWithoutOne
     EXPECT_FALSE(DisplayLink::hasWaiting());
 
     // The window leaves the screen: what waits goes to a frame's timer.
-    DisplayLink::nextFrame([&] { ran.push_back("dropped"); });
+    auto dropped = DisplayLink::nextFrame([&] { ran.push_back("dropped"); });
     DisplayLink::dropSource(frames.get());
     advance(DisplayLink::kFrameInterval);
     EXPECT_EQ(ran.back(), "dropped");
@@ -65,11 +66,11 @@ TEST_F(DisplayLinkTest, CallsWaitForTheNextFrameOfTheSourceOrForATimerWithoutOne
     // timers too.
     frames->onScreen = false;
     DisplayLink::setSource(frames);
-    DisplayLink::nextFrame([&] { ran.push_back("hidden"); });
+    auto hidden = DisplayLink::nextFrame([&] { ran.push_back("hidden"); });
     advance(DisplayLink::kFrameInterval);
     EXPECT_EQ(ran.back(), "hidden");
     frames.reset();
-    DisplayLink::nextFrame([&] { ran.push_back("gone"); });
+    auto gone = DisplayLink::nextFrame([&] { ran.push_back("gone"); });
     advance(DisplayLink::kFrameInterval);
     EXPECT_EQ(ran.back(), "gone");
     EXPECT_FALSE(DisplayLink::hasWaiting());
