@@ -2,8 +2,11 @@
 // bytes must decode to a picture no larger than the kept cap or be refused
 // with a reason, within the decode budget, whatever the kind (told by the
 // first bytes, as the seeds of every kind start) and whatever its header,
-// chunks, samples or scans claim. A thumbnail-sized cover is asked for
-// every other input, so that the scaled decodes are driven too.
+// chunks, samples or scans claim. Each input is decoded to cover a small
+// size, a thumbnail's for every other one: a picture within it is decoded
+// at its own size and a larger one scaled, so both ways are driven, while
+// a header declaring thousands of pixels a side costs a thumbnail's bitmap
+// rather than the kept cap's (and the fuzzer its inputs a second).
 #include "platform/core/MainThreadAllowance.h"
 #include "platform/pictures/decode/DecodeBudget.h"
 #include "platform/pictures/decode/Decoder.h"
@@ -19,7 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fuzzer's thread is the process's first, taken for the main loop's.
     core::MainThreadAllowance decodeHere;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const ui::Size cover = size % 2 ? ui::Size { 150, 150 } : ui::Size {};
+    const ui::Size cover = size % 2 ? ui::Size { 150, 150 } : ui::Size { 48, 48 };
     std::string failure;
     const auto image = ui::Image::fromData(bytes, 1, cover, &failure);
     if (image) {
