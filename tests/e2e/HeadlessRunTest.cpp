@@ -188,6 +188,20 @@ long wakeUps(pid_t pid)
     return total;
 }
 
+// Built with ThreadSanitizer (as the program is, built alongside), the
+// program has the runtime's own thread too, which wakes ten times a second.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kRuntimeWakeUps = 10;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr double kRuntimeWakeUps = 10;
+#else
+constexpr double kRuntimeWakeUps = 0;
+#endif
+#else
+constexpr double kRuntimeWakeUps = 0;
+#endif
+
 TEST_F(HeadlessRunTest, IdleItSleepsUntilItsNextTimer)
 {
     SkarvoProcess skarvo;
@@ -201,7 +215,7 @@ TEST_F(HeadlessRunTest, IdleItSleepsUntilItsNextTimer)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perSecond = static_cast<double>(wakeUps(skarvo.pid()) - before) / seconds;
-    EXPECT_LT(perSecond, 12.0) << "wake-ups a second while idle";
+    EXPECT_LT(perSecond, 12.0 + kRuntimeWakeUps) << "wake-ups a second while idle";
     ASSERT_TRUE(skarvo.signal(SIGTERM));
     EXPECT_EQ(skarvo.wait(30), 0) << skarvo.err();
 }
