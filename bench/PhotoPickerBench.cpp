@@ -252,6 +252,8 @@ void BM_ListLibrary(benchmark::State& state)
         benchmark::DoNotOptimize(albums);
     }
     state.counters["photos"] = static_cast<double>(photos);
+    if (photos != static_cast<std::size_t>(photoCount()))
+        state.SkipWithError("the library did not list every photo of the folder");
 }
 BENCHMARK(BM_ListLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
 
