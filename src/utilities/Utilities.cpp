@@ -6,9 +6,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/PercentEncoding.h"
-#include "platform/services/Battery.h"
-#include "platform/services/ScreenBacklight.h"
-#include "platform/services/SystemVolume.h"
+#include "platform/services/hardware/Battery.h"
+#include "platform/services/hardware/ScreenBacklight.h"
+#include "platform/services/hardware/SystemVolume.h"
 #include "platform/ui/AlertView.h"
 #include "utilities/VAppInfo.h"
 
