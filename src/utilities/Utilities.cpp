@@ -381,12 +381,12 @@ bool Utilities::isFirstTimeTouchHere(const std::string& key)
 
 ui::Color Utilities::colorR(int red, int green, int blue, int alpha)
 {
-    return { red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0 };
+    return ui::Color::rgb(red, green, blue, alpha / 255.0);
 }
 
 ui::Color Utilities::colorWithRed(int red, int green, int blue)
 {
-    return colorR(red, green, blue, 255);
+    return ui::Color::rgb(red, green, blue);
 }
 
 ui::Color Utilities::colorWithHexNumber(std::uint32_t rgba)
