@@ -23,9 +23,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
-#include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoAsset.h"
-#include "platform/services/PhotoLibrary.h"
+#include "platform/services/photos/PhotoAlbum.h"
+#include "platform/services/photos/PhotoAsset.h"
+#include "platform/services/photos/PhotoLibrary.h"
 
 #include "support/DemoServerProcess.h"
 

@@ -10,7 +10,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/SpeechRecognizer.h"
+#include "platform/services/speech/SpeechRecognizer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"

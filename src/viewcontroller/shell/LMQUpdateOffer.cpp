@@ -1,7 +1,7 @@
 #include "viewcontroller/shell/LMQUpdateOffer.h"
 
 #include "platform/core/JsonNumbers.h"
-#include "platform/services/ExternalURLOpener.h"
+#include "platform/services/sharing/ExternalURLOpener.h"
 #include "platform/ui/AlertView.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
 
