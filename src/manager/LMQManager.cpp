@@ -9,6 +9,7 @@
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQLoginState.h"
+#include "manager/LMQReplyFailure.h"
 #include "manager/ScheduledLocationManager.h"
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
@@ -462,7 +463,7 @@ void LMQManager::getBoxList()
 
 void LMQManager::handleBoxListFailure(const core::Error& error)
 {
-    if (LMQHttpAdepter::isBadReply(error)) {
+    if (isEmptyOrUnreadable(replyFailureOf(error))) {
         // A reply that holds no box list is a list without boxes.
         SK_LOG_INFO("box list: no list in the reply (%s)", errorLogText(error).c_str());
         handleBoxListReply(nullptr);

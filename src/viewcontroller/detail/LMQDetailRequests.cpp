@@ -51,20 +51,7 @@ void LMQDetailRequests::askTitle(const std::string& source, const std::string& i
         },
         [this](const core::Error& error) {
             SK_LOG_WARN("reqDetailView = %s", errorLogText(error).c_str());
-            if (!LMQRequester::isBadReply(error)) {
-                m_titleState->set(LMQReqStateFailed);
-                if (m_events.titleMissing)
-                    m_events.titleMissing(LMQReqStateFailed);
-            } else if (error.code == JSONMapper::kErrorEmpty) {
-                // No body, or one without entries, holds no title, as an empty one.
-                if (m_events.titleMissing)
-                    m_events.titleMissing(LMQReqStateDone);
-                m_titleState->set(LMQReqStateDone);
-            } else {
-                m_titleState->set(LMQReqStateBadReply);
-                if (m_events.titleMissing)
-                    m_events.titleMissing(LMQReqStateBadReply);
-            }
+            titleMissing(reqStateAfter(error));
         });
 }
 
@@ -72,10 +59,9 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
                                     const std::shared_ptr<LMQLink>& link, std::shared_ptr<LMQShowDetailModel> title,
                                     const Json& body)
 {
+    // A title without a single entry is no title, as a reply without a body.
     if (body.empty()) {
-        if (m_events.titleMissing)
-            m_events.titleMissing(LMQReqStateDone);
-        m_titleState->set(LMQReqStateDone);
+        titleMissing(LMQReqStateEmpty);
         return;
     }
     title->setSource(source);
@@ -84,6 +70,13 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
     if (m_events.titleArrived)
         m_events.titleArrived(title);
     m_titleState->set(LMQReqStateDone);
+}
+
+void LMQDetailRequests::titleMissing(LMQReqState state)
+{
+    m_titleState->set(state);
+    if (m_events.titleMissing)
+        m_events.titleMissing(state);
 }
 
 // ---- Episodes --------------------------------------------------------------------------
@@ -101,7 +94,7 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
             if (auto target = asked.lock())
                 target->setSeries({});
             if (m_events.episodesMissing)
-                m_events.episodesMissing(LMQRequester::isBadReply(error) ? LMQReqStateBadReply : LMQReqStateFailed);
+                m_events.episodesMissing(reqStateAfter(error));
         });
 }
 

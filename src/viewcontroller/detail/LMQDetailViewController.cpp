@@ -158,7 +158,7 @@ void LMQDetailViewController::titleMissing(LMQReqState state)
 {
     SK_ASSERT_MAIN_THREAD();
     const auto weak = weakSelf(this);
-    if (state == LMQReqStateBadReply) {
+    if (state == LMQReqStateUnreadable) {
         ui::AlertView::create("", "数据异常", "返回", { "数据" },
             core::weakCall(weak, [](LMQDetailViewController& self, ui::AlertView&, int button) {
                 if (button == 0)

@@ -150,7 +150,7 @@ void LMQSettingViewController::versionReply(const Json& body)
     const auto offer = LMQUpdateOffer::fromJSON(body);
     if (!offer) {
         SK_LOG_ERROR("version reply is not an object: %s", body.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
-        m_downState->set(LMQReqStateBadReply);
+        m_downState->set(LMQReqStateUnreadable);
         return;
     }
     auto state = LMQAppState::sharedInstance();

@@ -1,6 +1,5 @@
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
-#include "model/JSONMapper.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
@@ -59,7 +58,7 @@ void LMQPlayDataViewController::askEpisodes(LMQRequester& requester, const LMQSh
         [arrived](std::shared_ptr<LMQShowDetailModel> reply) { arrived(reply->series()); },
         [arrived, failed = std::move(failed)](const core::Error& error) {
             // No body, or one without entries, is a source without episodes.
-            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty)
+            if (replyFailureOf(error) == LMQReplyFailure::Empty)
                 arrived({});
             else
                 failed(error);
