@@ -40,6 +40,7 @@
 #include "model/LMQShowPlayModel.h"
 #include "model/LMQShowRatesModel.h"
 #include "model/LMQVODModel.h"
+#include "model/LMQVersionModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -128,6 +129,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LMQShowDetailModel,
         LMQShowPlayModel,
         LMQShowRatesModel,
-        LMQVODModel>(value);
+        LMQVODModel,
+        LMQVersionModel>(value);
     return 0;
 }
