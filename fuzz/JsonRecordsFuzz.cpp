@@ -35,6 +35,7 @@
 #include "model/LMQPlayUrlModel.h"
 #include "model/LMQSearchItemModel.h"
 #include "model/LMQSearchModel.h"
+#include "model/LMQSearchSourceModel.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowPlayModel.h"
@@ -125,6 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LMQPlayUrlModel,
         LMQSearchItemModel,
         LMQSearchModel,
+        LMQSearchSourceModel,
         LMQSeriesModel,
         LMQShowDetailModel,
         LMQShowPlayModel,
