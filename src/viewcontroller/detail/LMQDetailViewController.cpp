@@ -287,13 +287,6 @@ void LMQDetailViewController::viewWillAppear(bool animated)
     LMQPlayDataViewController::viewWillAppear(animated);
 }
 
-std::shared_ptr<LMQShowRatesModel> LMQDetailViewController::chosenSource() const
-{
-    auto title = vodDetailModel();
-    const long index = selectSourceIndex();
-    return title && index >= 0 ? title->rates().at(static_cast<std::size_t>(index)) : nullptr;
-}
-
 std::vector<std::shared_ptr<LMQSeriesModel>> LMQDetailViewController::episodeSource() const
 {
     auto title = vodDetailModel();

@@ -73,11 +73,7 @@ std::shared_ptr<LMQShowDetailModel> PlayerSession::detail() const
 std::shared_ptr<LMQShowRatesModel> PlayerSession::chosenSource() const
 {
     auto playData = opener();
-    auto model = detail();
-    if (!playData || !model)
-        return nullptr;
-    const long index = playData->selectSourceIndex();
-    return index >= 0 ? model->rates().at(static_cast<std::size_t>(index)) : nullptr;
+    return playData ? playData->chosenSource() : nullptr;
 }
 
 long PlayerSession::episodeCount() const

@@ -86,6 +86,7 @@ public:
     bool isLive() const { return m_live; }
     void setLive(bool live) { m_live = live; }
     std::shared_ptr<LMQShowDetailModel> detail() const;
+    // The opener's chosen source (LMQPlayDataViewController::chosenSource).
     std::shared_ptr<LMQShowRatesModel> chosenSource() const;
     long episodeCount() const;
     // "" outside the chosen source's episodes.

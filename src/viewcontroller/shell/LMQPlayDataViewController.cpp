@@ -66,6 +66,12 @@ void LMQPlayDataViewController::askEpisodes(LMQRequester& requester, const LMQSh
         std::move(kind));
 }
 
+std::shared_ptr<LMQShowRatesModel> LMQPlayDataViewController::chosenSource() const
+{
+    const long index = selectSourceIndex();
+    return m_vodDetailModel && index >= 0 ? m_vodDetailModel->rates().at(static_cast<std::size_t>(index)) : nullptr;
+}
+
 void LMQPlayDataViewController::selectEpisode(long index)
 {
     if (index < 0)
