@@ -4,6 +4,7 @@
 #include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpReqType.h"
+#include "manager/LMQSwitchRequest.h"
 #include "model/JSONEntries.h"
 #include "model/JSONMapper.h"
 #include "model/LMQSeriesModel.h"
@@ -163,12 +164,12 @@ bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
 void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& title, const std::string& source,
                                  const std::string& id, long rateIndex, long episodeIndex)
 {
-    Json body = { { "source", source }, { "id", id } };
+    LMQSwitchRequest request { .source = source, .id = id };
     std::shared_ptr<LMQShowRatesModel> rate;
     if (title && rateIndex >= 0)
         rate = title->rates().at(static_cast<std::size_t>(rateIndex));
     if (rate && !rate->rateCode().empty())
-        body["rateCode"] = rate->rateCode();
+        request.rateCode = rate->rateCode();
     std::vector<std::shared_ptr<LMQSeriesModel>> episodes;
     if (source == "vod" && title)
         episodes = title->series().records();
@@ -176,9 +177,9 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
         episodes = rate->series().records();
     if (!episodes.empty()) {
         const long n = episodeIndex >= 0 && episodeIndex < static_cast<long>(episodes.size()) ? episodeIndex : 0;
-        body["seriesCode"] = episodes[static_cast<std::size_t>(n)]->code();
+        request.seriesCode = episodes[static_cast<std::size_t>(n)]->code();
     }
-    m_requester.send(LMQTypeRemoteSwitching, body,
+    m_requester.send(LMQTypeRemoteSwitching, request.body(),
         [this](const Json&) {
             if (m_events.switched)
                 m_events.switched();
