@@ -253,8 +253,9 @@ void PlayerSession::addressesReply(const LMQPlayUrlModel& addresses)
 {
     SK_ASSERT_MAIN_THREAD();
     m_qualities.clear();
-    // The addresses are played from whole or not at all: an entry that is no
-    // object makes the list unreadable.
+    // The addresses are taken whole or not at all: a list that lost an entry
+    // may have lost the default one, and another quality than the server
+    // chose would start. An entry that is no object makes it unreadable.
     if (addresses.list().count() != addresses.list().sentCount()) {
         SK_LOG_WARN("play address reply unreadable: an entry is no object");
         addressesEnded(LMQReqStateUnreadable);
