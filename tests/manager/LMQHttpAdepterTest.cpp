@@ -1,5 +1,6 @@
 // The API client through the real HTTP stack against the loopback server.
 #include "manager/LMQHttpAdepter.h"
+#include "manager/LMQReplyFailure.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
@@ -230,6 +231,8 @@ TEST_F(LMQHttpAdepterTest, EachReplyReachesTheRightCallbackWithTheRightError)
         EXPECT_EQ(call.error.msg, c.msg);
         EXPECT_EQ(call.error.infoCode, c.infoCode);
         EXPECT_EQ(call.error.userInfo().contains("msg"), c.msg.has_value());
+        // Whatever is not the server's word is no reply at all.
+        EXPECT_EQ(replyFailureOf(call.error), c.domain == "server" ? LMQReplyFailure::Refused : LMQReplyFailure::Transport);
     }
 }
 
