@@ -1,9 +1,10 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -25,9 +26,15 @@ public:
     std::shared_ptr<LMQMyViewCellDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::weak_ptr<LMQMyViewCellDelegate>& delegate) { m_delegate = delegate; }
 
-    // One or two entry objects ("name", "image"); a missing right entry
-    // leaves its place empty.
-    void setCellDataArray(const Json& entries);
+    // An entry of the tab: the id of what it opens, its title and its icon.
+    struct Entry {
+        long id { 0 };
+        std::string name;
+        std::string image;
+    };
+
+    // One or two entries; a missing right entry leaves its place empty.
+    void setCellDataArray(const std::vector<Entry>& entries);
     void clickBtnAction(ui::Button& sender);
 
     const std::shared_ptr<ui::ImageView>& iconViewOne() const { return m_iconViewOne; }
