@@ -8,6 +8,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Raise.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/services/photos/PhotoAsset.h"
 
@@ -336,8 +337,7 @@ void LMQUploadQueue::finishState(std::int64_t state)
 
 bool LMQUploadQueue::insertPhotoItem(const std::shared_ptr<LMQPhotoItemModel>& item)
 {
-    if (m_events.alreadyOnServer)
-        m_events.alreadyOnServer(item);
+    core::raise(m_events.alreadyOnServer, item);
     return false;
 }
 

@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
+#include "platform/core/Raise.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -36,8 +37,7 @@ void LMQTitleBar::didCreate()
     m_backButton->setImage(ui::Image::named("details/icon_left-arrow"));
     m_backButton->setIdentifier("back");
     m_backButton->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQTitleBar& self, ui::Control& sender) {
-        if (self.m_events.backTapped)
-            self.m_events.backTapped(static_cast<ui::Button&>(sender));
+        core::raise(self.m_events.backTapped, static_cast<ui::Button&>(sender));
     }));
     addSubview(m_backButton);
 

@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
+#include "platform/core/Raise.h"
 #include "platform/media/MediaPlayer.h"
 #include "platform/media/StreamAddress.h"
 
@@ -331,8 +332,7 @@ void MpvSession::dispatch(const mpv_event& event)
         if (!isCurrent() || m_loaded)
             return;
         m_loaded = true;
-        if (m_events.on_loaded)
-            m_events.on_loaded();
+        core::raise(m_events.on_loaded);
         return;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
@@ -350,20 +350,17 @@ void MpvSession::dispatch(const mpv_event& event)
             error.code = kMediaErrorOpenFailed;
             error.infoCode = end->error;
             error.description = mpv_error_string(end->error);
-            if (m_events.on_failed)
-                m_events.on_failed(error);
+            core::raise(m_events.on_failed, error);
         } else if (end->reason == MPV_END_FILE_REASON_EOF && m_loaded && !m_ended) {
             m_ended = true;
-            if (m_events.on_ended)
-                m_events.on_ended();
+            core::raise(m_events.on_ended);
         }
         return;
     }
     case MPV_EVENT_PLAYBACK_RESTART:
         if (m_seekPending && isCurrent() && m_loaded) {
             m_seekPending = false;
-            if (m_events.on_seekDone)
-                m_events.on_seekDone();
+            core::raise(m_events.on_seekDone);
         }
         return;
     case MPV_EVENT_PROPERTY_CHANGE:
@@ -386,8 +383,7 @@ void MpvSession::propertyChanged(const mpv_event& event)
     case kEofReached:
         if (flag && !m_ended) {
             m_ended = true;
-            if (m_events.on_ended)
-                m_events.on_ended();
+            core::raise(m_events.on_ended);
         } else if (!flag && property->format == MPV_FORMAT_FLAG) {
             m_ended = false;
         }
@@ -395,25 +391,23 @@ void MpvSession::propertyChanged(const mpv_event& event)
     case kPausedForCache:
         if (property->format == MPV_FORMAT_FLAG && flag != m_buffering) {
             m_buffering = flag;
-            if (m_events.on_buffering)
-                m_events.on_buffering(flag);
+            core::raise(m_events.on_buffering, flag);
         }
         return;
     case kBufferingState:
-        if (number && m_buffering && m_events.on_bufferingProgress)
-            m_events.on_bufferingProgress(static_cast<int>(std::clamp<std::int64_t>(value, 0, 100)));
+        if (number && m_buffering)
+            core::raise(m_events.on_bufferingProgress, static_cast<int>(std::clamp<std::int64_t>(value, 0, 100)));
         return;
     case kCacheSpeed:
-        if (number && m_events.on_downloadSpeed)
-            m_events.on_downloadSpeed(std::max<std::int64_t>(value, 0));
+        if (number)
+            core::raise(m_events.on_downloadSpeed, std::max<std::int64_t>(value, 0));
         return;
     case kWidth:
     case kHeight: {
         // Absurd sizes count as unknown; the renderer bounds its frames anyway.
         const int size = number && value > 0 && value <= 16384 ? static_cast<int>(value) : 0;
         (event.reply_userdata == kWidth ? m_videoWidth : m_videoHeight) = size;
-        if (m_events.on_videoSize)
-            m_events.on_videoSize(m_videoWidth, m_videoHeight);
+        core::raise(m_events.on_videoSize, m_videoWidth, m_videoHeight);
         return;
     }
     default:

@@ -9,6 +9,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
+#include "platform/core/Raise.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
@@ -42,20 +43,17 @@ void LMQAlbumRequests::loadList()
                 // list and its box number are not the linked box's.
                 SK_LOG_INFO("album: list of box %lld ignored, the link has changed", static_cast<long long>(linkId));
                 m_listState = LMQReqStateIdle;
-                if (m_events.listArrived)
-                    m_events.listArrived(false);
+                core::raise(m_events.listArrived, false);
                 return;
             }
             takeList(body);
             m_listState = LMQReqStateDone;
-            if (m_events.listArrived)
-                m_events.listArrived(true);
+            core::raise(m_events.listArrived, true);
         },
         [this](const core::Error& error) {
             m_listState = LMQReqStateFailed;
             SK_LOG_WARN("album list failed: %s", errorLogText(error).c_str());
-            if (m_events.listFailed)
-                m_events.listFailed(error);
+            core::raise(m_events.listFailed, error);
         });
 }
 
@@ -104,12 +102,10 @@ void LMQAlbumRequests::remove(std::vector<std::shared_ptr<LMQPhotoItemModel>> ph
                 state->delPhotoItem(photo);
                 LMQDBManager::delPhoto(*photo, state->stbid());
             }
-            if (m_events.photosRemoved)
-                m_events.photosRemoved();
+            core::raise(m_events.photosRemoved);
         },
         [this](const core::Error& error) {
             SK_LOG_WARN("album delete failed: %s", errorLogText(error).c_str());
-            if (m_events.removeFailed)
-                m_events.removeFailed(error);
+            core::raise(m_events.removeFailed, error);
         });
 }

@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/services/photos/PhotoAsset.h"
 #include "platform/pictures/ThumbnailWindow.h"
@@ -197,8 +198,7 @@ void LMQLPhotoView::clearSelection()
 void LMQLPhotoView::BackAction()
 {
     clearSelection();
-    if (m_events.backTapped)
-        m_events.backTapped();
+    core::raise(m_events.backTapped);
 }
 
 void LMQLPhotoView::uploaderBtnAction()

@@ -1,6 +1,7 @@
 #include "viewcontroller/album/LMQPhotoGroupRead.h"
 
 #include "platform/core/MainThread.h"
+#include "platform/core/Raise.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/services/photos/PhotoAlbum.h"
 #include "viewcontroller/album/LMQAsset.h"
@@ -39,8 +40,7 @@ void LMQPhotoGroupRead::didCreate()
                     batch.push_back(std::make_shared<LMQAsset>(group, index));
                 core::postToOwner(weak, [photos = std::move(batch)](LMQPhotoGroupRead& reading) mutable {
                     SK_ASSERT_MAIN_THREAD();
-                    if (reading.m_events.photosRead)
-                        reading.m_events.photosRead(std::move(photos));
+                    core::raise(reading.m_events.photosRead, std::move(photos));
                 });
                 first = end;
                 batchSize = std::min(batchSize * 2, kMaxPhotosPerBatch);
@@ -48,7 +48,6 @@ void LMQPhotoGroupRead::didCreate()
         },
         [](LMQPhotoGroupRead& reading) {
             reading.m_finished = true;
-            if (reading.m_events.finished)
-                reading.m_events.finished();
+            core::raise(reading.m_events.finished);
         });
 }

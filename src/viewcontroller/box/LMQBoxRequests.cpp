@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Raise.h"
 #include "platform/core/Timer.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
@@ -71,8 +72,8 @@ void LMQBoxRequests::rename(std::int64_t boxId, const std::string& name)
         [this](std::shared_ptr<LMQBoxNameModel> named) {
             if (!nameListedBox(*named))
                 LMQScreenKit::showMessage("重命名失败");
-            else if (m_events.boxRenamed)
-                m_events.boxRenamed();
+            else
+                core::raise(m_events.boxRenamed);
             answered();
         },
         [this](const core::Error& error) { failed(error); }, kBoxRequestKind);
@@ -163,8 +164,7 @@ void LMQBoxRequests::addAnswer(LMQCodeKind kind, const std::string& code, std::s
         state->addBoxM(added);
     state->setCurLMQLink(LMQLinkTypeBox, 0, added->id(), added->name());
     postNeedUpdate();
-    if (m_events.boxAdded)
-        m_events.boxAdded(added, !known);
+    core::raise(m_events.boxAdded, added, !known);
 }
 
 void LMQBoxRequests::connectAnswer(std::int64_t boxId)
@@ -183,8 +183,7 @@ void LMQBoxRequests::connectAnswer(std::int64_t boxId)
         box->setStatus(status);
         changed.push_back(position);
     }
-    if (m_events.boxesConnected)
-        m_events.boxesConnected(changed);
+    core::raise(m_events.boxesConnected, changed);
     if (!connected) {
         // Gone from the list while the request was in flight: nothing to link.
         SK_LOG_WARN("connected box %lld is not listed any more", static_cast<long long>(boxId));
@@ -192,8 +191,7 @@ void LMQBoxRequests::connectAnswer(std::int64_t boxId)
     }
     state->setCurLMQLink(LMQLinkTypeBox, 0, boxId, connected->name());
     postNeedUpdate();
-    if (m_events.boxLinked)
-        m_events.boxLinked();
+    core::raise(m_events.boxLinked);
 }
 
 void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
@@ -202,8 +200,7 @@ void LMQBoxRequests::disconnectAnswer(std::int64_t boxId)
     const auto boxes = state->getBoxArray();
     if (const auto position = positionOfBox(boxes, boxId)) {
         boxes[*position]->setStatus(0);
-        if (m_events.boxDisconnected)
-            m_events.boxDisconnected(*position);
+        core::raise(m_events.boxDisconnected, *position);
     }
     state->disconnectLMQLink(1);
     postNeedUpdate();
@@ -216,8 +213,7 @@ void LMQBoxRequests::deleteAnswer(std::int64_t boxId)
     if (const auto position = positionOfBox(boxes, boxId)) {
         boxes[*position]->setStatus(0);
         state->removeBoxM(boxes[*position]);
-        if (m_events.boxRemoved)
-            m_events.boxRemoved(*position);
+        core::raise(m_events.boxRemoved, *position);
     }
     // Only the linked box takes the link with it.
     auto link = state->getCurLMQLink();
@@ -240,8 +236,7 @@ void LMQBoxRequests::awaitBoxList()
         if (LMQAppState::sharedInstance()->linkBoxFlag() < LMQBoxListLoaded)
             return;
         timer.invalidate();
-        if (m_events.boxListArrived)
-            m_events.boxListArrived();
+        core::raise(m_events.boxListArrived);
     });
     if (LMQAppState::sharedInstance()->linkBoxFlag() >= LMQBoxListLoaded)
         m_boxListTimer->fire();

@@ -3,6 +3,7 @@
 #include "manager/LMQAppState.h"
 #include "model/LMQBoxModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
@@ -126,8 +127,7 @@ void LMQBoxRows::didSelectRow(ui::TableView& tableView, const ui::IndexPath& ind
         SK_LOG_WARN("row %ld has no box", indexPath.row);
         return;
     }
-    if (m_events.boxRowTapped)
-        m_events.boxRowTapped(*box);
+    core::raise(m_events.boxRowTapped, *box);
 }
 
 void LMQBoxRows::didTriggerRightUtilityButton(ui::SwipeableTableViewCell& cell, long index)
@@ -169,8 +169,7 @@ void LMQBoxRows::askForName(ui::SwipeableTableViewCell& cell)
             // Sent as typed; an empty name is not sent.
             if (text.empty())
                 return;
-            if (self.m_events.boxRenameChosen)
-                self.m_events.boxRenameChosen(boxId, text);
+            core::raise(self.m_events.boxRenameChosen, boxId, text);
         }));
     m_renameAlert->show();
 }
@@ -186,7 +185,7 @@ void LMQBoxRows::askToDelete(ui::SwipeableTableViewCell& cell)
                 return;
             // The box the row shows once confirmed.
             auto box = self.boxOf(*row);
-            if (box && self.m_events.boxDeleteChosen)
-                self.m_events.boxDeleteChosen(box->id());
+            if (box)
+                core::raise(self.m_events.boxDeleteChosen, box->id());
         }))->show();
 }

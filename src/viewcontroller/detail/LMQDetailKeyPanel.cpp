@@ -5,6 +5,7 @@
 #include "manager/LMQKeySource.h"
 #include "manager/LMQRemoteManager.h"
 #include "platform/core/Log.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Image.h"
@@ -153,8 +154,7 @@ void LMQDetailKeyPanel::remoteKeyResult(LMQRemoteKey key, bool SuccF)
         case LMQRemoteKeyExit:
             if (m_exiting) {
                 m_exiting = false;
-                if (m_events.exited)
-                    m_events.exited();
+                core::raise(m_events.exited);
             }
             break;
         default:

@@ -13,6 +13,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
+#include "platform/core/Raise.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
@@ -68,16 +69,14 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
     title->setSource(source);
     title->setId(id);
     LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, toString(body));
-    if (m_events.titleArrived)
-        m_events.titleArrived(title);
+    core::raise(m_events.titleArrived, title);
     m_titleState->set(LMQReqStateDone);
 }
 
 void LMQDetailRequests::titleMissing(LMQReqState state)
 {
     m_titleState->set(state);
-    if (m_events.titleMissing)
-        m_events.titleMissing(state);
+    core::raise(m_events.titleMissing, state);
 }
 
 // ---- Episodes --------------------------------------------------------------------------
@@ -94,8 +93,7 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
             SK_LOG_WARN("reqGetServies = %s", errorLogText(error).c_str());
             if (auto target = asked.lock())
                 target->setSeries({});
-            if (m_events.episodesMissing)
-                m_events.episodesMissing(reqStateAfter(error));
+            core::raise(m_events.episodesMissing, reqStateAfter(error));
         });
 }
 
@@ -105,8 +103,7 @@ void LMQDetailRequests::episodesAnswer(const LMQShowDetailModel& title, const st
     if (auto target = asked.lock())
         target->setSeries(std::move(episodes));
     LMQDBManager::updateData(LMQTypeGetVODDetail, link, kTitleCacheCategory, JSONMapper::writeText(title));
-    if (m_events.episodesArrived)
-        m_events.episodesArrived();
+    core::raise(m_events.episodesArrived);
 }
 
 // ---- Prices ----------------------------------------------------------------------------
@@ -127,8 +124,7 @@ void LMQDetailRequests::askPrices(const std::shared_ptr<LMQShowDetailModel>& tit
     m_requester.send(LMQTypeGetVODPrice, { { "id", id }, { "rateCode", codes } },
         [this, title](const Json& body) {
             if (applyPrices(*title, body))
-                if (m_events.pricesArrived)
-                    m_events.pricesArrived();
+                core::raise(m_events.pricesArrived);
             m_priceState = LMQReqStateDone;
         },
         [this](const core::Error& error) {
@@ -181,11 +177,9 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
     }
     m_requester.send(LMQTypeRemoteSwitching, request.body(),
         [this](const Json&) {
-            if (m_events.switched)
-                m_events.switched();
+            core::raise(m_events.switched);
         },
         [this](const core::Error& error) {
-            if (m_events.switchFailed)
-                m_events.switchFailed(error.messageOr("切屏失败"));
+            core::raise(m_events.switchFailed, error.messageOr("切屏失败"));
         });
 }

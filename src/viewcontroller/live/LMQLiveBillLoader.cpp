@@ -5,6 +5,7 @@
 #include "model/LMQLiveListBill.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
+#include "platform/core/Raise.h"
 #include "viewcontroller/shell/LMQReqStateMonitor.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
@@ -54,13 +55,11 @@ void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveIte
                 // A reply without a guide, or one that is no guide, counts as
                 // answered, with no guide.
                 SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
-                if (m_events.billArrived)
-                    m_events.billArrived(index, channel, day, nullptr);
+                core::raise(m_events.billArrived, index, channel, day, nullptr);
                 return;
             }
             SK_LOG_WARN("live/bill failed: %s", errorLogText(error).c_str());
-            if (m_events.billFailed)
-                m_events.billFailed(index, day);
+            core::raise(m_events.billFailed, index, day);
         },
         "bill." + channel->id() + "." + dateCode.value_or(""));
 }
@@ -76,6 +75,5 @@ void LMQLiveBillLoader::answered(std::size_t index, const std::shared_ptr<LMQLiv
     slots.replace(day, bill);
     bill->setBillFlag(1);
     m_state->set(LMQReqStateDone);
-    if (m_events.billArrived)
-        m_events.billArrived(index, channel, day, bill);
+    core::raise(m_events.billArrived, index, channel, day, bill);
 }

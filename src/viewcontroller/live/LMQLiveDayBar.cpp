@@ -4,6 +4,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQLiveDateModel.h"
 #include "model/LMQLiveModel.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -53,8 +54,7 @@ void LMQLiveDayBar::didCreate()
         button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
         button->setBackgroundColor(ui::Color::clear());
         button->onTouchUpInside(core::weakCall(weak, [](LMQLiveDayBar& self, ui::Control& control) {
-            if (self.m_events.dayTapped)
-                self.m_events.dayTapped(static_cast<std::size_t>(control.tag()));
+            core::raise(self.m_events.dayTapped, static_cast<std::size_t>(control.tag()));
         }));
         if (day && day->current() == 1) {
             hasToday = true;

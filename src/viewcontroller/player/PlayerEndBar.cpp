@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
+#include "platform/core/Raise.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -48,8 +49,7 @@ void PlayerEndBar::didCreate()
     m_progressSld->setThumbImage(ui::Image::named("tv_player/icon_progressbutton"));
     m_progressSld->setThumbImage(ui::Image::named("tv_player/icon_progressbutton"), ui::ControlState::Highlighted);
     m_progressSld->addTarget(ui::ControlEvent::ValueChanged, core::weakTarget(weak, [](PlayerEndBar& self) {
-        if (self.m_events.sliderReleased)
-            self.m_events.sliderReleased();
+        core::raise(self.m_events.sliderReleased);
     }));
     addSubview(m_progressSld);
 
@@ -58,8 +58,7 @@ void PlayerEndBar::didCreate()
     m_startPause->setImage(ui::Image::named("tv_player/button_play"));
     m_startPause->setTag(0);
     m_startPause->onTouchUpInside(core::weakTarget(weak, [](PlayerEndBar& self) {
-        if (self.m_events.playPauseTapped)
-            self.m_events.playPauseTapped();
+        core::raise(self.m_events.playPauseTapped);
     }));
     addSubview(m_startPause);
     auto line = ui::ImageView::create({ 60, 8, 1, 34 });
@@ -72,8 +71,7 @@ void PlayerEndBar::didCreate()
         m_nextSPause->setIdentifier("next");
         m_nextSPause->setImage(ui::Image::named("tv_player/button_fastforward"));
         m_nextSPause->onTouchUpInside(core::weakTarget(weak, [](PlayerEndBar& self) {
-            if (self.m_events.nextTapped)
-                self.m_events.nextTapped();
+            core::raise(self.m_events.nextTapped);
         }));
         addSubview(m_nextSPause);
     }

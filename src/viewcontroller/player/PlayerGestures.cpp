@@ -1,5 +1,6 @@
 #include "viewcontroller/player/PlayerGestures.h"
 
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/PanGestureRecognizer.h"
 #include "platform/ui/TapGestureRecognizer.h"
@@ -44,15 +45,14 @@ void PlayerGestures::didCreate()
     const auto weak = weakSelf(this);
     auto single = ui::TapGestureRecognizer::create(core::weakCall(weak, [](PlayerGestures& self, ui::GestureRecognizer& tap) {
         auto on = self.m_view.lock();
-        if (on && self.m_events.tapped)
-            self.m_events.tapped(tap.locationInView(on.get()));
+        if (on)
+            core::raise(self.m_events.tapped, tap.locationInView(on.get()));
     }));
     single->delegateShouldReceiveTouch = core::weakCall(weak, &PlayerGestures::receivesTouch);
     view->addGestureRecognizer(single);
 
     auto twice = ui::TapGestureRecognizer::create(core::weakTarget(weak, [](PlayerGestures& self) {
-        if (self.m_events.doubleTapped)
-            self.m_events.doubleTapped();
+        core::raise(self.m_events.doubleTapped);
     }));
     twice->setNumberOfTapsRequired(2);
     twice->delegateShouldReceiveTouch = core::weakCall(weak, &PlayerGestures::receivesTouch);

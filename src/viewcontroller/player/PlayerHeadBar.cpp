@@ -2,6 +2,7 @@
 
 #include "additions/UIColorAdditions.h"
 #include "additions/UILabelAdditions.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -52,8 +53,7 @@ void PlayerHeadBar::didCreate()
     m_backBtn->setIdentifier("back");
     m_backBtn->setImage(ui::Image::named("tv_player/icon_player_arrow"));
     m_backBtn->onTouchUpInside(core::weakTarget(weakSelf(this), [](PlayerHeadBar& self) {
-        if (self.m_events.backTapped)
-            self.m_events.backTapped();
+        core::raise(self.m_events.backTapped);
     }));
     addSubview(m_backBtn);
 
@@ -87,8 +87,7 @@ PlayerHeadBar::Item PlayerHeadBar::makeChoice(double x, Choice choice, const std
     made.button->setIdentifier(name + "Button");
     made.button->setTag(static_cast<long>(choice));
     made.button->onTouchUpInside(core::weakTarget(weakSelf(this), [choice](PlayerHeadBar& self) {
-        if (self.m_events.choiceTapped)
-            self.m_events.choiceTapped(choice);
+        core::raise(self.m_events.choiceTapped, choice);
     }));
     made.button->addSubview(makeImageView({ 0, 3, 1, 34 }, "tv_player/image_player_line1"));
     made.label = makeLabel({ 0, 0, 50, 40 }, text,

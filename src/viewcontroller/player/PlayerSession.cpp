@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
 #include "platform/core/NotificationCenter.h"
+#include "platform/core/Raise.h"
 #include "platform/core/Timer.h"
 #include "platform/core/WeakCall.h"
 #include "platform/media/MediaPlayer.h"
@@ -195,16 +196,14 @@ void PlayerSession::episodesReply(const JSONList<LMQSeriesModel>& episodes)
     if (m_currentSeries < 0 || m_currentSeries >= count)
         m_currentSeries = LMQPlayDataViewController::checkedIndex(count - 1);
     m_playRequest = LMQReqStateIdle;
-    if (m_events.episodesArrived)
-        m_events.episodesArrived();
+    core::raise(m_events.episodesArrived);
     requestAddresses();
 }
 
 void PlayerSession::episodesFailed(LMQReqState state)
 {
     setOpenerSeries(state);
-    if (m_events.episodesFailed)
-        m_events.episodesFailed();
+    core::raise(m_events.episodesFailed);
 }
 
 void PlayerSession::requestAddresses()
@@ -275,15 +274,13 @@ void PlayerSession::addressesReply(const LMQPlayUrlModel& addresses)
 void PlayerSession::addressesEnded(LMQReqState state)
 {
     m_playRequest = state;
-    if (m_events.addressesArrived)
-        m_events.addressesArrived(state != LMQReqStateUnreadable);
+    core::raise(m_events.addressesArrived, state != LMQReqStateUnreadable);
 }
 
 void PlayerSession::addressesFailed(const core::Error& error)
 {
     m_playRequest = LMQReqStateFailed;
-    if (m_events.addressesFailed)
-        m_events.addressesFailed(error.messageOr(kCannotPlayText));
+    core::raise(m_events.addressesFailed, error.messageOr(kCannotPlayText));
 }
 
 void PlayerSession::cancelRequests()
@@ -375,8 +372,7 @@ void PlayerSession::tick()
     if (!m_player)
         return;
     const std::int64_t position = m_player->currentPosition();
-    if (m_events.positionTicked)
-        m_events.positionTicked(position, m_duration);
+    core::raise(m_events.positionTicked, position, m_duration);
 }
 
 // ---- Activity changes ---------------------------------------------------------------------
@@ -404,8 +400,7 @@ void PlayerSession::becameActive()
         return;
     if (!m_player->isPlaying()) {
         m_player->start();
-        if (m_events.resumed)
-            m_events.resumed(m_player->isPlaying());
+        core::raise(m_events.resumed, m_player->isPlaying());
     }
     if (m_videoHidden) {
         m_player->setVideoShown(true);
@@ -460,8 +455,7 @@ void PlayerSession::mediaPlayerDidPrepare(media::MediaPlayer& player)
     player.setVideoFillMode(media::VideoFillMode::Fit);
     m_duration = player.duration();
     player.start();
-    if (m_events.prepared)
-        m_events.prepared();
+    core::raise(m_events.prepared);
     startPositionTimer();
 }
 
@@ -470,8 +464,7 @@ void PlayerSession::mediaPlayerPlaybackComplete(media::MediaPlayer& player)
 {
     if (m_leaving)
         return;
-    if (m_events.playbackComplete)
-        m_events.playbackComplete(player.isPlaying());
+    core::raise(m_events.playbackComplete, player.isPlaying());
 }
 
 void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& error)
@@ -480,8 +473,7 @@ void PlayerSession::mediaPlayerError(media::MediaPlayer&, const core::Error& err
     SK_LOG_WARN("playback error %lld: %s", static_cast<long long>(error.code), error.description.c_str());
     if (m_leaving)
         return;
-    if (m_events.playbackFailed)
-        m_events.playbackFailed();
+    core::raise(m_events.playbackFailed);
 }
 
 void PlayerSession::mediaPlayerSetupManagerPreference(media::MediaPlayer&)
@@ -499,27 +491,23 @@ void PlayerSession::mediaPlayerBufferingStart(media::MediaPlayer& player)
     if (m_leaving)
         return;
     player.pause();
-    if (m_events.bufferingStarted)
-        m_events.bufferingStarted();
+    core::raise(m_events.bufferingStarted);
 }
 
 void PlayerSession::mediaPlayerBufferingUpdate(media::MediaPlayer&, int percent)
 {
-    if (m_events.bufferingProgress)
-        m_events.bufferingProgress(percent);
+    core::raise(m_events.bufferingProgress, percent);
 }
 
 void PlayerSession::mediaPlayerBufferingEnd(media::MediaPlayer& player)
 {
     if (m_leaving)
         return;
-    if (m_events.bufferingEnded)
-        m_events.bufferingEnded();
+    core::raise(m_events.bufferingEnded);
     player.start();
 }
 
 void PlayerSession::mediaPlayerDownloadRate(media::MediaPlayer&, int kilobytesPerSecond)
 {
-    if (m_events.downloadRateReported)
-        m_events.downloadRateReported(kilobytesPerSecond);
+    core::raise(m_events.downloadRateReported, kilobytesPerSecond);
 }

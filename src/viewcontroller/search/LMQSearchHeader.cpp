@@ -6,6 +6,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "model/LMQSearchSourceModel.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -43,12 +44,10 @@ void LMQSearchHeader::didCreate()
         ui::TapGestureRecognizer::create(core::weakTarget(weak, &LMQSearchHeader::togglePicker)));
     m_field->setDelegate(std::weak_ptr<ui::TextFieldDelegate>(weak));
     m_voiceBtn->onTouchUpInside(core::weakTarget(weak, [](LMQSearchHeader& self) {
-        if (self.m_events.voiceTapped)
-            self.m_events.voiceTapped();
+        core::raise(self.m_events.voiceTapped);
     }));
     m_cancelBtn->onTouchUpInside(core::weakTarget(weak, [](LMQSearchHeader& self) {
-        if (self.m_events.cancelTapped)
-            self.m_events.cancelTapped();
+        core::raise(self.m_events.cancelTapped);
     }));
 }
 
@@ -185,8 +184,7 @@ void LMQSearchHeader::togglePicker()
             if (auto index = LMQSearchSource::indexOfSource(source ? *source : std::string(), true))
                 self.m_chosenIndex = *index;
             self.showSourceName(titles[static_cast<std::size_t>(row)]);
-            if (self.m_events.sourcePicked)
-                self.m_events.sourcePicked();
+            core::raise(self.m_events.sourcePicked);
         }));
     m_popoverView->setFinish(core::weakTarget(weak, &LMQSearchHeader::closePicker));
     m_popoverView->show();
@@ -205,16 +203,14 @@ bool LMQSearchHeader::shouldReturn(ui::TextField& field)
     const std::string keyword = trimmedWhitespaceAndNewlines(field.text());
     if (keyword.empty())
         return true;
-    if (m_events.keywordSubmitted)
-        m_events.keywordSubmitted(keyword);
+    core::raise(m_events.keywordSubmitted, keyword);
     return true;
 }
 
 bool LMQSearchHeader::shouldClear(ui::TextField& field)
 {
     (void)field;
-    if (m_events.keywordCleared)
-        m_events.keywordCleared();
+    core::raise(m_events.keywordCleared);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQDBManager.h"
 #include "platform/core/Device.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -131,8 +132,7 @@ void LMQSearchHistoryPanel::clickHistoryCell(long row, long col)
     if (index < 0 || index >= static_cast<long>(m_entries.size()))
         return;
     const Entry entry = m_entries[static_cast<std::size_t>(index)];
-    if (m_events.historyEntryChosen)
-        m_events.historyEntryChosen(entry.title, entry.type);
+    core::raise(m_events.historyEntryChosen, entry.title, entry.type);
 }
 
 long LMQSearchHistoryPanel::numberOfRows(ui::TableView& tableView, long section)

@@ -6,6 +6,7 @@
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
+#include "platform/core/Raise.h"
 #include "viewcontroller/shell/LMQRequester.h"
 
 #include <nlohmann/json.hpp>
@@ -47,8 +48,7 @@ void LMQSearchRequests::clearHits()
 
 void LMQSearchRequests::send(const std::string& source)
 {
-    if (m_events.searchStarted)
-        m_events.searchStarted();
+    core::raise(m_events.searchStarted);
     m_state = LMQReqStateRunning;
     const std::string keyword = m_keyword;
     const Json body { { "keyWord", keyword }, { "source", source }, { "pageNo", m_pageIndex },
@@ -81,8 +81,7 @@ void LMQSearchRequests::answer(std::shared_ptr<LMQSearchModel> model, const std:
     // A full page, as the server sent it, may have more after it.
     const bool morePages = static_cast<long>(model->list().sentCount()) >= static_cast<long>(m_pageSize);
     m_state = LMQReqStateDone;
-    if (m_events.searchAnswered)
-        m_events.searchAnswered(firstPage, keyword, source, morePages);
+    core::raise(m_events.searchAnswered, firstPage, keyword, source, morePages);
 }
 
 void LMQSearchRequests::failed(LMQReqState state)
@@ -91,11 +90,9 @@ void LMQSearchRequests::failed(LMQReqState state)
     m_pageIndex -= 1;
     // A later page that fails leaves the pages shown; the next pull asks for it again.
     if (m_model && m_pageIndex >= 1) {
-        if (m_events.searchPageFailed)
-            m_events.searchPageFailed(state);
+        core::raise(m_events.searchPageFailed, state);
         return;
     }
     m_model.reset();
-    if (m_events.searchFailed)
-        m_events.searchFailed(state);
+    core::raise(m_events.searchFailed, state);
 }

@@ -5,6 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "model/LMQSearchModel.h"
 #include "platform/core/Log.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/pictures/ImageLoader.h"
 #include "platform/ui/Image.h"
@@ -75,8 +76,7 @@ void LMQSearchResultList::didCreate()
     m_table->setDataSource(std::weak_ptr<ui::TableViewDataSource>(weak));
     m_table->setDelegate(std::weak_ptr<ui::TableViewDelegate>(weak));
     m_footer = attachLoadMoreFooter(m_table, core::weakTarget(weak, [](LMQSearchResultList& self) {
-        if (self.m_events.morePulled)
-            self.m_events.morePulled();
+        core::raise(self.m_events.morePulled);
     }));
     m_footer->setIdentifier("loadMore");
 }
@@ -264,6 +264,6 @@ void LMQSearchResultList::clickCell(long row, long col)
         }
         page = LMQSearchHitPage::programmePage(*item, false);
     }
-    if (page && m_events.hitChosen)
-        m_events.hitChosen(page);
+    if (page)
+        core::raise(m_events.hitChosen, page);
 }

@@ -8,6 +8,7 @@
 #include "model/LMQConditionModel.h"
 #include "model/LMQOrdersModel.h"
 #include "platform/core/JsonNumbers.h"
+#include "platform/core/Raise.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -153,8 +154,7 @@ void LMQVODFilterPanel::choose(LMQConditionButton& sender)
     }
     chosen->id = sender.id();
     chosen->name = sender.name();
-    if (m_events.choiceChanged)
-        m_events.choiceChanged();
+    core::raise(m_events.choiceChanged);
 }
 
 LMQVODFilterPanel::Selection* LMQVODFilterPanel::selectionFor(const std::string& field)

@@ -1,13 +1,14 @@
 #include "platform/services/web/FakeWebBackend.h"
 
+#include "platform/core/Raise.h"
+
 namespace services {
 
 void FakeWebBackend::load(const WebRequest& request)
 {
     m_loads.push_back(request);
     m_loading = true;
-    if (auto start = m_events.didStartLoad)
-        start();
+    core::raise(m_events.didStartLoad);
     if (m_finishesLoads)
         finishLoad();
 }
@@ -34,8 +35,7 @@ void FakeWebBackend::finishLoad()
     if (!m_loading)
         return;
     m_loading = false;
-    if (auto finish = m_events.didFinishLoad)
-        finish();
+    core::raise(m_events.didFinishLoad);
 }
 
 void FakeWebBackend::failLoad(const core::Error& error)
@@ -43,8 +43,7 @@ void FakeWebBackend::failLoad(const core::Error& error)
     if (!m_loading)
         return;
     m_loading = false;
-    if (auto fail = m_events.didFailLoad)
-        fail(error);
+    core::raise(m_events.didFailLoad, error);
 }
 
 } // namespace services

@@ -1,6 +1,7 @@
 #include "platform/services/web/HeadlessWebBackend.h"
 
 #include "platform/core/MainLoop.h"
+#include "platform/core/Raise.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -25,11 +26,9 @@ void HeadlessWebBackend::load(const WebRequest& request)
 {
     stopLoading();
     const std::uint64_t generation = ++m_generation;
-    if (auto start = m_events.didStartLoad)
-        start();
+    core::raise(m_events.didStartLoad);
     if (!request.isHttp() || !m_client) {
-        if (auto fail = m_events.didFailLoad)
-            fail(request.unsupportedSchemeError());
+        core::raise(m_events.didFailLoad, request.unsupportedSchemeError());
         return;
     }
     std::weak_ptr<bool> alive = m_alive;
@@ -39,15 +38,13 @@ void HeadlessWebBackend::load(const WebRequest& request)
             return;
         m_task.reset();
         if (error) {
-            if (auto fail = m_events.didFailLoad)
-                fail(*error);
+            core::raise(m_events.didFailLoad, *error);
             return;
         }
         m_content = response.body;
         m_contentURL = response.url.empty() ? url : response.url;
         showContent();
-        if (auto finish = m_events.didFinishLoad)
-            finish();
+        core::raise(m_events.didFinishLoad);
     });
 }
 

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/MainLoop.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Raise.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
@@ -142,8 +143,7 @@ struct WebKitSignals {
                 self->m_startReported = false;
                 return;
             }
-            if (auto start = self->m_events.didStartLoad)
-                start();
+            core::raise(self->m_events.didStartLoad);
             return;
         }
         if (event != WEBKIT_LOAD_FINISHED || !self->m_loading)
@@ -152,8 +152,7 @@ struct WebKitSignals {
         self->m_timeout.cancel();
         if (self->m_failed)
             return;
-        if (auto finish = self->m_events.didFinishLoad)
-            finish();
+        core::raise(self->m_events.didFinishLoad);
     }
 
     static gboolean loadFailed(WebKitWebView*, WebKitLoadEvent, gchar* uri, GError* error, gpointer data)
@@ -224,8 +223,7 @@ void WebKitWebBackend::load(const WebRequest& request)
     m_startReported = false;
     if (!request.isHttp() || !m_client) {
         std::weak_ptr<bool> alive = m_alive;
-        if (auto start = m_events.didStartLoad)
-            start();
+        core::raise(m_events.didStartLoad);
         if (!alive.expired())
             fail(request.unsupportedSchemeError());
         return;
@@ -254,8 +252,7 @@ void WebKitWebBackend::post(const WebRequest& request, std::uint64_t generation)
     // shown as the page at the request's address.
     m_startReported = true;
     std::weak_ptr<bool> alive = m_alive;
-    if (auto start = m_events.didStartLoad)
-        start();
+    core::raise(m_events.didStartLoad);
     if (alive.expired() || generation != m_generation)
         return;
     m_task = m_client->send(request.httpRequest(),
@@ -318,8 +315,7 @@ void WebKitWebBackend::stopLoading()
 void WebKitWebBackend::fail(const core::Error& error)
 {
     m_loading = false;
-    if (auto failed = m_events.didFailLoad)
-        failed(error);
+    core::raise(m_events.didFailLoad, error);
 }
 
 void WebKitWebBackend::evaluateJavaScriptAsync(const std::string& script, std::function<void(const std::string&)> completion)
