@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <stop_token>
 #include <type_traits>
 #include <utility>
 
@@ -37,24 +38,42 @@ DelayedCall postToOwnerAfter(std::weak_ptr<Owner> owner, double seconds, Fn fn)
 
 // The worker-then-main hand-off: runs `work()` on `queue` (a worker), then
 // `done(owner, result)` (or `done(owner)` when the work answers nothing) on
-// the main loop, only while the owner is still there. The work must not
-// touch the owner's views; what it needs it captures by value.
+// the main loop, only while the owner is still there and the handle
+// answered is kept: once it is cancelled or dropped the done never runs, and
+// work not started yet does not start. Work that may stop early takes a
+// `std::stop_token`, which turns on then. The work must not touch the
+// owner's views; what it needs it captures by value.
 //
-//     core::runThenOnMain(weakSelf(this), [library] { return library->albums(); },
+//     m_groupsRead = core::runThenOnMain(weakSelf(this), [library] { return library->albums(); },
 //         [](LMQPhotoListViewController& self, Albums albums) { self.showGroups(std::move(albums)); });
 template <typename Owner, typename Work, typename Done>
-void runThenOnMain(std::weak_ptr<Owner> owner, Work work, Done done, DispatchQueue& queue = DispatchQueue::global())
+DelayedCall runThenOnMain(std::weak_ptr<Owner> owner, Work work, Done done, DispatchQueue& queue = DispatchQueue::global())
 {
-    queue.async([owner = std::move(owner), work = std::move(work), done = std::move(done)]() mutable {
-        if constexpr (std::is_void_v<std::invoke_result_t<Work&>>) {
-            work();
-            postToOwner(std::move(owner), std::move(done));
+    auto call = DelayedCall::unscheduled();
+    queue.async([ticket = call.ticket(), owner = std::move(owner), work = std::move(work),
+                    done = std::move(done)]() mutable {
+        if (!ticket.isPending())
+            return;
+        const auto run = [&] {
+            if constexpr (std::is_invocable_v<Work&, std::stop_token>)
+                return work(ticket.stopToken());
+            else
+                return work();
+        };
+        if constexpr (std::is_void_v<decltype(run())>) {
+            run();
+            postToOwner(std::move(owner), [ticket, done = std::move(done)](Owner& self) mutable {
+                if (ticket.claim())
+                    std::invoke(done, self);
+            });
         } else {
-            postToOwner(std::move(owner), [done = std::move(done), result = work()](Owner& self) mutable {
-                done(self, std::move(result));
+            postToOwner(std::move(owner), [ticket, done = std::move(done), result = run()](Owner& self) mutable {
+                if (ticket.claim())
+                    std::invoke(done, self, std::move(result));
             });
         }
     });
+    return call;
 }
 
 } // namespace core

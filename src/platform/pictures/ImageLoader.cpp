@@ -257,6 +257,8 @@ DecodeTarget ImageLoader::sizeFor(const std::string& url) const
 void ImageLoader::readDisk(const std::string& url)
 {
     const DecodeTarget size = sizeFor(url);
+    // The read ends its fetch, which the views asking for the address wait
+    // for; the loader's going ends it.
     core::runThenOnMain(weakSelf(this),
         [url, size, cache = m_cache, before = m_beforeDecode]() mutable {
             if (before)
@@ -270,7 +272,8 @@ void ImageLoader::readDisk(const std::string& url)
             else
                 self.download(url); // gone, or no longer a picture
         },
-        *m_workers);
+        *m_workers)
+        .detach();
 }
 
 void ImageLoader::download(const std::string& url)
@@ -333,7 +336,8 @@ void ImageLoader::decode(const std::string& url, std::shared_ptr<ImageDownload> 
 {
     // Decoding a large picture takes a while: it runs on a worker while the
     // fetch still counts as in flight, so a view asking for the URL meanwhile
-    // waits for the same picture.
+    // waits for the same picture. The decode ends the fetch; the loader's
+    // going ends it.
     const DecodeTarget size = sizeFor(url);
     core::runThenOnMain(weakSelf(this),
         [url, size, download = std::move(download), cache = m_cache, before = m_beforeDecode]() mutable {
@@ -354,7 +358,8 @@ void ImageLoader::decode(const std::string& url, std::shared_ptr<ImageDownload> 
                 outcome = loaderError(kImageLoaderCannotDecode, decoded.failure);
             self.deliver(url, decoded.image, size, outcome);
         },
-        *m_workers);
+        *m_workers)
+        .detach();
 }
 
 void ImageLoader::deliver(const std::string& url, const std::shared_ptr<ui::Image>& image,

@@ -132,9 +132,12 @@ void ThumbnailMaker::startMore()
                 return nullptr;
             }
         };
+        // A job started runs to its end, which frees its place; the maker's
+        // going ends it.
         core::runThenOnMain(weak_from_this(), std::move(make),
             [key = next.key](ThumbnailMaker& self, std::shared_ptr<ui::Image> image) { self.finished(key, std::move(image)); },
-            *m_queue);
+            *m_queue)
+            .detach();
     }
     // What still waits starts when a running job turns slow.
     m_lookAgain.cancel();

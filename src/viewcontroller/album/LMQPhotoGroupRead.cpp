@@ -24,14 +24,14 @@ void LMQPhotoGroupRead::didCreate()
 {
     Creatable::didCreate();
     const auto weak = weakSelf(this);
-    core::runThenOnMain(weak,
-        [weak, group = std::move(m_group)] {
+    m_reading = core::runThenOnMain(weak,
+        [weak, group = std::move(m_group)](std::stop_token stop) {
             // Only photos: the library lists nothing else, newest first.
             const std::size_t count = group->photoCount();
             std::size_t batchSize = kPhotosPerBatch;
             for (std::size_t first = 0; first < count;) {
                 // The picker has let this reading go: the rest would be dropped anyway.
-                if (weak.expired())
+                if (stop.stop_requested())
                     return;
                 const std::size_t end = std::min(count, first + batchSize);
                 std::vector<std::shared_ptr<LMQAsset>> batch;

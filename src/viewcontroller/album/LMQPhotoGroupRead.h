@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/core/Creatable.h"
+#include "platform/core/DelayedCall.h"
 
 #include <cstddef>
 #include <functional>
@@ -48,5 +49,8 @@ private:
     // Until the worker takes it.
     std::shared_ptr<const services::PhotoAlbum> m_group;
     Events m_events;
+    // The worker's reading: dropped with the reading, it stops between
+    // batches and sends nothing more.
+    core::DelayedCall m_reading;
     bool m_finished { false };
 };

@@ -137,7 +137,7 @@ void LMQPhotoListViewController::loadAssets()
     m_loadingGroups = true;
     auto library = m_assetsLibrary;
     using Read = std::pair<Groups, std::shared_ptr<services::PhotoAlbum>>;
-    core::runThenOnMain(weakSelf(this),
+    m_groupsRead = core::runThenOnMain(weakSelf(this),
         [library] {
             std::optional<core::Error> error;
             auto albums = library->albums(&error);
@@ -302,6 +302,7 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
             photos.push_back(std::move(photo));
     }
     m_progressHUD->show(true);
+    // The photos join the upload queue whatever becomes of the screen.
     core::runThenOnMain(weakSelf(this),
         [photos] {
             HandOver counts;
@@ -322,7 +323,8 @@ void LMQPhotoListViewController::uploadAction(const std::vector<std::shared_ptr<
             return counts;
         },
         [](LMQPhotoListViewController& self, const HandOver& counts) { self.handOverDone(counts); },
-        core::DispatchQueue::global(core::DispatchQueue::Priority::Background));
+        core::DispatchQueue::global(core::DispatchQueue::Priority::Background))
+        .detach();
 }
 
 void LMQPhotoListViewController::handOverDone(const HandOver& counts)

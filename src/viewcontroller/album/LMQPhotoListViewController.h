@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/core/DelayedCall.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "viewcontroller/album/LMQAsset.h"
@@ -105,6 +106,8 @@ private:
     bool m_postersScheduled { false };
     std::shared_ptr<services::PhotoAlbum> m_shownGroup;
     bool m_loadingGroups { false };
+    // The library's groups on their way.
+    core::DelayedCall m_groupsRead;
     std::shared_ptr<LMQPhotoGroupRead> m_groupRead;
 
     std::shared_ptr<ui::TableView> m_photoTableView;

@@ -6,7 +6,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <future>
 #include <memory>
+#include <mutex>
+#include <stop_token>
 #include <string>
 #include <thread>
 #include <vector>
@@ -24,7 +30,7 @@ TEST_F(RunThenOnMainTest, TheWorkRunsOnAWorkerAndItsResultReachesTheOwnerOnTheMa
     auto owner = std::make_shared<HandOffOwner>();
     bool workOnMain = true;
     bool doneOnMain = false;
-    core::runThenOnMain(std::weak_ptr<HandOffOwner>(owner),
+    auto read = core::runThenOnMain(std::weak_ptr<HandOffOwner>(owner),
         [&workOnMain] {
             workOnMain = core::MainLoop::main().isMainThread();
             return std::string("read");
@@ -39,7 +45,7 @@ TEST_F(RunThenOnMainTest, TheWorkRunsOnAWorkerAndItsResultReachesTheOwnerOnTheMa
     EXPECT_EQ(owner->heard, std::vector<std::string> { "read" });
 
     // Work that answers nothing; batches posted on the way come first.
-    core::runThenOnMain(std::weak_ptr<HandOffOwner>(owner),
+    read = core::runThenOnMain(std::weak_ptr<HandOffOwner>(owner),
         [weak = std::weak_ptr<HandOffOwner>(owner)] {
             core::postToOwner(weak, [](HandOffOwner& self) { self.heard.push_back("batch"); });
         },
@@ -55,7 +61,7 @@ TEST_F(RunThenOnMainTest, AnOwnerGoneBeforeTheResultHearsNothing)
     bool worked = false;
     bool done = false;
     auto queue = core::DispatchQueue::createSerial("test.hand-off");
-    core::runThenOnMain(weak, [&worked] { worked = true; }, [&done](HandOffOwner&) { done = true; }, *queue);
+    auto work = core::runThenOnMain(weak, [&worked] { worked = true; }, [&done](HandOffOwner&) { done = true; }, *queue);
     owner.reset();
     // Once the queue has passed the task, its result is on the main loop.
     queue->sync([] {});
@@ -85,6 +91,51 @@ TEST_F(RunThenOnMainTest, ALaterHandOffRunsWhenItsTimeComesWhileTheOwnerIsThereA
     owner.reset();
     advance(1);
     EXPECT_FALSE(heardAfterGone);
+}
+
+TEST_F(RunThenOnMainTest, ACancelledOrDroppedHandOffNeverRunsItsDoneAndItsWorkMayStopEarly)
+{
+    auto owner = std::make_shared<HandOffOwner>();
+    const std::weak_ptr<HandOffOwner> weak = owner;
+    auto queue = core::DispatchQueue::createSerial("test.cancelled-hand-off");
+    const auto heard = [](const char* what) {
+        return [what](HandOffOwner& self) { self.heard.push_back(what); };
+    };
+
+    // Cancelled before the worker takes it: the work does not start.
+    std::promise<void> release;
+    queue->async([held = release.get_future().share()] { held.wait(); });
+    std::atomic<bool> workedLate { false };
+    auto notStarted = core::runThenOnMain(weak, [&workedLate] { workedLate = true; }, heard("not started"), *queue);
+    notStarted.cancel();
+    release.set_value();
+
+    // Cancelled once the work is done, before the main loop runs its done.
+    auto worked = core::runThenOnMain(weak, [] {}, heard("worked"), *queue);
+    queue->sync([] {});
+    worked.cancel();
+
+    // Dropped while the work runs: work that looks at its token stops.
+    std::promise<void> started;
+    std::atomic<bool> sawStop { false };
+    auto running = core::runThenOnMain(weak,
+        [&started, &sawStop](std::stop_token stop) {
+            started.set_value();
+            std::mutex mutex;
+            std::unique_lock lock(mutex);
+            std::condition_variable_any().wait_for(lock, stop, std::chrono::seconds(30), [] { return false; });
+            sawStop = stop.stop_requested();
+            return 1;
+        },
+        [](HandOffOwner& self, int) { self.heard.push_back("dropped"); }, *queue);
+    started.get_future().wait();
+    running = core::DelayedCall();
+    queue->sync([] {});
+
+    core::MainLoop::main().runPending();
+    EXPECT_FALSE(workedLate);
+    EXPECT_TRUE(sawStop);
+    EXPECT_TRUE(owner->heard.empty());
 }
 
 } // namespace
