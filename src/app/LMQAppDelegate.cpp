@@ -96,7 +96,7 @@ bool LMQAppDelegate::didFinishLaunchingWithOptions()
     application.setStatusBarOrientation(ui::InterfaceOrientation::Portrait);
 
     m_window = ui::Window::create();
-    if (core::Device::systemVersionNumber() >= 7.0)
+    if (core::Device::isSystem7OrLater())
         application.setStatusBarStyle(ui::StatusBarStyle::LightContent);
 
     auto root = LMQMViewController::create();

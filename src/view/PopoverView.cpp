@@ -189,7 +189,7 @@ std::shared_ptr<ui::TableViewCell> PopoverView::cellForRow(ui::TableView& tableV
     cell->labelText()->setText(m_titleArray[row]);
     cell->labelText()->setTextColor(static_cast<std::int64_t>(row) == m_selectIndex ? m_selectColor : ui::Color::white());
     cell->lineV()->setHidden(row + 1 == m_titleArray.size());
-    if (core::Device::systemVersionNumber() >= 7.0)
+    if (core::Device::isSystem7OrLater())
         cell->setSeparatorInset(ui::EdgeInsets {});
     return cell;
 }

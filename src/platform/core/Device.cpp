@@ -104,6 +104,11 @@ double Device::systemVersionNumber()
     return std::isfinite(value) ? value : 0.0;
 }
 
+bool Device::isSystem7OrLater()
+{
+    return systemVersionNumber() >= 7.0;
+}
+
 std::string Device::machine()
 {
     utsname name {};

@@ -27,6 +27,10 @@ public:
     static std::string systemVersion();
     // The leading number of the system version ("7.1" -> 7.1, "10.3.1" -> 10.3).
     static double systemVersionNumber();
+    // Whether the system is version 7 or later: what the screens do
+    // differently on earlier systems (the status bar's strip, the launch
+    // image, the code reader) branches on it.
+    static bool isSystem7OrLater();
     // The machine field of uname ("x86_64").
     static std::string machine();
 

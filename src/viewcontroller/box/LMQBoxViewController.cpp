@@ -312,7 +312,7 @@ void LMQBoxViewController::zbarAction()
 {
     std::shared_ptr<SPViewController> scanner;
     const std::weak_ptr<LMQRCodeViewDelegate> delegate = weakSelf(this);
-    if (core::Device::systemVersionNumber() >= 7) {
+    if (core::Device::isSystem7OrLater()) {
         auto camera = LMQQRCodeViewController::create();
         camera->setDelegate(delegate);
         scanner = camera;

@@ -115,7 +115,7 @@ std::string LMQMViewController::launchImageName()
         return "LaunchImage-800-667h";
     if (pixelSizeIs(1242, 2208))
         return "LaunchImage-800-Portrait-736h.png";
-    return core::Device::systemVersionNumber() < 7.0 ? "Default460.png" : "LaunchImage.png";
+    return !core::Device::isSystem7OrLater() ? "Default460.png" : "LaunchImage.png";
 }
 
 unsigned LMQMViewController::supportedInterfaceOrientations() const
@@ -130,7 +130,7 @@ bool LMQMViewController::shouldAutorotateToInterfaceOrientation(ui::InterfaceOri
 
 void LMQMViewController::viewDidLoad()
 {
-    if (core::Device::systemVersionNumber() >= 7.0)
+    if (core::Device::isSystem7OrLater())
         setModalPresentationCapturesStatusBarAppearance(false);
 
     auto root = view();
@@ -182,7 +182,7 @@ void LMQMViewController::autoLayoutImage()
     const double height = bounds.size.height;
     double width = bounds.size.width;
     const auto& image = m_imageView->image();
-    const bool keepsAspect = !(pixelSizeIs(640, 1136) && core::Device::systemVersionNumber() < 7.0);
+    const bool keepsAspect = !(pixelSizeIs(640, 1136) && !core::Device::isSystem7OrLater());
     if (image && keepsAspect && image->size().height > 0) {
         // Single precision, as the constraint's multiplier is.
         const float ratio = static_cast<float>(image->size().height) / static_cast<float>(image->size().width);

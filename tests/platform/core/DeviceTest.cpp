@@ -71,12 +71,14 @@ TEST_F(DeviceTest, ProfileComesFromTheSettings)
     EXPECT_EQ(Device::model(), "iPhone Simulator");
     EXPECT_EQ(Device::systemVersion(), "6.1.3");
     EXPECT_DOUBLE_EQ(Device::systemVersionNumber(), 6.1);
+    EXPECT_FALSE(Device::isSystem7OrLater());
 
     for (auto [text, number] : { std::pair { "7.0", 7.0 }, { "10.3.1", 10.3 }, { "8", 8.0 }, { "", 0.0 },
              { "beta", 0.0 } }) {
         config.systemVersion = text;
         core::Config::set(config);
         EXPECT_DOUBLE_EQ(Device::systemVersionNumber(), number) << text;
+        EXPECT_EQ(Device::isSystem7OrLater(), number >= 7) << text;
     }
 }
 
