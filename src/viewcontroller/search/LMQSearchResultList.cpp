@@ -134,9 +134,14 @@ void LMQSearchResultList::awaitSearch()
     m_table->setFrame(frame);
 }
 
+void LMQSearchResultList::endLoadMore()
+{
+    endStrip(*m_table, { .edge = ui::RefreshControl::Edge::Bottom, .reload = false });
+}
+
 bool LMQSearchResultList::showAnswer(LMQReqState state)
 {
-    m_footer->endRefreshing();
+    endLoadMore();
     if (state != LMQReqStateDone) {
         messageLayout();
         m_resultLabel->setHidden(false);

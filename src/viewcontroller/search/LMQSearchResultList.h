@@ -62,10 +62,12 @@ public:
     void messageLayout();
     // A new search starts: no heading, the table below where the message goes.
     void awaitSearch();
-    // Shows the answer: the failure's message, the recommendations under
-    // "没有想要的内容，换个条件试试", or the hits; answers whether exactly one
-    // hit shows (a search with one hit opens it).
+    // Shows the answer, its page's footer ended: the failure's message, the
+    // recommendations under "没有想要的内容，换个条件试试", or the hits;
+    // answers whether exactly one hit shows (a search with one hit opens it).
     bool showAnswer(LMQReqState state);
+    // A page's request has ended: the load-more footer stops turning.
+    void endLoadMore();
     void reload();
 
     long numberOfRows(ui::TableView& tableView, long section) override;

@@ -288,7 +288,6 @@ void LMQSearchViewController::searchAnswered(bool firstPage, const std::string& 
         m_results->setModel(m_requests->model());
     }
     footer->setHidden(!morePages);
-    footer->endRefreshing();
     if (m_results->showAnswer(LMQReqStateDone))
         openOnlyHit();
     m_progressHUD->hide(true);
@@ -301,7 +300,7 @@ void LMQSearchViewController::searchPageFailed(LMQReqState state)
     const bool answered = state != LMQReqStateFailed;
     if (answered)
         footer->setHidden(false);
-    footer->endRefreshing();
+    m_results->endLoadMore();
     m_progressHUD->hide(true);
     // A bubble that goes by itself: the user's next pull is not taken for its dismissal.
     m_header->showTip(footer, answered ? "数据异常" : "网络异常", false);
@@ -312,7 +311,6 @@ void LMQSearchViewController::searchFailed(LMQReqState state)
     const auto& footer = m_results->footer();
     if (state != LMQReqStateFailed)
         footer->setHidden(false);
-    footer->endRefreshing();
     m_results->setModel(nullptr);
     m_results->showAnswer(state);
     m_progressHUD->hide(true);
