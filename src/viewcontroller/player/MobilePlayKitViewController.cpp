@@ -101,7 +101,7 @@ void MobilePlayKitViewController::viewDidLoad()
 {
     ui::ViewController::viewDidLoad();
     const ui::Rect screen = ui::Screen::mainBounds();
-    const bool modern = core::Device::systemVersionNumber() >= 7.0;
+    const bool modern = core::Device::isSystem7OrLater();
     const double width = std::max(screen.width(), screen.height());
     const double height = std::min(screen.width(), screen.height()) - (modern ? 0 : 20);
     const bool live = m_session->isLive();
@@ -223,7 +223,10 @@ void MobilePlayKitViewController::sessionAddressesArrived(bool readable)
     if (m_panels)
         m_panels->quality()->setSelectIndex(static_cast<long>(m_session->currentRate()));
     m_headView->setQualityName(entry->name());
-    playOrRefuse(entry->url());
+    if (refusesAddress(entry->url()))
+        return;
+    quicklyStopMovie();
+    quicklyPlayMovie(entry->url());
 }
 
 void MobilePlayKitViewController::sessionAddressesFailed(const std::string& message)
@@ -292,15 +295,13 @@ void MobilePlayKitViewController::sessionResumed(bool playing)
 
 // ---- Playback ------------------------------------------------------------------------
 
-void MobilePlayKitViewController::playOrRefuse(const std::string& url)
+bool MobilePlayKitViewController::refusesAddress(const std::string& url)
 {
-    if (media::StreamAddress::isNetwork(url)) {
-        quicklyStopMovie();
-        quicklyPlayMovie(url);
-        return;
-    }
+    if (media::StreamAddress::isNetwork(url))
+        return false;
     SK_LOG_WARN("no playable address (%s)", media::StreamAddress::forLog(url).c_str());
     showAlert(kNoUrlText, true);
+    return true;
 }
 
 void MobilePlayKitViewController::quicklyPlayMovie(const std::string& url)
@@ -491,12 +492,8 @@ void MobilePlayKitViewController::selectRates(long index)
     quicklyStopMovie();
     if (m_panels)
         m_panels->quality()->setSelectIndex(index);
-    if (media::StreamAddress::isNetwork(entry->url())) {
+    if (!refusesAddress(entry->url()))
         quicklyPlayMovie(entry->url());
-        return;
-    }
-    SK_LOG_WARN("no playable address (%s)", media::StreamAddress::forLog(entry->url()).c_str());
-    showAlert(kNoUrlText, true);
 }
 
 void MobilePlayKitViewController::nextSAction()

@@ -124,7 +124,9 @@ private:
     // Playback.
     void quicklyPlayMovie(const std::string& url);
     void quicklyStopMovie();
-    void playOrRefuse(const std::string& url);
+    // Whether the player refuses to play `url` (any address but a network
+    // one), logged and said with the message that leaves the player.
+    bool refusesAddress(const std::string& url);
     void askAddress(const std::string& message);
     void setBtnEnableStatus(bool enabled);
     // The settings screen over the player (the Wi-Fi alert's "前往").

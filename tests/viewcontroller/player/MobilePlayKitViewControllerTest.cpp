@@ -777,6 +777,21 @@ TEST_F(MobilePlayKitViewControllerTest, PickingAQualityPlaysItsAddressWithoutARe
     EXPECT_EQ(player->session().currentRate(), 0u);
 }
 
+TEST_F(MobilePlayKitViewControllerTest, AQualityWithoutANetworkAddressStopsTheOnePlayingAndShowsTheNoAddressAlert)
+{
+    open(programme("2", 2, 12));
+    answerUrls(0, { entry("流畅", "file:///etc/passwd"), entry("高清", "http://media.test/1-hd.mkv", 1) });
+    media->clearCalls();
+    ASSERT_TRUE(tapBar("qualityButton"));
+    ASSERT_TRUE(driver.tap("流畅"));
+    EXPECT_EQ(media->calls(), std::vector<std::string>({ "reset" }));
+    EXPECT_EQ(viewOf<ui::Label>("qualityName")->text(), "流畅");
+    EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "播放URL不存在" }));
+    ASSERT_TRUE(driver.pressAlertButton("确定"));
+    advance(1);
+    EXPECT_TRUE(player->session().isLeaving());
+}
+
 TEST_F(MobilePlayKitViewControllerTest, TouchesOnTheBarsNeitherToggleThemNorSeek)
 {
     playFirstEpisode();
