@@ -276,11 +276,7 @@ void LMQMPhotoViewController::BackAction()
 {
     if (m_photoBroswerVC)
         m_photoBroswerVC->dismissView();
-    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
-        navigation->popViewController(true);
-        return;
-    }
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQMPhotoViewController::helpAction()

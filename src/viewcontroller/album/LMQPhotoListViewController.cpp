@@ -112,11 +112,7 @@ void LMQPhotoListViewController::viewWillAppear(bool animated)
 
 void LMQPhotoListViewController::BackAction()
 {
-    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
-        navigation->popViewController(true);
-        return;
-    }
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQPhotoListViewController::showGrid(bool show)

@@ -209,9 +209,9 @@ void LMQUploaderViewController::BackAction()
         m_timer->invalidate();
         m_timer.reset();
     }
-    if (auto navigation = navigationController(); navigation && navigation->topViewController().get() == this) {
+    if (goesBackByPop()) {
         m_closing = true;
-        navigation->popViewController(true);
+        goBack();
         return;
     }
     auto presenter = presentingViewController();

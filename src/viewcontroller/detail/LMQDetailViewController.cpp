@@ -162,14 +162,14 @@ void LMQDetailViewController::titleMissing(LMQReqState state)
         ui::AlertView::create("", "数据异常", "返回", { "数据" },
             core::weakCall(weak, [](LMQDetailViewController& self, ui::AlertView&, int button) {
                 if (button == 0)
-                    self.leave();
+                    self.goBack();
             }))->show();
         return;
     }
     ui::AlertView::create("", state == LMQReqStateFailed ? "网络异常" : "无数据", "返回", { "重试" },
         core::weakCall(weak, [](LMQDetailViewController& self, ui::AlertView&, int button) {
             if (button == 0)
-                self.leave();
+                self.goBack();
             else
                 self.askTitle();
         }))->show();
@@ -554,16 +554,7 @@ void LMQDetailViewController::shareTapped()
 void LMQDetailViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    leave();
-}
-
-void LMQDetailViewController::leave()
-{
-    if (auto navigation = navigationController(); navigation && navigation->viewControllers().size() > 1) {
-        navigation->popViewController(true);
-        return;
-    }
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQDetailViewController::linkBox()

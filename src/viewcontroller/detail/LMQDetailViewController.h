@@ -105,8 +105,6 @@ private:
     void askEpisodes();
     void askPricesIfDue(bool needBox);
     void linkBox();
-    // Pops the screen, or dismisses it when it was presented.
-    void leave();
     // The source row: opens or closes the list; a source of the list was picked.
     void sourceTapped();
     void sourcePicked(long index);

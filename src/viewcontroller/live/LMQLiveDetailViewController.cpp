@@ -169,10 +169,7 @@ void LMQLiveDetailViewController::startPosition()
 void LMQLiveDetailViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    if (auto navigation = navigationController())
-        navigation->popViewController(true);
-    else
-        dismissViewController(true);
+    goBack();
 }
 
 void LMQLiveDetailViewController::viewWillAppear(bool animated)

@@ -3,6 +3,7 @@
 #include "model/LMQLink.h"
 #include "platform/core/Device.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressOverlay.h"
 #include "platform/ui/Screen.h"
 #include "view/TouchView.h"
@@ -14,7 +15,7 @@ constexpr double kStatusStripHeight = 20;
 
 bool hasStatusBarAppearanceUpdate()
 {
-    return core::Device::systemVersionNumber() >= 7.0;
+    return core::Device::isSystem7OrLater();
 }
 
 } // namespace
@@ -32,6 +33,20 @@ LMQRequester& SPViewController::requester()
     if (!m_requester)
         m_requester = std::make_unique<LMQRequester>(weak_from_this());
     return *m_requester;
+}
+
+void SPViewController::goBack(bool animated)
+{
+    if (goesBackByPop())
+        navigationController()->popViewController(animated);
+    else
+        dismissViewController(animated);
+}
+
+bool SPViewController::goesBackByPop() const
+{
+    const auto navigation = navigationController();
+    return navigation && navigation->viewControllers().size() > 1 && navigation->topViewController().get() == this;
 }
 
 void SPViewController::viewDidLoad()

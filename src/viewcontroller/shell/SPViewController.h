@@ -52,6 +52,13 @@ public:
     // newest of its kind.
     LMQRequester& requester();
 
+    // Leaves the screen the way it came: pops it when it is the top of a
+    // navigation stack with a screen below it, else dismisses it (a screen
+    // presented, or the root of a navigation container presented).
+    void goBack(bool animated = true);
+    // Whether goBack pops the screen rather than dismissing it.
+    bool goesBackByPop() const;
+
     const std::shared_ptr<TouchView>& rootView() const { return m_rootView; }
     // The white strip behind the status bar (none while the bar was hidden
     // when the view loaded).

@@ -62,7 +62,7 @@ void LMQPWebViewController::loadPage()
 void LMQPWebViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQPWebViewController::openDetail(const std::shared_ptr<LMQDetailViewController>& detail)

@@ -87,8 +87,7 @@ void LMQWebDetailViewController::loadPage()
 void LMQWebDetailViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    if (auto navigation = navigationController())
-        navigation->popViewController(true);
+    goBack();
 }
 
 void LMQWebDetailViewController::openDetail(const std::shared_ptr<LMQDetailViewController>& detail)

@@ -3,12 +3,15 @@
 #include "model/LMQLink.h"
 #include "platform/core/Config.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "view/TouchView.h"
 
 #include "support/CoreFixture.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace {
 
@@ -163,6 +166,39 @@ TEST_F(SPViewControllerTest, LinkObjectKeepsItsOwnCopy)
     EXPECT_EQ(screen->linkObject()->linkType(), LMQLinkTypeBox);
     screen->setLinkObject(nullptr);
     EXPECT_FALSE(screen->linkObject());
+}
+
+TEST_F(SPViewControllerTest, GoingBackPopsAScreenPushedOverAnotherAndDismissesOnePresented)
+{
+    auto home = SPViewController::create();
+    auto navigation = ui::NavigationController::create(home);
+    window->setRootViewController(navigation);
+
+    // Pushed: popped, the screen below showing again.
+    auto pushed = SPViewController::create();
+    navigation->pushViewController(pushed, false);
+    EXPECT_TRUE(pushed->goesBackByPop());
+    pushed->goBack();
+    advance(1);
+    EXPECT_EQ(navigation->topViewController(), home);
+
+    // Presented on its own, or as the root of a navigation container: dismissed.
+    struct Case {
+        std::shared_ptr<SPViewController> screen;
+        std::shared_ptr<ui::ViewController> shown;
+    };
+    auto alone = SPViewController::create();
+    auto rooted = SPViewController::create();
+    for (const auto& [screen, shown] : { Case { alone, alone }, Case { rooted, ui::NavigationController::create(rooted) } }) {
+        navigation->presentViewController(shown, false);
+        advance(1);
+        ASSERT_EQ(navigation->presentedViewController(), shown);
+        EXPECT_FALSE(screen->goesBackByPop());
+        screen->goBack();
+        advance(1);
+        EXPECT_FALSE(navigation->presentedViewController());
+    }
+    EXPECT_EQ(navigation->viewControllers().size(), 1u) << "the stack below stays";
 }
 
 } // namespace
