@@ -174,7 +174,7 @@ void LMQBoxRNViewController::hudWasHidden(ui::ProgressOverlay& overlay)
 void LMQBoxRNViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQBoxRNViewController::BtnAction(ui::Button& sender)

@@ -305,7 +305,7 @@ void LMQBoxViewController::closeIfCallBack()
 void LMQBoxViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQBoxViewController::zbarAction()

@@ -232,7 +232,7 @@ void LMQCodeScanViewController::BackAction(ui::Button& sender)
     if (m_reader)
         m_reader->stop();
     stopTimer();
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQCodeScanViewController::clickAction(ui::Button& sender)

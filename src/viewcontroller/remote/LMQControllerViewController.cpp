@@ -134,5 +134,5 @@ void LMQControllerViewController::remoteKeyResult(LMQRemoteKey key, bool SuccF)
 void LMQControllerViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }

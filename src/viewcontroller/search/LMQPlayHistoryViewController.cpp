@@ -167,7 +167,7 @@ void LMQPlayHistoryViewController::syncButtonAction(ui::Button& sender)
 void LMQPlayHistoryViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }
 
 // ---- Table ------------------------------------------------------------------

@@ -246,7 +246,7 @@ void LMQSearchViewController::voiceTapped()
 
 void LMQSearchViewController::cancelTapped()
 {
-    dismissViewController(true);
+    goBack();
 }
 
 std::string LMQSearchViewController::takeChosenSource()

@@ -398,7 +398,7 @@ void LMQVoiceViewController::closeBtnAction(ui::Button& sender)
             m_recognizer->stopListening();
         m_recognizer->cancel();
     }
-    dismissViewController(true);
+    goBack();
 }
 
 // ---- Looks ------------------------------------------------------------------

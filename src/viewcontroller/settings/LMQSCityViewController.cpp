@@ -208,7 +208,7 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
 void LMQSCityViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQSCityViewController::selectOneItemAction(LMQSCityItemOneCell& cell)
@@ -234,5 +234,5 @@ void LMQSCityViewController::selectTwoItemAction(LMQSCityItemTwoCell& cell)
     m_cId = cell.id();
     if (auto delegate = m_delegate.lock())
         delegate->selectCityResult(m_cId, district->name());
-    dismissViewController(true);
+    goBack();
 }

@@ -163,7 +163,7 @@ void LMQSettingViewController::myTask()
 void LMQSettingViewController::BackAction(ui::Button& sender)
 {
     (void)sender;
-    dismissViewController(true);
+    goBack();
 }
 
 void LMQSettingViewController::switchAction(ui::Switch& sender)
