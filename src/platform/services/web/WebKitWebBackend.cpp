@@ -201,7 +201,6 @@ WebKitWebBackend::~WebKitWebBackend()
 {
     *m_alive = false;
     m_alive.reset();
-    m_timeout.cancel();
     if (auto task = std::move(m_task))
         task->cancel();
     g_signal_handlers_disconnect_by_data(m_view, this);
