@@ -9,7 +9,7 @@
 
 namespace {
 
-struct Events {
+struct RaisedEvents {
     std::function<void(std::unique_ptr<std::string>, int)> arrived;
     std::function<void()> ended;
 };
@@ -17,7 +17,7 @@ struct Events {
 TEST(RaiseTest, AnEventSetIsCalledWithItsArgumentsEvenWhenItEndsItsPartAndOneNobodySetIsNot)
 {
     std::vector<std::string> heard;
-    Events events { .arrived = [&](std::unique_ptr<std::string> text, int count) {
+    RaisedEvents events { .arrived = [&](std::unique_ptr<std::string> text, int count) {
         heard.push_back(*text + " " + std::to_string(count));
     } };
     core::raise(events.arrived, std::make_unique<std::string>("list"), 3);
@@ -25,7 +25,7 @@ TEST(RaiseTest, AnEventSetIsCalledWithItsArgumentsEvenWhenItEndsItsPartAndOneNob
     EXPECT_EQ(heard, std::vector<std::string> { "list 3" });
 
     // An event whose call ends the part that holds it.
-    auto part = std::make_unique<Events>();
+    auto part = std::make_unique<RaisedEvents>();
     part->ended = [&part, &heard, text = std::string("ended")] {
         part.reset();
         heard.push_back(text);
