@@ -124,7 +124,8 @@ void LMQMPhotoViewController::viewDidLoad()
     m_gridView->setIdentifier("photos");
     m_gridView->setBackgroundColor(ui::Color::clear());
     m_gridView->setBounces(true);
-    m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier);
+    m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier,
+        std::weak_ptr<LMQPLViewCellDelegate>(weakSelf(this)));
     m_gridView->setDataSource(weakSelf(this));
     m_gridView->setDelegate(weakSelf(this));
     m_defaultView->addSubview(m_gridView);
@@ -360,7 +361,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(entries.size()))
         return cell;
     const auto& entry = entries[static_cast<std::size_t>(indexPath.row)];
-    cell->setDelegate(weakSelf(this));
     cell->setTag(indexPath.row);
     cell->setIdentifier("tile" + std::to_string(indexPath.row));
     cell->setPhotoItemModel(entry);

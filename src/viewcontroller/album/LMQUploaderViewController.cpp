@@ -80,7 +80,8 @@ void LMQUploaderViewController::viewDidLoad()
         album::squareTileLayout(kUploadTile, kUploadGap));
     m_collectionView->setIdentifier("uploads");
     m_collectionView->setBackgroundColor(ui::Color::white());
-    m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier);
+    m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier,
+        std::weak_ptr<LMQUPhotoViewCellDelegate>(weakSelf(this)));
     m_collectionView->setDataSource(weakSelf(this));
     m_collectionView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_collectionView);
@@ -118,7 +119,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(queue.size()))
         return cell;
     const auto& item = queue[static_cast<std::size_t>(indexPath.row)];
-    cell->setDelegate(weakSelf(this));
     cell->setPhotoItemModel(item);
 
     if (!album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, nullptr)) {

@@ -411,9 +411,8 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
     if (display() == LMQDisplayList) {
         auto cell = std::dynamic_pointer_cast<LMQDetailJiTwoCell>(tableView.dequeueReusableCell(kListCellIdentifier));
         if (!cell) {
-            cell = LMQDetailJiTwoCell::create(kListCellIdentifier);
+            cell = LMQDetailJiTwoCell::create(kListCellIdentifier, weakSelf(this));
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-            cell->setDelegate(weakSelf(this));
         }
         cell->setTag(row);
         if (fill && row >= 0 && row < static_cast<long>(episodes.size()))
@@ -424,9 +423,8 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
 
     auto cell = std::dynamic_pointer_cast<LMQDetailJiOneCell>(tableView.dequeueReusableCell(kGridCellIdentifier));
     if (!cell) {
-        cell = LMQDetailJiOneCell::create(kGridCellIdentifier);
+        cell = LMQDetailJiOneCell::create(kGridCellIdentifier, weakSelf(this));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->setDelegate(weakSelf(this));
     }
     cell->setTag(row);
     if (fill)

@@ -243,10 +243,8 @@ std::shared_ptr<ui::TableViewCell> LMQHomeViewController::cellForRow(ui::TableVi
 {
     auto cell = std::dynamic_pointer_cast<LMQHomeViewContextCell>(
         tableView.dequeueReusableCell(LMQHomeViewContextCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQHomeViewContextCell::create(tableView.bounds().size.width);
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQHomeViewContextCell::create(tableView.bounds().size.width, weakSelf(this));
     std::shared_ptr<LMQHomeItemCateModel> left;
     std::shared_ptr<LMQHomeItemCateModel> right;
     if (indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_categories.size()

@@ -221,10 +221,8 @@ std::shared_ptr<ui::TableViewCell> LMQLiveDetailViewController::columnView(UICol
         return makePage(i);
     auto tab = std::dynamic_pointer_cast<LMQLiveDetailBarCell>(
         columnView.dequeueReusableCellWithIdentifier(LMQLiveDetailBarCell::kReuseIdentifier));
-    if (!tab) {
-        tab = LMQLiveDetailBarCell::create();
-        tab->setDelegate(std::weak_ptr<LMQLiveDetailBarCellDelegate>(weakSelf(this)));
-    }
+    if (!tab)
+        tab = LMQLiveDetailBarCell::create(std::weak_ptr<LMQLiveDetailBarCellDelegate>(weakSelf(this)));
     tab->setTag(static_cast<long>(i));
     auto channel = channelAt(i);
     tab->showTitle(channel ? channel->title() : std::string(), i == m_preSelectItemIndex);
@@ -235,10 +233,8 @@ std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::makePage(st
 {
     auto page = std::dynamic_pointer_cast<LMQLiveContextViewCell>(
         m_contextColumnView->dequeueReusableCellWithIdentifier(LMQLiveContextViewCell::kReuseIdentifier));
-    if (!page) {
-        page = LMQLiveContextViewCell::create();
-        page->setDelegate(std::weak_ptr<LMQLiveContextViewCellDelegate>(weakSelf(this)));
-    }
+    if (!page)
+        page = LMQLiveContextViewCell::create(std::weak_ptr<LMQLiveContextViewCellDelegate>(weakSelf(this)));
     page->setTag(static_cast<long>(index));
     auto channel = channelAt(index);
     if (!channel)

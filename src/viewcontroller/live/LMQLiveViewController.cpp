@@ -476,10 +476,8 @@ std::shared_ptr<ui::TableViewCell> LMQLiveViewController::cellForRow(ui::TableVi
                                                                      const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LMQLiveViewCell>(tableView.dequeueReusableCell(LMQLiveViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQLiveViewCell::create(tableView.bounds().size.width);
-        cell->setDelegate(std::weak_ptr<LMQLiveViewCellDelegate>(weakSelf(this)));
-    }
+    if (!cell)
+        cell = LMQLiveViewCell::create(tableView.bounds().size.width, std::weak_ptr<LMQLiveViewCellDelegate>(weakSelf(this)));
     cell->setTag(indexPath.row);
     const auto& list = listOnScreen();
     for (long side = 0; side < 2; ++side) {

@@ -27,13 +27,14 @@ std::string textOf(const Json& entry, const char* key)
 
 } // namespace
 
-std::shared_ptr<LMQMyViewCell> LMQMyViewCell::create()
+std::shared_ptr<LMQMyViewCell> LMQMyViewCell::create(std::weak_ptr<LMQMyViewCellDelegate> delegate)
 {
-    return adopt(new LMQMyViewCell());
+    return adopt(new LMQMyViewCell(std::move(delegate)));
 }
 
-LMQMyViewCell::LMQMyViewCell()
+LMQMyViewCell::LMQMyViewCell(std::weak_ptr<LMQMyViewCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -41,10 +41,8 @@ std::shared_ptr<ui::TableViewCell> LMQRatesPlayerView::cellForRow(ui::TableView&
 {
     auto cell = std::dynamic_pointer_cast<LMQRatesPlayerViewCell>(
         table.dequeueReusableCell(LMQRatesPlayerViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQRatesPlayerViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQRatesPlayerViewCell::create(weakSelf(this));
     const long row = indexPath.row;
     cell->setTag(row);
     std::string name;

@@ -55,10 +55,8 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
 {
     auto cell = std::dynamic_pointer_cast<LMQSeriesPlayerViewCell>(
         table.dequeueReusableCell(LMQSeriesPlayerViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQSeriesPlayerViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQSeriesPlayerViewCell::create(weakSelf(this));
     const long row = indexPath.row;
     const long n = episodeCount();
     cell->setTag(row);

@@ -35,10 +35,8 @@ std::shared_ptr<ui::TableViewCell> LMQSourcePlayerView::cellForRow(ui::TableView
 {
     auto cell = std::dynamic_pointer_cast<LMQSourcePlayerViewCell>(
         table.dequeueReusableCell(LMQSourcePlayerViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQSourcePlayerViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQSourcePlayerViewCell::create(weakSelf(this));
     const long row = indexPath.row;
     cell->setTag(row);
     if (row < 0 || row >= static_cast<long>(m_sourceArray.size()))

@@ -35,14 +35,10 @@ bool isAreaInUse(const std::string& districtId)
 
 // A pooled cell of the table, or a new one telling `delegate` its taps.
 template <class Cell, class Delegate>
-std::shared_ptr<Cell> reusableCityCell(ui::TableView& table, const std::shared_ptr<Delegate>& delegate)
+std::shared_ptr<Cell> reusableCityCell(ui::TableView& table, std::weak_ptr<Delegate> delegate)
 {
     auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kReuseIdentifier));
-    if (!cell) {
-        cell = Cell::create();
-        cell->setDelegate(delegate);
-    }
-    return cell;
+    return cell ? cell : Cell::create(std::move(delegate));
 }
 
 } // namespace
@@ -183,7 +179,7 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
                                                                       const ui::IndexPath& indexPath)
 {
     const long row = indexPath.row;
-    const auto self = weakSelf(this).lock();
+    const auto self = weakSelf(this);
     if (tableView.tag() == kCityTableTag) {
         auto cell = reusableCityCell<LMQSCityItemOneCell, LMQSCityItemOneCellDelegate>(tableView, self);
         cell->setTag(row);

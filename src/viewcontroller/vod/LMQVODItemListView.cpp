@@ -413,10 +413,8 @@ std::shared_ptr<ui::TableViewCell> LMQVODItemListView::cellForRow(ui::TableView&
 {
     auto cell = std::dynamic_pointer_cast<LMQVODItemListViewCell>(
         tableView.dequeueReusableCell(LMQVODItemListViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQVODItemListViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQVODItemListViewCell::create(weakSelf(this));
     std::vector<std::shared_ptr<LMQCateItemModel>> items;
     if (m_cateModel && indexPath.row >= 0) {
         const auto& list = m_cateModel->list();

@@ -260,10 +260,8 @@ long LMQVODViewController::numberOfRows(ui::TableView& tableView, long section)
 std::shared_ptr<ui::TableViewCell> LMQVODViewController::cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LMQVODViewCell>(tableView.dequeueReusableCell(LMQVODViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQVODViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQVODViewCell::create(weakSelf(this));
     cell->setVodItemModel(sourceAt(indexPath.section));
     cell->setDataArray(categoriesOfRow(indexPath.section, indexPath.row));
     return cell;
