@@ -134,10 +134,9 @@ void LMQMPhotoViewController::viewDidLoad()
 
     buildBottomBar();
 
-    m_photoBroswerVC = LMQPBViewController::create();
+    m_photoBroswerVC = LMQPBViewController::create(weakSelf(this));
     m_photoBroswerVC->setPbArray(LMQAppState::sharedInstance()->getPhotoArray());
     m_photoBroswerVC->setSelectIndex(0);
-    m_photoBroswerVC->setDelegate(weakSelf(this));
 
     layoutByAlbumCount();
     m_progressHUD = addProgressHUD();

@@ -187,8 +187,7 @@ void LMQBoxRNViewController::BtnAction(ui::Button& sender)
         return;
     }
     const double s = designScale();
-    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s });
-    popupView->setDelegate(weakSelf(this));
+    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s }, weakSelf(this));
     m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
     m_popup->didFinishDismissing
         = core::weakCall(weakSelf(this), [](LMQBoxRNViewController& self) { self.m_popup.reset(); });

@@ -313,13 +313,9 @@ void LMQBoxViewController::zbarAction()
     std::shared_ptr<SPViewController> scanner;
     const std::weak_ptr<LMQRCodeViewDelegate> delegate = weakSelf(this);
     if (core::Device::systemVersionNumber() >= 7) {
-        auto camera = LMQQRCodeViewController::create();
-        camera->setDelegate(delegate);
-        scanner = camera;
+        scanner = LMQQRCodeViewController::create(delegate);
     } else {
-        auto reader = LMQZBarViewController::create();
-        reader->setDelegate(delegate);
-        scanner = reader;
+        scanner = LMQZBarViewController::create(delegate);
     }
     scanner->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
     presentViewController(scanner, true);

@@ -41,6 +41,11 @@ bool LMQCodeScanViewController::isRealDevice()
     return core::Device::model().find("Simulator") == std::string::npos;
 }
 
+LMQCodeScanViewController::LMQCodeScanViewController(std::weak_ptr<LMQRCodeViewDelegate> delegate)
+    : m_delegate(std::move(delegate))
+{
+}
+
 LMQCodeScanViewController::~LMQCodeScanViewController()
 {
     if (m_reader)
@@ -238,7 +243,6 @@ void LMQCodeScanViewController::BackAction(ui::Button& sender)
 void LMQCodeScanViewController::clickAction(ui::Button& sender)
 {
     (void)sender;
-    auto entry = LMQUserQRCodeViewController::create();
-    entry->setDelegate(m_delegate);
+    auto entry = LMQUserQRCodeViewController::create(m_delegate);
     presentViewController(entry, true);
 }

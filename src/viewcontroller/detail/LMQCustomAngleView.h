@@ -31,10 +31,9 @@ public:
     static constexpr double kIconAndGap = 25;
 
     // `frame`'s height is ignored.
-    static std::shared_ptr<LMQCustomAngleView> create(const ui::Rect& frame);
+    static std::shared_ptr<LMQCustomAngleView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQCustomAngleViewDelegate> delegate);
 
-    std::shared_ptr<LMQCustomAngleViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQCustomAngleViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // The quality variant the tile stands for; none on tabs and play modes.
     const std::shared_ptr<LMQShowRatesModel>& showRatesM() const { return m_showRatesM; }
     void setShowRatesM(std::shared_ptr<LMQShowRatesModel> rate) { m_showRatesM = std::move(rate); }
@@ -66,7 +65,7 @@ public:
     const std::shared_ptr<ui::Label>& pricelabel() const { return m_pricelabel; }
 
 protected:
-    explicit LMQCustomAngleView(const ui::Rect& frame);
+    LMQCustomAngleView(const ui::Rect& frame, std::weak_ptr<LMQCustomAngleViewDelegate> delegate);
     void didCreate() override;
 
 private:

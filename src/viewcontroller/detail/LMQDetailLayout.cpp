@@ -266,9 +266,8 @@ void LMQDetailLayout::show(const LMQShowDetailModel& title, bool isVod, bool lin
 
 std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& frame, long tag)
 {
-    auto tab = LMQCustomAngleView::create(frame);
+    auto tab = LMQCustomAngleView::create(frame, m_delegates.tiles);
     tab->setTag(tag);
-    tab->setDelegate(m_delegates.tiles);
     tab->setIdentifier("tile" + std::to_string(m_tiles.size()));
     m_tiles.push_back(tab);
     return tab;

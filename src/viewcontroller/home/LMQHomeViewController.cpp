@@ -64,9 +64,8 @@ void LMQHomeViewController::viewDidLoad()
     const double width = root->bounds().size.width;
     const double top = LMQTabHeaderView::kHeight;
     const auto weak = weakSelf(this);
-    m_adPlayerView = LMQAutoScrollView::create(ui::Rect { 0, top, width, kCarouselHeight });
+    m_adPlayerView = LMQAutoScrollView::create(ui::Rect { 0, top, width, kCarouselHeight }, weak);
     m_adPlayerView->setIdentifier("banners");
-    m_adPlayerView->setDelegate(weak);
 
     m_tableView = CustomTableView::create(ui::Rect { 0, top, width, root->bounds().size.height - top },
         ui::TableViewStyle::Grouped);

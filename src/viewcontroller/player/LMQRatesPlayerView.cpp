@@ -7,13 +7,15 @@
 #include "viewcontroller/player/LMQRatesPlayerViewDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
-std::shared_ptr<LMQRatesPlayerView> LMQRatesPlayerView::create(const ui::Rect& frame)
+std::shared_ptr<LMQRatesPlayerView> LMQRatesPlayerView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQRatesPlayerViewDelegate> delegate)
 {
-    return adopt(new LMQRatesPlayerView(frame));
+    return adopt(new LMQRatesPlayerView(frame, std::move(delegate)));
 }
 
-LMQRatesPlayerView::LMQRatesPlayerView(const ui::Rect& frame)
+LMQRatesPlayerView::LMQRatesPlayerView(const ui::Rect& frame, std::weak_ptr<LMQRatesPlayerViewDelegate> delegate)
     : PlayerChoicePanel(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -7,9 +7,16 @@
 #include "viewcontroller/player/LMQSourcePlayerViewCell.h"
 #include "viewcontroller/player/LMQSourcePlayerViewDelegate.h"
 
-std::shared_ptr<LMQSourcePlayerView> LMQSourcePlayerView::create(const ui::Rect& frame)
+std::shared_ptr<LMQSourcePlayerView> LMQSourcePlayerView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQSourcePlayerViewDelegate> delegate)
 {
-    return adopt(new LMQSourcePlayerView(frame));
+    return adopt(new LMQSourcePlayerView(frame, std::move(delegate)));
+}
+
+LMQSourcePlayerView::LMQSourcePlayerView(const ui::Rect& frame, std::weak_ptr<LMQSourcePlayerViewDelegate> delegate)
+    : PlayerChoicePanel(frame)
+    , m_delegate(std::move(delegate))
+{
 }
 
 void LMQSourcePlayerView::sourceDataArray(std::vector<Entry> entries)

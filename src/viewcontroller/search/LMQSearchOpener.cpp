@@ -24,8 +24,7 @@ void LMQSearchOpener::openSearch(ui::ViewController& opener)
 void LMQSearchOpener::openVoice(ui::ViewController& opener,
     const std::shared_ptr<LMQVoiceViewControllerDelegate>& delegate)
 {
-    auto voice = LMQVoiceViewController::create();
-    voice->setDelegate(delegate);
+    auto voice = LMQVoiceViewController::create(delegate);
     voice->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
     opener.presentViewController(voice, true);
 }

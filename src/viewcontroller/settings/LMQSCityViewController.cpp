@@ -43,13 +43,15 @@ std::shared_ptr<Cell> reusableCityCell(ui::TableView& table, std::weak_ptr<Deleg
 
 } // namespace
 
-std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create()
+std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create(
+    std::weak_ptr<LMQSCityViewControllerDelegate> delegate)
 {
-    return adopt(new LMQSCityViewController());
+    return adopt(new LMQSCityViewController(std::move(delegate)));
 }
 
-LMQSCityViewController::LMQSCityViewController()
-    : m_downState(LMQReqStateMonitor::create())
+LMQSCityViewController::LMQSCityViewController(std::weak_ptr<LMQSCityViewControllerDelegate> delegate)
+    : m_delegate(std::move(delegate))
+    , m_downState(LMQReqStateMonitor::create())
 {
 }
 

@@ -179,8 +179,7 @@ void LMQSettingViewController::switchAction(ui::Switch& sender)
 void LMQSettingViewController::selectCityAction(ui::Button& sender)
 {
     (void)sender;
-    auto picker = LMQSCityViewController::create();
-    picker->setDelegate(weakSelf(this));
+    auto picker = LMQSCityViewController::create(weakSelf(this));
     picker->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     presentViewController(picker, true);
 }

@@ -55,13 +55,15 @@ std::string cacheKey(const std::shared_ptr<LMQItemModel>& section, const std::sh
 
 } // namespace
 
-std::shared_ptr<LMQVODItemListView> LMQVODItemListView::create(const ui::Rect& frame)
+std::shared_ptr<LMQVODItemListView> LMQVODItemListView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQVODItemListViewDelegate> delegate)
 {
-    return adopt(new LMQVODItemListView(frame));
+    return adopt(new LMQVODItemListView(frame, std::move(delegate)));
 }
 
-LMQVODItemListView::LMQVODItemListView(const ui::Rect& frame)
+LMQVODItemListView::LMQVODItemListView(const ui::Rect& frame, std::weak_ptr<LMQVODItemListViewDelegate> delegate)
     : ui::View(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 

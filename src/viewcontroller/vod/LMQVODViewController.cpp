@@ -89,10 +89,9 @@ void LMQVODViewController::viewDidLoad()
     const double h = rootView()->bounds().size.height;
     const auto weak = weakSelf(this);
 
-    m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds());
+    m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds(), weak);
     m_vodItemListModel->setIdentifier("categoryList");
     m_vodItemListModel->setHidden(true);
-    m_vodItemListModel->setDelegate(weak);
     rootView()->addSubview(m_vodItemListModel);
 
     m_tableView = CustomTableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight }, ui::TableViewStyle::Grouped);

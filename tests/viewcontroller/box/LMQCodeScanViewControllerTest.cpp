@@ -71,8 +71,7 @@ protected:
     template <class Scanner>
     std::shared_ptr<Scanner> openScanner()
     {
-        auto scanner = Scanner::create();
-        scanner->setDelegate(receiver);
+        auto scanner = Scanner::create(receiver);
         present(scanner);
         return scanner;
     }
