@@ -62,10 +62,10 @@ ScreenRegistry applicationScreens()
     join<LMQMyViewController>(registry, "LMQMyViewController");
     join<LMQMPhotoViewController>(registry, "LMQMPhotoViewController");
     join<LMQPhotoListViewController>(registry, "LMQPhotoListViewController");
-    join<LMQUploaderViewController>(registry, "LMQUploaderViewController");
+    join<LMQUploaderViewController>(registry, "LMQUploaderViewController", false);
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
     join<LMQSCityViewController>(registry, "LMQSCityViewController", nobody<LMQSCityViewControllerDelegate>());
-    joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController");
+    joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController", false);
     joinFullScreen<LMQQRCodeViewController>(registry, "LMQQRCodeViewController", nobody<LMQRCodeViewDelegate>());
     joinFullScreen<LMQZBarViewController>(registry, "LMQZBarViewController", nobody<LMQRCodeViewDelegate>());
     joinFullScreen<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController", nobody<LMQRCodeViewDelegate>());
@@ -77,12 +77,11 @@ ScreenRegistry applicationScreens()
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     // open "LMQDetailViewController" "SOURCE" "ID": the programme as an opener sets it up.
     registry.add("LMQDetailViewController", 2, [](const std::vector<std::string>& arguments) {
-        auto detail = LMQDetailViewController::create();
-        if (!arguments.empty())
-            detail->setSource(arguments[0]);
+        auto wanted = LMQShowDetailModel::create();
         if (arguments.size() > 1)
-            detail->reqDetailModel()->setId(arguments[1]);
-        return std::shared_ptr<ui::ViewController>(detail);
+            wanted->setId(arguments[1]);
+        return std::shared_ptr<ui::ViewController>(
+            LMQDetailViewController::create(arguments.empty() ? std::string() : arguments[0], std::move(wanted)));
     });
     return registry;
 }

@@ -473,7 +473,7 @@ void LMQMPhotoViewController::uploadListAction()
 {
     if (!checkLinkForUpload())
         return;
-    presentViewController(LMQUploaderViewController::create(), true);
+    presentViewController(LMQUploaderViewController::create(false), true);
 }
 
 bool LMQMPhotoViewController::checkLinkForUpload()

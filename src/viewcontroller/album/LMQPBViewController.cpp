@@ -82,11 +82,9 @@ void LMQPBViewController::viewDidLoad()
     view()->setIdentifier("photoBrowser");
     view()->setBackgroundColor(backgroundGreyColor());
 
-    m_columnView = LMQColumnView::create({ 0, 0, width, height });
+    m_columnView = LMQColumnView::create({ 0, 0, width, height }, weakSelf(this), weakSelf(this));
     m_columnView->setIdentifier("pages");
     m_columnView->setBackgroundColor(ui::Color::white());
-    m_columnView->setM_ViewDataSource(weakSelf(this));
-    m_columnView->setM_ViewDelegate(weakSelf(this));
     m_columnView->setDelegate(weakSelf(this));
     m_columnView->setM_ColumnSelectItemStyle(1);
     m_columnView->setAlwaysBounceHorizontal(true);

@@ -90,11 +90,9 @@ void LMQPhotoListViewController::viewDidLoad()
     m_photoTableView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_photoTableView);
 
-    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height }, weakSelf(this),
+    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height }, m_assets, m_thumbnails, weakSelf(this),
         { .backTapped = core::weakTarget(weakSelf(this), [](LMQPhotoListViewController& self) { self.showGrid(false); }) },
         { .isQueued = [](const std::string& url) { return LMQAppState::sharedInstance()->existLocalPhoto(url); } });
-    m_lphotoView->setThumbnailMaker(m_thumbnails);
-    m_lphotoView->setAssets(m_assets);
     rootView()->addSubview(m_lphotoView);
 
     m_progressHUD = addProgressHUD();
@@ -329,9 +327,7 @@ void LMQPhotoListViewController::handOverDone(const HandOver& counts)
 {
     m_progressHUD->hide(true);
     if (counts.queued > 0) {
-        auto uploader = LMQUploaderViewController::create();
-        uploader->setIsMulit(true);
-        presentViewController(uploader, true);
+        presentViewController(LMQUploaderViewController::create(true), true);
     }
     // One line for each reason a photo stayed out of the queue.
     std::string message;

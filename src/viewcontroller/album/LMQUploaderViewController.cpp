@@ -35,9 +35,15 @@ constexpr double kThumbnailSide = 200;
 
 } // namespace
 
-std::shared_ptr<LMQUploaderViewController> LMQUploaderViewController::create()
+std::shared_ptr<LMQUploaderViewController> LMQUploaderViewController::create(bool isMulit)
 {
-    return adopt(new LMQUploaderViewController());
+    return adopt(new LMQUploaderViewController(isMulit));
+}
+
+LMQUploaderViewController::LMQUploaderViewController(bool isMulit)
+    : m_isMulit(isMulit)
+{
+    setHidesBottomBarWhenPushed(true);
 }
 
 void LMQUploaderViewController::didCreate()

@@ -41,13 +41,17 @@ const std::vector<std::string>& LMQBoxRNViewController::roomNames()
     return names;
 }
 
-std::shared_ptr<LMQBoxRNViewController> LMQBoxRNViewController::create()
+std::shared_ptr<LMQBoxRNViewController> LMQBoxRNViewController::create(std::shared_ptr<LMQBoxModel> boxModel,
+    std::weak_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate)
 {
-    return adopt(new LMQBoxRNViewController());
+    return adopt(new LMQBoxRNViewController(std::move(boxModel), std::move(boxRNDelegate)));
 }
 
-LMQBoxRNViewController::LMQBoxRNViewController()
-    : m_downState(LMQReqStateMonitor::create())
+LMQBoxRNViewController::LMQBoxRNViewController(std::shared_ptr<LMQBoxModel> boxModel,
+    std::weak_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate)
+    : m_boxModel(std::move(boxModel))
+    , m_boxRNDelegate(std::move(boxRNDelegate))
+    , m_downState(LMQReqStateMonitor::create())
 {
 }
 
@@ -161,7 +165,7 @@ void LMQBoxRNViewController::renameAnswer(const LMQBoxNameModel& named)
     // The delegate hears of it once this screen has gone.
     auto self = weakSelf(this).lock();
     dismissViewController(true, [self] {
-        if (auto receiver = self->boxRNDelegate())
+        if (auto receiver = self->m_boxRNDelegate.lock())
             receiver->selectBoxName(*self);
     });
 }

@@ -28,13 +28,14 @@
 
 #include <utility>
 
-std::shared_ptr<LMQBoxViewController> LMQBoxViewController::create(Events events)
+std::shared_ptr<LMQBoxViewController> LMQBoxViewController::create(bool isCallBack, Events events)
 {
-    return adopt(new LMQBoxViewController(std::move(events)));
+    return adopt(new LMQBoxViewController(isCallBack, std::move(events)));
 }
 
-LMQBoxViewController::LMQBoxViewController(Events events)
-    : m_events(std::move(events))
+LMQBoxViewController::LMQBoxViewController(bool isCallBack, Events events)
+    : m_isCallBack(isCallBack)
+    , m_events(std::move(events))
     , m_getBoxListFlag(LMQReqStateMonitor::create())
 {
     // The connected box is the one the phone is linked to; a city's id may
@@ -255,10 +256,7 @@ void LMQBoxViewController::boxAdded(const std::shared_ptr<LMQBoxModel>& box, boo
             // The new box leads the list at once, also when the naming is left.
             self.showByCount();
             self.m_rows->reload();
-            auto naming = LMQBoxRNViewController::create();
-            naming->setBoxRNDelegate(weakSelf(&self));
-            naming->setBoxModel(box);
-            self.presentViewController(naming, true);
+            self.presentViewController(LMQBoxRNViewController::create(box, weakSelf(&self)), true);
             return;
         }
         self.setEditMode(false);

@@ -42,13 +42,16 @@ constexpr const char* kListCellIdentifier = "cell3";
 
 } // namespace
 
-std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create()
+std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create(std::string source,
+    std::shared_ptr<const LMQShowDetailModel> reqDetailModel)
 {
-    return adopt(new LMQDetailViewController());
+    return adopt(new LMQDetailViewController(std::move(source), std::move(reqDetailModel)));
 }
 
-LMQDetailViewController::LMQDetailViewController()
-    : m_reqDetailModel(LMQShowDetailModel::create())
+LMQDetailViewController::LMQDetailViewController(std::string source,
+    std::shared_ptr<const LMQShowDetailModel> reqDetailModel)
+    : m_reqDetailModel(reqDetailModel ? std::move(reqDetailModel) : LMQShowDetailModel::create())
+    , m_source(std::move(source))
 {
     setSelectCellRow(0);
     setSelectCellI(0);
@@ -489,8 +492,7 @@ void LMQDetailViewController::playOnPhone(long episode)
 {
     // The player reads the title and the choices from this screen and writes
     // the episode it moves to back into them.
-    auto player = MobilePlayKitViewController::create(episode, 1);
-    player->setPlayDataVC(weakSelf(this).lock());
+    auto player = MobilePlayKitViewController::create(weakSelf(this), episode, false);
     presentViewController(player, true);
 }
 

@@ -324,29 +324,25 @@ void LMQHomeViewController::clickCellAction(const std::shared_ptr<LMQHomeItemCat
 void LMQHomeViewController::openProgramme(const std::string& source, const std::string& id, const std::string& title,
                                           const std::string& image)
 {
-    auto page = LMQDetailViewController::create();
-    auto& request = *page->reqDetailModel();
-    request.setId(id);
+    auto request = LMQShowDetailModel::create();
+    request->setId(id);
     if (!title.empty())
-        request.setTitle(title);
+        request->setTitle(title);
     if (!image.empty())
-        request.setImage(image);
-    page->setSource(source);
-    push(page);
+        request->setImage(image);
+    push(LMQDetailViewController::create(source, std::move(request)));
 }
 
 void LMQHomeViewController::openWebPage(const std::string& source, const std::string& id, const std::string& desc,
                                         const std::string& image, const std::string& jumpUrl)
 {
-    auto page = LMQWebDetailViewController::create();
-    page->setSource(source);
-    auto& request = *page->reqDetailModel();
-    request.setSource(source);
-    request.setId(id);
-    request.setDesc(desc);
-    request.setImage(image);
-    request.setJumpUrl(jumpUrl);
-    push(page);
+    auto request = LMQShowDetailModel::create();
+    request->setSource(source);
+    request->setId(id);
+    request->setDesc(desc);
+    request->setImage(image);
+    request->setJumpUrl(jumpUrl);
+    push(LMQWebDetailViewController::create(std::move(request)));
 }
 
 void LMQHomeViewController::push(const std::shared_ptr<ui::ViewController>& page)

@@ -495,10 +495,7 @@ void LMQLiveViewController::clickLiveItemAction(long row, long index)
         SK_LOG_ERROR("clickLiveItemAction error para!=%s,=%d", __FILE__, __LINE__);
         return;
     }
-    auto page = LMQLiveDetailViewController::create();
-    page->setLiveModel(m_liveModel);
-    page->setSelectArray(list);
-    page->setPreSelectItemIndex(i);
+    auto page = LMQLiveDetailViewController::create(m_liveModel, list, i);
     page->setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->pushViewController(page, true);

@@ -48,13 +48,17 @@ constexpr double kPanStep = 0.01;
 
 } // namespace
 
-std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(long episode, long)
+std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(
+    std::weak_ptr<LMQPlayDataViewController> opener, long episode, bool live)
 {
-    return adopt(new MobilePlayKitViewController(episode));
+    return adopt(new MobilePlayKitViewController(std::move(opener), episode, live));
 }
 
-MobilePlayKitViewController::MobilePlayKitViewController(long episode)
-    : m_openingEpisode(episode)
+MobilePlayKitViewController::MobilePlayKitViewController(std::weak_ptr<LMQPlayDataViewController> opener,
+    long episode, bool live)
+    : m_opener(std::move(opener))
+    , m_openingEpisode(episode)
+    , m_live(live)
 {
 }
 
@@ -62,7 +66,7 @@ void MobilePlayKitViewController::didCreate()
 {
     ui::ViewController::didCreate();
     const auto weak = weakSelf(this);
-    m_session = PlayerSession::create(m_openingEpisode,
+    m_session = PlayerSession::create(m_opener, m_openingEpisode, m_live,
         { .episodesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionEpisodesArrived),
             .episodesFailed = core::weakCall(weak, &MobilePlayKitViewController::stopActivity),
             .addressesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionAddressesArrived),
@@ -83,16 +87,6 @@ MobilePlayKitViewController::~MobilePlayKitViewController()
     dismissAlert();
     if (m_bubble)
         m_bubble->hide();
-}
-
-void MobilePlayKitViewController::setPlayDataVC(const std::shared_ptr<LMQPlayDataViewController>& opener)
-{
-    m_session->setOpener(opener);
-}
-
-void MobilePlayKitViewController::setIsLivePlay(bool live)
-{
-    m_session->setLive(live);
 }
 
 // ---- Building ---------------------------------------------------------------

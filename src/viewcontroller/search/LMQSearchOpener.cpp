@@ -37,7 +37,6 @@ void LMQSearchOpener::openPlayHistory(ui::ViewController& opener)
 void LMQSearchOpener::openSearchWithReply(ui::ViewController& opener, const std::shared_ptr<LMQSearchModel>& model,
     const std::string& source, const std::string& keyword)
 {
-    auto search = LMQSearchViewController::create();
-    search->setShowTypeValue(model, source, keyword);
-    presentInContainer(opener, search);
+    presentInContainer(opener,
+        LMQSearchViewController::create(LMQSearchViewController::Preset { model, source, keyword }));
 }

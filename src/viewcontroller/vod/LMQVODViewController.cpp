@@ -200,9 +200,9 @@ void LMQVODViewController::clickItemListAction(const std::shared_ptr<LMQCateItem
 {
     if (!item)
         return;
-    auto detail = LMQDetailViewController::create();
-    detail->reqDetailModel()->setId(item->id());
-    detail->setSource(section ? section->source() : std::string());
+    auto wanted = LMQShowDetailModel::create();
+    wanted->setId(item->id());
+    auto detail = LMQDetailViewController::create(section ? section->source() : std::string(), std::move(wanted));
     detail->setHidesBottomBarWhenPushed(true);
     // The navigation container that holds the tab bar (or this screen).
     std::shared_ptr<ui::NavigationController> navigation;
