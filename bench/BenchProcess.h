@@ -4,7 +4,11 @@
 // first runs.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <functional>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -40,15 +44,47 @@ inline bool madeInChildProcess(const std::function<int()>& make)
     return child > 0 && ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-// What BENCHMARK_MAIN does, for a main that prepares first.
+// The display reporter the flags ask for, noting each benchmark that
+// reported an error (state.SkipWithError): one that measured nothing.
+class NothingMeasuredReporter : public benchmark::BenchmarkReporter {
+public:
+    NothingMeasuredReporter()
+        : m_display(benchmark::CreateDefaultDisplayReporter())
+    {
+    }
+
+    bool ReportContext(const Context& context) override { return m_display->ReportContext(context); }
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const auto& run : runs) {
+            if (run.error_occurred)
+                m_failed.push_back(run.benchmark_name() + ": " + run.error_message);
+        }
+        m_display->ReportRuns(runs);
+    }
+    void Finalize() override { m_display->Finalize(); }
+
+    const std::vector<std::string>& failed() const { return m_failed; }
+
+private:
+    std::unique_ptr<benchmark::BenchmarkReporter> m_display;
+    std::vector<std::string> m_failed;
+};
+
+// What BENCHMARK_MAIN does, but a bench that measured nothing (a benchmark
+// that reported an error: no pictures decoded, no rows made, no display)
+// ends the program with 1, naming it.
 inline int runBenchmarks(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
-    benchmark::RunSpecifiedBenchmarks();
+    NothingMeasuredReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    return 0;
+    for (const auto& failure : reporter.failed())
+        std::fprintf(stderr, "measured nothing: %s\n", failure.c_str());
+    return reporter.failed().empty() ? 0 : 1;
 }
 
 } // namespace bench

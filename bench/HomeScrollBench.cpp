@@ -25,6 +25,7 @@
 #include "platform/desktop/DesktopWindow.h"
 #include "platform/desktop/PointerInput.h"
 #include "platform/render/Renderer.h"
+#include "platform/pictures/ImageCache.h"
 #include "platform/pictures/ImageLoader.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -32,6 +33,7 @@
 #include "viewcontroller/home/LMQHomeViewController.h"
 
 #include "BenchHome.h"
+#include "BenchProcess.h"
 #include "WindowBench.h"
 #include "support/DemoServerProcess.h"
 #include "support/FakeAppState.h"
@@ -98,6 +100,8 @@ void BM_HomeScrollRendered(benchmark::State& state)
 
     auto transport = std::make_shared<test::FakeHttpTransport>();
     net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(transport));
+    // A loader of this run's client and home.
+    pictures::ImageLoader::setSharedInstance(nullptr);
     LMQHttpAdepter::setApiHost("http://api.bench/");
     auto appState = test::FakeAppState::install();
     appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
@@ -132,12 +136,15 @@ void BM_HomeScrollRendered(benchmark::State& state)
         render::Renderer::writePng(*window, png, scale);
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["sections"] = static_cast<double>(table->numberOfSections());
+    if (table->numberOfSections() == 0)
+        state.SkipWithError("the index showed no category: the tab scrolled nothing");
 
     screen->waitForCacheWrites();
     screen.reset();
     navigation.reset();
     window.reset();
     test::FakeAppState::uninstall();
+    pictures::ImageLoader::setSharedInstance(nullptr);
     net::HttpClient::setSharedInstance(nullptr);
     core::MainLoop::main().reset();
     DBConnection::reset();
@@ -165,6 +172,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     // The index shows from the cache and is fetched again from the demo
     // server, with the pictures, over loopback.
     net::HttpClient::setSharedInstance(nullptr);
+    pictures::ImageLoader::setSharedInstance(nullptr);
     LMQHttpAdepter::setApiHost(server.baseUrl());
     auto appState = test::FakeAppState::install();
     appState->logInWithBoxes({ { { "id", 12 }, { "name", "客厅" }, { "status", 1 } } });
@@ -206,6 +214,12 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     }
 
     bench::reportFrames(state, shown->frameStats());
+    const auto decoded = pictures::ImageLoader::sharedInstance()->cache().memoryCount();
+    state.counters["pictures_decoded"] = static_cast<double>(decoded);
+    if (shown->frameStats().frames == 0)
+        state.SkipWithError("the window painted no frame");
+    else if (decoded == 0)
+        state.SkipWithError("no picture was decoded: the tab was flung without its pictures");
     if (const char* png = std::getenv("SKARVO_BENCH_PNG"))
         render::Renderer::writePng(*window, png, 2);
 
@@ -216,6 +230,7 @@ void BM_HomeFlingInWindow(benchmark::State& state)
     navigation.reset();
     window.reset();
     test::FakeAppState::uninstall();
+    pictures::ImageLoader::setSharedInstance(nullptr);
     loop.reset();
     DBConnection::reset();
     std::error_code ec;
@@ -225,4 +240,7 @@ BENCHMARK(BM_HomeFlingInWindow)->Unit(benchmark::kMillisecond)->Iterations(40);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

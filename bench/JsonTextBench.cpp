@@ -3,6 +3,8 @@
 #include "additions/DictionaryToString.h"
 #include "additions/StringtoJSONObject.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
@@ -50,6 +52,11 @@ void BM_ToJSONObjectThenToString(benchmark::State& state)
         Json value = toJSONObject(text);
         std::string out = toString(value);
         benchmark::DoNotOptimize(out.data());
+        // A reply the helpers refuse reads as nothing, quickly.
+        if (out.size() < text.size()) {
+            state.SkipWithError("the helpers did not read the reply");
+            break;
+        }
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(text.size()));
 }
@@ -83,4 +90,7 @@ BENCHMARK(BM_NlohmannParseThenPrettyDump)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

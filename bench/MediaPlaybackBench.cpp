@@ -128,13 +128,21 @@ void BM_PlayingCpuShare(benchmark::State& state)
         const double wall = since(start);
         state.SetIterationTime(wall);
         state.counters["cpu_percent"] = 100.0 * (bench::processCpuSeconds() - cpu) / wall;
-        state.counters["frames_per_s"] =
-            static_cast<double>(rig.player->videoView()->frameSlot()->frameCount() - frames) / wall;
+        const auto drawn = rig.player->videoView()->frameSlot()->frameCount() - frames;
+        state.counters["frames_per_s"] = static_cast<double>(drawn) / wall;
+        const bool played = rig.waiter->complete && drawn > 0;
         rig.player->reset();
+        if (!played) {
+            state.SkipWithError(drawn > 0 ? "the clip did not play to its end" : "the player drew no picture");
+            return;
+        }
     }
 }
 BENCHMARK(BM_PlayingCpuShare)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

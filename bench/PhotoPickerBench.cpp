@@ -22,8 +22,8 @@
 #include "platform/core/MainLoop.h"
 #include "platform/core/RealClock.h"
 #include "platform/pictures/ThumbnailMaker.h"
-#include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoLibrary.h"
+#include "platform/services/photos/PhotoAlbum.h"
+#include "platform/services/photos/PhotoLibrary.h"
 #include "platform/ui/CollectionView.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ImageView.h"
@@ -252,6 +252,8 @@ void BM_ListLibrary(benchmark::State& state)
         benchmark::DoNotOptimize(albums);
     }
     state.counters["photos"] = static_cast<double>(photos);
+    if (photos != static_cast<std::size_t>(photoCount()))
+        state.SkipWithError("the library did not list every photo of the folder");
 }
 BENCHMARK(BM_ListLibrary)->Unit(benchmark::kMillisecond)->Iterations(3);
 

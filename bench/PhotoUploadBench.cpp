@@ -16,15 +16,16 @@
 #include "BenchProcess.h"
 
 #include "additions/NSDataCRC.h"
+#include "manager/LMQPhotoWriteResult.h"
 #include "manager/LMQUploadQueue.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpRequest.h"
 #include "platform/net/HttpResponse.h"
-#include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoAsset.h"
-#include "platform/services/PhotoLibrary.h"
+#include "platform/services/photos/PhotoAlbum.h"
+#include "platform/services/photos/PhotoAsset.h"
+#include "platform/services/photos/PhotoLibrary.h"
 
 #include "support/DemoServerProcess.h"
 
@@ -220,13 +221,23 @@ void BM_PickPhoto(benchmark::State& bench)
         bench.SkipWithError("the photo was not listed");
         return;
     }
+    // Up to the queue's limit the photo is copied and queued; beyond it,
+    // refused from its size: anything else measured something else.
+    const auto expected = static_cast<std::uint64_t>(photo->size()) <= kLMQMaxPhotoBytes ? LMQPhotoWriteResult::Queued
+                                                                                         : LMQPhotoWriteResult::TooLarge;
     int queued = 0;
     for (auto _ : bench) {
         auto item = LMQPhotoItemModel::create();
         item->setIsLocal(true);
         item->setLocalPath(photo->url());
         item->setLength(photo->size());
-        queued += queue->writePhoto(*photo, item) == LMQPhotoWriteResult::Queued ? 1 : 0;
+        const auto result = queue->writePhoto(*photo, item);
+        queued += result == LMQPhotoWriteResult::Queued ? 1 : 0;
+        if (result != expected) {
+            bench.SkipWithError(
+                expected == LMQPhotoWriteResult::Queued ? "the photo was not queued" : "the photo was not refused");
+            break;
+        }
     }
     bench.counters["queued"] = queued;
     bench.counters["peak_rss_MB"] = bench::peakResidentMegabytes();
@@ -237,4 +248,7 @@ BENCHMARK(BM_PickPhoto)->Name("PickPhoto")->Arg(200)->Arg(1536)->Unit(benchmark:
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -15,10 +15,15 @@
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 
 #include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <functional>
 #include <string>
@@ -63,6 +68,25 @@ std::shared_ptr<ui::Window> buildWindow()
     return window;
 }
 
+// Whether a painted frame (scale 2) shows the cards' picture where the card
+// of row 7, column 0 lies, below the carousel: a frame without it painted
+// nothing worth timing.
+bool showsAPictureCard(cairo_surface_t* surface)
+{
+    cairo_surface_flush(surface);
+    const unsigned char* data = cairo_image_surface_get_data(surface);
+    if (!data)
+        return false;
+    std::uint32_t pixel = 0;
+    std::memcpy(&pixel, data + 412 * cairo_image_surface_get_stride(surface) + 68 * 4, sizeof pixel);
+    const int want[] = { 75, 177, 255 };
+    for (int channel = 0; channel < 3; ++channel) {
+        if (std::abs(static_cast<int>((pixel >> (16 - 8 * channel)) & 0xff) - want[channel]) > 2)
+            return false;
+    }
+    return true;
+}
+
 void RenderWindowFrame(benchmark::State& state)
 {
     auto window = buildWindow();
@@ -73,7 +97,10 @@ void RenderWindowFrame(benchmark::State& state)
         benchmark::DoNotOptimize(cairo_image_surface_get_data(surface));
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;
+    const bool painted = showsAPictureCard(surface);
     cairo_surface_destroy(surface);
+    if (!painted)
+        state.SkipWithError("the frame does not show the cards' pictures");
     const double perFrame = state.iterations() > 0 ? elapsed.count() / static_cast<double>(state.iterations()) : 0;
     state.counters["views"] = static_cast<double>(window->subviews().size());
     state.counters["ms_per_frame"] = perFrame;
@@ -178,7 +205,10 @@ void RenderCarouselFrame(benchmark::State& state)
         50);
     // A frame where nothing changed: only the walk that finds what did.
     const double unchanged = millisecondsPerFrame([&] { repainter.paint(*window, surface, 2, 0); }, 50);
+    const bool painted = showsAPictureCard(surface);
     cairo_surface_destroy(surface);
+    if (!painted)
+        state.SkipWithError("the frame does not show the cards' pictures");
     state.counters["ms_per_frame"] = perFrame;
     state.counters["unchanged_ms_per_frame"] = unchanged;
     state.counters["whole_ms_per_frame"] = whole;
@@ -188,4 +218,7 @@ BENCHMARK(RenderCarouselFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -8,6 +8,8 @@
 #include "platform/core/Logging.h"
 #include "platform/core/Paths.h"
 
+#include "BenchProcess.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -121,4 +123,7 @@ BENCHMARK(BM_RawSqliteUpdateThenGet)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -19,6 +19,7 @@
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 
+#include "BenchProcess.h"
 #include "WindowBench.h"
 
 #include <benchmark/benchmark.h>
@@ -148,6 +149,8 @@ void BM_TableScrollRendered(benchmark::State& state)
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
     state.counters["cells_created"] = static_cast<double>(source->created);
     state.counters["rows"] = static_cast<double>(kRows);
+    if (source->created == 0)
+        state.SkipWithError("the table made no row");
     window.reset();
     table.reset();
     core::MainLoop::main().reset();
@@ -177,6 +180,8 @@ void BM_TableScrollLayoutOnly(benchmark::State& state)
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
     state.counters["cells_created"] = static_cast<double>(source->created);
+    if (source->created == 0)
+        state.SkipWithError("the table made no row");
     window.reset();
     table.reset();
     core::MainLoop::main().reset();
@@ -224,6 +229,8 @@ void BM_TableFlingInWindow(benchmark::State& state)
     }
 
     bench::reportFrames(state, shown->frameStats());
+    if (shown->frameStats().frames == 0)
+        state.SkipWithError("the window painted no frame");
     shown->close();
     shown.reset();
     window.reset();
@@ -234,4 +241,7 @@ BENCHMARK(BM_TableFlingInWindow)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -1,11 +1,13 @@
 // Scrolling the on-demand category list of 210 titles (ten pages of 21
 // pulled up) with their posters, each frame laid out and painted into a
 // screen-sized bitmap at scale 2: time per frame (the benchmark's time per
-// iteration), frames a second, and how
-// many poster rows the list made in all (reuse keeps it to a screenful).
-// The API and the posters come from a transport in this process that
-// answers at once, so only the application's own work is measured.
+// iteration), frames a second, how many poster rows the list made in all
+// (reuse keeps it to a screenful) and how many posters were decoded. The
+// API and the posters come from a transport in this process that answers at
+// once, so only the application's own work is measured. A run whose list
+// lacks its titles or shows no poster measured nothing: it fails.
 #include "additions/UIScreenAdditions.h"
+#include "manager/DBConnection.h"
 #include "manager/LMQHttpAdepter.h"
 #include "model/LMQCateModel.h"
 #include "model/LMQItemDataModel.h"
@@ -17,12 +19,17 @@
 #include "platform/core/ManualClock.h"
 #include "platform/net/HttpClient.h"
 #include "platform/net/HttpTransport.h"
+#include "platform/pictures/ImageCache.h"
+#include "platform/pictures/ImageLoader.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TableViewCell.h"
 #include "platform/ui/Window.h"
 #include "viewcontroller/vod/LMQVODItemListView.h"
 #include "viewcontroller/vod/LMQVODViewController.h"
+
+#include "BenchHome.h"
+#include "BenchProcess.h"
 
 #include <benchmark/benchmark.h>
 #include <cairo.h>
@@ -111,15 +118,16 @@ void BM_VODListScroll(benchmark::State& state)
 {
     core::Logging::setLevel(core::LogLevel::Warn);
     auto clock = std::make_shared<core::ManualClock>();
-    core::Clock::setSharedInstance(clock);
-    core::MainLoop::main().adoptCurrentThread();
-    core::MainLoop::main().reset();
-    // The store and the settings of a run of its own.
-    const auto home = std::filesystem::temp_directory_path() / "skarvo-bench-vod";
-    std::filesystem::remove_all(home);
-    std::filesystem::create_directories(home);
-    setenv("SKARVO_HOME", home.c_str(), 1);
+    // The store, the settings and the picture caches of a run of its own
+    // (the benchmark runs this function more than once, and other benches
+    // may run beside it).
+    const auto home = bench::startOnMainLoop(clock);
+    if (home.empty()) {
+        state.SkipWithError("no temporary folder");
+        return;
+    }
     net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(std::make_shared<CatalogueTransport>()));
+    pictures::ImageLoader::setSharedInstance(nullptr);
     LMQHttpAdepter::setApiHost("http://bench.test/");
 
     auto window = ui::Window::create({ 0, 0, screenWidth(), screenHeight() });
@@ -173,16 +181,30 @@ void BM_VODListScroll(benchmark::State& state)
     if (const char* png = std::getenv("SKARVO_BENCH_PNG"))
         render::Renderer::writePng(*window, png, scale);
 
+    const auto titles = list->cateModel() ? list->cateModel()->list().count() : 0;
+    const auto posters = pictures::ImageLoader::sharedInstance()->cache().memoryCount();
     state.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-    state.counters["titles"] = static_cast<double>(list->cateModel() ? list->cateModel()->list().count() : 0);
+    state.counters["titles"] = static_cast<double>(titles);
     state.counters["cells_created"] = static_cast<double>(cells.size());
+    state.counters["posters_decoded"] = static_cast<double>(posters);
+    if (static_cast<int>(titles) != kTitles || cells.empty())
+        state.SkipWithError("the list did not make its rows of 210 titles");
+    else if (posters == 0)
+        state.SkipWithError("no poster was decoded: the list scrolled without its pictures");
     window.reset();
     tab.reset();
+    pictures::ImageLoader::setSharedInstance(nullptr);
     net::HttpClient::setSharedInstance(nullptr);
     core::MainLoop::main().reset();
+    DBConnection::reset();
+    std::error_code ec;
+    std::filesystem::remove_all(home, ec);
 }
 BENCHMARK(BM_VODListScroll)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    return bench::runBenchmarks(argc, argv);
+}

@@ -35,11 +35,13 @@
 #include "model/LMQPlayUrlModel.h"
 #include "model/LMQSearchItemModel.h"
 #include "model/LMQSearchModel.h"
+#include "model/LMQSearchSourceModel.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowPlayModel.h"
 #include "model/LMQShowRatesModel.h"
 #include "model/LMQVODModel.h"
+#include "model/LMQVersionModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -124,10 +126,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         LMQPlayUrlModel,
         LMQSearchItemModel,
         LMQSearchModel,
+        LMQSearchSourceModel,
         LMQSeriesModel,
         LMQShowDetailModel,
         LMQShowPlayModel,
         LMQShowRatesModel,
-        LMQVODModel>(value);
+        LMQVODModel,
+        LMQVersionModel>(value);
     return 0;
 }

@@ -2,9 +2,12 @@
 // bytes must decode to a picture no larger than the kept caps or be refused
 // with a reason, within the decode budget, whatever the kind (told by the
 // first bytes, as the seeds of every kind start) and whatever its header,
-// chunks, samples, scans or codes claim. A thumbnail-sized cover is asked
-// for two inputs in three, one of them cut to its shape, so that the scaled
-// and cropped decodes are driven too.
+// chunks, samples, scans or codes claim. Each input is decoded to cover a
+// small size, a thumbnail's for every other one: a picture within it is
+// decoded at its own size and a larger one scaled, and one input in three
+// is cut to the cover's shape, so the scaled and cropped decodes are driven,
+// while a header declaring thousands of pixels a side costs a thumbnail's
+// bitmap rather than the kept cap's (and the fuzzer its inputs a second).
 #include "platform/core/MainThreadAllowance.h"
 #include "platform/pictures/decode/DecodeBudget.h"
 #include "platform/pictures/decode/Decoder.h"
@@ -21,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // The fuzzer's thread is the process's first, taken for the main loop's.
     core::MainThreadAllowance decodeHere;
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const ui::Size cover = size % 3 ? ui::Size { 150, 100 } : ui::Size {};
+    const ui::Size cover = size % 2 ? ui::Size { 150, 100 } : ui::Size { 48, 48 };
     std::string failure;
     const auto image = ui::Image::fromData(bytes, 1, cover, &failure, size % 3 == 2);
     if (image) {

@@ -18,6 +18,7 @@ class LMQBoxModel;
 class LMQLink;
 class LMQPhotoItemModel;
 class LMQPlayHistoryItemModel;
+class LMQSearchSourceModel;
 
 // What a screen may read and change of the application state: the device
 // login, the request head, the link, the box list, the city and Wi-Fi
@@ -70,8 +71,9 @@ public:
     virtual std::int64_t getCurUID() const = 0;
     virtual const std::string& appVersion() const = 0;
     virtual const std::string& buildVersion() const = 0;
-    // The "conditions" array of the login reply (search sources and filters).
-    virtual Json conditions() const = 0;
+    // The sources the search offers, as the login reply lists them under
+    // "conditions" (none before).
+    virtual std::vector<std::shared_ptr<LMQSearchSourceModel>> conditions() const = 0;
 
     // ---- Link --------------------------------------------------------------
     // The live link object; change it through the operations below only.

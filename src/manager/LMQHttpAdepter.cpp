@@ -2,7 +2,6 @@
 
 #include "additions/StringtoJSONObject.h"
 #include "manager/ServerAddress.h"
-#include "model/JSONMapper.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/JsonTextShape.h"
 #include "platform/core/Log.h"
@@ -134,11 +133,6 @@ void LMQHttpAdepter::nameBadReply(LMQHttpReqType type, const Json& body, core::E
 {
     const char* path = LMQHttpReqTypePath(type);
     error.description = std::string(path ? path : "?") + " reply: " + error.description + "; body " + replyStart(body);
-}
-
-bool LMQHttpAdepter::isBadReply(const core::Error& error)
-{
-    return error.domain == JSONMapper::kErrorDomain;
 }
 
 std::string LMQHttpAdepter::urlForType(LMQHttpReqType type)

@@ -32,7 +32,8 @@ using LMQHttpFailFun = std::function<void(const std::shared_ptr<LMQHttpAdepter>&
 //
 // A reply that is a record is asked for as one, requestRecord<Record>: the
 // body is mapped (replyRecord, the mapping the screens' requester uses too)
-// and `ok` takes the record, or `fail` the mapper's error (isBadReply).
+// and `ok` takes the record, or `fail` the mapper's error. A failure reads as
+// one LMQReplyFailure (replyFailureOf), whichever way it came.
 //
 //     LMQHttpAdepter::create()->requestRecord<LMQListBoxModel>(LMQTypeGetBoxList, text,
 //         core::weakCall(weakSelf(this), &LMQManager::handleBoxListReply),
@@ -96,8 +97,6 @@ public:
             nameBadReply(type, body, error);
         return record;
     }
-    // Whether a failure is a reply that did not map to its record.
-    static bool isBadReply(const core::Error& error);
 
     LMQHttpSuccessFun successFun() const;
     LMQHttpFailFun failFun() const;

@@ -9,12 +9,14 @@
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQLoginState.h"
+#include "manager/LMQReplyFailure.h"
 #include "manager/ScheduledLocationManager.h"
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
 #include "model/LMQListBoxModel.h"
 #include "model/LMQPhotoItemModel.h"
 #include "model/LMQPlayHistoryItemModel.h"
+#include "model/LMQSearchSourceModel.h"
 #include "platform/core/Clock.h"
 #include "platform/core/Device.h"
 #include "platform/core/DispatchQueue.h"
@@ -70,7 +72,6 @@ std::shared_ptr<LMQManager> LMQManager::create()
 LMQManager::LMQManager(bool configureLogging)
     : m_configureLogging(configureLogging)
     , m_curLinkObject(LMQLink::create())
-    , m_conditions(std::make_unique<Json>(Json::array()))
 {
 }
 
@@ -149,10 +150,10 @@ std::string LMQManager::areaName() const
     return m_areaName;
 }
 
-Json LMQManager::conditions() const
+std::vector<std::shared_ptr<LMQSearchSourceModel>> LMQManager::conditions() const
 {
     std::lock_guard lock(m_lock);
-    return *m_conditions;
+    return m_conditions;
 }
 
 std::string LMQManager::linkBoxName() const
@@ -420,8 +421,9 @@ void LMQManager::handleLoginReply(const Json& body)
         }
     }
     if (auto list = body.find("conditions"); list != body.end() && list->is_array()) {
+        auto sources = LMQSearchSourceModel::listOf(*list);
         std::lock_guard lock(m_lock);
-        *m_conditions = *list;
+        m_conditions = std::move(sources);
     }
     if (auto stb = body.find("stbId"); stb != body.end()) {
         auto stbId = core::numbers::int64Truncated(*stb);
@@ -462,7 +464,7 @@ void LMQManager::getBoxList()
 
 void LMQManager::handleBoxListFailure(const core::Error& error)
 {
-    if (LMQHttpAdepter::isBadReply(error)) {
+    if (isEmptyOrUnreadable(replyFailureOf(error))) {
         // A reply that holds no box list is a list without boxes.
         SK_LOG_INFO("box list: no list in the reply (%s)", errorLogText(error).c_str());
         handleBoxListReply(nullptr);

@@ -86,8 +86,8 @@ public:
     std::string areaName() const override;
     const std::string& appVersion() const override { return m_appVersion; }
     const std::string& buildVersion() const override { return m_buildVersion; }
-    // The "conditions" array of the login reply (empty array before).
-    Json conditions() const override;
+    // The login reply's "conditions" (none before).
+    std::vector<std::shared_ptr<LMQSearchSourceModel>> conditions() const override;
     std::string stbid() const override { return m_uploadQueue->stbid(); }
     // The number belongs to the box linked now (none while no box is).
     void setStbid(std::string stbid) override;
@@ -218,7 +218,7 @@ private:
     bool m_isFristRun { false };
     std::atomic<bool> m_isLinkBox { false };
     std::shared_ptr<LMQLink> m_curLinkObject;
-    std::unique_ptr<Json> m_conditions; // Json is only forward-declared here
+    std::vector<std::shared_ptr<LMQSearchSourceModel>> m_conditions;
     std::vector<std::shared_ptr<LMQBoxModel>> m_boxDArray;
 
     std::vector<std::shared_ptr<LMQPhotoItemModel>> m_photoArray;

@@ -9,7 +9,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/PhotoAsset.h"
+#include "platform/services/photos/PhotoAsset.h"
 
 #include <algorithm>
 #include <cctype>

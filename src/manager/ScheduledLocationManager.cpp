@@ -7,7 +7,7 @@
 #include "platform/core/RunThenOnMain.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/LocationManager.h"
+#include "platform/services/location/LocationManager.h"
 
 #include <cstdio>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/Creatable.h"
-#include "platform/services/LocationManagerDelegate.h"
+#include "platform/services/location/LocationManagerDelegate.h"
 
 #include <memory>
 #include <optional>

@@ -38,6 +38,14 @@ struct JSONField {
         return plain(name, JSONFieldKind::Text, member, presence);
     }
 
+    // A text that only a JSON text gives, where a number read as its decimal
+    // text would be taken for a value it is not (an address).
+    template <class C>
+    static JSONField textOnly(const char* name, std::string C::*member, JSONPresence presence)
+    {
+        return plain(name, JSONFieldKind::TextOnly, member, presence);
+    }
+
     template <class C>
     static JSONField integer(const char* name, std::int64_t C::*member, JSONPresence presence)
     {

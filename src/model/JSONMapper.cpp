@@ -94,6 +94,11 @@ bool readField(JSONModel& record, const JSONField& field, const Json& value)
         *static_cast<std::string*>(field.address(record)) = std::move(*text);
         return true;
     }
+    case JSONFieldKind::TextOnly:
+        if (!value.is_string())
+            return false;
+        *static_cast<std::string*>(field.address(record)) = value.get<std::string>();
+        return true;
     case JSONFieldKind::Integer: {
         auto integer = core::numbers::int64Of(value);
         if (!integer)
@@ -157,7 +162,8 @@ void writeField(const JSONModel& record, const JSONField& field, Json& object)
     auto& source = const_cast<JSONModel&>(record);
     bool optional = field.presence == JSONPresence::Optional;
     switch (field.kind) {
-    case JSONFieldKind::Text: {
+    case JSONFieldKind::Text:
+    case JSONFieldKind::TextOnly: {
         const auto& text = *static_cast<const std::string*>(field.address(source));
         if (optional && text.empty())
             return;

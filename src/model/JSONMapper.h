@@ -16,11 +16,11 @@ class JSONModel;
 // exactly its name. A required field whose key is missing, null or of a kind
 // that does not convert makes the record fail; an optional one then stays
 // empty (0, "", no record, empty list). Conversions: a text field takes a
-// text, or a number written as decimal text; an integer field takes an
-// integral number or a text that is exactly a decimal integer (and true /
-// false as 1 / 0); a number field takes a number or numeric text. Lists keep
-// their elements unconverted until first read, and leave out those that do
-// not map (JSONList).
+// text, or a number written as decimal text (a text-only field a text
+// alone); an integer field takes an integral number or a text that is
+// exactly a decimal integer (and true / false as 1 / 0); a number field takes
+// a number or numeric text. Lists keep their elements unconverted until
+// first read, and leave out those that do not map (JSONList).
 //
 // Writing: every field from JSON, except empty optional texts and text lists,
 // empty numbers, absent records and optional record lists none of whose

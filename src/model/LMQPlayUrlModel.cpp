@@ -3,7 +3,7 @@
 const JSONFieldTable& LMQPlayUrlModel::jsonFields() const
 {
     static const JSONFieldTable table {
-        JSONField::list("list", &LMQPlayUrlModel::m_list, JSONPresence::Required),
+        JSONField::list("list", &LMQPlayUrlModel::m_list, JSONPresence::Optional),
     };
     return table;
 }

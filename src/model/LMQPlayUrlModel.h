@@ -6,7 +6,8 @@
 
 #include <string>
 
-// The play addresses of vod/url. The player reads the entries one by one.
+// The play addresses of vod/url. The player reads the entries one by one; a
+// reply without a list (or with something else under "list") holds none.
 class LMQPlayUrlModel : public JSONRecord<LMQPlayUrlModel> {
 public:
     const JSONFieldTable& jsonFields() const override;

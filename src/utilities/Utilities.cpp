@@ -6,9 +6,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/PercentEncoding.h"
-#include "platform/services/Battery.h"
-#include "platform/services/ScreenBacklight.h"
-#include "platform/services/SystemVolume.h"
+#include "platform/services/hardware/Battery.h"
+#include "platform/services/hardware/ScreenBacklight.h"
+#include "platform/services/hardware/SystemVolume.h"
 #include "platform/ui/AlertView.h"
 #include "utilities/VAppInfo.h"
 
@@ -381,12 +381,12 @@ bool Utilities::isFirstTimeTouchHere(const std::string& key)
 
 ui::Color Utilities::colorR(int red, int green, int blue, int alpha)
 {
-    return { red / 255.0, green / 255.0, blue / 255.0, alpha / 255.0 };
+    return ui::Color::rgb(red, green, blue, alpha / 255.0);
 }
 
 ui::Color Utilities::colorWithRed(int red, int green, int blue)
 {
-    return colorR(red, green, blue, 255);
+    return ui::Color::rgb(red, green, blue);
 }
 
 ui::Color Utilities::colorWithHexNumber(std::uint32_t rgba)

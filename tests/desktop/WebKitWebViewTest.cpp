@@ -5,10 +5,10 @@
 
 #include "platform/desktop/NativeWidgetLayer.h"
 #include "platform/net/HttpClient.h"
-#include "platform/services/WebBackend.h"
-#include "platform/services/WebKitWebBackend.h"
-#include "platform/services/WebView.h"
-#include "platform/services/WebViewDelegate.h"
+#include "platform/services/web/WebBackend.h"
+#include "platform/services/web/WebKitWebBackend.h"
+#include "platform/services/web/WebView.h"
+#include "platform/services/web/WebViewDelegate.h"
 
 #include "support/DemoServerProcess.h"
 

@@ -119,8 +119,7 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
         0)
         << m_err << m_run.appLog();
 
-    const std::string log = server.readLog();
-    EXPECT_EQ(occurrences(log, "POST /skupload/uploadFile"), 2u) << log;
+    EXPECT_TRUE(server.waitForLog("POST /skupload/uploadFile", 2));
     EXPECT_TRUE(server.waitForLog("remote/switching type=22"));
     EXPECT_TRUE(server.waitForLog("photo/delete type=25"));
     // Eight tiles: the six of the sample album and the two uploaded.
@@ -140,6 +139,7 @@ TEST_F(AlbumScreensTest, PickedPhotosUploadJoinTheAlbumAndABrowsedOneGoesToTheTv
     EXPECT_EQ(occurrences(file("restarted.txt"), "LMQPLViewCell"), 7u) << file("restarted.txt");
     // Nothing waits in the queue: no upload list button.
     EXPECT_EQ(file("restarted.txt").find("上传列表"), std::string::npos) << file("restarted.txt");
+    ASSERT_TRUE(server.waitForLog("POST /skupload/orvelCheckFile", 2));
     EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/uploadFile"), 2u);
     EXPECT_EQ(occurrences(server.readLog(), "POST /skupload/orvelCheckFile"), 2u);
 }
@@ -175,6 +175,8 @@ TEST_F(AlbumScreensTest, AfterARefusedBoxListPickedPhotosStillUpload)
         0)
         << m_err << m_run.appLog();
     // Asked twice: refused, then answered.
+    ASSERT_TRUE(server.waitForLog("/orvel-web/api/box/list ", 2));
+    ASSERT_TRUE(server.waitForLog("POST /skupload/uploadFile", 2));
     const std::string log = server.readLog();
     std::vector<std::string> statuses;
     for (auto at = log.find("/orvel-web/api/box/list "); at != std::string::npos;

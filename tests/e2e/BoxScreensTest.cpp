@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -50,6 +52,19 @@ protected:
             ++at;
         }
         return "";
+    }
+
+    // The same once the server has logged it: a request's line is written
+    // just after its reply went out, which a run may have seen already.
+    // Waits 30 s at most (a real-time bound: another process).
+    static std::string waitForRequestLine(const DemoServerProcess& server, const std::string& path,
+                                          const std::string& body)
+    {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::string line;
+        while ((line = requestLine(server.readLog(), path, body)).empty() && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return line;
     }
 
     // Each snapshot was written; with SKARVO_KEEP_SNAPSHOTS set to a folder
@@ -130,7 +145,6 @@ TEST_F(BoxScreensTest, ABoxIsAddedNamedConnectedSentAKeyDisconnectedAndDeletedTh
     expectPictures({ "scanner.png", "code-entry.png", "naming.png", "naming-popup.png", "box-list.png", "remote.png",
         "box-swipe.png" });
 
-    const std::string log = server.readLog();
     for (const auto& [path, body] : std::vector<std::pair<std::string, std::string>> {
              { "box/add", R"({"code":"86001003"})" }, // typed with spaces around it
              { "box/rename", R"({"id":10003,"name":"客厅"})" },
@@ -139,8 +153,9 @@ TEST_F(BoxScreensTest, ABoxIsAddedNamedConnectedSentAKeyDisconnectedAndDeletedTh
              { "remote/key", R"({"action":"OK","keySource":0})" },
              { "box/delete", R"({"id":10003})" },
          })
-        EXPECT_NE(requestLine(log, path, body), "") << path << " " << body << "\n" << log;
-    EXPECT_NE(requestLine(log, "remote/key", R"({"action":"OK","keySource":0})").find("stbId=10003"), std::string::npos)
+        EXPECT_NE(waitForRequestLine(server, path, body), "") << path << " " << body << "\n" << server.readLog();
+    EXPECT_NE(requestLine(server.readLog(), "remote/key", R"({"action":"OK","keySource":0})").find("stbId=10003"),
+        std::string::npos)
         << "the key went to the connected box";
 
     // A second box from the camera: a frame folder with its QR code.
@@ -160,9 +175,8 @@ TEST_F(BoxScreensTest, ABoxIsAddedNamedConnectedSentAKeyDisconnectedAndDeletedTh
                   server, { "SKARVO_CAMERA_FRAMES=" + frames.string() }),
         0)
         << m_err;
-    const std::string scanned = server.readLog();
-    EXPECT_NE(requestLine(scanned, "box/add", R"({"qrCode":"SKARVO-STB:86001004"})"), "") << scanned;
-    EXPECT_NE(requestLine(scanned, "box/rename", R"({"id":10004,"name":"次卧"})"), "") << scanned;
+    EXPECT_NE(waitForRequestLine(server, "box/add", R"({"qrCode":"SKARVO-STB:86001004"})"), "") << server.readLog();
+    EXPECT_NE(waitForRequestLine(server, "box/rename", R"({"id":10004,"name":"次卧"})"), "") << server.readLog();
 }
 
 // What a person looks at on the larger phone: the list with a row's buttons,
@@ -210,8 +224,7 @@ TEST_F(BoxScreensTest, TheScreensFitTheLargerPhone)
         << m_err;
     expectPictures({ "box-swipe-375.png", "scanner-375.png", "code-entry-375.png", "naming-375.png",
         "naming-popup-375.png", "box-added-375.png", "box-connected-375.png", "remote-375.png" });
-    const std::string log = server.readLog();
-    EXPECT_NE(requestLine(log, "box/connect", R"({"id":10001})"), "") << log;
+    EXPECT_NE(waitForRequestLine(server, "box/connect", R"({"id":10001})"), "") << server.readLog();
 }
 
 } // namespace

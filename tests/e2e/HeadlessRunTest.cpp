@@ -57,14 +57,21 @@ protected:
             "SKARVO_UPLOAD_HOST=" + m_server.baseUrl(), "SKARVO_NETWORK=wifi" };
     }
 
-    // One run for `seconds` of real time; answers its exit code.
-    int runFor(const char* seconds)
+    // One run until its log says it has the box list (however long a busy
+    // machine takes to get there), stopped then by SIGTERM; answers its
+    // exit code.
+    int runUntilTheBoxList()
     {
+        const std::size_t before = linesWith(appLog(), "box list: ").size();
         SkarvoProcess skarvo;
-        if (!skarvo.start({ "--headless", "--run-for", seconds }, env(), m_folder.string())) {
+        if (!skarvo.start({ "--headless" }, env(), m_folder.string())) {
             ADD_FAILURE() << skarvo.error();
             return -1;
         }
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (linesWith(appLog(), "box list: ").size() == before && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        skarvo.signal(SIGTERM);
         int code = skarvo.wait(60);
         m_err = skarvo.err();
         return code;
@@ -104,7 +111,7 @@ protected:
 
 TEST_F(HeadlessRunTest, LogsInFetchesTheBoxesAndReusesTheUidOnTheNextRun)
 {
-    ASSERT_EQ(runFor("1.5"), 0) << m_err;
+    ASSERT_EQ(runUntilTheBoxList(), 0) << m_err;
 
     // The server handed out a user id, which is stored.
     ASSERT_TRUE(waitForServerLog("box/list"));
@@ -133,7 +140,7 @@ TEST_F(HeadlessRunTest, LogsInFetchesTheBoxesAndReusesTheUidOnTheNextRun)
         << log;
 
     // The second run sends the stored id: the server knows that user again.
-    ASSERT_EQ(runFor("1.5"), 0) << m_err;
+    ASSERT_EQ(runUntilTheBoxList(), 0) << m_err;
     ASSERT_TRUE(waitForServerLog("box/list", 2));
     serverLog = m_server.readLog();
     logins = linesWith(serverLog, "POST /orvel-web/api/user/add ");
@@ -148,7 +155,7 @@ TEST_F(HeadlessRunTest, LogsInFetchesTheBoxesAndReusesTheUidOnTheNextRun)
 
 TEST_F(HeadlessRunTest, WhatItWritesIsItsUsersAlone)
 {
-    ASSERT_EQ(runFor("1.5"), 0) << m_err;
+    ASSERT_EQ(runUntilTheBoxList(), 0) << m_err;
     const fs::path home = m_folder / "home";
     std::vector<std::string> files;
     for (const auto& entry : fs::recursive_directory_iterator(home)) {
@@ -181,6 +188,20 @@ long wakeUps(pid_t pid)
     return total;
 }
 
+// Built with ThreadSanitizer (as the program is, built alongside), the
+// program has the runtime's own thread too, which wakes ten times a second.
+#if defined(__SANITIZE_THREAD__)
+constexpr double kRuntimeWakeUps = 10;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+constexpr double kRuntimeWakeUps = 10;
+#else
+constexpr double kRuntimeWakeUps = 0;
+#endif
+#else
+constexpr double kRuntimeWakeUps = 0;
+#endif
+
 TEST_F(HeadlessRunTest, IdleItSleepsUntilItsNextTimer)
 {
     SkarvoProcess skarvo;
@@ -194,7 +215,7 @@ TEST_F(HeadlessRunTest, IdleItSleepsUntilItsNextTimer)
     std::this_thread::sleep_for(std::chrono::seconds(3));
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     const double perSecond = static_cast<double>(wakeUps(skarvo.pid()) - before) / seconds;
-    EXPECT_LT(perSecond, 12.0) << "wake-ups a second while idle";
+    EXPECT_LT(perSecond, 12.0 + kRuntimeWakeUps) << "wake-ups a second while idle";
     ASSERT_TRUE(skarvo.signal(SIGTERM));
     EXPECT_EQ(skarvo.wait(30), 0) << skarvo.err();
 }

@@ -57,9 +57,13 @@ TEST_F(HomeLiveScreensTest, HomeShowsTheIndexTurnsTheBannersAndKeepsThePageForTh
                       "wait \"《青石巷人家》全集上线\" 60\n"
                       // ...and from there the carousel turns by itself every 4 s.
                       "wait \"网络热剧《合租屋日记》\" 60\n"
+                      // The banners' and the first row's pictures have come.
+                      "wait images 60\n"
                       "scroll \"活动专区\"\n"
                       "tap \"暑期观影季\"\n"
-                      "wait screen \"LMQWebDetailViewController\" 60\n",
+                      "wait screen \"LMQWebDetailViewController\" 60\n"
+                      // The page's answer shows: its request went out.
+                      "wait \"七月一日至八月三十一日，天合点播的部分高清影片限时免费。\" 60\n",
                       server),
             0)
             << m_err;
@@ -120,6 +124,7 @@ TEST_F(HomeLiveScreensTest, LiveFiltersByGroupAndAChannelPageShowsItsGuideAndSwi
     EXPECT_EQ(file("satellite.txt").find("天合综合"), std::string::npos) << file("satellite.txt");
     EXPECT_GT(fs::file_size(m_run.folder() / "channel-tv.png"), 1000u);
     EXPECT_TRUE(server.waitForLog("POST /orvel-web/api/live/bill type=7"));
+    EXPECT_TRUE(server.waitForLog("/remote/switching ", 2));
     const std::string log = server.readLog();
     // The channels the TV was switched to, in order.
     std::vector<std::string> switched;

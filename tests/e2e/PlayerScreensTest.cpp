@@ -89,10 +89,9 @@ TEST_F(PlayerScreensTest, ALiveChannelPlaysShowsItsBarsAndLeavesNoHistory)
     const std::string tree = m_run.file("live.txt");
     EXPECT_EQ(tree.find("选集"), std::string::npos) << "a channel has no episode choice";
     EXPECT_GT(fs::file_size(m_run.folder() / "live.png"), 0u);
-    const std::string log = server.readLog();
-    EXPECT_NE(log.find("vod/url"), std::string::npos) << log;
-    EXPECT_NE(log.find("/media/play/live/c101/hd.mkv"), std::string::npos) << "the default entry is fetched\n" << log;
-    EXPECT_EQ(log.find("history/add"), std::string::npos) << log;
+    EXPECT_TRUE(server.waitForLog("vod/url")) << server.readLog();
+    EXPECT_TRUE(server.waitForLog("/media/play/live/c101/hd.mkv")) << "the default entry is fetched\n" << server.readLog();
+    EXPECT_EQ(server.readLog().find("history/add"), std::string::npos) << server.readLog();
 }
 
 TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryRow)
@@ -129,10 +128,10 @@ TEST_F(PlayerScreensTest, AnEpisodePlaysItsPanelsOpenAndLeavingStoresTheHistoryR
           "wait screen \"LMQDetailViewController\" 60\n";
     ASSERT_EQ(run(script, server.baseUrl(), { "SKARVO_SCREEN_WIDTH=375", "SKARVO_SCREEN_HEIGHT=667" }), 0) << m_run.err();
 
-    const std::string log = server.readLog();
-    EXPECT_NE(log.find("vod/series"), std::string::npos) << log;
-    EXPECT_NE(log.find("/media/play/varno/w1201/S1/1-hd.mkv"), std::string::npos) << log;
-    ASSERT_TRUE(server.waitForLog("history/add")) << log;
+    EXPECT_TRUE(server.waitForLog("vod/series")) << server.readLog();
+    EXPECT_TRUE(server.waitForLog("/media/play/varno/w1201/S1/1-hd.mkv")) << server.readLog();
+    // Sent as the player was left: the run ends once it is answered.
+    ASSERT_TRUE(server.waitForLog("history/add")) << server.readLog();
 
     const fs::path db = m_run.store();
     ASSERT_FALSE(db.empty());

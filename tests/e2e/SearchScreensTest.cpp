@@ -87,8 +87,7 @@ TEST_F(SearchScreensTest, AKeywordIsSearchedPagedOpenedAndKeptOverARestart)
                     "wait \"Family News\"\n"),
         0)
         << m_err;
-    const std::string log = m_server.readLog();
-    EXPECT_NE(log.find("POST /orvel-web/api/vod/detail"), std::string::npos) << log;
+    EXPECT_TRUE(m_server.waitForLog("POST /orvel-web/api/vod/detail")) << m_server.readLog();
 
     // After a restart the history pane lists the keyword; a tap searches it again.
     ASSERT_EQ(run(std::string(kTabBar)

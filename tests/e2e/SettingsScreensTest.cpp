@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -80,19 +82,29 @@ TEST_F(SettingsScreensTest, TheSwitchAndTheCityOutliveARestartAndTheCityLeadsThe
     for (const char* picture : { "settings.png", "cities.png", "settings-city.png" })
         EXPECT_GT(fs::file_size(m_run.folder() / picture), 0u) << picture;
 
-    // After a restart: as left, and the requests after the login carry the city.
-    const std::size_t before = server.readLog().size();
+    // After a restart: as left, and the requests after the login carry the
+    // city. The box list shows on the box screen: the run has had it.
     ASSERT_EQ(run("wait screen \"ui::TabBarController\" 60\n"
                   "open \"LMQSettingViewController\"\n"
                   "wait \"望海区\"\n"
-                  "dump restarted.txt\n",
+                  "dump restarted.txt\n"
+                  "open \"LMQBoxViewController\"\n"
+                  "wait \"客厅\" 60\n",
                   server),
         0)
         << m_err;
     EXPECT_NE(file("restarted.txt").find("ui::Switch (235 20 51 31) off"), std::string::npos) << file("restarted.txt");
-    ASSERT_TRUE(server.waitForLog("box/list"));
-    const std::string log = server.readLog().substr(before);
-    const auto boxList = log.find("POST /orvel-web/api/box/list");
+    // Each run logs in once: the restart's box list is the first after its login.
+    const std::string login = "POST /orvel-web/api/user/add ";
+    ASSERT_TRUE(server.waitForLog(login, 2)) << server.readLog();
+    const auto boxListAfterLogin = [&](const std::string& log) {
+        return log.find("POST /orvel-web/api/box/list", log.find(login, log.find(login) + 1));
+    };
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (boxListAfterLogin(server.readLog()) == std::string::npos && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string log = server.readLog();
+    const auto boxList = boxListAfterLogin(log);
     ASSERT_NE(boxList, std::string::npos) << log;
     const std::string line = log.substr(boxList, log.find('\n', boxList) - boxList);
     // The head's link follows the status (the request's body comes last).

@@ -60,6 +60,8 @@ TEST_F(VODScreensTest, BrowsesPagesFiltersSortsOpensATitleAndShowsTheCacheWhenTh
                             // The second page: its first title is the 22nd.
                             "pull up\n"
                             "scroll \"追光的少年\"\n"
+                            // Its poster has come before the filter replaces the list.
+                            "wait images 60\n"
                             "dump two-pages.txt\n"
                             "tap \"筛选\"\n"
                             "wait \"排序:\"\n"

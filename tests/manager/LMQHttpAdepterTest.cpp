@@ -1,5 +1,6 @@
 // The API client through the real HTTP stack against the loopback server.
 #include "manager/LMQHttpAdepter.h"
+#include "manager/LMQReplyFailure.h"
 #include "platform/core/Logging.h"
 #include "platform/core/MainLoop.h"
 #include "platform/net/HttpClient.h"
@@ -196,8 +197,9 @@ TEST_F(LMQHttpAdepterTest, EachReplyReachesTheRightCallbackWithTheRightError)
         { "text/plain", 200, "text/plain", R"({"result":{"code":1}})", false, {}, net, core::kErrorUnacceptableContentType, {}, {} },
         { "not json", 200, "text/html", "<html></html>", false, {}, net, core::kErrorCannotParse, {}, {} },
     };
-    // The request text names the case; all cases are in flight at once.
-    server.setHandler([&cases](const test::LoopbackRequest& request) {
+    // The request text names the case; all cases are in flight at once. The
+    // server's threads outlive this test's body: the handler keeps a copy.
+    server.setHandler([cases](const test::LoopbackRequest& request) {
         const auto& c = cases.at(static_cast<std::size_t>(std::stoi(request.body)));
         test::LoopbackReply reply;
         reply.status = c.status;
@@ -229,6 +231,8 @@ TEST_F(LMQHttpAdepterTest, EachReplyReachesTheRightCallbackWithTheRightError)
         EXPECT_EQ(call.error.msg, c.msg);
         EXPECT_EQ(call.error.infoCode, c.infoCode);
         EXPECT_EQ(call.error.userInfo().contains("msg"), c.msg.has_value());
+        // Whatever is not the server's word is no reply at all.
+        EXPECT_EQ(replyFailureOf(call.error), c.domain == "server" ? LMQReplyFailure::Refused : LMQReplyFailure::Transport);
     }
 }
 
@@ -376,9 +380,10 @@ TEST_F(LMQHttpAdepterTest, ATransportFailureReachesTheFailureCallbackUnchanged)
 TEST_F(LMQHttpAdepterTest, ARedirectToAnotherHostDoesNotCarryTheRequestThere)
 {
     test::LoopbackServer elsewhere;
-    server.setHandler([&](const test::LoopbackRequest&) {
+    // The server's threads outlive `elsewhere`: they keep its address, not it.
+    server.setHandler([location = elsewhere.url("orvel-web/api/user/add")](const test::LoopbackRequest&) {
         test::LoopbackReply reply = test::LoopbackReply::json("", 307);
-        reply.headers = { { "Location", elsewhere.url("orvel-web/api/user/add") } };
+        reply.headers = { { "Location", location } };
         return reply;
     });
     Calls calls;

@@ -10,6 +10,7 @@
 #include "model/LMQLink.h"
 #include "model/LMQPhotoItemModel.h"
 #include "model/LMQPlayHistoryItemModel.h"
+#include "model/LMQSearchSourceModel.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
@@ -113,7 +114,9 @@ TEST_F(LMQManagerTest, FirstLaunchLoginKeepsNoLinkAndAsksForTheBoxes)
     EXPECT_EQ(core::UserDefaults::standard().integerForKey("lmq_user_id"), 5);
     EXPECT_EQ(manager->areaId(), 7);
     EXPECT_EQ(manager->areaName(), "市南区");
-    EXPECT_EQ(manager->conditions(), conditions);
+    ASSERT_EQ(manager->conditions().size(), 1u);
+    EXPECT_EQ(manager->conditions()[0]->name(), "点播");
+    EXPECT_EQ(manager->conditions()[0]->source(), "vod");
     EXPECT_EQ(manager->getCurLMQLink()->linkType(), LMQLinkTypeNone);
     EXPECT_EQ(manager->getCurLMQLink()->deviceID(), 0);
     EXPECT_EQ(manager->getReqHead()["areaId"], 0);
@@ -126,6 +129,20 @@ TEST_F(LMQManagerTest, FirstLaunchLoginKeepsNoLinkAndAsksForTheBoxes)
     EXPECT_EQ(pathOf(1), "box/list");
     EXPECT_EQ(sent(1)["head"]["uid"], 5);
     EXPECT_EQ(sent(1)["body"], Json::object());
+}
+
+// The search sources are records, read as any record's list: an entry that
+// is no object is left out, a name that is a number reads as its text.
+TEST_F(LMQManagerTest, LoginConditionsAreReadAsSourceRecords)
+{
+    startManager();
+    const Json conditions = Json::array({ { { "name", "点播" }, { "source", "vod" } }, "直播", nullptr,
+        { { "name", 7 }, { "source", "live" } }, Json::object() });
+    answer(0, { { "uid", 5 }, { "conditions", conditions } });
+    std::vector<std::string> read;
+    for (const auto& source : manager->conditions())
+        read.push_back(source->name() + "=" + source->source());
+    EXPECT_EQ(read, (std::vector<std::string> { "点播=vod", "7=live", "=" }));
 }
 
 TEST_F(LMQManagerTest, LoginReplyLinksTheBoxItNames)

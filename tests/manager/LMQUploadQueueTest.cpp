@@ -20,9 +20,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/UserDefaults.h"
 #include "platform/net/CurlTransport.h"
-#include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoAsset.h"
-#include "platform/services/PhotoLibrary.h"
+#include "platform/services/photos/PhotoAlbum.h"
+#include "platform/services/photos/PhotoAsset.h"
+#include "platform/services/photos/PhotoLibrary.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "platform/core/Application.h"
 #include "platform/core/UserDefaults.h"
-#include "platform/services/LocationManager.h"
+#include "platform/services/location/LocationManager.h"
 #include "support/CoreFixture.h"
 #include "support/LogCapture.h"
 

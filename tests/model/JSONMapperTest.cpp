@@ -9,6 +9,7 @@
 #include "model/LMQLiveListBill.h"
 #include "model/LMQSearchItemModel.h"
 #include "model/LMQShowDetailModel.h"
+#include "model/LMQVersionModel.h"
 #include "platform/core/Error.h"
 
 #include <cstdint>
@@ -93,6 +94,30 @@ TEST(JSONMapperTest, TextFieldTakesTextsAndNumbersAsDecimalText)
         ASSERT_TRUE(day) << c.value.dump();
         EXPECT_EQ(day->code(), *c.expected) << c.value.dump();
     }
+}
+
+TEST(JSONMapperTest, TextOnlyFieldTakesATextAlone)
+{
+    struct Case {
+        Json value;
+        std::string expected; // the optional field stays empty for what it does not take
+    };
+    const Case cases[] = {
+        { "http://demo.test/d", "http://demo.test/d" },
+        { "5", "5" },
+        { 5, "" },
+        { 1.5, "" },
+        { true, "" },
+        { Json::array({ "http://demo.test/d" }), "" },
+        { Json::object(), "" },
+    };
+    for (const auto& c : cases) {
+        auto offer = LMQVersionModel::fromJSON(Json { { "url", c.value } });
+        ASSERT_TRUE(offer) << c.value.dump();
+        EXPECT_EQ(offer->url(), c.expected) << c.value.dump();
+    }
+    auto offer = LMQVersionModel::fromJSON(Json { { "url", "http://demo.test/d" } });
+    EXPECT_EQ(offer->toDictionary()["url"], "http://demo.test/d") << "written as the text it is";
 }
 
 TEST(JSONMapperTest, NumberFieldKeepsTheNumberItWasGiven)

@@ -149,10 +149,16 @@ std::string DemoServerProcess::readLog() const
     return text.str();
 }
 
-bool DemoServerProcess::waitForLog(const std::string& text) const
+bool DemoServerProcess::waitForLog(const std::string& text, std::size_t times) const
 {
+    const auto occurrences = [&text](const std::string& log) {
+        std::size_t count = 0;
+        for (auto at = log.find(text); at != std::string::npos; at = log.find(text, at + text.size()))
+            ++count;
+        return count;
+    };
     auto deadline = Clock::now() + std::chrono::seconds(30);
-    while (readLog().find(text) == std::string::npos) {
+    while (occurrences(readLog()) < times) {
         if (Clock::now() >= deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

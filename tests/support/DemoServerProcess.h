@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -21,10 +22,13 @@ public:
     std::string baseUrl() const;
     const std::string& error() const { return m_error; }
     const std::string& logPath() const { return m_logPath; }
+    // The log as it is now: a request's line is written just after its reply
+    // has gone out, so the reply's receiver may run before the line is
+    // there. What a test checks of a run just ended it waits for first.
     std::string readLog() const;
-    // Waits (30 s at most, for a busy machine) until the log holds text: the
-    // server writes a request's line just after its reply has gone out.
-    bool waitForLog(const std::string& text) const;
+    // Waits (30 s at most, for a busy machine) until the log holds `text`
+    // at least `times` times.
+    bool waitForLog(const std::string& text, std::size_t times = 1) const;
 
     // SIGTERM, then waits for the exit (SIGKILL after a bound). Returns the
     // exit status, 128 + the signal number when it was killed, -1 when not running.

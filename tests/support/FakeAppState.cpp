@@ -4,6 +4,7 @@
 #include "model/LMQLink.h"
 #include "model/LMQPhotoItemModel.h"
 #include "model/LMQPlayHistoryItemModel.h"
+#include "model/LMQSearchSourceModel.h"
 #include "platform/core/Paths.h"
 
 #include <nlohmann/json.hpp>
@@ -26,7 +27,6 @@ void FakeAppState::uninstall()
 
 FakeAppState::FakeAppState()
     : m_fileRootPath(core::Paths::cachesDir() + "/")
-    , m_conditions(std::make_unique<Json>(Json::array()))
     , m_link(LMQLink::create())
 {
 }
@@ -52,8 +52,9 @@ void FakeAppState::logInWithBoxes(const Json& boxes, std::int64_t uid)
 
 void FakeAppState::setConditions(const Json& conditions)
 {
+    auto sources = LMQSearchSourceModel::listOf(conditions);
     std::lock_guard lock(m_lock);
-    *m_conditions = conditions;
+    m_conditions = std::move(sources);
 }
 
 std::vector<std::shared_ptr<LMQPlayHistoryItemModel>> FakeAppState::playHistory() const
@@ -89,10 +90,10 @@ void FakeAppState::login()
         m_loginState.compare_exchange_strong(state, LMQLoginStateNone);
 }
 
-Json FakeAppState::conditions() const
+std::vector<std::shared_ptr<LMQSearchSourceModel>> FakeAppState::conditions() const
 {
     std::lock_guard lock(m_lock);
-    return *m_conditions;
+    return m_conditions;
 }
 
 std::shared_ptr<LMQLink> FakeAppState::getCurLMQLink() const

@@ -42,6 +42,7 @@ public:
     void setLinkBoxFlag(LMQBoxListState state) { m_linkBoxFlag.store(state); }
     void setFristRun(bool firstRun) { m_firstRun.store(firstRun); }
     void setUid(std::int64_t uid) { m_uid.store(uid); }
+    // The login reply's "conditions", read as the manager reads them.
     void setConditions(const Json& conditions);
     // The application's versions (set before a screen reads them).
     void setAppVersion(std::string version) { m_appVersion = std::move(version); }
@@ -71,7 +72,7 @@ public:
     std::int64_t getCurUID() const override { return m_uid.load(); }
     const std::string& appVersion() const override { return m_appVersion; }
     const std::string& buildVersion() const override { return m_buildVersion; }
-    Json conditions() const override;
+    std::vector<std::shared_ptr<LMQSearchSourceModel>> conditions() const override;
 
     std::shared_ptr<LMQLink> getCurLMQLink() const override;
     bool isLinkBox() const override { return m_isLinkBox.load(); }
@@ -144,7 +145,7 @@ private:
     std::string m_stbid;
     std::optional<std::int64_t> m_stbidLinkId;
     std::string m_linkBoxName;
-    std::unique_ptr<Json> m_conditions;
+    std::vector<std::shared_ptr<LMQSearchSourceModel>> m_conditions;
     std::shared_ptr<LMQLink> m_link;
     std::vector<std::shared_ptr<LMQBoxModel>> m_boxes;
     std::vector<std::shared_ptr<LMQPlayHistoryItemModel>> m_playHistory;

@@ -81,7 +81,7 @@ FakeHttpTransport::Answer FakeHttpTransport::take(std::size_t index)
     if (exchange.aborted || exchange.answered)
         return {};
     exchange.answered = true;
-    return { std::move(exchange.handlers.done), exchange.request.replySink, exchange.streamed };
+    return { std::move(exchange.handlers.done), exchange.streamed };
 }
 
 void FakeHttpTransport::respond(std::size_t index, net::HttpResponse response)
@@ -89,19 +89,9 @@ void FakeHttpTransport::respond(std::size_t index, net::HttpResponse response)
     auto answer = take(index);
     if (!answer.done)
         return;
-    if (answer.sink) {
-        // In pieces of the size curl hands over, the reply keeping none of them.
-        constexpr std::size_t kPiece = 16 * 1024;
-        const std::string body = std::move(response.body);
-        response.body.clear();
-        for (std::size_t at = 0; at < body.size(); at += kPiece) {
-            if (!answer.sink(std::string_view(body).substr(at, kPiece))) {
-                answer.done(net::HttpResponse(), replySinkRefused());
-                return;
-            }
-        }
-        response.streamedBytes = answer.streamed + body.size();
-    }
+    // The body answered here reaches a sink through the client, as from any
+    // transport; what receive() handed over ahead of the reply counts too.
+    response.streamedBytes += answer.streamed;
     answer.done(std::move(response), std::nullopt);
 }
 

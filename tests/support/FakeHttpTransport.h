@@ -15,9 +15,9 @@ namespace test {
 
 // A transport without sockets: it records each request and lets the test
 // answer it (now or later), fail it or report upload progress and activity.
-// A responder, when set, answers requests as they start. A request with a
-// reply sink gets its reply's body there, in pieces, as the real transport
-// hands it over, and a reply without it.
+// A responder, when set, answers requests as they start. A reply's body is
+// answered whole, as a reply of any transport may be: the client hands it to
+// a request's reply sink.
 //
 //   auto fake = std::make_shared<test::FakeHttpTransport>();
 //   net::HttpClient::setSharedInstance(std::make_shared<net::HttpClient>(fake));
@@ -64,7 +64,6 @@ private:
     };
     struct Answer {
         std::function<void(net::HttpResponse, std::optional<core::Error>)> done;
-        std::function<bool(std::string_view)> sink;
         std::uint64_t streamed { 0 };
     };
     Answer take(std::size_t index);

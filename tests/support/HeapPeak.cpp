@@ -1,5 +1,6 @@
 #include "support/HeapPeak.h"
 
+#include <cstddef>
 #include <cstdint>
 
 // GCC says which sanitizer it builds with by a macro, clang by a feature.
@@ -12,7 +13,16 @@
 #endif
 
 #ifdef SKARVO_HEAP_HOOKS
+#if __has_include(<sanitizer/allocator_interface.h>)
 #include <sanitizer/allocator_interface.h>
+#else
+// GCC's runtimes have the allocator hooks without shipping their header.
+extern "C" {
+std::size_t __sanitizer_get_allocated_size(const volatile void* pointer);
+int __sanitizer_install_malloc_and_free_hooks(void (*mallocHook)(const volatile void*, std::size_t),
+                                              void (*freeHook)(const volatile void*));
+}
+#endif
 #endif
 
 namespace test {

@@ -5,7 +5,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
 #include "platform/automation/Driver.h"
-#include "platform/services/ExternalURLOpener.h"
+#include "platform/services/sharing/ExternalURLOpener.h"
 #include "platform/pictures/ImageCache.h"
 #include "platform/pictures/ImageLoader.h"
 #include "platform/pictures/ThumbnailMaker.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/core/Error.h"
-#include "platform/services/SpeechRecognizerDelegate.h"
+#include "platform/services/speech/SpeechRecognizerDelegate.h"
 
 #include <nlohmann/json.hpp>
 

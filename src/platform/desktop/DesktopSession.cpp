@@ -3,8 +3,8 @@
 #include "platform/core/Log.h"
 #include "platform/desktop/GLibMainLoopHost.h"
 #include "platform/net/HttpClient.h"
-#include "platform/services/WebKitWebBackend.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/WebKitWebBackend.h"
+#include "platform/services/web/WebView.h"
 #include "platform/ui/Animation.h"
 
 #include <glib-unix.h>

@@ -55,7 +55,8 @@ struct HttpRequest {
     // When set, the reply body is handed here piece by piece as it arrives,
     // on the transport's thread, and is never held whole: the response's
     // `body` stays empty and `streamedBytes` counts what came (still within
-    // maxReplyBytes). The body of the final reply comes here whatever its
+    // maxReplyBytes). A transport that answers with the body in hand (a
+    // test's) gets the same: the client hands that body here. The body of the final reply comes here whatever its
     // status; the completion says whether the reply was accepted. Answering
     // false stops the transfer, and the request fails with
     // core::kErrorCannotWriteToFile. For raw replies.

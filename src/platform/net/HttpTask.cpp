@@ -21,6 +21,15 @@ core::Error clientError(std::int64_t code, std::string description)
     return error;
 }
 
+// The pieces a body answered whole goes to a reply sink in: the size curl
+// hands over.
+constexpr std::size_t kSinkPiece = 16 * 1024;
+
+core::Error replyTooLarge(std::size_t maxBytes)
+{
+    return clientError(core::kErrorBadServerResponse, "reply larger than " + std::to_string(maxBytes) + " bytes");
+}
+
 std::string_view withoutBomAndSpace(std::string_view text)
 {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -138,6 +147,18 @@ void HttpTask::transportProgress(std::int64_t written, std::int64_t expected)
 
 void HttpTask::transportDone(HttpResponse response, std::optional<core::Error> error)
 {
+    // Whichever transport answered, a request with a sink has its body there
+    // and never in the response, and no body passes the request's limit: a
+    // body answered whole (a test's transport, a bench's) is taken as if it
+    // had streamed in.
+    if (m_request.replySink && !response.body.empty()) {
+        const std::string body = std::move(response.body);
+        response.body.clear();
+        if (!error && !isFinished())
+            error = sinkWhole(body, response.streamedBytes);
+    } else if (!error && response.body.size() > m_request.maxReplyBytes) {
+        error = replyTooLarge(m_request.maxReplyBytes);
+    }
     if (!error)
         error = validate(response);
     if (!error && m_request.prepareReply && !isFinished()) {
@@ -150,6 +171,19 @@ void HttpTask::transportDone(HttpResponse response, std::optional<core::Error> e
         }
     }
     finish(std::move(response), std::move(error));
+}
+
+std::optional<core::Error> HttpTask::sinkWhole(std::string_view body, std::uint64_t& streamed) const
+{
+    if (streamed > m_request.maxReplyBytes || body.size() > m_request.maxReplyBytes - streamed)
+        return replyTooLarge(m_request.maxReplyBytes);
+    for (std::size_t at = 0; at < body.size(); at += kSinkPiece) {
+        const auto piece = body.substr(at, kSinkPiece);
+        if (!m_request.replySink(piece))
+            return HttpTransport::replySinkRefused();
+        streamed += piece.size();
+    }
+    return std::nullopt;
 }
 
 std::optional<core::Error> HttpTask::validate(const HttpResponse& response) const

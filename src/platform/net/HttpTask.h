@@ -10,6 +10,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string_view>
 
 namespace net {
 
@@ -46,6 +47,9 @@ public:
 
 private:
     bool finish(HttpResponse response, std::optional<core::Error> error);
+    // Hands a body the transport answered whole to the request's sink, as a
+    // streamed one would have come; `streamed` counts what the sink took.
+    std::optional<core::Error> sinkWhole(std::string_view body, std::uint64_t& streamed) const;
     std::optional<core::Error> validate(const HttpResponse& response) const;
     void abortTransport();
     void scheduleIdleCheck(core::Clock& clock, double deadline); // m_mutex held

@@ -1,7 +1,7 @@
 #include "viewcontroller/album/LMQAsset.h"
 
-#include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoAsset.h"
+#include "platform/services/photos/PhotoAlbum.h"
+#include "platform/services/photos/PhotoAsset.h"
 #include "viewcontroller/album/LMQAssetDelegate.h"
 
 LMQAsset::LMQAsset(std::shared_ptr<const services::PhotoAlbum> album, std::size_t index)

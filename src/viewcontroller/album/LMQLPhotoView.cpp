@@ -5,7 +5,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/PhotoAsset.h"
+#include "platform/services/photos/PhotoAsset.h"
 #include "platform/pictures/ThumbnailWindow.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"

@@ -5,6 +5,7 @@
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
 #include "manager/LMQRemoteManager.h"
+#include "manager/LMQSwitchRequest.h"
 #include "manager/LMQUploadTask.h"
 #include "model/LMQPhotoItemModel.h"
 #include "platform/core/Error.h"
@@ -412,11 +413,11 @@ void LMQPBViewController::reqRSwitching()
     if (!entry)
         return;
     startWaiting();
-    Json body = { { "source", "photo" }, { "id", std::to_string(entry->uploadId()) },
-        { "seriesCode", std::to_string(m_selectIndex) } };
+    LMQSwitchRequest request { .source = "photo", .id = std::to_string(entry->uploadId()),
+        .seriesCode = std::to_string(m_selectIndex) };
     if (const std::string path = entry->path(); !path.empty())
-        body["url"] = path;
-    requester().send(LMQTypeRemoteSwitching, body,
+        request.url = path;
+    requester().send(LMQTypeRemoteSwitching, request.body(),
         [this](const Json&) {
             m_switchScreenFlag = true;
             showTvState(true);

@@ -2,7 +2,7 @@
 
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
-#include "platform/services/PhotoAlbum.h"
+#include "platform/services/photos/PhotoAlbum.h"
 #include "viewcontroller/album/LMQAsset.h"
 
 #include <algorithm>

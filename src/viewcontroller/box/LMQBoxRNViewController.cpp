@@ -144,13 +144,11 @@ void LMQBoxRNViewController::sendName(const std::string& name)
     requester().send<LMQBoxNameModel>(LMQTypeRenameBox, body,
         [this](std::shared_ptr<LMQBoxNameModel> named) { renameAnswer(*named); },
         [this](const core::Error& error) {
-            if (LMQRequester::isBadReply(error)) {
+            if (isEmptyOrUnreadable(replyFailureOf(error)))
                 SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s", __FILE__, __LINE__, errorLogText(error).c_str());
-                m_downState->set(LMQReqStateBadReply);
-                return;
-            }
-            LMQScreenKit::showMessage(error.messageOr("数据异常"));
-            m_downState->set(LMQReqStateFailed);
+            else
+                LMQScreenKit::showMessage(error.messageOr("数据异常"));
+            m_downState->set(reqStateAfter(error));
         });
 }
 

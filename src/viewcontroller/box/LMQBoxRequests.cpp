@@ -112,17 +112,14 @@ void LMQBoxRequests::answered()
 
 void LMQBoxRequests::failed(const core::Error& error)
 {
-    if (LMQRequester::isBadReply(error)) {
-        // An answer that does not read as what was asked for changes nothing
-        // and tells the user nothing.
+    // An answer without a body, or one that does not read as what was asked
+    // for, changes nothing and tells the user nothing.
+    if (isEmptyOrUnreadable(replyFailureOf(error)))
         SK_LOG_ERROR("error  reqBoxInfo =%s,%d=%s", __FILE__, __LINE__, errorLogText(error).c_str());
-        m_codeVFlag = false;
-        m_state->set(LMQReqStateBadReply);
-        return;
-    }
-    LMQScreenKit::showMessage(error.messageOr("数据异常"));
+    else
+        LMQScreenKit::showMessage(error.messageOr("数据异常"));
     m_codeVFlag = false;
-    m_state->set(LMQReqStateFailed);
+    m_state->set(reqStateAfter(error));
 }
 
 void LMQBoxRequests::postNeedUpdate()

@@ -24,9 +24,10 @@ class LMQRequester;
 // disconnect and delete go through the screen's requester as one kind (the
 // newest is the one answered), and each answer is taken into the
 // application state's box list and link before the screen hears of it. A
-// failure shows the server's message (or "数据异常"); an answer that does not
-// read as what was asked for shows nothing (LMQReqStateBadReply). The state of the
-// request in flight is what the screen's progress overlay waits on.
+// failure shows the server's message (or "数据异常"); an answer without a body
+// or one that does not read as what was asked for shows nothing (its request
+// ends LMQReqStateEmpty or LMQReqStateUnreadable). The state of the request in
+// flight is what the screen's progress overlay waits on.
 //
 // It also waits for the application state's box list while the manager
 // fetches it, looking every kBoxListPollInterval.

@@ -4,6 +4,7 @@
 #include "manager/ErrorLogText.h"
 #include "manager/LMQDBManager.h"
 #include "manager/LMQHttpReqType.h"
+#include "manager/LMQSwitchRequest.h"
 #include "model/JSONEntries.h"
 #include "model/JSONMapper.h"
 #include "model/LMQSeriesModel.h"
@@ -51,20 +52,7 @@ void LMQDetailRequests::askTitle(const std::string& source, const std::string& i
         },
         [this](const core::Error& error) {
             SK_LOG_WARN("reqDetailView = %s", errorLogText(error).c_str());
-            if (!LMQRequester::isBadReply(error)) {
-                m_titleState->set(LMQReqStateFailed);
-                if (m_events.titleMissing)
-                    m_events.titleMissing(LMQReqStateFailed);
-            } else if (error.code == JSONMapper::kErrorEmpty) {
-                // No body, or one without entries, holds no title, as an empty one.
-                if (m_events.titleMissing)
-                    m_events.titleMissing(LMQReqStateDone);
-                m_titleState->set(LMQReqStateDone);
-            } else {
-                m_titleState->set(LMQReqStateBadReply);
-                if (m_events.titleMissing)
-                    m_events.titleMissing(LMQReqStateBadReply);
-            }
+            titleMissing(reqStateAfter(error));
         });
 }
 
@@ -72,10 +60,9 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
                                     const std::shared_ptr<LMQLink>& link, std::shared_ptr<LMQShowDetailModel> title,
                                     const Json& body)
 {
+    // A title without a single entry is no title, as a reply without a body.
     if (body.empty()) {
-        if (m_events.titleMissing)
-            m_events.titleMissing(LMQReqStateDone);
-        m_titleState->set(LMQReqStateDone);
+        titleMissing(LMQReqStateEmpty);
         return;
     }
     title->setSource(source);
@@ -84,6 +71,13 @@ void LMQDetailRequests::titleAnswer(const std::string& source, const std::string
     if (m_events.titleArrived)
         m_events.titleArrived(title);
     m_titleState->set(LMQReqStateDone);
+}
+
+void LMQDetailRequests::titleMissing(LMQReqState state)
+{
+    m_titleState->set(state);
+    if (m_events.titleMissing)
+        m_events.titleMissing(state);
 }
 
 // ---- Episodes --------------------------------------------------------------------------
@@ -101,7 +95,7 @@ void LMQDetailRequests::askEpisodes(const std::shared_ptr<LMQShowDetailModel>& t
             if (auto target = asked.lock())
                 target->setSeries({});
             if (m_events.episodesMissing)
-                m_events.episodesMissing(LMQRequester::isBadReply(error) ? LMQReqStateBadReply : LMQReqStateFailed);
+                m_events.episodesMissing(reqStateAfter(error));
         });
 }
 
@@ -170,12 +164,12 @@ bool LMQDetailRequests::applyPrices(LMQShowDetailModel& title, const Json& body)
 void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& title, const std::string& source,
                                  const std::string& id, long rateIndex, long episodeIndex)
 {
-    Json body = { { "source", source }, { "id", id } };
+    LMQSwitchRequest request { .source = source, .id = id };
     std::shared_ptr<LMQShowRatesModel> rate;
     if (title && rateIndex >= 0)
         rate = title->rates().at(static_cast<std::size_t>(rateIndex));
     if (rate && !rate->rateCode().empty())
-        body["rateCode"] = rate->rateCode();
+        request.rateCode = rate->rateCode();
     std::vector<std::shared_ptr<LMQSeriesModel>> episodes;
     if (source == "vod" && title)
         episodes = title->series().records();
@@ -183,9 +177,9 @@ void LMQDetailRequests::switchTV(const std::shared_ptr<LMQShowDetailModel>& titl
         episodes = rate->series().records();
     if (!episodes.empty()) {
         const long n = episodeIndex >= 0 && episodeIndex < static_cast<long>(episodes.size()) ? episodeIndex : 0;
-        body["seriesCode"] = episodes[static_cast<std::size_t>(n)]->code();
+        request.seriesCode = episodes[static_cast<std::size_t>(n)]->code();
     }
-    m_requester.send(LMQTypeRemoteSwitching, body,
+    m_requester.send(LMQTypeRemoteSwitching, request.body(),
         [this](const Json&) {
             if (m_events.switched)
                 m_events.switched();

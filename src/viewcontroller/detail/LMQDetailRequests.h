@@ -32,15 +32,15 @@ public:
     struct Events {
         // The title arrived (with the screen's source and id) and was cached.
         std::function<void(const std::shared_ptr<LMQShowDetailModel>& title)> titleArrived;
-        // No title: an answer without one (no body, or one without entries:
-        // LMQReqStateDone, "无数据"), an answer that is no title
-        // (LMQReqStateBadReply, "数据异常") or a failure (LMQReqStateFailed,
-        // "网络异常").
+        // No title, the state the title's request ended in: an answer without
+        // one (no body, or a title without a single entry: LMQReqStateEmpty,
+        // "无数据"), an answer that is no title (LMQReqStateUnreadable,
+        // "数据异常") or a failure (LMQReqStateFailed, "网络异常").
         std::function<void(LMQReqState state)> titleMissing;
         // The asked source has its episodes (none when the answer had no body).
         std::function<void()> episodesArrived;
         // The asked source has none: a failure (LMQReqStateFailed) or an answer
-        // that is no list (LMQReqStateBadReply).
+        // that is no list (LMQReqStateUnreadable).
         std::function<void(LMQReqState state)> episodesMissing;
         // Prices were written into the title's rates.
         std::function<void()> pricesArrived;
@@ -87,6 +87,8 @@ private:
                         JSONList<LMQSeriesModel> episodes, const std::shared_ptr<LMQLink>& link);
     void titleAnswer(const std::string& source, const std::string& id, const std::shared_ptr<LMQLink>& link,
                      std::shared_ptr<LMQShowDetailModel> title, const Json& body);
+    // The title's request ended in `state` without a title.
+    void titleMissing(LMQReqState state);
 
     LMQRequester& m_requester;
     Events m_events;

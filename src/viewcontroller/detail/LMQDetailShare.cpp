@@ -5,7 +5,7 @@
 #include "platform/core/Device.h"
 #include "platform/net/PercentEncoding.h"
 #include "platform/pictures/ImageLoader.h"
-#include "platform/services/SocialShare.h"
+#include "platform/services/sharing/SocialShare.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/Image.h"
 #include "viewcontroller/shell/LMQScreenKit.h"

@@ -161,7 +161,7 @@ void LMQDetailViewController::titleMissing(LMQReqState state)
 {
     SK_ASSERT_MAIN_THREAD();
     const auto weak = weakSelf(this);
-    if (state == LMQReqStateBadReply) {
+    if (state == LMQReqStateUnreadable) {
         ui::AlertView::create("", "数据异常", "返回", { "数据" },
             core::weakCall(weak, [](LMQDetailViewController& self, ui::AlertView&, int button) {
                 if (button == 0)
@@ -288,13 +288,6 @@ void LMQDetailViewController::viewWillAppear(bool animated)
             m_layout->episodes()->reloadData();
     }
     LMQPlayDataViewController::viewWillAppear(animated);
-}
-
-std::shared_ptr<LMQShowRatesModel> LMQDetailViewController::chosenSource() const
-{
-    auto title = vodDetailModel();
-    const long index = selectSourceIndex();
-    return title && index >= 0 ? title->rates().at(static_cast<std::size_t>(index)) : nullptr;
 }
 
 std::vector<std::shared_ptr<LMQSeriesModel>> LMQDetailViewController::episodeSource() const

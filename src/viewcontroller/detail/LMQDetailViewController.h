@@ -113,8 +113,6 @@ private:
     void shareTapped();
 
     bool isVod() const { return m_source == "vod"; }
-    // The chosen rate of the source list (other sources) or none.
-    std::shared_ptr<LMQShowRatesModel> chosenSource() const;
     // The episodes the table shows.
     std::vector<std::shared_ptr<LMQSeriesModel>> episodeSource() const;
 

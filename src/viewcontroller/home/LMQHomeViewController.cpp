@@ -149,10 +149,10 @@ void LMQHomeViewController::reloadTableViewDataSource()
     requester().send<LMQHomeModel>(LMQTypeGetIndexList, Json::object(),
         [this, link](std::shared_ptr<LMQHomeModel> model) { handleReply(link, model); },
         [this](const core::Error& error) {
-            // A reply that does not map has nothing to show either: the page,
-            // its cache and a pending refetch stay.
+            // A reply without a body or one that does not map has nothing to
+            // show either: the page, its cache and a pending refetch stay.
             SK_LOG_WARN("index/list failed: %s", errorLogText(error).c_str());
-            m_downState = LMQReqStateFailed;
+            m_downState = reqStateAfter(error);
             scheduleDoneLoading(kFailureSpinnerDelay);
         });
 }

@@ -49,16 +49,16 @@ void LMQLiveBillLoader::load(std::size_t index, const std::shared_ptr<LMQLiveIte
             answered(index, channel, day, dayCount, std::move(bill));
         },
         [this, index, channel, day](const core::Error& error) {
-            if (LMQRequester::isBadReply(error)) {
-                // A reply that is no guide counts as answered, with no guide.
+            m_state->set(reqStateAfter(error));
+            if (isEmptyOrUnreadable(replyFailureOf(error))) {
+                // A reply without a guide, or one that is no guide, counts as
+                // answered, with no guide.
                 SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
-                m_state->set(LMQReqStateDone);
                 if (m_events.billArrived)
                     m_events.billArrived(index, channel, day, nullptr);
                 return;
             }
             SK_LOG_WARN("live/bill failed: %s", errorLogText(error).c_str());
-            m_state->set(LMQReqStateFailed);
             if (m_events.billFailed)
                 m_events.billFailed(index, day);
         },

@@ -26,7 +26,8 @@ public:
     // is the channel's place on the page, `day` the day asked for.
     struct Events {
         // The guide is answered and kept in the channel's slot of that day;
-        // `bill` is none when the answer did not map (nothing was kept).
+        // `bill` is none when the answer had no body or did not map (nothing
+        // was kept).
         std::function<void(std::size_t index, const std::shared_ptr<LMQLiveItemModel>& channel, std::size_t day,
             const std::shared_ptr<LMQLiveListBill>& bill)>
             billArrived;

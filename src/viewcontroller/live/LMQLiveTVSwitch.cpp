@@ -4,6 +4,7 @@
 #include "additions/UIScreenAdditions.h"
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
+#include "manager/LMQSwitchRequest.h"
 #include "model/LMQLiveItemModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/Log.h"
@@ -204,7 +205,7 @@ void LMQLiveTVSwitch::send()
     if (!channel)
         return;
     m_state->set(LMQReqStateRunning);
-    m_requester.send(LMQTypeRemoteSwitching, Json { { "source", "live" }, { "id", channel->id() } },
+    m_requester.send(LMQTypeRemoteSwitching, LMQSwitchRequest { .source = "live", .id = channel->id() }.body(),
         [this](const Json&) { ended(std::string()); },
         [this](const core::Error& error) {
             SK_LOG_WARN("remote/switching failed: %s", errorLogText(error).c_str());

@@ -217,8 +217,7 @@ void LMQLiveViewController::viewDidAppear(bool animated)
         reLivelistData();
         return;
     }
-    const LMQReqState state = m_downState->value();
-    const bool ended = state == LMQReqStateDone || state == LMQReqStateFailed;
+    const bool ended = reqStateEnded(m_downState->value());
     const double since = core::Clock::sharedInstance()->wallTime() - m_preTime;
     if (ended && (since > kRefetchAfter || m_needUpdateFlag == NeedUpdate::Silent)) {
         m_downState->set(LMQReqStateIdle);
@@ -235,18 +234,18 @@ void LMQLiveViewController::reLivelistData()
     requester().send<LMQLiveModel>(LMQTypeGetLiveList, Json { { "type", 0 }, { "mode", 0 } },
         [this, link](std::shared_ptr<LMQLiveModel> model, const Json& body) { handleReply(link, std::move(model), body); },
         [this, link](const core::Error& error) {
-            if (!LMQRequester::isBadReply(error)) {
+            if (!isEmptyOrUnreadable(replyFailureOf(error))) {
                 SK_LOG_WARN("live/list failed: %s", errorLogText(error).c_str());
-                m_downState->set(LMQReqStateFailed);
+                m_downState->set(reqStateAfter(error));
                 finishLoad();
                 return;
             }
             if (droppedForEarlierLink(link))
                 return;
-            // A reply that is no channel list counts as handled: the list
-            // shown stays.
+            // A reply without a channel list, or one that is no channel list,
+            // counts as handled: the list shown stays.
             SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
-            replyHandled();
+            replyHandled(reqStateAfter(error));
         });
 }
 
@@ -294,12 +293,12 @@ void LMQLiveViewController::handleReply(const std::shared_ptr<LMQLink>& link, st
     initOtherSelect();
     m_tableView->reloadData();
     m_needUpdateFlag = NeedUpdate::None;
-    replyHandled();
+    replyHandled(LMQReqStateDone);
 }
 
-void LMQLiveViewController::replyHandled()
+void LMQLiveViewController::replyHandled(LMQReqState ended)
 {
-    m_downState->set(LMQReqStateDone);
+    m_downState->set(ended);
     m_preTime = core::Clock::sharedInstance()->wallTime();
     finishLoad();
 }

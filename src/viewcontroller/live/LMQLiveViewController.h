@@ -5,6 +5,7 @@
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
 #include "viewcontroller/live/LMQLiveViewCellDelegate.h"
+#include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/LMQTabViewController.h"
 
 #include <cstdint>
@@ -103,7 +104,8 @@ private:
     // A reply asked for under another link than the current one is not
     // shown: true when it was dropped so.
     bool droppedForEarlierLink(const std::shared_ptr<LMQLink>& link);
-    void replyHandled();
+    // The request ended in `ended` with a reply: the refetch waits its time again.
+    void replyHandled(LMQReqState ended);
     void finishLoad();
     void layoutGroupButtons(bool withFilter);
     void closeFilterMenu();

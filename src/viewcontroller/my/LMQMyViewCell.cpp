@@ -10,23 +10,6 @@
 #include "platform/ui/Label.h"
 #include "viewcontroller/my/LMQMyViewCellDelegate.h"
 
-#include <nlohmann/json.hpp>
-
-#include <string>
-
-namespace {
-
-// The text of `key` in `entry`, or "" when it is missing or no text.
-std::string textOf(const Json& entry, const char* key)
-{
-    if (!entry.is_object())
-        return {};
-    const auto found = entry.find(key);
-    return found != entry.end() && found->is_string() ? found->get<std::string>() : std::string();
-}
-
-} // namespace
-
 std::shared_ptr<LMQMyViewCell> LMQMyViewCell::create(std::weak_ptr<LMQMyViewCellDelegate> delegate)
 {
     return adopt(new LMQMyViewCell(std::move(delegate)));
@@ -76,16 +59,15 @@ std::shared_ptr<ui::Button> LMQMyViewCell::makeEntry(double x, long tag, std::sh
     return button;
 }
 
-void LMQMyViewCell::setCellDataArray(const Json& entries)
+void LMQMyViewCell::setCellDataArray(const std::vector<Entry>& entries)
 {
     const std::shared_ptr<ui::ImageView>* icons[] = { &m_iconViewOne, &m_iconViewTwo };
     const std::shared_ptr<ui::Label>* titles[] = { &m_titleLabelOne, &m_titleLabelTwo };
-    const std::size_t count = entries.is_array() ? entries.size() : 0;
+    const std::size_t count = entries.size();
     for (std::size_t i = 0; i < 2; ++i) {
-        const Json entry = i < count ? entries[i] : Json();
-        const std::string image = textOf(entry, "image");
-        (*icons[i])->setImage(image.empty() ? nullptr : ui::Image::named(image));
-        (*titles[i])->setText(textOf(entry, "name"));
+        const Entry entry = i < count ? entries[i] : Entry {};
+        (*icons[i])->setImage(entry.image.empty() ? nullptr : ui::Image::named(entry.image));
+        (*titles[i])->setText(entry.name);
     }
     // A row with one entry has no right button to tap.
     m_buttonTwo->setHidden(count < 2);

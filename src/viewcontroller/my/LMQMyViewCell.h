@@ -1,9 +1,10 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "platform/ui/TableViewCell.h"
 
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace ui {
 class Button;
@@ -22,9 +23,15 @@ public:
 
     static std::shared_ptr<LMQMyViewCell> create(std::weak_ptr<LMQMyViewCellDelegate> delegate);
 
-    // One or two entry objects ("name", "image"); a missing right entry
-    // leaves its place empty.
-    void setCellDataArray(const Json& entries);
+    // An entry of the tab: the id of what it opens, its title and its icon.
+    struct Entry {
+        long id { 0 };
+        std::string name;
+        std::string image;
+    };
+
+    // One or two entries; a missing right entry leaves its place empty.
+    void setCellDataArray(const std::vector<Entry>& entries);
     void clickBtnAction(ui::Button& sender);
 
     const std::shared_ptr<ui::ImageView>& iconViewOne() const { return m_iconViewOne; }

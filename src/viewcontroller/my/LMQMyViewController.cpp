@@ -15,31 +15,20 @@
 #include "viewcontroller/shell/LMQScreenKit.h"
 #include "viewcontroller/web/LMQPWebViewController.h"
 
-#include <nlohmann/json.hpp>
-
-namespace {
-
-Json entry(long id, const char* name, const char* image)
-{
-    return { { "id", id }, { "name", name }, { "image", image } };
-}
-
-} // namespace
-
 std::shared_ptr<LMQMyViewController> LMQMyViewController::create()
 {
     return adopt(new LMQMyViewController());
 }
 
 LMQMyViewController::LMQMyViewController()
-    : m_dataArray(std::make_unique<Json>(Json::array({
-          entry(LMQMyItemBox, "机顶盒", "mine/icon_mine_tvbox"),
-          entry(LMQMyItemPlayHistory, "播放历史", "mine/icon_mine_history"),
-          entry(LMQMyItemFamilyAlbum, "家庭相册", "mine/icon_mine_picture"),
-          entry(LMQMyItemRemote, "遥控器", "mine/icon_mine_tvcontrol"),
-          entry(LMQMyItemSettings, "设置", "mine/icon_mine_seting"),
-          entry(LMQMyItemHelp, "帮助", "mine/icon_mine_help"),
-      })))
+    : m_dataArray {
+          { LMQMyItemBox, "机顶盒", "mine/icon_mine_tvbox" },
+          { LMQMyItemPlayHistory, "播放历史", "mine/icon_mine_history" },
+          { LMQMyItemFamilyAlbum, "家庭相册", "mine/icon_mine_picture" },
+          { LMQMyItemRemote, "遥控器", "mine/icon_mine_tvcontrol" },
+          { LMQMyItemSettings, "设置", "mine/icon_mine_seting" },
+          { LMQMyItemHelp, "帮助", "mine/icon_mine_help" },
+      }
 {
 }
 
@@ -81,7 +70,7 @@ long LMQMyViewController::numberOfRows(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    const long count = static_cast<long>(m_dataArray->size());
+    const long count = static_cast<long>(m_dataArray.size());
     return count / 2 + count % 2;
 }
 
@@ -93,9 +82,9 @@ std::shared_ptr<ui::TableViewCell> LMQMyViewController::cellForRow(ui::TableView
         cell = LMQMyViewCell::create(std::weak_ptr<LMQMyViewCellDelegate>(weakSelf(this)));
     const long row = indexPath.row;
     cell->setTag(row);
-    Json entries = Json::array();
-    for (long i = row * 2; i < row * 2 + 2 && i >= 0 && i < static_cast<long>(m_dataArray->size()); ++i)
-        entries.push_back((*m_dataArray)[static_cast<std::size_t>(i)]);
+    std::vector<LMQMyViewCell::Entry> entries;
+    for (long i = row * 2; i < row * 2 + 2 && i >= 0 && i < static_cast<long>(m_dataArray.size()); ++i)
+        entries.push_back(m_dataArray[static_cast<std::size_t>(i)]);
     cell->setCellDataArray(entries);
     return cell;
 }
@@ -104,13 +93,11 @@ void LMQMyViewController::clickItemAction(long row, long subIndex)
 {
     // Compared unsigned, so a negative index counts as too large.
     const auto index = static_cast<unsigned long>(row * 2 + subIndex);
-    if (index >= m_dataArray->size()) {
+    if (index >= m_dataArray.size()) {
         SK_LOG_ERROR("clickItemAction data is error=%s,,%d", __FILE__, __LINE__);
         return;
     }
-    const Json& item = (*m_dataArray)[index];
-    const long id = item.value("id", 0L);
-    switch (id) {
+    switch (m_dataArray[index].id) {
     case LMQMyItemBox:
         // Stays open after a box is linked through it.
         LMQScreenKit::presentBoxList(*this, ui::ModalTransitionStyle::CrossDissolve, {}, false);

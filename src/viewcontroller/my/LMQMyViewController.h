@@ -1,13 +1,14 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "platform/ui/TableViewDataSource.h"
 #include "platform/ui/TableViewDelegate.h"
+#include "viewcontroller/my/LMQMyViewCell.h"
 #include "viewcontroller/my/LMQMyViewCellDelegate.h"
 #include "viewcontroller/shell/LMQTabViewController.h"
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace ui {
 class TableView;
@@ -55,6 +56,6 @@ protected:
 private:
     void open(const std::shared_ptr<ui::ViewController>& screen, bool crossDissolve);
 
-    std::unique_ptr<Json> m_dataArray;
+    std::vector<LMQMyViewCell::Entry> m_dataArray;
     std::shared_ptr<ui::TableView> m_tableView;
 };

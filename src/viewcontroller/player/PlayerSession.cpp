@@ -2,7 +2,6 @@
 
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
-#include "model/JSONMapper.h"
 #include "model/LMQPlayHistoryItemModel.h"
 #include "model/LMQPlayUrlItemModel.h"
 #include "model/LMQPlayUrlModel.h"
@@ -72,11 +71,7 @@ std::shared_ptr<LMQShowDetailModel> PlayerSession::detail() const
 std::shared_ptr<LMQShowRatesModel> PlayerSession::chosenSource() const
 {
     auto playData = opener();
-    auto model = detail();
-    if (!playData || !model)
-        return nullptr;
-    const long index = playData->selectSourceIndex();
-    return index >= 0 ? model->rates().at(static_cast<std::size_t>(index)) : nullptr;
+    return playData ? playData->chosenSource() : nullptr;
 }
 
 long PlayerSession::episodeCount() const
@@ -182,9 +177,8 @@ void PlayerSession::requestEpisodes()
     LMQPlayDataViewController::askEpisodes(requester(), detail().get(), chosenSource().get(),
         [this](const JSONList<LMQSeriesModel>& episodes) { episodesReply(episodes); },
         [this](const core::Error& error) {
-            // A reply that does not read as an episode list is a failure.
             SK_LOG_WARN("episode list failed: %s", errorLogText(error).c_str());
-            episodesFailed();
+            episodesFailed(reqStateAfter(error));
         },
         "play");
 }
@@ -204,9 +198,9 @@ void PlayerSession::episodesReply(const JSONList<LMQSeriesModel>& episodes)
     requestAddresses();
 }
 
-void PlayerSession::episodesFailed()
+void PlayerSession::episodesFailed(LMQReqState state)
 {
-    setOpenerSeries(LMQReqStateFailed);
+    setOpenerSeries(state);
     if (m_events.episodesFailed)
         m_events.episodesFailed();
 }
@@ -231,47 +225,56 @@ void PlayerSession::requestAddresses()
         }
     }
     requester().send<LMQPlayUrlModel>(LMQTypeGetVODUrl, body,
-        [this](std::shared_ptr<LMQPlayUrlModel> addresses) { addressesReply(addresses.get()); },
+        [this](std::shared_ptr<LMQPlayUrlModel> addresses) { addressesReply(*addresses); },
         [this](const core::Error& error) {
-            if (!LMQRequester::isBadReply(error)) {
+            switch (replyFailureOf(error)) {
+            case LMQReplyFailure::Transport:
+            case LMQReplyFailure::Refused:
                 addressesFailed(error);
                 return;
-            }
-            // A reply without a body, or without a list of addresses, holds
-            // none; one that is no object cannot be read.
-            if (error.code == JSONMapper::kErrorNotAnObject) {
+            case LMQReplyFailure::Empty:
+                // No body holds no addresses.
+                m_qualities.clear();
+                addressesEnded(LMQReqStateEmpty);
+                return;
+            case LMQReplyFailure::Unreadable:
                 SK_LOG_WARN("play address reply unreadable: %s", error.description.c_str());
-                addressesReply(nullptr);
+                m_qualities.clear();
+                addressesEnded(LMQReqStateUnreadable);
                 return;
             }
-            addressesReply(LMQPlayUrlModel::create().get());
         },
         "play");
 }
 
-void PlayerSession::addressesReply(const LMQPlayUrlModel* addresses)
+void PlayerSession::addressesReply(const LMQPlayUrlModel& addresses)
 {
     SK_ASSERT_MAIN_THREAD();
     m_qualities.clear();
-    // An entry that is no object makes the whole list unreadable.
-    const bool readable = addresses && addresses->list().count() == addresses->list().sentCount();
-    if (!readable) {
-        if (addresses)
-            SK_LOG_WARN("play address reply unreadable: an entry is no object");
-        m_playRequest = LMQReqStateBadReply;
-    } else {
-        std::size_t chosen = 0;
-        for (const auto& item : addresses->list()) {
-            if (item->isDefault())
-                chosen = m_qualities.size();
-            m_qualities.push_back(item);
-        }
-        m_playRequest = LMQReqStateDone;
-        if (!m_qualities.empty())
-            m_currentRate = chosen;
+    // The addresses are taken whole or not at all: a list that lost an entry
+    // may have lost the default one, and another quality than the server
+    // chose would start. An entry that is no object makes it unreadable.
+    if (addresses.list().count() != addresses.list().sentCount()) {
+        SK_LOG_WARN("play address reply unreadable: an entry is no object");
+        addressesEnded(LMQReqStateUnreadable);
+        return;
     }
+    std::size_t chosen = 0;
+    for (const auto& item : addresses.list()) {
+        if (item->isDefault())
+            chosen = m_qualities.size();
+        m_qualities.push_back(item);
+    }
+    if (!m_qualities.empty())
+        m_currentRate = chosen;
+    addressesEnded(LMQReqStateDone);
+}
+
+void PlayerSession::addressesEnded(LMQReqState state)
+{
+    m_playRequest = state;
     if (m_events.addressesArrived)
-        m_events.addressesArrived(readable);
+        m_events.addressesArrived(state != LMQReqStateUnreadable);
 }
 
 void PlayerSession::addressesFailed(const core::Error& error)

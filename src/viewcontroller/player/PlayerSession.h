@@ -50,7 +50,8 @@ public:
         std::function<void()> episodesArrived;
         std::function<void()> episodesFailed;
         // The address reply arrived: unreadable, or read into the session's
-        // entries (maybe none; the current entry is the default one).
+        // entries (maybe none, also for a reply without a body; the current
+        // entry is the default one).
         std::function<void(bool readable)> addressesArrived;
         // The address request failed: the server's message or a text of ours.
         std::function<void(const std::string& message)> addressesFailed;
@@ -85,6 +86,7 @@ public:
     std::shared_ptr<LMQPlayDataViewController> opener() const { return m_opener.lock(); }
     bool isLive() const { return m_live; }
     std::shared_ptr<LMQShowDetailModel> detail() const;
+    // The opener's chosen source (LMQPlayDataViewController::chosenSource).
     std::shared_ptr<LMQShowRatesModel> chosenSource() const;
     long episodeCount() const;
     // "" outside the chosen source's episodes.
@@ -172,9 +174,10 @@ private:
     LMQRequester& requester();
     void setOpenerSeries(LMQReqState state) const;
     void episodesReply(const JSONList<LMQSeriesModel>& episodes);
-    void episodesFailed();
-    // Unreadable without addresses.
-    void addressesReply(const LMQPlayUrlModel* addresses);
+    void episodesFailed(LMQReqState state);
+    void addressesReply(const LMQPlayUrlModel& addresses);
+    // The address request ended in `state` with the entries it brought.
+    void addressesEnded(LMQReqState state);
     void addressesFailed(const core::Error& error);
     void tick();
     void observe();

@@ -132,8 +132,9 @@ void LMQPlayHistoryViewController::reqPHAction()
     requester().send<LMQPlayHistoryModel>(LMQTypeGetPlayHistory, Json::object(),
         [this](std::shared_ptr<LMQPlayHistoryModel> model, const Json& body) { historyReply(std::move(model), body); },
         [](const core::Error& error) {
-            if (LMQRequester::isBadReply(error)) {
-                // Logged only: the list keeps what it shows.
+            if (isEmptyOrUnreadable(replyFailureOf(error))) {
+                // No body, or one that is no history: logged only, the list
+                // keeps what it shows.
                 SK_LOG_ERROR("play history reply is no history: %s", errorLogText(error).c_str());
                 return;
             }

@@ -5,6 +5,7 @@
 #include "additions/UILabelAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "model/LMQSearchSourceModel.h"
 #include "platform/core/WeakCall.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Font.h"
@@ -17,20 +18,9 @@
 #include "platform/ui/Utf16.h"
 #include "view/PopoverView.h"
 
-#include <nlohmann/json.hpp>
-
 #include <any>
 #include <cstdint>
 #include <vector>
-
-namespace {
-
-std::string stringField(const Json& entry, const char* name)
-{
-    return entry.is_object() && entry.contains(name) && entry[name].is_string() ? entry[name].get<std::string>() : "";
-}
-
-} // namespace
 
 std::shared_ptr<LMQSearchHeader> LMQSearchHeader::create(ui::View& root, double width,
     std::weak_ptr<ui::View> bubbleHost, Events events)
@@ -166,16 +156,13 @@ void LMQSearchHeader::togglePicker()
     m_arrowBtn->setTag(1);
     m_arrowBtn->setImage(ui::Image::named("search/icon_arrow_up"));
 
-    const Json conditions = LMQAppState::sharedInstance()->conditions();
     std::vector<std::string> titles;
     std::vector<std::any> datas;
     std::vector<std::string> sources;
-    if (conditions.is_array()) {
-        for (const auto& entry : conditions) {
-            titles.push_back(stringField(entry, "name"));
-            sources.push_back(stringField(entry, "source"));
-            datas.emplace_back(sources.back());
-        }
+    for (const auto& condition : LMQAppState::sharedInstance()->conditions()) {
+        titles.push_back(condition->name());
+        sources.push_back(condition->source());
+        datas.emplace_back(sources.back());
     }
     m_popoverView = PopoverView::create({ 55, 55 }, titles, {}, datas);
     m_popoverView->setIdentifier("sources");

@@ -56,13 +56,11 @@ void LMQSearchRequests::send(const std::string& source)
     m_requester.send<LMQSearchModel>(LMQTypeSearch, body,
         [this, keyword, source](std::shared_ptr<LMQSearchModel> model) { answer(std::move(model), keyword, source); },
         [this](const core::Error& error) {
-            if (LMQRequester::isBadReply(error)) {
+            if (isEmptyOrUnreadable(replyFailureOf(error)))
                 SK_LOG_ERROR("search reply for page %d is no search result: %s", m_pageIndex, errorLogText(error).c_str());
-                failed(LMQReqStateBadReply);
-                return;
-            }
-            SK_LOG_INFO("search failed: %s", errorLogText(error).c_str());
-            failed(LMQReqStateFailed);
+            else
+                SK_LOG_INFO("search failed: %s", errorLogText(error).c_str());
+            failed(reqStateAfter(error));
         });
 }
 

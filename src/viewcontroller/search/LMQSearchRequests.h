@@ -31,8 +31,9 @@ public:
         // `morePages` is false once a page came back short.
         std::function<void(bool firstPage, const std::string& keyword, const std::string& source, bool morePages)>
             searchAnswered;
-        // A later page failed (LMQReqStateFailed) or its reply could not be read
-        // (LMQReqStateBadReply): the pages already shown stay.
+        // A later page failed (LMQReqStateFailed) or its reply had no body or
+        // could not be read (LMQReqStateEmpty, LMQReqStateUnreadable): the
+        // pages already shown stay.
         std::function<void(LMQReqState state)> searchPageFailed;
         // The same for a first page: there are no hits.
         std::function<void(LMQReqState state)> searchFailed;

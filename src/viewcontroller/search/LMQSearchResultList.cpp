@@ -139,10 +139,11 @@ void LMQSearchResultList::awaitSearch()
 bool LMQSearchResultList::showAnswer(LMQReqState state)
 {
     m_footer->endRefreshing();
-    if (state == LMQReqStateFailed || state == LMQReqStateBadReply) {
+    if (state != LMQReqStateDone) {
         messageLayout();
         m_resultLabel->setHidden(false);
-        m_resultLabel->setText(state == LMQReqStateBadReply ? "数据异常" : "网络异常");
+        // A failed request says so; a reply with nothing to read is bad data.
+        m_resultLabel->setText(state == LMQReqStateFailed ? "网络异常" : "数据异常");
         m_showType = LMQSearchSource::LMQSearchShowRecommend;
         m_table->reloadData();
         return false;

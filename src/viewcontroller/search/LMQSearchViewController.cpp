@@ -293,19 +293,20 @@ void LMQSearchViewController::searchAnswered(bool firstPage, const std::string& 
 void LMQSearchViewController::searchPageFailed(LMQReqState state)
 {
     const auto& footer = m_results->footer();
-    // A reply that came but could not be read leaves the footer to pull again.
-    if (state == LMQReqStateBadReply)
+    // A reply that came but held nothing to read leaves the footer to pull again.
+    const bool answered = state != LMQReqStateFailed;
+    if (answered)
         footer->setHidden(false);
     footer->endRefreshing();
     m_progressHUD->hide(true);
     // A bubble that goes by itself: the user's next pull is not taken for its dismissal.
-    m_header->showTip(footer, state == LMQReqStateBadReply ? "数据异常" : "网络异常", false);
+    m_header->showTip(footer, answered ? "数据异常" : "网络异常", false);
 }
 
 void LMQSearchViewController::searchFailed(LMQReqState state)
 {
     const auto& footer = m_results->footer();
-    if (state == LMQReqStateBadReply)
+    if (state != LMQReqStateFailed)
         footer->setHidden(false);
     footer->endRefreshing();
     m_results->setModel(nullptr);

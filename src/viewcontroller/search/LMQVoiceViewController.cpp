@@ -10,7 +10,7 @@
 #include "platform/core/MainThread.h"
 #include "platform/core/RunThenOnMain.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/SpeechRecognizer.h"
+#include "platform/services/speech/SpeechRecognizer.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Image.h"
@@ -323,15 +323,14 @@ void LMQVoiceViewController::reqSearch(const std::string& text)
             handleResult(text, "");
         },
         [this, text](const core::Error& error) {
-            if (LMQRequester::isBadReply(error)) {
+            m_reqDState = reqStateAfter(error);
+            if (isEmptyOrUnreadable(replyFailureOf(error))) {
                 SK_LOG_ERROR("voice search reply is no search result: %s", errorLogText(error).c_str());
                 m_searchModel.reset();
-                m_reqDState = LMQReqStateBadReply;
                 handleResult(text, "网络异常");
                 return;
             }
             SK_LOG_INFO("voice search failed: %s", errorLogText(error).c_str());
-            m_reqDState = LMQReqStateFailed;
             // A failure of the connection itself carries no message: the tip
             // line is left empty then.
             handleResult(text, error.messageOr(""));
@@ -341,7 +340,7 @@ void LMQVoiceViewController::reqSearch(const std::string& text)
 void LMQVoiceViewController::handleResult(const std::string& keyword, const std::string& message)
 {
     stopSpinner();
-    if (m_reqDState == LMQReqStateFailed || m_reqDState == LMQReqStateBadReply || m_reqDState == LMQReqStateSendFailed) {
+    if (m_reqDState != LMQReqStateDone) {
         showTip(message);
         idleButton();
         return;

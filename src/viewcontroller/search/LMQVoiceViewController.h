@@ -1,7 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
-#include "platform/services/SpeechRecognizerDelegate.h"
+#include "platform/services/speech/SpeechRecognizerDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
 

@@ -109,8 +109,8 @@ void LMQSCityViewController::reqCityAction()
         [this](std::shared_ptr<LMQCityModel> city, const Json& body) { cityReply(std::move(city), body); },
         [this](const core::Error& error) {
             SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
-            // A reply that is no city list is handled: there is nothing to show.
-            m_downState->set(LMQRequester::isBadReply(error) ? LMQReqStateDone : LMQReqStateFailed);
+            // Whichever way it failed, there is nothing to show.
+            m_downState->set(reqStateAfter(error));
         });
 }
 

@@ -4,6 +4,7 @@
 #include "additions/UILabelAdditions.h"
 #include "manager/ErrorLogText.h"
 #include "manager/LMQAppState.h"
+#include "model/LMQVersionModel.h"
 #include "platform/core/Error.h"
 #include "platform/core/JsonNumbers.h"
 #include "platform/core/Log.h"
@@ -132,29 +133,23 @@ void LMQSettingViewController::updateAction(ui::Button& sender)
     (void)sender;
     m_downState->startWithOverlay(m_progressHUD);
 
-    requester().send(LMQTypeGetVersion, Json::object(), [this](const Json& body) { versionReply(body); },
+    // Every outcome ends the request, so the overlay hides; only an offer
+    // shows anything.
+    requester().send<LMQVersionModel>(LMQTypeGetVersion, Json::object(),
+        [this](std::shared_ptr<LMQVersionModel> offer) { versionReply(*offer); },
         [this](const core::Error& error) {
-            SK_LOG_INFO("version check failed: %s", errorLogText(error).c_str());
-            m_downState->set(LMQReqStateFailed);
+            if (replyFailureOf(error) == LMQReplyFailure::Unreadable)
+                SK_LOG_ERROR("version reply is no offer: %s", errorLogText(error).c_str());
+            else
+                SK_LOG_INFO("version check failed: %s", errorLogText(error).c_str());
+            m_downState->set(reqStateAfter(error));
         });
 }
 
-void LMQSettingViewController::versionReply(const Json& body)
+void LMQSettingViewController::versionReply(const LMQVersionModel& offer)
 {
-    // Every outcome ends the request, so the overlay hides; a reply without
-    // a body shows nothing.
-    if (body.is_null()) {
-        m_downState->set(LMQReqStateDone);
-        return;
-    }
-    const auto offer = LMQUpdateOffer::fromJSON(body);
-    if (!offer) {
-        SK_LOG_ERROR("version reply is not an object: %s", body.dump(-1, ' ', false, Json::error_handler_t::replace).c_str());
-        m_downState->set(LMQReqStateBadReply);
-        return;
-    }
     auto state = LMQAppState::sharedInstance();
-    offer->showAlert(state->appVersion(), "现在是最新版本(Build:" + state->buildVersion() + ")");
+    LMQUpdateOffer::showAlert(offer, state->appVersion(), "现在是最新版本(Build:" + state->buildVersion() + ")");
     m_downState->set(LMQReqStateDone);
 }
 

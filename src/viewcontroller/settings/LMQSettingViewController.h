@@ -1,6 +1,5 @@
 #pragma once
 
-#include "additions/Json.h"
 #include "viewcontroller/settings/LMQSCityViewControllerDelegate.h"
 #include "viewcontroller/shell/LMQReqState.h"
 #include "viewcontroller/shell/SPViewController.h"
@@ -16,6 +15,7 @@ class ScrollView;
 class Switch;
 }
 class LMQReqStateMonitor;
+class LMQVersionModel;
 
 // The settings screen: Wi-Fi-only playback (the switch "wifi"), the user's
 // city (the right half of its row "city" with the name "cityName" and the
@@ -53,7 +53,7 @@ protected:
 
 private:
     std::shared_ptr<ui::View> addRow(int index, const std::shared_ptr<ui::Label>& label);
-    void versionReply(const Json& body);
+    void versionReply(const LMQVersionModel& offer);
 
     std::shared_ptr<ui::ScrollView> m_scrollView;
     std::shared_ptr<ui::Label> m_selectCNLabel;

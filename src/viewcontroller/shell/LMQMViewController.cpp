@@ -4,6 +4,7 @@
 #include "additions/UIColorAdditions.h"
 #include "additions/UIScreenAdditions.h"
 #include "manager/LMQAppState.h"
+#include "model/LMQVersionModel.h"
 #include "platform/core/Device.h"
 #include "platform/core/Log.h"
 #include "platform/core/NotificationCenter.h"
@@ -453,6 +454,6 @@ void LMQMViewController::updataAction(const Json* userInfo)
 {
     if (!userInfo)
         return;
-    if (auto offer = LMQUpdateOffer::fromJSON(*userInfo))
-        offer->showAlert(core::Device::appShortVersion(), "现在是最新版本");
+    if (auto offer = LMQVersionModel::fromJSON(*userInfo))
+        LMQUpdateOffer::showAlert(*offer, core::Device::appShortVersion(), "现在是最新版本");
 }

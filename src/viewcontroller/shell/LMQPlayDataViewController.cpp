@@ -1,6 +1,5 @@
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 
-#include "model/JSONMapper.h"
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
 #include "model/LMQShowRatesModel.h"
@@ -59,12 +58,18 @@ void LMQPlayDataViewController::askEpisodes(LMQRequester& requester, const LMQSh
         [arrived](std::shared_ptr<LMQShowDetailModel> reply) { arrived(reply->series()); },
         [arrived, failed = std::move(failed)](const core::Error& error) {
             // No body, or one without entries, is a source without episodes.
-            if (LMQRequester::isBadReply(error) && error.code == JSONMapper::kErrorEmpty)
+            if (replyFailureOf(error) == LMQReplyFailure::Empty)
                 arrived({});
             else
                 failed(error);
         },
         std::move(kind));
+}
+
+std::shared_ptr<LMQShowRatesModel> LMQPlayDataViewController::chosenSource() const
+{
+    const long index = selectSourceIndex();
+    return m_vodDetailModel && index >= 0 ? m_vodDetailModel->rates().at(static_cast<std::size_t>(index)) : nullptr;
 }
 
 void LMQPlayDataViewController::selectEpisode(long index)

@@ -33,6 +33,9 @@ public:
     // against the entries; one beyond the int range is kept as -1, none).
     long selectSourceIndex() const { return m_selectSourceIndex; }
     void setSelectSourceIndex(long index) { m_selectSourceIndex = checkedIndex(index); }
+    // The chosen entry of the model's "rates"; none without a model or past
+    // its entries.
+    std::shared_ptr<LMQShowRatesModel> chosenSource() const;
     // State of the chosen entry's episode-list request: idle (not
     // requested), running, done, failed or a reply that could not be read.
     LMQReqState seriesV() const { return m_seriesV; }

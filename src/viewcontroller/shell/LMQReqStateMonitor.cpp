@@ -20,7 +20,7 @@ void LMQReqStateMonitor::set(LMQReqState state)
 void LMQReqStateMonitor::waitUntilEnded() const
 {
     std::unique_lock lock(m_mutex);
-    m_changed.wait(lock, [this] { return m_closed || m_state > LMQReqStateRunning; });
+    m_changed.wait(lock, [this] { return m_closed || reqStateEnded(m_state); });
 }
 
 void LMQReqStateMonitor::close()

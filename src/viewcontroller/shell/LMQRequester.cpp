@@ -93,11 +93,6 @@ void LMQRequester::sendMapped(LMQHttpReqType type, const Json& body, TakeReply t
     send(type, body, std::move(onReply), std::move(fail), std::move(kind));
 }
 
-bool LMQRequester::isBadReply(const core::Error& error)
-{
-    return LMQHttpAdepter::isBadReply(error);
-}
-
 void LMQRequester::cancel(const Kind& kind)
 {
     SK_ASSERT_MAIN_THREAD();

@@ -3,6 +3,8 @@
 #include "additions/Json.h"
 #include "manager/LMQHttpAdepter.h"
 #include "manager/LMQHttpReqType.h"
+#include "manager/LMQReplyFailure.h"
+#include "viewcontroller/shell/LMQReqState.h"
 
 #include <cstdint>
 #include <functional>
@@ -34,15 +36,20 @@ struct Error;
 // A reply that is a record is sent for as one: send<Record> maps the body to
 // the record (LMQHttpAdepter::replyRecord, as the manager's requests do) and
 // hands the record over (with the body too, to a callback that takes it: for
-// the reply cache). A body that does not map reaches `fail` as a bad reply
-// (isBadReply: the mapper's error, its description naming the path, what did
-// not map and the start of the body), so no screen reads a reply by hand; the
-// requester does not log it, the failure callback does, with its other
-// failures.
+// the reply cache). A body that does not map reaches `fail`, so no screen
+// reads a reply by hand.
+//
+// Every failure reads one way, replyFailureOf(error): Transport (no reply),
+// Refused (the server's result code), Empty (no body, or an empty list for
+// one) or Unreadable (a body that is not the record: the mapper's error, its
+// description naming the path, what did not map and the start of the body).
+// A screen that keeps a request state ends it with reqStateAfter(error), the
+// state of that outcome. The requester logs none of them; the failure
+// callback does, once.
 //
 //     requester().send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
 //         [this](std::shared_ptr<LMQCityModel> city) { ... },
-//         [this](const core::Error& error) { if (LMQRequester::isBadReply(error)) ...; });
+//         [this](const core::Error& error) { m_downState->set(reqStateAfter(error)); });
 //
 // Main thread only. Dropping the requester drops the replies still on their
 // way (their transfers run on); cancel and cancelAll stop the transfers too.
@@ -65,7 +72,7 @@ public:
     void send(LMQHttpReqType type, const Json& body, OnReply ok, OnFail fail = {}, Kind kind = {});
     // The same for a reply that maps to `Record`: `ok` takes the record
     // (std::shared_ptr<Record>), or the record and the body; a body that does
-    // not map goes to `fail` as a bad reply.
+    // not map goes to `fail` (Empty or Unreadable).
     template <class Record, class OnRecord>
     void send(LMQHttpReqType type, const Json& body, OnRecord ok, OnFail fail, Kind kind = {})
     {
@@ -82,8 +89,6 @@ public:
             },
             std::move(fail), std::move(kind));
     }
-    // Whether a failure is a reply that did not map to its record.
-    static bool isBadReply(const core::Error& error);
     // The request of that kind, if one is on its way, is stopped and never
     // answered.
     void cancel(const Kind& kind);

@@ -233,10 +233,10 @@ void LMQVODItemListView::reqVodItemlistData(int refreshKind, const Json& conditi
             endRefreshingLater(refreshKind);
         },
         [this, refreshKind, reqType](const core::Error& error) {
-            // What does not map replaces nothing and is not cached, as a
-            // failure; a page that did not come is asked for again by the
-            // next pull up.
-            if (LMQRequester::isBadReply(error))
+            // What has no body or does not map replaces nothing and is not
+            // cached, as a failure; a page that did not come is asked for
+            // again by the next pull up.
+            if (isEmptyOrUnreadable(replyFailureOf(error)))
                 SK_LOG_ERROR("LMQTypeGetVODDCateItem = %s", errorLogText(error).c_str());
             else
                 SK_LOG_INFO("LMQTypeGetVODDCateItem failed: %s", errorLogText(error).c_str());

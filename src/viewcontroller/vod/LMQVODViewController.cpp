@@ -154,9 +154,9 @@ void LMQVODViewController::reqVodlistData()
             endRefreshingLater();
         },
         [this](const core::Error& error) {
-            // A reply that does not map leaves the catalogue shown, and the
-            // one cached, as they were.
-            if (LMQRequester::isBadReply(error))
+            // A reply without a body or one that does not map leaves the
+            // catalogue shown, and the one cached, as they were.
+            if (isEmptyOrUnreadable(replyFailureOf(error)))
                 SK_LOG_ERROR("reqVodlistData = %s", errorLogText(error).c_str());
             else
                 SK_LOG_INFO("reqVodlistData failed: %s", errorLogText(error).c_str());

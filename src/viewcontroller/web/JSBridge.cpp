@@ -3,7 +3,7 @@
 #include "additions/StringtoJSONObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/MainThread.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/WebView.h"
 #include "viewcontroller/web/JSBridgeDelegate.h"
 
 #include <nlohmann/json.hpp>

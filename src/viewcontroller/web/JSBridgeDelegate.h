@@ -1,7 +1,7 @@
 #pragma once
 
 #include "additions/Json.h"
-#include "platform/services/WebViewDelegate.h"
+#include "platform/services/web/WebViewDelegate.h"
 
 #include <string>
 

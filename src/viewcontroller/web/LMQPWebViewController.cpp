@@ -4,7 +4,7 @@
 #include "manager/LMQHttpAdepter.h"
 #include "manager/ServerAddress.h"
 #include "platform/core/Log.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/WebView.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"

@@ -7,7 +7,7 @@
 #include "model/LMQShowDetailModel.h"
 #include "platform/core/Log.h"
 #include "platform/core/WeakCall.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/WebView.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/RefreshControl.h"

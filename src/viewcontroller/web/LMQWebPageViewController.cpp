@@ -2,7 +2,7 @@
 
 #include "platform/core/Clock.h"
 #include "platform/core/Log.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/WebView.h"
 #include "platform/ui/NavigationController.h"
 #include "view/LMQTitleBar.h"
 #include "view/TouchView.h"

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -244,6 +246,60 @@ TEST_F(HttpClientTest, AStreamedReplyIsCheckedAsAnyOtherAndItsBodyGoesOnlyToItsS
         EXPECT_EQ(outcome->response.body, "");
         EXPECT_EQ(outcome->response.streamedBytes, c.body.size());
         EXPECT_EQ(outcome->error ? outcome->error->code : 0, c.expected);
+    }
+}
+
+// A transport may answer with the body in hand (a test's, a bench's): the
+// client hands it to the sink as if it had streamed in, and holds no body
+// beyond the request's limit either way.
+TEST_F(HttpClientTest, ABodyAnsweredWholeGoesToTheSinkInPiecesWithinTheLimit)
+{
+    struct Case {
+        const char* name;
+        bool sink;
+        std::size_t refuseAfter; // pieces the sink takes
+        std::size_t maxReplyBytes;
+        std::size_t bodyBytes;
+        std::int64_t expected; // 0: accepted
+    };
+    const Case cases[] = {
+        { "taken in pieces", true, 99, 1 << 20, 40000, 0 },
+        { "the sink is full", true, 1, 1 << 20, 40000, core::kErrorCannotWriteToFile },
+        { "beyond the limit, sinked", true, 99, 100, 101, core::kErrorBadServerResponse },
+        { "beyond the limit, held", false, 0, 100, 101, core::kErrorBadServerResponse },
+        { "at the limit, held", false, 0, 100, 100, 0 },
+    };
+    std::size_t index = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::size_t> pieces;
+        std::string sunk;
+        net::HttpRequest request;
+        request.url = "http://img.invalid/a.png";
+        request.maxReplyBytes = c.maxReplyBytes;
+        if (c.sink) {
+            request.replySink = [&, c](std::string_view bytes) {
+                if (pieces.size() == c.refuseAfter)
+                    return false;
+                pieces.push_back(bytes.size());
+                sunk.append(bytes);
+                return true;
+            };
+        }
+        auto outcome = std::make_shared<Outcome>();
+        send(request, outcome);
+        const std::string body(c.bodyBytes, 'b');
+        fake->respond(index++, 200, "image/png", body);
+        core::MainLoop::main().runPending();
+        ASSERT_EQ(outcome->calls, 1);
+        EXPECT_EQ(outcome->error ? outcome->error->code : 0, c.expected);
+        if (c.sink) {
+            EXPECT_EQ(outcome->response.body, "");
+            EXPECT_EQ(outcome->response.streamedBytes, sunk.size());
+            EXPECT_TRUE(std::all_of(pieces.begin(), pieces.end(), [](std::size_t n) { return n <= 16 * 1024; }));
+            if (c.expected == 0)
+                EXPECT_EQ(sunk, body);
+        }
     }
 }
 

@@ -409,9 +409,10 @@ TEST_F(HttpWireTest, ARedirectToAnotherOriginIsFollowedOnlyWhereTheRequestAllows
 {
     test::LoopbackServer elsewhere;
     elsewhere.setReply(test::LoopbackReply::json("{\"from\":\"elsewhere\"}"));
-    server.route("/away", [&](const test::LoopbackRequest&) {
+    // The server's threads outlive `elsewhere`: they keep its address, not it.
+    server.route("/away", [location = elsewhere.url("collect")](const test::LoopbackRequest&) {
         test::LoopbackReply reply = test::LoopbackReply::json("", 307);
-        reply.headers = { { "Location", elsewhere.url("collect") } };
+        reply.headers = { { "Location", location } };
         return reply;
     });
     server.route("/moved", [](const test::LoopbackRequest&) {

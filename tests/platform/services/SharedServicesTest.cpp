@@ -5,9 +5,9 @@
 #include "platform/net/HttpClient.h"
 #include "platform/pictures/ImageLoader.h"
 #include "platform/pictures/ThumbnailMaker.h"
-#include "platform/services/ExternalURLOpener.h"
-#include "platform/services/ScriptedSpeechEngine.h"
-#include "platform/services/SpeechRecognizer.h"
+#include "platform/services/sharing/ExternalURLOpener.h"
+#include "platform/services/speech/ScriptedSpeechEngine.h"
+#include "platform/services/speech/SpeechRecognizer.h"
 
 #include "support/CoreFixture.h"
 #include "support/ExitAfter.h"

@@ -1,9 +1,9 @@
 #include "viewcontroller/album/LMQPhotoListViewController.h"
 
 #include "platform/core/MainLoop.h"
-#include "platform/services/PhotoAlbum.h"
-#include "platform/services/PhotoAsset.h"
-#include "platform/services/PhotoLibrary.h"
+#include "platform/services/photos/PhotoAlbum.h"
+#include "platform/services/photos/PhotoAsset.h"
+#include "platform/services/photos/PhotoLibrary.h"
 #include "platform/pictures/ThumbnailMaker.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/CollectionView.h"

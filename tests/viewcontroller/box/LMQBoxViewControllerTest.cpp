@@ -3,7 +3,7 @@
 #include "model/LMQBoxModel.h"
 #include "model/LMQLink.h"
 #include "platform/core/NotificationCenter.h"
-#include "platform/services/Camera.h"
+#include "platform/services/camera/Camera.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/ProgressOverlay.h"

@@ -1,6 +1,6 @@
 #include "viewcontroller/box/LMQUserQRCodeViewController.h"
 
-#include "platform/services/Camera.h"
+#include "platform/services/camera/Camera.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/PopTipView.h"
 #include "platform/ui/TextField.h"

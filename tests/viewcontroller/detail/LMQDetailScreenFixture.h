@@ -9,7 +9,7 @@
 #include "platform/core/Config.h"
 #include "platform/core/MainLoop.h"
 #include "platform/media/FakeMediaPlayer.h"
-#include "platform/services/ExternalURLOpener.h"
+#include "platform/services/sharing/ExternalURLOpener.h"
 #include "platform/ui/ActionSheet.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/AlertView.h"

@@ -40,12 +40,12 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
         long state;
     };
     const Case cases[] = {
-        { "network", true, nullptr, { "网络异常", "返回", "重试" }, 3 },
-        { "empty body", false, json::object(), { "无数据", "返回", "重试" }, 2 },
-        { "empty list", false, json::array(), { "无数据", "返回", "重试" }, 2 },
-        { "no body", false, nullptr, { "无数据", "返回", "重试" }, 2 },
-        { "a list", false, json::array({ 1 }), { "数据异常", "返回", "数据" }, 4 },
-        { "a text", false, "v1", { "数据异常", "返回", "数据" }, 4 },
+        { "network", true, nullptr, { "网络异常", "返回", "重试" }, LMQReqStateFailed },
+        { "empty body", false, json::object(), { "无数据", "返回", "重试" }, LMQReqStateEmpty },
+        { "empty list", false, json::array(), { "无数据", "返回", "重试" }, LMQReqStateEmpty },
+        { "no body", false, nullptr, { "无数据", "返回", "重试" }, LMQReqStateEmpty },
+        { "a list", false, json::array({ 1 }), { "数据异常", "返回", "数据" }, LMQReqStateUnreadable },
+        { "a text", false, "v1", { "数据异常", "返回", "数据" }, LMQReqStateUnreadable },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -60,7 +60,7 @@ TEST_F(LMQDetailViewControllerTest, TitleFailuresSayWhatWentWrongAndRetryOrLeave
         EXPECT_EQ(visibleAlert(), c.alert);
         EXPECT_EQ(screen->reqDetailF(), c.state);
         EXPECT_FALSE(overlay->isShowing());
-        if (c.state == 4) {
+        if (c.state == LMQReqStateUnreadable) {
             // "数据" only closes the alert: the screen stays, without a title.
             ASSERT_TRUE(driver.pressAlertButton("数据"));
             core::MainLoop::main().runPending();

@@ -433,7 +433,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AGuideReplyThatIsNoGuideEndsTheWaitQuiet
     answer(static_cast<std::size_t>(today), json::array({ 1, 2 }));
     auto cell = page->pageCell(0);
     ASSERT_TRUE(cell);
-    EXPECT_EQ(page->reqBillState(), LMQReqStateDone);
+    EXPECT_EQ(page->reqBillState(), LMQReqStateUnreadable);
     EXPECT_FALSE(cell->isLoading());
     EXPECT_FALSE(driver.findView("网络异常")) << "no failure is told";
     EXPECT_FALSE(LMQLiveBillLoader::isLoaded(*model->list().at(0), 1)) << "no guide is kept";

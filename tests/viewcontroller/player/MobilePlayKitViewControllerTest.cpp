@@ -295,12 +295,12 @@ TEST_F(MobilePlayKitViewControllerTest, AFailedEpisodeListHidesTheBubbleQuietlyA
     EXPECT_FALSE(media->called("setDataSource"));
 }
 
-TEST_F(MobilePlayKitViewControllerTest, AnEpisodeListReplyThatIsNoRecordCountsAsAFailure)
+TEST_F(MobilePlayKitViewControllerTest, AnEpisodeListReplyThatIsNoRecordEndsAsUnreadableAndPlaysNothing)
 {
     open(programme("2", 1, 0));
     answer(0, Json::array({ 1, 2 }));
     advance(1);
-    EXPECT_EQ(opener->seriesV(), LMQReqStateFailed);
+    EXPECT_EQ(opener->seriesV(), LMQReqStateUnreadable);
     EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
     EXPECT_FALSE(ui::AlertView::visibleAlert());
     EXPECT_EQ(fake->count(), 1u);
@@ -368,11 +368,12 @@ TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAdd
     struct Case {
         const char* name;
         Json body;
+        LMQReqState state = LMQReqStateDone;
     };
     const Case cases[] = {
-        { "no body", nullptr },
+        { "no body", nullptr, LMQReqStateEmpty },
         // An empty list for a body is no body, as for every reply.
-        { "an empty list for a body", Json::array() },
+        { "an empty list for a body", Json::array(), LMQReqStateEmpty },
         { "no list", Json::object() },
         { "list not an array", { { "list", "http://m.test/a" } } },
         { "empty list", { { "list", Json::array() } } },
@@ -392,7 +393,7 @@ TEST_F(MobilePlayKitViewControllerTest, AddressRepliesWithoutAPlayableNetworkAdd
             answer(index, c.body);
         }
         EXPECT_EQ(visibleAlertTexts(), std::vector<std::string>({ "", "播放URL不存在" }));
-        EXPECT_EQ(player->session().playRequestState(), LMQReqStateDone);
+        EXPECT_EQ(player->session().playRequestState(), c.state);
         EXPECT_FALSE(media->called("setDataSource"));
         ASSERT_TRUE(driver.pressAlertButton("确定"));
         advance(1);
@@ -406,7 +407,7 @@ TEST_F(MobilePlayKitViewControllerTest, UnreadableAddressRepliesAndFailuresEndTh
 {
     open(programme("2", 1, 3));
     answer(0, urlList({ entry("高清", "http://m.test/a"), Json("not an entry") }));
-    EXPECT_EQ(player->session().playRequestState(), LMQReqStateBadReply);
+    EXPECT_EQ(player->session().playRequestState(), LMQReqStateUnreadable);
     EXPECT_FALSE(ui::AlertView::visibleAlert());
     EXPECT_FALSE(driver.isVisible(*viewOf<ui::Label>("bubble")));
     EXPECT_TRUE(viewOf<ui::Button>("next")->isEnabled());

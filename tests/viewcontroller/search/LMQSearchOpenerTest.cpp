@@ -1,8 +1,8 @@
 #include "viewcontroller/search/LMQSearchOpener.h"
 
 #include "model/LMQSearchModel.h"
-#include "platform/services/ScriptedSpeechEngine.h"
-#include "platform/services/SpeechRecognizer.h"
+#include "platform/services/speech/ScriptedSpeechEngine.h"
+#include "platform/services/speech/SpeechRecognizer.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"

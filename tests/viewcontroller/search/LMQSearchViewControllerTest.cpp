@@ -346,6 +346,23 @@ TEST_F(LMQSearchViewControllerTest, ThePickerHighlightsTheChosenSourceByItsValue
     }
 }
 
+// The login's sources are records: an entry that is no object is left out,
+// a name that is a number shows as its text.
+TEST_F(LMQSearchViewControllerTest, ThePickerListsTheLoginsSourcesAsRecordsRead)
+{
+    state->setConditions(nlohmann::json::array(
+        { { { "name", "源vod" }, { "source", "vod" } }, "直播", { { "name", 7 }, { "source", "live" } } }));
+    open();
+    ASSERT_TRUE(driver.tap("Skarvo点播"));
+    auto picker = driver.find<PopoverView>("sources");
+    ASSERT_TRUE(picker);
+    EXPECT_EQ(picker->tableView()->numberOfRows(0), 2);
+    EXPECT_TRUE(driver.findView("源vod"));
+    EXPECT_TRUE(driver.findView("7"));
+    driver.tap(ui::Point { 160, 500 });
+    driver.wait(0.5);
+}
+
 TEST_F(LMQSearchViewControllerTest, ChoosingASourceOnlyRelabelsBeforeASearchAndSearchesAgainAfterOne)
 {
     open();

@@ -178,10 +178,11 @@ TEST_F(LMQSCityViewControllerTest, AnEmptyListAFailedRequestOrAnUnreadableReplyL
         long state;
     };
     const std::vector<Case> cases {
-        { "empty list", { { "list", nlohmann::json::array() } }, 1, 2 },
-        { "no list", nlohmann::json::object(), 1, 2 },
-        { "not an object", nlohmann::json::array({ 1 }), 1, 2 },
-        { "refused", nlohmann::json::object(), 1404, 3 },
+        { "empty list", { { "list", nlohmann::json::array() } }, 1, LMQReqStateDone },
+        { "no body", nullptr, 1, LMQReqStateEmpty },
+        { "no list", nlohmann::json::object(), 1, LMQReqStateUnreadable },
+        { "not an object", nlohmann::json::array({ 1 }), 1, LMQReqStateUnreadable },
+        { "refused", nlohmann::json::object(), 1404, LMQReqStateFailed },
     };
     test::LogCapture log(core::LogLevel::Error);
     for (const auto& c : cases) {

@@ -114,6 +114,14 @@ TEST_F(LMQSettingViewControllerTest, VersionRepliesGiveTheirAlerts)
             { "现在是最新版本(Build:7)", "确定" }, "" },
         { "no version", "1.0.0", { { "forceUpdate", 1 }, { "url", url } }, { "现在是最新版本(Build:7)", "确定" }, "" },
         { "empty", "1.0.0", nlohmann::json::object(), { "现在是最新版本(Build:7)", "确定" }, "" },
+        // The offer is a record: its values read as every record's do.
+        { "an empty url is none", "1.0.0", { { "forceUpdate", 1 }, { "url", "" }, { "version", "2.0.0" } },
+            { "现在是最新版本(Build:7)", "确定" }, "" },
+        { "forceUpdate that is no integer", "1.0.0", { { "forceUpdate", "1x" }, { "url", url }, { "version", "2.0.0" } },
+            { "有新版本(2.0.0)，请升级", "取消", "前往" }, url },
+        { "version as a number", "1.0.0", { { "url", url }, { "version", 2 } }, { "有新版本(2)，请升级", "取消", "前往" }, url },
+        { "version an object", "1.0.0", { { "url", url }, { "version", { { "v", 2 } } } },
+            { "现在是最新版本(Build:7)", "确定" }, "" },
     };
     state->setBuildVersion("7");
     for (const auto& c : cases) {
@@ -150,10 +158,11 @@ TEST_F(LMQSettingViewControllerTest, NoBodyAFailureOrAnUnreadableReplyShowNothin
         long state;
     };
     const std::vector<Case> cases {
-        { "no body", nullptr, 1, 2 },
-        { "refused by the server", nlohmann::json::object(), 1301, 3 },
-        { "not an object", nlohmann::json::array({ 1, 2 }), 1, 4 },
-        { "text", "2.0.0", 1, 4 },
+        { "no body", nullptr, 1, LMQReqStateEmpty },
+        { "an empty list for a body", nlohmann::json::array(), 1, LMQReqStateEmpty },
+        { "refused by the server", nlohmann::json::object(), 1301, LMQReqStateFailed },
+        { "not an object", nlohmann::json::array({ 1, 2 }), 1, LMQReqStateUnreadable },
+        { "text", "2.0.0", 1, LMQReqStateUnreadable },
     };
     test::LogCapture log(core::LogLevel::Error);
     for (const auto& c : cases) {
@@ -167,7 +176,8 @@ TEST_F(LMQSettingViewControllerTest, NoBodyAFailureOrAnUnreadableReplyShowNothin
         EXPECT_FALSE(ui::AlertView::visibleAlert());
         host->dismissViewController(false);
     }
-    EXPECT_TRUE(log.contains("version reply is not an object: [1,2]")) << log.text();
+    EXPECT_TRUE(log.contains("version reply is no offer")) << log.text();
+    EXPECT_TRUE(log.contains("not a JSON object; body [1,2]")) << log.text();
 }
 
 TEST_F(LMQSettingViewControllerTest, ACheckAfterTheOverlayHidSendsANewRequestAndItsReplyIsHandled)

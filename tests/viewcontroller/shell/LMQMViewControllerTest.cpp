@@ -7,7 +7,7 @@
 #include "platform/core/Network.h"
 #include "platform/core/NotificationCenter.h"
 #include "platform/core/Timer.h"
-#include "platform/services/ExternalURLOpener.h"
+#include "platform/services/sharing/ExternalURLOpener.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Animation.h"
 #include "platform/ui/Application.h"

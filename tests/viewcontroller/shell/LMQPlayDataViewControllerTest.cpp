@@ -2,6 +2,7 @@
 
 #include "model/LMQSeriesModel.h"
 #include "model/LMQShowDetailModel.h"
+#include "model/LMQShowRatesModel.h"
 
 #include "support/CoreFixture.h"
 
@@ -32,6 +33,25 @@ TEST_F(LMQPlayDataViewControllerTest, StartsEmptyAndKeepsWhatTheScreensSet)
     EXPECT_EQ(screen->vodDetailModel(), model);
     EXPECT_EQ(screen->seriesV(), 2);
     ASSERT_TRUE(screen->rootView());
+}
+
+// The detail and the player both read the chosen source here.
+TEST_F(LMQPlayDataViewControllerTest, TheChosenSourceIsTheRateAtTheChosenIndexWhileThereIsOne)
+{
+    auto screen = LMQPlayDataViewController::create();
+    EXPECT_FALSE(screen->chosenSource()) << "no programme";
+    auto title = LMQShowDetailModel::create();
+    auto first = LMQShowRatesModel::create();
+    auto second = LMQShowRatesModel::create();
+    title->setRates({ first, second });
+    screen->setVodDetailModel(title);
+    EXPECT_EQ(screen->chosenSource(), first);
+    screen->setSelectSourceIndex(1);
+    EXPECT_EQ(screen->chosenSource(), second);
+    for (long outside : { 2L, -1L, static_cast<long>(std::numeric_limits<int>::max()) + 1 }) {
+        screen->setSelectSourceIndex(outside);
+        EXPECT_FALSE(screen->chosenSource()) << outside;
+    }
 }
 
 std::shared_ptr<LMQShowDetailModel> titleShown(const std::string& display)

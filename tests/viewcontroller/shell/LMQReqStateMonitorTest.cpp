@@ -23,7 +23,7 @@ std::future<void> waiter(const LMQReqStateMonitor& monitor)
 
 TEST(LMQReqStateMonitorTest, AWorkerWaitsWhileTheRequestRunsAndWakesOnEachEnd)
 {
-    for (LMQReqState end : { LMQReqStateDone, LMQReqStateFailed, LMQReqStateBadReply, LMQReqStateSendFailed }) {
+    for (LMQReqState end : { LMQReqStateDone, LMQReqStateFailed, LMQReqStateUnreadable, LMQReqStateEmpty }) {
         auto monitor = LMQReqStateMonitor::create();
         monitor->set(LMQReqStateRunning);
         auto worker = waiter(*monitor);

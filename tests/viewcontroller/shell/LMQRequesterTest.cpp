@@ -39,6 +39,21 @@ struct RequesterHeard {
     }
 };
 
+const char* kindName(LMQReplyFailure failure)
+{
+    switch (failure) {
+    case LMQReplyFailure::Transport:
+        return "transport";
+    case LMQReplyFailure::Refused:
+        return "refused";
+    case LMQReplyFailure::Empty:
+        return "empty";
+    case LMQReplyFailure::Unreadable:
+        return "unreadable";
+    }
+    return "?";
+}
+
 class LMQRequesterTest : public test::AppStateFixture {
 protected:
     void SetUp() override
@@ -178,7 +193,7 @@ TEST_F(LMQRequesterTest, TheOwnerLivesThroughItsCallbackWhichMaySendTheNextReque
     EXPECT_TRUE(requester->isRunning(LMQTypeGetCityList));
 }
 
-TEST_F(LMQRequesterTest, ARecordReplyArrivesMappedAndOneThatDoesNotMapFailsAsABadReply)
+TEST_F(LMQRequesterTest, ARecordReplyArrivesMappedAndEveryFailureReadsAsOneKindWithItsEndState)
 {
     std::vector<std::string> events;
     std::vector<core::Error> failures;
@@ -188,7 +203,8 @@ TEST_F(LMQRequesterTest, ARecordReplyArrivesMappedAndOneThatDoesNotMapFailsAsABa
                 events.push_back(name + " box " + std::to_string(box->id()) + " " + box->name());
             },
             [&events, &failures, name](const core::Error& error) {
-                events.push_back(name + " fail" + (LMQRequester::isBadReply(error) ? " bad reply" : ""));
+                events.push_back(name + " fail " + kindName(replyFailureOf(error)) + " "
+                    + std::to_string(reqStateAfter(error)));
                 failures.push_back(error);
             });
     };
@@ -201,14 +217,23 @@ TEST_F(LMQRequesterTest, ARecordReplyArrivesMappedAndOneThatDoesNotMapFailsAsABa
     answer(2, Json::array({ 1, 2 }));
     send("no body");
     answer(3, nullptr);
+    send("empty list");
+    answer(4, Json::array());
     send("refused");
-    answer(4, { { "id", 1 }, { "status", 1 } }, 1202);
-    EXPECT_EQ(events, (std::vector<std::string> { "box box 86001003 客厅", "no id fail bad reply",
-                          "no object fail bad reply", "no body fail bad reply", "refused fail" }));
-    ASSERT_EQ(failures.size(), 4u);
+    answer(5, { { "id", 1 }, { "status", 1 } }, 1202);
+    send("lost");
+    failOnTheWire(6);
+    send("no envelope");
+    fake->respond(7, 200, "application/json", "[1]");
+    core::MainLoop::main().runPending();
+    EXPECT_EQ(events,
+        (std::vector<std::string> { "box box 86001003 客厅", "no id fail unreadable 4", "no object fail unreadable 4",
+            "no body fail empty 5", "empty list fail empty 5", "refused fail refused 3", "lost fail transport 3",
+            "no envelope fail transport 3" }));
+    ASSERT_EQ(failures.size(), 7u);
     EXPECT_EQ(failures[0].code, JSONMapper::kErrorRequiredMissing);
     EXPECT_EQ(failures[1].code, JSONMapper::kErrorNotAnObject);
-    EXPECT_FALSE(failures[0].msg) << "no message: each screen shows its own text for a bad reply";
+    EXPECT_FALSE(failures[0].msg) << "no message: each screen shows its own text for a reply it cannot read";
     // The description names the request, what did not map and how the body began.
     EXPECT_NE(failures[0].description.find("box/add"), std::string::npos) << failures[0].description;
     EXPECT_NE(failures[0].description.find("\"id\""), std::string::npos) << failures[0].description;

@@ -1,7 +1,7 @@
 #include "viewcontroller/web/JSBridge.h"
 
-#include "platform/services/FakeWebBackend.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/FakeWebBackend.h"
+#include "platform/services/web/WebView.h"
 #include "viewcontroller/web/JSBridgeDelegate.h"
 
 #include "support/CoreFixture.h"

@@ -1,8 +1,8 @@
 #include "viewcontroller/web/LMQWebDetailViewController.h"
 
 #include "model/LMQShowDetailModel.h"
-#include "platform/services/FakeWebBackend.h"
-#include "platform/services/WebView.h"
+#include "platform/services/web/FakeWebBackend.h"
+#include "platform/services/web/WebView.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
