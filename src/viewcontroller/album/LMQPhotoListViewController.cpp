@@ -78,9 +78,9 @@ void LMQPhotoListViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double height = rootView()->bounds().height();
 
-    LMQTitleBar::addTo(*this, "手机相册", 0.5);
+    LMQTitleBar::addTo(*this, "手机相册", LMQTitleBar::kThinDivider);
 
-    const double top = LMQTitleBar::kHeight + 0.5;
+    const double top = LMQTitleBar::kThinBottom;
     m_photoTableView = ui::TableView::create({ 0, top, width, height - top });
     m_photoTableView->setIdentifier("groups");
     m_photoTableView->setBackgroundColor(ui::Color::white());

@@ -73,14 +73,14 @@ void LMQUploaderViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double s = designScale();
 
-    auto bar = LMQTitleBar::addTo(*this, "上传列表", 0.5);
+    auto bar = LMQTitleBar::addTo(*this, "上传列表", LMQTitleBar::kThinDivider);
     m_titleLabel = bar->titleLabel();
     m_managerBtn = album::makeManageButton(width, 15 * s);
     m_managerBtn->setIdentifier("manage");
     m_managerBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQUploaderViewController::managerBtnAction));
     bar->addSubview(m_managerBtn);
 
-    const double top = LMQTitleBar::kHeight + 0.5;
+    const double top = LMQTitleBar::kThinBottom;
     m_collectionView = ui::CollectionView::create(
         { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * s },
         album::squareTileLayout(kUploadTile, kUploadGap));

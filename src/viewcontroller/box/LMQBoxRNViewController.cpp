@@ -77,13 +77,13 @@ void LMQBoxRNViewController::viewDidLoad()
     const double w = rootView()->bounds().size.width;
     const double s = designScale();
 
-    auto titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", 0.5);
+    auto titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", LMQTitleBar::kThinDivider);
     titleBar->titleLabel()->setFrame({ (w - 200) / 2, 7, 200, 30 });
 
     // The rooms follow each other at their scaled height, so no room covers
     // the next on a wider screen.
     for (int tag = 0; tag < kOtherTag; ++tag)
-        addRoomButton(tag, 44.5 + tag * 120 * s, 120 * s);
+        addRoomButton(tag, LMQTitleBar::kThinBottom + tag * 120 * s, 120 * s);
 
     auto other = ui::Button::create(ui::ButtonType::Custom, { 8 * s, screenHeight() - 70 * s, 304 * s, 44 * s });
     other->setTag(kOtherTag);

@@ -98,7 +98,7 @@ void LMQBoxViewController::viewDidLoad()
     picture->setFrame({ (w - 194) / 2 + 20, 104, 194, 267 });
     rootView()->addSubview(picture);
 
-    m_titleBar = LMQTitleBar::addTo(*this, "机顶盒", 1);
+    m_titleBar = LMQTitleBar::addTo(*this, "机顶盒");
     const double barWidth = m_titleBar->bounds().size.width;
     m_helpButton = LMQBoxHelp::addButton(*m_titleBar, barWidth - 45,
         core::weakTarget(weak, [](LMQBoxViewController& self) { LMQBoxHelp::present(self); }));
@@ -115,7 +115,7 @@ void LMQBoxViewController::viewDidLoad()
     }));
     m_titleBar->addSubview(m_editButton);
 
-    m_tableView = ui::TableView::create({ 0, 45, w, h - 135 });
+    m_tableView = ui::TableView::create({ 0, LMQTitleBar::kBottom, w, h - 135 });
     m_tableView->setIdentifier("boxes");
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSeparatorInset({});

@@ -303,8 +303,9 @@ void LMQDetailLayout::addSeparator(double x, double width)
 
 void LMQDetailLayout::fitDescription()
 {
+    const double s = designScale();
     m_descriptionText->fitHeightToText();
-    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + 8 * designScale() });
+    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + 8 * s });
 }
 
 void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linked)

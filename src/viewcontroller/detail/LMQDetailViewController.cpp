@@ -92,8 +92,9 @@ void LMQDetailViewController::viewDidLoad()
     LMQPlayDataViewController::viewDidLoad();
     setBGColor(backgroundGreyColor());
     buildTitleBar();
+    const double s = designScale();
     const auto weak = weakSelf(this);
-    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(),
+    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * s,
         LMQDetailLayout::Delegates { .tiles = weak, .episodeSource = weak, .episodeDelegate = weak },
         LMQDetailLayout::Events { .linkTapped = core::weakCall(weak, &LMQDetailViewController::linkBox),
             .shareTapped = core::weakCall(weak, &LMQDetailViewController::shareTapped),

@@ -86,7 +86,8 @@ void LMQLiveTVSwitch::didCreate()
     close->setImage(ui::Image::named("mine_picture_history/icon_close"));
     close->onTouchUpInside(core::weakTarget(weak, &LMQLiveTVSwitch::closeHint));
     m_hint->addSubview(close);
-    const double gestureWidth = 155 * designScale();
+    const double s = designScale();
+    const double gestureWidth = 155 * s;
     auto gesture = ui::ImageView::create(ui::Rect { (W - gestureWidth) / 2, (H - 104) / 2 - 20, gestureWidth, 104 });
     gesture->setImage(ui::Image::named("guesture/guesture_1"));
     m_hint->addSubview(gesture);

@@ -30,6 +30,7 @@
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
+#include "viewcontroller/shell/SPViewController.h"
 
 #include <algorithm>
 
@@ -97,12 +98,12 @@ void MobilePlayKitViewController::viewDidLoad()
     const ui::Rect screen = ui::Screen::mainBounds();
     const bool modern = core::Device::systemVersionNumber() >= 7.0;
     const double width = std::max(screen.width(), screen.height());
-    const double height = std::min(screen.width(), screen.height()) - (modern ? 0 : 20);
+    const double height = std::min(screen.width(), screen.height()) - (modern ? 0 : SPViewController::kStatusStripHeight);
     const bool live = m_session->isLive();
     view()->setBackgroundColor(ui::Color::black());
 
     if (modern) {
-        m_statusBgView = ui::View::create({ 0, 0, width, 20 });
+        m_statusBgView = ui::View::create({ 0, 0, width, SPViewController::kStatusStripHeight });
         m_statusBgView->setBackgroundColor(PlayerPanelStyle::kBackground);
         view()->addSubview(m_statusBgView);
     }
@@ -125,7 +126,7 @@ void MobilePlayKitViewController::buildBars(double width, double height)
     auto source = m_session->chosenSource();
     auto model = m_session->detail();
     const auto weak = weakSelf(this);
-    m_headView = PlayerHeadBar::create({ 0, modern ? 20.0 : 0.0, width, 50 },
+    m_headView = PlayerHeadBar::create({ 0, modern ? SPViewController::kStatusStripHeight : 0.0, width, PlayerHeadBar::kHeight },
         { .live = m_session->isLive(),
             .single = m_session->isSingleEpisode(),
             .title = model ? model->title() : std::string(),
@@ -136,7 +137,7 @@ void MobilePlayKitViewController::buildBars(double width, double height)
     m_headView->setSourceChoicesHidden(!m_session->hasSources());
     view()->addSubview(m_headView);
 
-    m_endView = PlayerEndBar::create({ 0, height - 70, width, 70 }, m_session->isLive(),
+    m_endView = PlayerEndBar::create({ 0, height - PlayerEndBar::kHeight, width, PlayerEndBar::kHeight }, m_session->isLive(),
         { .playPauseTapped = core::weakCall(weak, &MobilePlayKitViewController::startPauseAction),
             .nextTapped = core::weakCall(weak, &MobilePlayKitViewController::nextSAction),
             .sliderReleased = core::weakCall(weak, &MobilePlayKitViewController::sliderValueChanged) });

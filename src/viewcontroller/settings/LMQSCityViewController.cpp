@@ -77,10 +77,10 @@ void LMQSCityViewController::viewDidLoad()
 
     LMQTitleBar::addTo(*this, "选择城市");
 
-    m_tableView = makeTable({ 0, 45, w / 2, h - 45 }, kCityTableTag, LMQSCityItemOneCell::kHeight);
+    m_tableView = makeTable({ 0, LMQTitleBar::kBottom, w / 2, h - LMQTitleBar::kBottom }, kCityTableTag, LMQSCityItemOneCell::kHeight);
     m_tableView->setBackgroundColor(backgroundGreyColor());
     m_tableView->setIdentifier("cities");
-    m_subTableView = makeTable({ w / 2, 45, w / 2, h - 45 }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
+    m_subTableView = makeTable({ w / 2, LMQTitleBar::kBottom, w / 2, h - LMQTitleBar::kBottom }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
     m_subTableView->setIdentifier("districts");
 
     m_progressHUD = addProgressHUD();

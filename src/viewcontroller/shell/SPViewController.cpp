@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr double kStatusStripHeight = 20;
-
 bool hasStatusBarAppearanceUpdate()
 {
     return core::Device::systemVersionNumber() >= 7.0;

@@ -25,6 +25,10 @@ class SPViewController : public ui::ViewController, public TouchViewDelegate {
 public:
     using ClickBGBlock = std::function<void(SPViewController&)>;
 
+    // The height of the status bar, and of the strip behind it on systems
+    // from 7 on, which draw the bar over the screen.
+    static constexpr double kStatusStripHeight = 20;
+
     static std::shared_ptr<SPViewController> create();
     ~SPViewController() override;
 

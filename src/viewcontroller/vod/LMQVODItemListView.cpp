@@ -431,5 +431,6 @@ std::optional<double> LMQVODItemListView::heightForRow(ui::TableView& tableView,
 {
     (void)tableView;
     (void)indexPath;
-    return 160 * designScale();
+    const double s = designScale();
+    return 160 * s;
 }

@@ -270,14 +270,16 @@ std::optional<double> LMQVODViewController::heightForRow(ui::TableView& tableVie
 {
     (void)tableView;
     (void)indexPath;
-    return 90 * designScale();
+    const double s = designScale();
+    return 90 * s;
 }
 
 std::optional<double> LMQVODViewController::heightForHeader(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    return 40 * designScale();
+    const double s = designScale();
+    return 40 * s;
 }
 
 std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& tableView, long section)
