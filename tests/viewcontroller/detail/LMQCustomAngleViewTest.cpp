@@ -24,7 +24,7 @@ protected:
     std::shared_ptr<LMQCustomAngleView> addTile(const ui::Rect& frame,
         std::weak_ptr<LMQCustomAngleViewDelegate> delegate = {})
     {
-        auto tile = LMQCustomAngleView::create(frame, std::move(delegate));
+        auto tile = LMQCustomAngleView::create(frame, std::move(delegate), nullptr);
         host->view()->addSubview(tile);
         window->layoutIfNeeded();
         return tile;
