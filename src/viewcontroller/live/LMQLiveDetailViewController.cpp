@@ -35,7 +35,7 @@ namespace {
 
 constexpr long kBarTag = 0;
 constexpr long kPagesTag = 1;
-constexpr double kTabStripTop = 45;
+constexpr double kTabStripTop = LMQTitleBar::kBottom;
 constexpr double kTabStripHeight = 50;
 
 } // namespace

@@ -61,7 +61,7 @@ void LMQSettingViewController::viewDidLoad()
 
     LMQTitleBar::addTo(*this, "设置", 0.5);
 
-    m_scrollView = ui::ScrollView::create({ 0, 45, w, h - 45 });
+    m_scrollView = ui::ScrollView::create({ 0, LMQTitleBar::kBottom, w, h - LMQTitleBar::kBottom });
     m_scrollView->setBackgroundColor(ui::Color::clear());
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(true);
