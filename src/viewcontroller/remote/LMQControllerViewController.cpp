@@ -80,9 +80,8 @@ std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteK
 {
     const double s = designScale();
     const double size = 50 * s;
-    auto button = LMQControlButton::create({ x, y, size, size });
+    auto button = LMQControlButton::create({ x, y, size, size }, key);
     button->setIdentifier("key." + LMQRemoteManager::getRK(key));
-    button->setPlayControlType(key);
     button->setTag(0);
     button->setImage(ui::Image::named(image));
     button->setImage(ui::Image::named(std::string(image) + "_choose"), ui::ControlState::Highlighted);
