@@ -6,8 +6,8 @@ float screenHeight();
 
 // The screens are drawn from a design 320 points wide; a length of the design
 // is multiplied by the design scale to become points on this screen, written
-// one way: `const double s = designScale();` then `12 * s` (or
-// `12 * designScale()` for a single length).
+// one way, a single length too: `const double s = designScale();` then
+// `12 * s`.
 inline constexpr double kDesignWidth = 320;
 
 // Points on this screen per design point: screenWidth() / 320.

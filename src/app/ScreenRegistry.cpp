@@ -26,19 +26,28 @@ namespace app {
 
 namespace {
 
-template <typename Screen>
-void join(ScreenRegistry& registry, std::string className)
+// The delegate of a screen a script opens: it has no opener to report to.
+template <typename Delegate>
+std::weak_ptr<Delegate> nobody()
 {
-    registry.add(std::move(className), [] { return std::shared_ptr<ui::ViewController>(Screen::create()); });
+    return {};
+}
+
+// `arguments`: what the screen's create() takes from its opener.
+template <typename Screen, typename... Arguments>
+void join(ScreenRegistry& registry, std::string className, Arguments... arguments)
+{
+    registry.add(std::move(className),
+        [arguments...] { return std::shared_ptr<ui::ViewController>(Screen::create(arguments...)); });
 }
 
 // A screen the application only ever presents over everything: opened by a
 // script inside a tab, it covers the tab bar too.
-template <typename Screen>
-void joinFullScreen(ScreenRegistry& registry, std::string className)
+template <typename Screen, typename... Arguments>
+void joinFullScreen(ScreenRegistry& registry, std::string className, Arguments... arguments)
 {
-    registry.add(std::move(className), [] {
-        auto screen = Screen::create();
+    registry.add(std::move(className), [arguments...] {
+        auto screen = Screen::create(arguments...);
         screen->setHidesBottomBarWhenPushed(true);
         return std::shared_ptr<ui::ViewController>(screen);
     });
@@ -53,27 +62,26 @@ ScreenRegistry applicationScreens()
     join<LMQMyViewController>(registry, "LMQMyViewController");
     join<LMQMPhotoViewController>(registry, "LMQMPhotoViewController");
     join<LMQPhotoListViewController>(registry, "LMQPhotoListViewController");
-    join<LMQUploaderViewController>(registry, "LMQUploaderViewController");
+    join<LMQUploaderViewController>(registry, "LMQUploaderViewController", false);
     join<LMQSettingViewController>(registry, "LMQSettingViewController");
-    join<LMQSCityViewController>(registry, "LMQSCityViewController");
-    joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController");
-    joinFullScreen<LMQQRCodeViewController>(registry, "LMQQRCodeViewController");
-    joinFullScreen<LMQZBarViewController>(registry, "LMQZBarViewController");
-    joinFullScreen<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController");
+    join<LMQSCityViewController>(registry, "LMQSCityViewController", nobody<LMQSCityViewControllerDelegate>());
+    joinFullScreen<LMQBoxViewController>(registry, "LMQBoxViewController", false);
+    joinFullScreen<LMQQRCodeViewController>(registry, "LMQQRCodeViewController", nobody<LMQRCodeViewDelegate>());
+    joinFullScreen<LMQZBarViewController>(registry, "LMQZBarViewController", nobody<LMQRCodeViewDelegate>());
+    joinFullScreen<LMQUserQRCodeViewController>(registry, "LMQUserQRCodeViewController", nobody<LMQRCodeViewDelegate>());
     joinFullScreen<LMQControllerViewController>(registry, "LMQControllerViewController");
     join<LMQSearchViewController>(registry, "LMQSearchViewController");
-    join<LMQVoiceViewController>(registry, "LMQVoiceViewController");
+    join<LMQVoiceViewController>(registry, "LMQVoiceViewController", nobody<LMQVoiceViewControllerDelegate>());
     join<LMQPlayHistoryViewController>(registry, "LMQPlayHistoryViewController");
     // The page every help button opens.
     registry.add("LMQPWebViewController", [] { return std::shared_ptr<ui::ViewController>(LMQPWebViewController::helpPage()); });
     // open "LMQDetailViewController" "SOURCE" "ID": the programme as an opener sets it up.
     registry.add("LMQDetailViewController", 2, [](const std::vector<std::string>& arguments) {
-        auto detail = LMQDetailViewController::create();
-        if (!arguments.empty())
-            detail->setSource(arguments[0]);
+        auto wanted = LMQShowDetailModel::create();
         if (arguments.size() > 1)
-            detail->reqDetailModel()->setId(arguments[1]);
-        return std::shared_ptr<ui::ViewController>(detail);
+            wanted->setId(arguments[1]);
+        return std::shared_ptr<ui::ViewController>(
+            LMQDetailViewController::create(arguments.empty() ? std::string() : arguments[0], std::move(wanted)));
     });
     return registry;
 }

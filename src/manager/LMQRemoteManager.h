@@ -54,6 +54,8 @@ public:
     // The wire text of a key code; "" (logged) for a number that is no key.
     static std::string getRK(std::int32_t key);
 
+    // A setter, not an argument of create(): the one sender is shared, and
+    // each screen sets itself as the delegate before it sends a key.
     std::shared_ptr<LMQRemoteManagerDelegate> remoteManagerDelegate() const { return m_delegate.lock(); }
     void setRemoteManagerDelegate(std::weak_ptr<LMQRemoteManagerDelegate> delegate) { m_delegate = std::move(delegate); }
 

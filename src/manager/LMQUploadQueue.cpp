@@ -360,10 +360,8 @@ void LMQUploadQueue::startNextUpload()
         const auto& item = m_photoTaskArray[index];
         if (item->state() != LMQPhotoStateWaiting)
             continue;
-        if (!m_uploadTask) {
-            m_uploadTask = LMQUploadTask::create();
-            m_uploadTask->setDelegate(weakSelf(this));
-        }
+        if (!m_uploadTask)
+            m_uploadTask = LMQUploadTask::create(weakSelf(this));
         m_uploadF = LMQPhotoStateUploading;
         m_uploadTask->setItemModel(item);
         item->setState(LMQPhotoStateUploading);

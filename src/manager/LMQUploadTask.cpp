@@ -55,21 +55,14 @@ std::optional<std::string> cachedCopyPath(const std::string& relative)
 
 } // namespace
 
-std::shared_ptr<LMQUploadTask> LMQUploadTask::create()
+std::shared_ptr<LMQUploadTask> LMQUploadTask::create(std::weak_ptr<LMQUploadTaskDelegate> delegate)
 {
-    return adopt(new LMQUploadTask());
+    return adopt(new LMQUploadTask(std::move(delegate)));
 }
 
-std::shared_ptr<LMQUploadTaskDelegate> LMQUploadTask::delegate() const
+LMQUploadTask::LMQUploadTask(std::weak_ptr<LMQUploadTaskDelegate> delegate)
+    : m_delegate(std::move(delegate))
 {
-    std::lock_guard lock(m_mutex);
-    return m_delegate.lock();
-}
-
-void LMQUploadTask::setDelegate(std::weak_ptr<LMQUploadTaskDelegate> delegate)
-{
-    std::lock_guard lock(m_mutex);
-    m_delegate = std::move(delegate);
 }
 
 std::shared_ptr<LMQPhotoItemModel> LMQUploadTask::itemModel() const

@@ -39,11 +39,10 @@ public:
     static constexpr const char* kUploadPath = "skupload/uploadFile";
     static constexpr double kCheckTimeout = 10.0;
 
-    // uploadType 0, blockFlag false.
-    static std::shared_ptr<LMQUploadTask> create();
+    // uploadType 0, blockFlag false; the outcomes are reported to `delegate`.
+    static std::shared_ptr<LMQUploadTask> create(std::weak_ptr<LMQUploadTaskDelegate> delegate);
 
-    std::shared_ptr<LMQUploadTaskDelegate> delegate() const;
-    void setDelegate(std::weak_ptr<LMQUploadTaskDelegate> delegate);
+    std::shared_ptr<LMQUploadTaskDelegate> delegate() const { return m_delegate.lock(); }
     // 0 while the check runs, 1 once the file is being sent.
     int uploadType() const { return m_uploadType.load(); }
     // The exchange's state in LMQPhotoState numbers (1 while a request runs).
@@ -66,7 +65,7 @@ public:
     static std::string uploadHost();
 
 protected:
-    LMQUploadTask() = default;
+    explicit LMQUploadTask(std::weak_ptr<LMQUploadTaskDelegate> delegate);
 
 private:
 
@@ -89,7 +88,8 @@ private:
     void finishWithoutCopy(const Exchange& exchange);
     void report(std::int64_t state);
 
-    std::weak_ptr<LMQUploadTaskDelegate> m_delegate;
+    // Set once, when made: read on any thread without the lock.
+    const std::weak_ptr<LMQUploadTaskDelegate> m_delegate;
     std::atomic<int> m_uploadType { 0 };
     std::atomic<std::int64_t> m_state { 0 };
     std::atomic<bool> m_blockFlag { false };

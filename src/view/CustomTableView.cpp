@@ -2,13 +2,16 @@
 
 #include "view/TouchTableViewDelegate.h"
 
-std::shared_ptr<CustomTableView> CustomTableView::create(const ui::Rect& frame, ui::TableViewStyle style)
+std::shared_ptr<CustomTableView> CustomTableView::create(const ui::Rect& frame, ui::TableViewStyle style,
+    std::weak_ptr<TouchTableViewDelegate> touchDelegate)
 {
-    return adopt(new CustomTableView(frame, style));
+    return adopt(new CustomTableView(frame, style, std::move(touchDelegate)));
 }
 
-CustomTableView::CustomTableView(const ui::Rect& frame, ui::TableViewStyle style)
+CustomTableView::CustomTableView(const ui::Rect& frame, ui::TableViewStyle style,
+    std::weak_ptr<TouchTableViewDelegate> touchDelegate)
     : ui::TableView(frame, style)
+    , m_touchDelegate(std::move(touchDelegate))
 {
 }
 

@@ -10,10 +10,11 @@ class TouchTableViewDelegate;
 // to a touch delegate.
 class CustomTableView : public ui::TableView {
 public:
-    static std::shared_ptr<CustomTableView> create(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
+    // `touchDelegate`: none for a table that only does what a table does.
+    static std::shared_ptr<CustomTableView> create(const ui::Rect& frame = {},
+        ui::TableViewStyle style = ui::TableViewStyle::Plain, std::weak_ptr<TouchTableViewDelegate> touchDelegate = {});
 
     std::shared_ptr<TouchTableViewDelegate> touchDelegate() const { return m_touchDelegate.lock(); }
-    void setTouchDelegate(const std::weak_ptr<TouchTableViewDelegate>& delegate) { m_touchDelegate = delegate; }
 
     void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
@@ -21,8 +22,9 @@ public:
     void touchesCancelled(const ui::Touches& touches, const ui::Event& event) override;
 
 protected:
-    explicit CustomTableView(const ui::Rect& frame = {}, ui::TableViewStyle style = ui::TableViewStyle::Plain);
+    CustomTableView(const ui::Rect& frame, ui::TableViewStyle style,
+        std::weak_ptr<TouchTableViewDelegate> touchDelegate);
 
 private:
-    std::weak_ptr<TouchTableViewDelegate> m_touchDelegate;
+    const std::weak_ptr<TouchTableViewDelegate> m_touchDelegate;
 };

@@ -20,13 +20,15 @@ constexpr const char* kPlaceholder = "home/image_poster_1";
 
 } // namespace
 
-std::shared_ptr<LMQAutoScrollView> LMQAutoScrollView::create(const ui::Rect& frame)
+std::shared_ptr<LMQAutoScrollView> LMQAutoScrollView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQAutoScrollViewDelegate> delegate)
 {
-    return adopt(new LMQAutoScrollView(frame));
+    return adopt(new LMQAutoScrollView(frame, std::move(delegate)));
 }
 
-LMQAutoScrollView::LMQAutoScrollView(const ui::Rect& frame)
+LMQAutoScrollView::LMQAutoScrollView(const ui::Rect& frame, std::weak_ptr<LMQAutoScrollViewDelegate> delegate)
     : ui::View(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 

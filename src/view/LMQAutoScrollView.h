@@ -33,7 +33,8 @@ public:
     static constexpr double kCaptionTop = 152;
     static constexpr double kCaptionHeight = 28;
 
-    static std::shared_ptr<LMQAutoScrollView> create(const ui::Rect& frame);
+    static std::shared_ptr<LMQAutoScrollView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQAutoScrollViewDelegate> delegate);
     ~LMQAutoScrollView() override;
 
     // Builds the pages for `count` items (a negative count is none), shows
@@ -45,8 +46,6 @@ public:
     void stopTimer();
     bool isTimerRunning() const;
 
-    std::shared_ptr<LMQAutoScrollViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQAutoScrollViewDelegate>& delegate) { m_delegate = delegate; }
     // 0 (the default): taps are reported; anything else: ignored.
     int selectionType() const { return m_selectionType; }
     void setSelectionType(int type) { m_selectionType = type; }
@@ -72,7 +71,7 @@ public:
     void scrollViewDidEndScrollingAnimation(ui::ScrollView& scrollView) override;
 
 protected:
-    explicit LMQAutoScrollView(const ui::Rect& frame);
+    LMQAutoScrollView(const ui::Rect& frame, std::weak_ptr<LMQAutoScrollViewDelegate> delegate);
     void didCreate() override;
 
 private:

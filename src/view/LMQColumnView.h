@@ -6,10 +6,11 @@
 // scroll view does.
 class LMQColumnView : public UIColumnView {
 public:
-    static std::shared_ptr<LMQColumnView> create(const ui::Rect& frame = {});
+    static std::shared_ptr<LMQColumnView> create(const ui::Rect& frame,
+        std::weak_ptr<UIColumnViewDataSource> dataSource, std::weak_ptr<UIColumnViewDelegate> delegate);
 
     std::shared_ptr<ui::View> hitTest(ui::Point point) override;
 
 protected:
-    explicit LMQColumnView(const ui::Rect& frame = {});
+    using UIColumnView::UIColumnView;
 };

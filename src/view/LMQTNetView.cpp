@@ -9,18 +9,19 @@
 #include "platform/ui/Label.h"
 #include "view/LMQTNetViewDelegate.h"
 
-std::shared_ptr<LMQTNetView> LMQTNetView::create()
+std::shared_ptr<LMQTNetView> LMQTNetView::create(std::weak_ptr<LMQTNetViewDelegate> delegate)
 {
-    return create(ui::Rect { 0, 0, screenWidth(), screenHeight() });
+    return create(ui::Rect { 0, 0, screenWidth(), screenHeight() }, std::move(delegate));
 }
 
-std::shared_ptr<LMQTNetView> LMQTNetView::create(const ui::Rect& frame)
+std::shared_ptr<LMQTNetView> LMQTNetView::create(const ui::Rect& frame, std::weak_ptr<LMQTNetViewDelegate> delegate)
 {
-    return adopt(new LMQTNetView(frame));
+    return adopt(new LMQTNetView(frame, std::move(delegate)));
 }
 
-LMQTNetView::LMQTNetView(const ui::Rect& frame)
+LMQTNetView::LMQTNetView(const ui::Rect& frame, std::weak_ptr<LMQTNetViewDelegate> delegate)
     : ui::View(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 
@@ -65,6 +66,6 @@ void LMQTNetView::didCreate()
 
 void LMQTNetView::BtnAction(ui::Button& sender)
 {
-    if (auto delegate = this->delegate())
+    if (auto delegate = m_delegate.lock())
         delegate->clickNetV(sender.tag());
 }

@@ -15,17 +15,14 @@ class LMQTNetViewDelegate;
 class LMQTNetView : public ui::View {
 public:
     // The full screen (0, 0, screenWidth, screenHeight).
-    static std::shared_ptr<LMQTNetView> create();
-    static std::shared_ptr<LMQTNetView> create(const ui::Rect& frame);
-
-    std::shared_ptr<LMQTNetViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQTNetViewDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQTNetView> create(std::weak_ptr<LMQTNetViewDelegate> delegate);
+    static std::shared_ptr<LMQTNetView> create(const ui::Rect& frame, std::weak_ptr<LMQTNetViewDelegate> delegate);
 
     // The reload button's action: tells the delegate the button's tag.
     void BtnAction(ui::Button& sender);
 
 protected:
-    explicit LMQTNetView(const ui::Rect& frame);
+    LMQTNetView(const ui::Rect& frame, std::weak_ptr<LMQTNetViewDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -23,6 +23,13 @@ class Label;
 class LMQTitleBar : public ui::ImageView {
 public:
     static constexpr double kHeight = 44;
+    // The divider below the bar: a point, or half of one as most screens
+    // draw it.
+    static constexpr double kDivider = 1;
+    static constexpr double kThinDivider = 0.5;
+    // Where what lies below the bar starts: past the bar and its divider.
+    static constexpr double kBottom = kHeight + kDivider;
+    static constexpr double kThinBottom = kHeight + kThinDivider;
 
     // What the bar tells its owner.
     struct Events {
@@ -30,15 +37,15 @@ public:
     };
 
     // A bar `width` points wide at the top of its superview. `dividerHeight`:
-    // 0.5 or 1, as each screen draws it.
+    // kDivider or kThinDivider, as each screen draws it.
     static std::shared_ptr<LMQTitleBar> create(double width, const std::string& title, Events events,
-                                               double dividerHeight = 1);
+                                               double dividerHeight = kDivider);
 
     // A bar across the top of a screen's rootView whose back button calls
     // the screen's BackAction (with the button, or without when it takes
     // none) while the screen is there.
     template <class Screen>
-    static std::shared_ptr<LMQTitleBar> addTo(Screen& screen, const std::string& title, double dividerHeight = 1)
+    static std::shared_ptr<LMQTitleBar> addTo(Screen& screen, const std::string& title, double dividerHeight = kDivider)
     {
         std::weak_ptr<Screen> weak = std::static_pointer_cast<Screen>(screen.sharedController());
         auto bar = create(screen.rootView()->bounds().size.width, title,

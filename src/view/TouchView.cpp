@@ -2,13 +2,14 @@
 
 #include "view/TouchViewDelegate.h"
 
-std::shared_ptr<TouchView> TouchView::create(const ui::Rect& frame)
+std::shared_ptr<TouchView> TouchView::create(const ui::Rect& frame, std::weak_ptr<TouchViewDelegate> touchDelegate)
 {
-    return adopt(new TouchView(frame));
+    return adopt(new TouchView(frame, std::move(touchDelegate)));
 }
 
-TouchView::TouchView(const ui::Rect& frame)
+TouchView::TouchView(const ui::Rect& frame, std::weak_ptr<TouchViewDelegate> touchDelegate)
     : ui::View(frame)
+    , m_touchDelegate(std::move(touchDelegate))
 {
 }
 

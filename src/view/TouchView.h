@@ -10,10 +10,9 @@ class TouchViewDelegate;
 // delegate (the screen uses it to notice taps on the empty background).
 class TouchView : public ui::View {
 public:
-    static std::shared_ptr<TouchView> create(const ui::Rect& frame = {});
+    static std::shared_ptr<TouchView> create(const ui::Rect& frame, std::weak_ptr<TouchViewDelegate> touchDelegate);
 
     std::shared_ptr<TouchViewDelegate> touchDelegate() const { return m_touchDelegate.lock(); }
-    void setTouchDelegate(const std::weak_ptr<TouchViewDelegate>& delegate) { m_touchDelegate = delegate; }
 
     void touchesBegan(const ui::Touches& touches, const ui::Event& event) override;
     void touchesMoved(const ui::Touches& touches, const ui::Event& event) override;
@@ -21,8 +20,8 @@ public:
     void touchesCancelled(const ui::Touches& touches, const ui::Event& event) override;
 
 protected:
-    explicit TouchView(const ui::Rect& frame = {});
+    TouchView(const ui::Rect& frame, std::weak_ptr<TouchViewDelegate> touchDelegate);
 
 private:
-    std::weak_ptr<TouchViewDelegate> m_touchDelegate;
+    const std::weak_ptr<TouchViewDelegate> m_touchDelegate;
 };

@@ -21,13 +21,17 @@ std::uint64_t indexOf(const ui::IndexPath& path)
 
 } // namespace
 
-std::shared_ptr<UIColumnView> UIColumnView::create(const ui::Rect& frame)
+std::shared_ptr<UIColumnView> UIColumnView::create(const ui::Rect& frame,
+    std::weak_ptr<UIColumnViewDataSource> dataSource, std::weak_ptr<UIColumnViewDelegate> delegate)
 {
-    return adopt(new UIColumnView(frame));
+    return adopt(new UIColumnView(frame, std::move(dataSource), std::move(delegate)));
 }
 
-UIColumnView::UIColumnView(const ui::Rect& frame)
+UIColumnView::UIColumnView(const ui::Rect& frame, std::weak_ptr<UIColumnViewDataSource> dataSource,
+    std::weak_ptr<UIColumnViewDelegate> delegate)
     : ui::ListView(frame)
+    , m_dataSource(std::move(dataSource))
+    , m_delegate(std::move(delegate))
 {
     // Selection by touch is the column view's own (touchesShouldBegin).
     setSelectsOnTouch(false);

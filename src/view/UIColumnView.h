@@ -26,12 +26,12 @@ public:
     using Cell = ui::TableViewCell;
     using ColumnMap = std::map<std::uint64_t, std::shared_ptr<Cell>>;
 
-    static std::shared_ptr<UIColumnView> create(const ui::Rect& frame = {});
+    // The columns come from `dataSource`; `delegate` hears of the selection.
+    static std::shared_ptr<UIColumnView> create(const ui::Rect& frame, std::weak_ptr<UIColumnViewDataSource> dataSource,
+        std::weak_ptr<UIColumnViewDelegate> delegate);
 
     std::shared_ptr<UIColumnViewDataSource> m_ViewDataSource() const { return m_dataSource.lock(); }
-    void setM_ViewDataSource(const std::weak_ptr<UIColumnViewDataSource>& dataSource) { m_dataSource = dataSource; }
     std::shared_ptr<UIColumnViewDelegate> m_ViewDelegate() const { return m_delegate.lock(); }
-    void setM_ViewDelegate(const std::weak_ptr<UIColumnViewDelegate>& delegate) { m_delegate = delegate; }
     // 0: touches select cells; anything else: no touch selection at all.
     std::int32_t m_ColumnSelectItemStyle() const { return m_selectItemStyle; }
     void setM_ColumnSelectItemStyle(std::int32_t style) { m_selectItemStyle = style; }
@@ -70,7 +70,8 @@ public:
     bool touchesShouldBegin(const ui::Touches& touches, const ui::Event& event, ui::View& view) override;
 
 protected:
-    explicit UIColumnView(const ui::Rect& frame = {});
+    UIColumnView(const ui::Rect& frame, std::weak_ptr<UIColumnViewDataSource> dataSource,
+        std::weak_ptr<UIColumnViewDelegate> delegate);
 
     std::shared_ptr<ui::ListCell> cellForPath(const ui::IndexPath& indexPath) override;
     void placeCell(const ui::IndexPath& indexPath, ui::ListCell& cell, bool fresh) override;
@@ -86,8 +87,8 @@ private:
     // Whether the visible range is usable ("end 0 with start above 0" is not).
     bool rangeUsable() const { return !(m_nEndIndex == 0 && m_nStartIndex > 0); }
 
-    std::weak_ptr<UIColumnViewDataSource> m_dataSource;
-    std::weak_ptr<UIColumnViewDelegate> m_delegate;
+    const std::weak_ptr<UIColumnViewDataSource> m_dataSource;
+    const std::weak_ptr<UIColumnViewDelegate> m_delegate;
     std::int32_t m_selectItemStyle { 0 };
     std::vector<float> m_OriginPointList;
     std::uint64_t m_nNumberOfColumns { 0 };

@@ -102,9 +102,7 @@ TEST_F(FloodingPagesTest, EachPageOpensOneProgrammeAndTheScriptEngineGoesAwayCle
     for (int batch = 0; batch < kBatches; ++batch) {
         for (int page = 0; page < kPages; ++page) {
             const bool first = batch == 0 && page == 0;
-            auto help = LMQPWebViewController::create();
-            help->setTitle("帮助");
-            help->setUrl(server.url(first ? "flood-with-a-long-id" : "flood"));
+            auto help = LMQPWebViewController::create("帮助", server.url(first ? "flood-with-a-long-id" : "flood"));
             root->presentViewController(help, false);
             // The first message opens its programme.
             ASSERT_TRUE(pumpUntil([&] {

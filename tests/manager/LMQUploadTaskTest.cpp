@@ -113,8 +113,7 @@ protected:
     // What the owner does to start one photo: state 1, row written, start.
     std::shared_ptr<LMQUploadTask> startUpload(const std::string& box = kUploadBox)
     {
-        auto task = LMQUploadTask::create();
-        task->setDelegate(owner);
+        auto task = LMQUploadTask::create(owner);
         task->setItemModel(item);
         item->setState(LMQPhotoStateUploading);
         LMQDBManager::updatePhoto(*item, box);
@@ -438,8 +437,7 @@ TEST_F(LMQUploadTaskProgressTest, ProgressStaysWithinZeroAndTheLength)
     EXPECT_TRUE(owner->reports.empty());
 
     // A check reply's size outside the photo is clamped as well.
-    auto again = LMQUploadTask::create();
-    again->setDelegate(owner);
+    auto again = LMQUploadTask::create(owner);
     again->setItemModel(item);
     again->start(kUploadBox);
     fake->respond(2, 200, "text/plain", R"({"success":[{"flag":"true","finished":"0","currentSize":"99999999999"}]})");

@@ -34,12 +34,12 @@ struct Silent : TouchTableViewDelegate {};
 
 class CustomTableViewTest : public test::CoreFixture {
 protected:
-    void SetUp() override
+    // The table over `rows`, telling `touches` its touches.
+    void open(std::weak_ptr<TouchTableViewDelegate> touches)
     {
-        CoreFixture::SetUp();
         window = ui::Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
-        table = CustomTableView::create({ 0, 0, 320, 400 });
+        table = CustomTableView::create({ 0, 0, 320, 400 }, ui::TableViewStyle::Plain, std::move(touches));
         rows = std::make_shared<Rows>();
         table->setDataSource(rows);
         table->setDelegate(rows);
@@ -62,7 +62,7 @@ protected:
 TEST_F(CustomTableViewTest, TouchesReachTheDelegateAndTheTableStillSelects)
 {
     auto log = std::make_shared<TouchLog>();
-    table->setTouchDelegate(log);
+    open(log);
     table->touchesBegan({}, {});
     table->touchesMoved({}, {});
     table->touchesEnded({}, {});
@@ -75,7 +75,7 @@ TEST_F(CustomTableViewTest, TouchesReachTheDelegateAndTheTableStillSelects)
 TEST_F(CustomTableViewTest, ASilentOrGoneDelegateLeavesAPlainTable)
 {
     auto silent = std::make_shared<Silent>();
-    table->setTouchDelegate(silent);
+    open(silent);
     tapOnTable();
     EXPECT_EQ(rows->selected, (std::vector<long> { 1 }));
     silent.reset();

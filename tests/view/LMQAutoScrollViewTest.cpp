@@ -33,8 +33,7 @@ protected:
         CoreFixture::SetUp();
         window = ui::Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
-        carousel = LMQAutoScrollView::create(ui::Rect { 0, 0, 320, 180 });
-        carousel->setDelegate(items);
+        carousel = LMQAutoScrollView::create(ui::Rect { 0, 0, 320, 180 }, items);
         window->addSubview(carousel);
         driver = automation::Driver(window);
     }

@@ -41,7 +41,7 @@ protected:
 
 TEST_F(LMQTNetViewTest, LaysOutTheNoticeOnTheDefaultScreen)
 {
-    auto view = LMQTNetView::create();
+    auto view = LMQTNetView::create({});
     show(view);
     EXPECT_EQ(view->frame(), (ui::Rect { 0, 0, 320, 568 }));
     EXPECT_EQ(view->backgroundColor(), ui::Color::white());
@@ -63,7 +63,7 @@ TEST_F(LMQTNetViewTest, LaysOutTheNoticeOnTheDefaultScreen)
 
 TEST_F(LMQTNetViewTest, ElementsAreCentredInANarrowerFrame)
 {
-    show(LMQTNetView::create({ 0, 0, 300, 400 }));
+    show(LMQTNetView::create({ 0, 0, 300, 400 }, {}));
     EXPECT_EQ(picture()->frame().origin.x, 38.5);
     EXPECT_EQ(title()->frame().origin.x, 50);
     EXPECT_EQ(button()->frame().origin.x, -1);
@@ -71,15 +71,13 @@ TEST_F(LMQTNetViewTest, ElementsAreCentredInANarrowerFrame)
 
 TEST_F(LMQTNetViewTest, ReloadButtonTellsTheDelegateItsTagAndNothingWithoutOne)
 {
-    auto view = LMQTNetView::create();
-    show(view);
-
     // No delegate: the tap is harmless.
+    show(LMQTNetView::create({}));
     window->sendTouch(ui::TouchPhase::Began, { 160, 510 });
     window->sendTouch(ui::TouchPhase::Ended, { 160, 510 });
 
     auto delegate = std::make_shared<RecordingNetDelegate>();
-    view->setDelegate(delegate);
+    show(LMQTNetView::create(delegate));
     window->sendTouch(ui::TouchPhase::Began, { 160, 510 });
     window->sendTouch(ui::TouchPhase::Ended, { 160, 510 });
     EXPECT_EQ(delegate->tags, (std::vector<long> { 0 }));

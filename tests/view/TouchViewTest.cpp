@@ -23,10 +23,9 @@ TEST_F(TouchViewTest, ReportsEachPhaseTheDelegateAnswers)
 {
     auto window = ui::Window::create({ 0, 0, 320, 568 });
     window->makeKeyAndVisible();
-    auto view = TouchView::create({ 0, 0, 320, 300 });
-    window->addSubview(view);
     auto delegate = std::make_shared<PhaseLog>();
-    view->setTouchDelegate(delegate);
+    auto view = TouchView::create({ 0, 0, 320, 300 }, delegate);
+    window->addSubview(view);
 
     window->sendTouch(ui::TouchPhase::Began, { 10, 10 });
     window->sendTouch(ui::TouchPhase::Moved, { 20, 10 });

@@ -58,15 +58,16 @@ protected:
         CoreFixture::SetUp();
         window = ui::Window::create({ 0, 0, 320, 568 });
         window->makeKeyAndVisible();
-        view = UIColumnView::create({ 0, 0, 320, 44 });
-        window->addSubview(view);
         columns = std::make_shared<Columns>();
         columns->widths.assign(10, 100);
     }
-    void attach()
+    // The column view over `columns` (or without a data source and a
+    // delegate), laid out in the window.
+    void attach(bool withColumns = true)
     {
-        view->setM_ViewDataSource(columns);
-        view->setM_ViewDelegate(columns);
+        view = withColumns ? UIColumnView::create({ 0, 0, 320, 44 }, columns, columns)
+                           : UIColumnView::create({ 0, 0, 320, 44 }, {}, {});
+        window->addSubview(view);
         view->layoutIfNeeded();
     }
     void scrollTo(double x)
@@ -100,7 +101,7 @@ protected:
 
 TEST_F(UIColumnViewTest, WithoutDataSourceNothingIsPlacedOrSelected)
 {
-    view->layoutIfNeeded();
+    attach(false);
     EXPECT_EQ(view->numberOfColumns(), 0u);
     EXPECT_EQ(view->contentSize().width, 0);
     EXPECT_TRUE(view->getCellView().empty());
@@ -190,8 +191,8 @@ TEST_F(UIColumnViewTest, TouchSelectsTheColumnUnderTheFinger)
 
 TEST_F(UIColumnViewTest, OtherStylesDoNotSelectByTouch)
 {
-    view->setM_ColumnSelectItemStyle(1);
     attach();
+    view->setM_ColumnSelectItemStyle(1);
     tapAt(150);
     EXPECT_TRUE(columns->selected.empty());
     EXPECT_EQ(view->selectIndex(), -1);
@@ -264,10 +265,8 @@ TEST_F(UIColumnViewTest, RemoveCellForgetsEverythingAndAnotherScrollViewDrivesTh
 
 TEST_F(UIColumnViewTest, LMQColumnViewBehavesAsAColumnView)
 {
-    auto pager = LMQColumnView::create({ 0, 100, 320, 200 });
+    auto pager = LMQColumnView::create({ 0, 100, 320, 200 }, columns, columns);
     window->addSubview(pager);
-    pager->setM_ViewDataSource(columns);
-    pager->setM_ViewDelegate(columns);
     pager->layoutIfNeeded();
     EXPECT_EQ(pager->getCellView().size(), 4u);
     auto hit = pager->hitTest({ 150, 50 });

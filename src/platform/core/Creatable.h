@@ -16,6 +16,9 @@ namespace core {
 // state; didCreate does the set-up that needs the object shared (weak
 // references to itself for callbacks, recognizers, delegates), so no caller
 // ever meets a half-built object. An override calls its base's didCreate first.
+//
+// Above the platform this is the one way an object reaches itself shared:
+// nothing there derives from std::enable_shared_from_this itself.
 template <typename Root>
 class Creatable : public std::enable_shared_from_this<Root> {
 public:

@@ -7,15 +7,19 @@
 
 namespace core {
 
-// The one shared object of a kind that tests may put another in place of:
-// the application state, the remote-key sender, the HTTP client, the clock,
-// the media player, the image loader, the thumbnail maker, the speech
-// recognizer; and the hand-offs that stand in for a default (the URL
-// opener's, the location backend, the sound player's factory, the installed
-// camera source, the web view's backend factory, the transitions' snapshot
-// source). get() answers what set() put in, else what the default factory
-// makes on first use (kept until the next set()); without a factory it
-// answers none. Any thread: the slot is read by workers and late replies too.
+// The one shared object of a kind that tests may put another in place of, or
+// start afresh: the application state, the remote-key sender, the HTTP
+// client, the clock, the media player, the image loader, the thumbnail maker,
+// the speech recognizer, the store's connection; and the hand-offs that stand
+// in for a default (the URL opener's, the location backend, the sound
+// player's factory, the installed camera source, the web view's backend
+// factory, the transitions' snapshot source). get() answers what set() put
+// in, else what the default factory makes on first use (kept until the next
+// set()); without a factory it answers none. Any thread: the slot is read by
+// workers and late replies too.
+// A process-wide object that no test replaces (the audio session, the decode
+// budget, the system volume ...) needs no slot: it is a function-local static
+// that is never destroyed.
 //
 // A shared object is reached one way, sharedInstance() and
 // setSharedInstance() (the speech recognizer is put in by createUtility, its

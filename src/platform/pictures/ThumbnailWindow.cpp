@@ -32,15 +32,6 @@ ThumbnailWindow::~ThumbnailWindow()
     m_maker->forget(this);
 }
 
-void ThumbnailWindow::setMaker(std::shared_ptr<ThumbnailMaker> maker)
-{
-    if (!maker || maker == m_maker)
-        return;
-    m_maker->forget(this);
-    m_maker = std::move(maker);
-    update();
-}
-
 bool ThumbnailWindow::show(const std::shared_ptr<ui::ImageView>& view, long index, std::shared_ptr<ui::Image> placeholder)
 {
     SK_ASSERT_MAIN_THREAD();

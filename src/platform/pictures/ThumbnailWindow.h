@@ -61,9 +61,6 @@ public:
     void update();
 
     const std::shared_ptr<ThumbnailMaker>& maker() const { return m_maker; }
-    // Where the thumbnails come from from now on; what the old maker was
-    // asked for is dropped.
-    void setMaker(std::shared_ptr<ThumbnailMaker> maker);
 
 private:
     ThumbnailWindow(const std::shared_ptr<ui::CollectionView>& grid, SourcesAt sourcesAt,

@@ -47,10 +47,12 @@ public:
     void setDelegate(std::weak_ptr<CollectionViewDelegate> delegate);
 
     void registerCellClass(const std::string& identifier, CellFactory factory);
-    template <typename Cell>
-    void registerCellClass(const std::string& identifier)
+    // Cells made by Cell::create(arguments...), as a cell that takes its
+    // delegate when it is made.
+    template <typename Cell, typename... Arguments>
+    void registerCellClass(const std::string& identifier, Arguments... arguments)
     {
-        registerCellClass(identifier, [] { return Cell::create(); });
+        registerCellClass(identifier, [arguments...] { return Cell::create(arguments...); });
     }
     // None (logged) for an identifier that was never registered.
     std::shared_ptr<CollectionViewCell> dequeueReusableCell(const std::string& identifier, const IndexPath& indexPath);

@@ -25,6 +25,8 @@ public:
     // picker's thumbnails.
     std::string url() const;
 
+    // The grid that shows the photo, set when its tile shows and cleared
+    // with the selection: the photos are read before there is a grid.
     std::shared_ptr<LMQAssetDelegate> parent() const { return m_parent.lock(); }
     void setParent(const std::weak_ptr<LMQAssetDelegate>& parent) { m_parent = parent; }
 

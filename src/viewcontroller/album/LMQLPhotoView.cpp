@@ -30,18 +30,23 @@ constexpr double kPickerFooter = 80;
 
 } // namespace
 
-std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame,
-    std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events, Questions questions)
+std::shared_ptr<LMQLPhotoView> LMQLPhotoView::create(const ui::Rect& frame, std::shared_ptr<const LMQAssetList> assets,
+    std::shared_ptr<pictures::ThumbnailMaker> maker, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
+    Questions questions)
 {
-    return adopt(new LMQLPhotoView(frame, std::move(delegate), std::move(events), std::move(questions)));
+    return adopt(new LMQLPhotoView(frame, std::move(assets), std::move(maker), std::move(delegate), std::move(events),
+        std::move(questions)));
 }
 
-LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
-                             Questions questions)
+LMQLPhotoView::LMQLPhotoView(const ui::Rect& frame, std::shared_ptr<const LMQAssetList> assets,
+    std::shared_ptr<pictures::ThumbnailMaker> maker, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
+    Questions questions)
     : ui::View(frame)
     , m_delegate(std::move(delegate))
     , m_events(std::move(events))
     , m_questions(std::move(questions))
+    , m_assets(std::move(assets))
+    , m_maker(std::move(maker))
 {
 }
 
@@ -82,7 +87,7 @@ void LMQLPhotoView::didCreate()
             }
             return sources;
         }),
-        nullptr, kThumbnailMarginLines);
+        std::move(m_maker), kThumbnailMarginLines);
 
     const double footerTop = height - kPickerFooter * s;
     m_boxNameLabel = makeLabel({ 0, footerTop + 10 * s, width / 2, 44 * s },
@@ -114,10 +119,6 @@ const LMQAssetList& LMQLPhotoView::assets() const
     return m_assets ? *m_assets : none;
 }
 
-void LMQLPhotoView::setThumbnailMaker(const std::shared_ptr<pictures::ThumbnailMaker>& maker)
-{
-    m_thumbnails->setMaker(maker);
-}
 
 // ---- Grid ----------------------------------------------------------------------------------
 

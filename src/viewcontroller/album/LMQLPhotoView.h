@@ -53,17 +53,16 @@ public:
     // thumbnails are made ahead.
     static constexpr long kThumbnailMarginLines = 3;
 
-    // `delegate` is handed the selection when the upload button is tapped.
-    static std::shared_ptr<LMQLPhotoView> create(const ui::Rect& frame, std::weak_ptr<LMQLPhotoViewDelegate> delegate,
-                                                 Events events, Questions questions);
+    // `assets`: the screen's own list, not a copy: it grows as the group is
+    // read. `maker`: where the thumbnails come from. `delegate` is handed the
+    // selection when the upload button is tapped.
+    static std::shared_ptr<LMQLPhotoView> create(const ui::Rect& frame, std::shared_ptr<const LMQAssetList> assets,
+        std::shared_ptr<pictures::ThumbnailMaker> maker, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
+        Questions questions);
     ~LMQLPhotoView() override;
 
     std::shared_ptr<LMQLPhotoViewDelegate> delegate() const { return m_delegate.lock(); }
     const LMQAssetList& assets() const;
-    // The screen's own list, not a copy: it grows as the group is read.
-    void setAssets(std::shared_ptr<const LMQAssetList> assets) { m_assets = std::move(assets); }
-    // Where the thumbnails come from (one of the grid's own until set).
-    void setThumbnailMaker(const std::shared_ptr<pictures::ThumbnailMaker>& maker);
     const std::vector<std::shared_ptr<LMQAsset>>& assetsSelectArray() const { return m_assetsSelectArray; }
 
     void reloadData();
@@ -79,8 +78,9 @@ public:
     std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
 
 protected:
-    LMQLPhotoView(const ui::Rect& frame, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
-                  Questions questions);
+    LMQLPhotoView(const ui::Rect& frame, std::shared_ptr<const LMQAssetList> assets,
+        std::shared_ptr<pictures::ThumbnailMaker> maker, std::weak_ptr<LMQLPhotoViewDelegate> delegate, Events events,
+        Questions questions);
     void didCreate() override;
 
 private:
@@ -89,7 +89,9 @@ private:
     std::weak_ptr<LMQLPhotoViewDelegate> m_delegate;
     Events m_events;
     Questions m_questions;
-    std::shared_ptr<const LMQAssetList> m_assets;
+    const std::shared_ptr<const LMQAssetList> m_assets;
+    // Handed to the thumbnail window once the grid is made.
+    std::shared_ptr<pictures::ThumbnailMaker> m_maker;
     std::shared_ptr<pictures::ThumbnailWindow> m_thumbnails;
     std::vector<std::shared_ptr<LMQAsset>> m_assetsSelectArray;
     std::shared_ptr<ui::CollectionView> m_photoDLView;

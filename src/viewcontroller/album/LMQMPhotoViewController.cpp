@@ -43,7 +43,8 @@ constexpr double kAlbumBarRise = 70;
 // The thumbnail side in pixels: 200 design points.
 long thumbnailSide()
 {
-    return static_cast<long>(200 * designScale());
+    const double s = designScale();
+    return static_cast<long>(200 * s);
 }
 
 } // namespace
@@ -106,7 +107,8 @@ void LMQMPhotoViewController::viewDidLoad()
     buildHead();
 
     const double width = screenWidth();
-    const double top = LMQTitleBar::kHeight + 0.5;
+    const double s = designScale();
+    const double top = LMQTitleBar::kThinBottom;
     m_defaultView = ui::View::create({ 0, top, width, rootView()->bounds().height() - top });
     rootView()->addSubview(m_defaultView);
 
@@ -119,12 +121,13 @@ void LMQMPhotoViewController::viewDidLoad()
     m_defaultView->addSubview(m_imgView);
 
     m_gridView = ui::CollectionView::create(
-        { 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * designScale() },
+        { 0, 0, width, m_defaultView->bounds().height() - kAlbumBarRise * s },
         album::squareTileLayout(kAlbumTile, kAlbumGap));
     m_gridView->setIdentifier("photos");
     m_gridView->setBackgroundColor(ui::Color::clear());
     m_gridView->setBounces(true);
-    m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier);
+    m_gridView->registerCellClass<LMQPLViewCell>(LMQPLViewCell::kReuseIdentifier,
+        std::weak_ptr<LMQPLViewCellDelegate>(weakSelf(this)));
     m_gridView->setDataSource(weakSelf(this));
     m_gridView->setDelegate(weakSelf(this));
     m_defaultView->addSubview(m_gridView);
@@ -133,10 +136,9 @@ void LMQMPhotoViewController::viewDidLoad()
 
     buildBottomBar();
 
-    m_photoBroswerVC = LMQPBViewController::create();
+    m_photoBroswerVC = LMQPBViewController::create(weakSelf(this));
     m_photoBroswerVC->setPbArray(LMQAppState::sharedInstance()->getPhotoArray());
     m_photoBroswerVC->setSelectIndex(0);
-    m_photoBroswerVC->setDelegate(weakSelf(this));
 
     layoutByAlbumCount();
     m_progressHUD = addProgressHUD();
@@ -145,7 +147,7 @@ void LMQMPhotoViewController::viewDidLoad()
 void LMQMPhotoViewController::buildHead()
 {
     const double width = screenWidth();
-    auto bar = LMQTitleBar::addTo(*this, "家庭相册", 0.5);
+    auto bar = LMQTitleBar::addTo(*this, "家庭相册", LMQTitleBar::kThinDivider);
 
     m_helpButton = ui::Button::create(ui::ButtonType::Custom, { width - 45, 2, 40, 40 });
     m_helpButton->setIdentifier("help");
@@ -162,11 +164,12 @@ void LMQMPhotoViewController::buildHead()
 
 std::shared_ptr<ui::Button> LMQMPhotoViewController::makeBarButton(const std::string& image, const std::string& title)
 {
+    const double s = designScale();
     auto button = ui::Button::create(ui::ButtonType::Custom);
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + ".png"));
     button->setBackgroundImage(ui::Image::named("mine_picture_history/" + image + "_choose.png"), ui::ControlState::Highlighted);
     button->setTitle(title);
-    button->titleLabel()->setFont(ui::Font::systemFont(17 * designScale()));
+    button->titleLabel()->setFont(ui::Font::systemFont(17 * s));
     m_defaultView->addSubview(button);
     return button;
 }
@@ -356,7 +359,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQMPhotoViewController::cellForItem(ui:
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(entries.size()))
         return cell;
     const auto& entry = entries[static_cast<std::size_t>(indexPath.row)];
-    cell->setDelegate(weakSelf(this));
     cell->setTag(indexPath.row);
     cell->setIdentifier("tile" + std::to_string(indexPath.row));
     cell->setPhotoItemModel(entry);
@@ -470,7 +472,7 @@ void LMQMPhotoViewController::uploadListAction()
 {
     if (!checkLinkForUpload())
         return;
-    presentViewController(LMQUploaderViewController::create(), true);
+    presentViewController(LMQUploaderViewController::create(false), true);
 }
 
 bool LMQMPhotoViewController::checkLinkForUpload()

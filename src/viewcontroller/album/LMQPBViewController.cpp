@@ -43,9 +43,14 @@ constexpr const char* kBackNotSent = "退出投屏失败，请稍后再试";
 
 } // namespace
 
-std::shared_ptr<LMQPBViewController> LMQPBViewController::create()
+std::shared_ptr<LMQPBViewController> LMQPBViewController::create(std::weak_ptr<LMQPBViewControllerDelegate> delegate)
 {
-    return adopt(new LMQPBViewController());
+    return adopt(new LMQPBViewController(std::move(delegate)));
+}
+
+LMQPBViewController::LMQPBViewController(std::weak_ptr<LMQPBViewControllerDelegate> delegate)
+    : m_delegate(std::move(delegate))
+{
 }
 
 void LMQPBViewController::didCreate()
@@ -78,11 +83,9 @@ void LMQPBViewController::viewDidLoad()
     view()->setIdentifier("photoBrowser");
     view()->setBackgroundColor(backgroundGreyColor());
 
-    m_columnView = LMQColumnView::create({ 0, 0, width, height });
+    m_columnView = LMQColumnView::create({ 0, 0, width, height }, weakSelf(this), weakSelf(this));
     m_columnView->setIdentifier("pages");
     m_columnView->setBackgroundColor(ui::Color::white());
-    m_columnView->setM_ViewDataSource(weakSelf(this));
-    m_columnView->setM_ViewDelegate(weakSelf(this));
     m_columnView->setDelegate(weakSelf(this));
     m_columnView->setM_ColumnSelectItemStyle(1);
     m_columnView->setAlwaysBounceHorizontal(true);
@@ -243,13 +246,13 @@ void LMQPBViewController::dismissView()
 void LMQPBViewController::BackAction()
 {
     dismissView();
-    if (auto owner = delegate())
+    if (auto owner = m_delegate.lock())
         owner->finishA();
 }
 
 void LMQPBViewController::LinkBoxAction()
 {
-    if (auto owner = delegate())
+    if (auto owner = m_delegate.lock())
         owner->jumbLinkBox();
 }
 
@@ -318,7 +321,7 @@ void LMQPBViewController::handleHT(int state)
 {
     const bool hide = state == 1;
     ui::Animation::animate(kFadeSeconds, core::weakTarget(weakSelf(this), [hide](LMQPBViewController& self) {
-        if (auto owner = self.delegate())
+        if (auto owner = self.m_delegate.lock())
             owner->needHideStatusBar(hide);
         for (const auto& bar : { self.m_statusView, self.m_headView, self.m_otherView }) {
             if (bar)

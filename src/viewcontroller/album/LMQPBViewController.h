@@ -37,12 +37,11 @@ class LMQPBViewController : public SPViewController,
                             public ui::ScrollViewDelegate,
                             public LMQRemoteManagerDelegate {
 public:
-    static std::shared_ptr<LMQPBViewController> create();
+    static std::shared_ptr<LMQPBViewController> create(std::weak_ptr<LMQPBViewControllerDelegate> delegate);
     ~LMQPBViewController() override;
 
-    std::shared_ptr<LMQPBViewControllerDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQPBViewControllerDelegate>& delegate) { m_delegate = delegate; }
-    // The album's entries, one page each.
+    // The album's entries, one page each, and the page shown: set again each
+    // time the album opens the browser.
     const std::vector<std::shared_ptr<LMQPhotoItemModel>>& pbArray() const { return m_pbArray; }
     void setPbArray(std::vector<std::shared_ptr<LMQPhotoItemModel>> entries);
     long selectIndex() const { return m_selectIndex; }
@@ -72,7 +71,7 @@ public:
     void scrollViewDidEndDecelerating(ui::ScrollView& scrollView) override;
 
 protected:
-    LMQPBViewController() = default;
+    explicit LMQPBViewController(std::weak_ptr<LMQPBViewControllerDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -15,13 +15,14 @@ constexpr double kCheckMargin = 2;
 
 } // namespace
 
-std::shared_ptr<LMQPLViewCell> LMQPLViewCell::create(const ui::Rect& frame)
+std::shared_ptr<LMQPLViewCell> LMQPLViewCell::create(std::weak_ptr<LMQPLViewCellDelegate> delegate, const ui::Rect& frame)
 {
-    return adopt(new LMQPLViewCell(frame));
+    return adopt(new LMQPLViewCell(std::move(delegate), frame));
 }
 
-LMQPLViewCell::LMQPLViewCell(const ui::Rect& frame)
+LMQPLViewCell::LMQPLViewCell(std::weak_ptr<LMQPLViewCellDelegate> delegate, const ui::Rect& frame)
     : ui::CollectionViewCell(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 
@@ -73,7 +74,7 @@ void LMQPLViewCell::BGClickAction()
     if (!m_photoItemModel)
         return;
     m_photoItemModel->setSelected(!m_photoItemModel->selected());
-    auto owner = delegate();
+    auto owner = m_delegate.lock();
     if (!owner) {
         showOverlayForEntry();
         return;
@@ -90,7 +91,7 @@ void LMQPLViewCell::BGClickAction()
 void LMQPLViewCell::selectCell(bool selected)
 {
     (void)selected;
-    if (auto owner = delegate(); owner && !owner->plViewSelect(*this))
+    if (auto owner = m_delegate.lock(); owner && !owner->plViewSelect(*this))
         return;
     showOverlayForEntry();
 }

@@ -18,10 +18,8 @@ class LMQPLViewCell : public ui::CollectionViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "LMQPLViewCell";
 
-    static std::shared_ptr<LMQPLViewCell> create(const ui::Rect& frame = {});
+    static std::shared_ptr<LMQPLViewCell> create(std::weak_ptr<LMQPLViewCellDelegate> delegate, const ui::Rect& frame = {});
 
-    std::shared_ptr<LMQPLViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQPLViewCellDelegate>& delegate) { m_delegate = delegate; }
     const std::shared_ptr<LMQPhotoItemModel>& photoItemModel() const { return m_photoItemModel; }
     void setPhotoItemModel(std::shared_ptr<LMQPhotoItemModel> item) { m_photoItemModel = std::move(item); }
 
@@ -37,7 +35,7 @@ public:
     void prepareForReuse() override;
 
 protected:
-    explicit LMQPLViewCell(const ui::Rect& frame);
+    LMQPLViewCell(std::weak_ptr<LMQPLViewCellDelegate> delegate, const ui::Rect& frame);
     void didCreate() override;
 
 private:

@@ -78,9 +78,9 @@ void LMQPhotoListViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double height = rootView()->bounds().height();
 
-    LMQTitleBar::addTo(*this, "手机相册", 0.5);
+    LMQTitleBar::addTo(*this, "手机相册", LMQTitleBar::kThinDivider);
 
-    const double top = LMQTitleBar::kHeight + 0.5;
+    const double top = LMQTitleBar::kThinBottom;
     m_photoTableView = ui::TableView::create({ 0, top, width, height - top });
     m_photoTableView->setIdentifier("groups");
     m_photoTableView->setBackgroundColor(ui::Color::white());
@@ -90,11 +90,9 @@ void LMQPhotoListViewController::viewDidLoad()
     m_photoTableView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_photoTableView);
 
-    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height }, weakSelf(this),
+    m_lphotoView = LMQLPhotoView::create({ 0, 0, width, height }, m_assets, m_thumbnails, weakSelf(this),
         { .backTapped = core::weakTarget(weakSelf(this), [](LMQPhotoListViewController& self) { self.showGrid(false); }) },
         { .isQueued = [](const std::string& url) { return LMQAppState::sharedInstance()->existLocalPhoto(url); } });
-    m_lphotoView->setThumbnailMaker(m_thumbnails);
-    m_lphotoView->setAssets(m_assets);
     rootView()->addSubview(m_lphotoView);
 
     m_progressHUD = addProgressHUD();
@@ -327,9 +325,7 @@ void LMQPhotoListViewController::handOverDone(const HandOver& counts)
 {
     m_progressHUD->hide(true);
     if (counts.queued > 0) {
-        auto uploader = LMQUploaderViewController::create();
-        uploader->setIsMulit(true);
-        presentViewController(uploader, true);
+        presentViewController(LMQUploaderViewController::create(true), true);
     }
     // One line for each reason a photo stayed out of the queue.
     std::string message;

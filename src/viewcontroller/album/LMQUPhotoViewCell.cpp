@@ -24,13 +24,14 @@ constexpr ui::Color kRingRest = ui::Color::rgb(0, 45, 79);
 
 } // namespace
 
-std::shared_ptr<LMQUPhotoViewCell> LMQUPhotoViewCell::create(const ui::Rect& frame)
+std::shared_ptr<LMQUPhotoViewCell> LMQUPhotoViewCell::create(std::weak_ptr<LMQUPhotoViewCellDelegate> delegate, const ui::Rect& frame)
 {
-    return adopt(new LMQUPhotoViewCell(frame));
+    return adopt(new LMQUPhotoViewCell(std::move(delegate), frame));
 }
 
-LMQUPhotoViewCell::LMQUPhotoViewCell(const ui::Rect& frame)
+LMQUPhotoViewCell::LMQUPhotoViewCell(std::weak_ptr<LMQUPhotoViewCellDelegate> delegate, const ui::Rect& frame)
     : ui::CollectionViewCell(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 
@@ -145,6 +146,6 @@ void LMQUPhotoViewCell::updateState()
 
 void LMQUPhotoViewCell::cancelAction()
 {
-    if (auto owner = delegate(); owner && m_photoItemModel)
+    if (auto owner = m_delegate.lock(); owner && m_photoItemModel)
         owner->itemCancelAction(m_photoItemModel);
 }

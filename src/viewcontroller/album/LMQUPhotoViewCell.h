@@ -22,14 +22,12 @@ class LMQUPhotoViewCell : public ui::CollectionViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "LMQUPhotoViewCell";
 
-    static std::shared_ptr<LMQUPhotoViewCell> create(const ui::Rect& frame = {});
+    static std::shared_ptr<LMQUPhotoViewCell> create(std::weak_ptr<LMQUPhotoViewCellDelegate> delegate, const ui::Rect& frame = {});
 
     // The whole percent of `curLen` over `length`, held to 0-100; 0 for a
     // photo without bytes.
     static int progressPercent(std::int64_t curLen, std::int64_t length);
 
-    std::shared_ptr<LMQUPhotoViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQUPhotoViewCellDelegate>& delegate) { m_delegate = delegate; }
     const std::shared_ptr<LMQPhotoItemModel>& photoItemModel() const { return m_photoItemModel; }
     // Shows the item (redraws at once).
     void setPhotoItemModel(std::shared_ptr<LMQPhotoItemModel> item);
@@ -46,7 +44,7 @@ public:
     void prepareForReuse() override;
 
 protected:
-    explicit LMQUPhotoViewCell(const ui::Rect& frame);
+    LMQUPhotoViewCell(std::weak_ptr<LMQUPhotoViewCellDelegate> delegate, const ui::Rect& frame);
     void didCreate() override;
 
 private:

@@ -35,9 +35,15 @@ constexpr double kThumbnailSide = 200;
 
 } // namespace
 
-std::shared_ptr<LMQUploaderViewController> LMQUploaderViewController::create()
+std::shared_ptr<LMQUploaderViewController> LMQUploaderViewController::create(bool isMulit)
 {
-    return adopt(new LMQUploaderViewController());
+    return adopt(new LMQUploaderViewController(isMulit));
+}
+
+LMQUploaderViewController::LMQUploaderViewController(bool isMulit)
+    : m_isMulit(isMulit)
+{
+    setHidesBottomBarWhenPushed(true);
 }
 
 void LMQUploaderViewController::didCreate()
@@ -67,20 +73,21 @@ void LMQUploaderViewController::viewDidLoad()
     const double width = rootView()->bounds().width();
     const double s = designScale();
 
-    auto bar = LMQTitleBar::addTo(*this, "上传列表", 0.5);
+    auto bar = LMQTitleBar::addTo(*this, "上传列表", LMQTitleBar::kThinDivider);
     m_titleLabel = bar->titleLabel();
     m_managerBtn = album::makeManageButton(width, 15 * s);
     m_managerBtn->setIdentifier("manage");
     m_managerBtn->onTouchUpInside(core::weakTarget(weakSelf(this), &LMQUploaderViewController::managerBtnAction));
     bar->addSubview(m_managerBtn);
 
-    const double top = LMQTitleBar::kHeight + 0.5;
+    const double top = LMQTitleBar::kThinBottom;
     m_collectionView = ui::CollectionView::create(
         { 0, top, width, rootView()->bounds().height() - top - kUploadFooter * s },
         album::squareTileLayout(kUploadTile, kUploadGap));
     m_collectionView->setIdentifier("uploads");
     m_collectionView->setBackgroundColor(ui::Color::white());
-    m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier);
+    m_collectionView->registerCellClass<LMQUPhotoViewCell>(LMQUPhotoViewCell::kReuseIdentifier,
+        std::weak_ptr<LMQUPhotoViewCellDelegate>(weakSelf(this)));
     m_collectionView->setDataSource(weakSelf(this));
     m_collectionView->setDelegate(weakSelf(this));
     rootView()->addSubview(m_collectionView);
@@ -118,7 +125,6 @@ std::shared_ptr<ui::CollectionViewCell> LMQUploaderViewController::cellForItem(u
     if (indexPath.row < 0 || indexPath.row >= static_cast<long>(queue.size()))
         return cell;
     const auto& item = queue[static_cast<std::size_t>(indexPath.row)];
-    cell->setDelegate(weakSelf(this));
     cell->setPhotoItemModel(item);
 
     if (!album::showLocalThumbnail(*m_localThumbnails, cell->imgView(), indexPath.row, nullptr)) {

@@ -34,11 +34,11 @@ public:
     static constexpr const char* kBoxListLoadingNotice = "正在获取机顶盒列表，上传稍后开始";
     static constexpr const char* kBoxListFailedNotice = "获取机顶盒列表失败，稍后自动重试";
 
-    static std::shared_ptr<LMQUploaderViewController> create();
+    // `isMulit`: opened over the photo picker, which it closes with itself.
+    static std::shared_ptr<LMQUploaderViewController> create(bool isMulit);
     ~LMQUploaderViewController() override;
 
     bool isMulit() const { return m_isMulit; }
-    void setIsMulit(bool isMulit) { m_isMulit = isMulit; }
     bool isTimerRunning() const;
 
     void BackAction();
@@ -53,7 +53,7 @@ public:
     std::shared_ptr<ui::CollectionViewCell> cellForItem(ui::CollectionView& collectionView, const ui::IndexPath& indexPath) override;
 
 protected:
-    LMQUploaderViewController() { setHidesBottomBarWhenPushed(true); }
+    explicit LMQUploaderViewController(bool isMulit);
     void didCreate() override;
 
 private:
@@ -61,7 +61,7 @@ private:
     // Says whether uploads wait for the box list.
     void updateNotice();
 
-    bool m_isMulit { false };
+    const bool m_isMulit;
     bool m_closing { false };
     std::shared_ptr<core::Timer> m_timer;
     std::shared_ptr<ui::CollectionView> m_collectionView;

@@ -41,13 +41,17 @@ const std::vector<std::string>& LMQBoxRNViewController::roomNames()
     return names;
 }
 
-std::shared_ptr<LMQBoxRNViewController> LMQBoxRNViewController::create()
+std::shared_ptr<LMQBoxRNViewController> LMQBoxRNViewController::create(std::shared_ptr<LMQBoxModel> boxModel,
+    std::weak_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate)
 {
-    return adopt(new LMQBoxRNViewController());
+    return adopt(new LMQBoxRNViewController(std::move(boxModel), std::move(boxRNDelegate)));
 }
 
-LMQBoxRNViewController::LMQBoxRNViewController()
-    : m_downState(LMQReqStateMonitor::create())
+LMQBoxRNViewController::LMQBoxRNViewController(std::shared_ptr<LMQBoxModel> boxModel,
+    std::weak_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate)
+    : m_boxModel(std::move(boxModel))
+    , m_boxRNDelegate(std::move(boxRNDelegate))
+    , m_downState(LMQReqStateMonitor::create())
 {
 }
 
@@ -73,13 +77,13 @@ void LMQBoxRNViewController::viewDidLoad()
     const double w = rootView()->bounds().size.width;
     const double s = designScale();
 
-    auto titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", 0.5);
+    auto titleBar = LMQTitleBar::addTo(*this, "机顶盒命名", LMQTitleBar::kThinDivider);
     titleBar->titleLabel()->setFrame({ (w - 200) / 2, 7, 200, 30 });
 
     // The rooms follow each other at their scaled height, so no room covers
     // the next on a wider screen.
     for (int tag = 0; tag < kOtherTag; ++tag)
-        addRoomButton(tag, 44.5 + tag * 120 * s, 120 * s);
+        addRoomButton(tag, LMQTitleBar::kThinBottom + tag * 120 * s, 120 * s);
 
     auto other = ui::Button::create(ui::ButtonType::Custom, { 8 * s, screenHeight() - 70 * s, 304 * s, 44 * s });
     other->setTag(kOtherTag);
@@ -159,7 +163,7 @@ void LMQBoxRNViewController::renameAnswer(const LMQBoxNameModel& named)
     // The delegate hears of it once this screen has gone.
     auto self = weakSelf(this).lock();
     dismissViewController(true, [self] {
-        if (auto receiver = self->boxRNDelegate())
+        if (auto receiver = self->m_boxRNDelegate.lock())
             receiver->selectBoxName(*self);
     });
 }
@@ -185,8 +189,7 @@ void LMQBoxRNViewController::BtnAction(ui::Button& sender)
         return;
     }
     const double s = designScale();
-    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s });
-    popupView->setDelegate(weakSelf(this));
+    auto popupView = LMQModifyBoxView::create({ 0, 0, 220 * s, 120 * s }, weakSelf(this));
     m_popup = ui::ModalPopup::create(popupView, ui::ModalPopupBackground::Dimmed);
     m_popup->didFinishDismissing
         = core::weakCall(weakSelf(this), [](LMQBoxRNViewController& self) { self.m_popup.reset(); });

@@ -34,14 +34,13 @@ public:
     // The names of the room buttons, by tag; tag 3 is "其它".
     static const std::vector<std::string>& roomNames();
 
-    static std::shared_ptr<LMQBoxRNViewController> create();
+    // `boxModel`: the box to name, the very object of the application
+    // state's box list; `boxRNDelegate` hears of the name.
+    static std::shared_ptr<LMQBoxRNViewController> create(std::shared_ptr<LMQBoxModel> boxModel,
+        std::weak_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate);
     ~LMQBoxRNViewController() override;
 
-    // The box to name: the very object of the application state's box list.
     const std::shared_ptr<LMQBoxModel>& boxModel() const { return m_boxModel; }
-    void setBoxModel(std::shared_ptr<LMQBoxModel> box) { m_boxModel = std::move(box); }
-    std::shared_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate() const { return m_boxRNDelegate.lock(); }
-    void setBoxRNDelegate(std::weak_ptr<LMQBoxRNViewControllerDelegate> delegate) { m_boxRNDelegate = std::move(delegate); }
 
     void viewDidLoad() override;
 
@@ -58,7 +57,8 @@ public:
     const std::shared_ptr<ui::ModalPopup>& popup() const { return m_popup; }
 
 protected:
-    LMQBoxRNViewController();
+    LMQBoxRNViewController(std::shared_ptr<LMQBoxModel> boxModel,
+        std::weak_ptr<LMQBoxRNViewControllerDelegate> boxRNDelegate);
 
 private:
     std::shared_ptr<ui::Button> addRoomButton(int tag, double y, double height);
@@ -66,8 +66,8 @@ private:
     void renameAnswer(const LMQBoxNameModel& named);
     void closePopup();
 
-    std::shared_ptr<LMQBoxModel> m_boxModel;
-    std::weak_ptr<LMQBoxRNViewControllerDelegate> m_boxRNDelegate;
+    const std::shared_ptr<LMQBoxModel> m_boxModel;
+    const std::weak_ptr<LMQBoxRNViewControllerDelegate> m_boxRNDelegate;
     // Shared with the overlay's worker, which may outlive the screen.
     std::shared_ptr<LMQReqStateMonitor> m_downState;
 

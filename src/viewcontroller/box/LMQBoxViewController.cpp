@@ -28,13 +28,14 @@
 
 #include <utility>
 
-std::shared_ptr<LMQBoxViewController> LMQBoxViewController::create(Events events)
+std::shared_ptr<LMQBoxViewController> LMQBoxViewController::create(bool isCallBack, Events events)
 {
-    return adopt(new LMQBoxViewController(std::move(events)));
+    return adopt(new LMQBoxViewController(isCallBack, std::move(events)));
 }
 
-LMQBoxViewController::LMQBoxViewController(Events events)
-    : m_events(std::move(events))
+LMQBoxViewController::LMQBoxViewController(bool isCallBack, Events events)
+    : m_isCallBack(isCallBack)
+    , m_events(std::move(events))
     , m_getBoxListFlag(LMQReqStateMonitor::create())
 {
     // The connected box is the one the phone is linked to; a city's id may
@@ -97,7 +98,7 @@ void LMQBoxViewController::viewDidLoad()
     picture->setFrame({ (w - 194) / 2 + 20, 104, 194, 267 });
     rootView()->addSubview(picture);
 
-    m_titleBar = LMQTitleBar::addTo(*this, "机顶盒", 1);
+    m_titleBar = LMQTitleBar::addTo(*this, "机顶盒");
     const double barWidth = m_titleBar->bounds().size.width;
     m_helpButton = LMQBoxHelp::addButton(*m_titleBar, barWidth - 45,
         core::weakTarget(weak, [](LMQBoxViewController& self) { LMQBoxHelp::present(self); }));
@@ -114,7 +115,7 @@ void LMQBoxViewController::viewDidLoad()
     }));
     m_titleBar->addSubview(m_editButton);
 
-    m_tableView = ui::TableView::create({ 0, 45, w, h - 135 });
+    m_tableView = ui::TableView::create({ 0, LMQTitleBar::kBottom, w, h - 135 });
     m_tableView->setIdentifier("boxes");
     m_tableView->setSeparatorStyle(ui::TableViewCellSeparatorStyle::None);
     m_tableView->setSeparatorInset({});
@@ -255,10 +256,7 @@ void LMQBoxViewController::boxAdded(const std::shared_ptr<LMQBoxModel>& box, boo
             // The new box leads the list at once, also when the naming is left.
             self.showByCount();
             self.m_rows->reload();
-            auto naming = LMQBoxRNViewController::create();
-            naming->setBoxRNDelegate(weakSelf(&self));
-            naming->setBoxModel(box);
-            self.presentViewController(naming, true);
+            self.presentViewController(LMQBoxRNViewController::create(box, weakSelf(&self)), true);
             return;
         }
         self.setEditMode(false);
@@ -313,13 +311,9 @@ void LMQBoxViewController::zbarAction()
     std::shared_ptr<SPViewController> scanner;
     const std::weak_ptr<LMQRCodeViewDelegate> delegate = weakSelf(this);
     if (core::Device::isSystem7OrLater()) {
-        auto camera = LMQQRCodeViewController::create();
-        camera->setDelegate(delegate);
-        scanner = camera;
+        scanner = LMQQRCodeViewController::create(delegate);
     } else {
-        auto reader = LMQZBarViewController::create();
-        reader->setDelegate(delegate);
-        scanner = reader;
+        scanner = LMQZBarViewController::create(delegate);
     }
     scanner->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
     presentViewController(scanner, true);

@@ -30,7 +30,7 @@ class LMQTitleBar;
 // scanner, then the naming of a new box.
 //
 // Any screen that needs a linked box and finds none presents it modally;
-// with isCallBack set it closes itself as soon as a box has become the link
+// made with isCallBack it closes itself as soon as a box has become the link
 // through it: a connect answer, an add answer for a box already listed, or
 // the naming of a newly added box. Its opener reads the link when it shows
 // again, or is told through its event once the list has closed
@@ -55,11 +55,10 @@ public:
         std::function<void()> closedOnLink;
     };
 
-    static std::shared_ptr<LMQBoxViewController> create(Events events = {});
+    static std::shared_ptr<LMQBoxViewController> create(bool isCallBack, Events events = {});
     ~LMQBoxViewController() override;
 
     bool isCallBack() const { return m_isCallBack; }
-    void setIsCallBack(bool isCallBack) { m_isCallBack = isCallBack; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -80,7 +79,7 @@ public:
     int startFlag() const { return m_startFlag; }
 
 protected:
-    explicit LMQBoxViewController(Events events);
+    LMQBoxViewController(bool isCallBack, Events events);
     void didCreate() override;
 
 private:
@@ -110,7 +109,7 @@ private:
     void popZbar();
     void closeIfCallBack();
 
-    bool m_isCallBack { false };
+    const bool m_isCallBack;
     Events m_events;
     int m_startFlag { 0 };
     std::unique_ptr<LMQBoxRequests> m_requests;

@@ -41,6 +41,11 @@ bool LMQCodeScanViewController::isRealDevice()
     return core::Device::model().find("Simulator") == std::string::npos;
 }
 
+LMQCodeScanViewController::LMQCodeScanViewController(std::weak_ptr<LMQRCodeViewDelegate> delegate)
+    : m_delegate(std::move(delegate))
+{
+}
+
 LMQCodeScanViewController::~LMQCodeScanViewController()
 {
     if (m_reader)
@@ -64,11 +69,11 @@ void LMQCodeScanViewController::viewDidLoad()
     const Geometry& g = geometry();
     auto weak = weakSelf(this);
 
-    auto titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", 0.5);
+    auto titleBar = LMQTitleBar::addTo(*this, "连接机顶盒", LMQTitleBar::kThinDivider);
     LMQBoxHelp::addButton(*titleBar, titleBar->bounds().size.width - 44.5,
         core::weakTarget(weak, [](LMQCodeScanViewController& self) { LMQBoxHelp::present(self); }));
 
-    auto scanWindow = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + 44.5, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
+    auto scanWindow = ui::View::create({ (g.x - g.b) * s, (g.y - g.b) * s + LMQTitleBar::kThinBottom, (g.w + 2 * g.b) * s, (g.h + 2 * g.b) * s });
     scanWindow->setIdentifier("scanWindow");
     scanWindow->setBorderWidth(g.b * s);
     scanWindow->setBorderColor(secondaryTextColor());
@@ -102,12 +107,12 @@ void LMQCodeScanViewController::viewDidLoad()
     const char* const lines[] = { "1.请打开Skarvo互动电视", "2.进入首页右上角“多屏互动”", "3.扫描多屏互动页面右下角的连接二维码" };
     for (int i = 0; i < 3; ++i) {
         // The first line's x is not scaled.
-        rootView()->addSubview(makeLabel({ i == 0 ? g.x : g.x * s, (top + 20 * i) * s + 44.5, g.w * s, 20 * s }, lines[i],
+        rootView()->addSubview(makeLabel({ i == 0 ? g.x : g.x * s, (top + 20 * i) * s + LMQTitleBar::kThinBottom, g.w * s, 20 * s }, lines[i],
             { .fontSize = 15 * s, .color = secondaryTextColor() }));
     }
 
     auto typeNumber = ui::Button::create(ui::ButtonType::Custom,
-        { (g.x + (g.w - 200) / 2) * s, (g.gap + top + 40) * s + 44.5, 200 * s, 20 * s });
+        { (g.x + (g.w - 200) / 2) * s, (g.gap + top + 40) * s + LMQTitleBar::kThinBottom, 200 * s, 20 * s });
     typeNumber->setTitle("若扫描不出来？");
     typeNumber->setTitleColor(selectedBlueColor());
     typeNumber->titleLabel()->setFont(ui::Font::systemFont(15 * s));
@@ -140,7 +145,7 @@ void LMQCodeScanViewController::placeLine()
     // scaled with the window.
     const double s = designScale();
     const Geometry& g = geometry();
-    const double windowTop = (g.y - g.b) * s + 44.5;
+    const double windowTop = (g.y - g.b) * s + LMQTitleBar::kThinBottom;
     m_line->setFrame({ g.lineX * s, windowTop + (g.b / 2 + 2 * m_num) * s, g.lineW * s, g.lineH * s });
 }
 
@@ -238,7 +243,6 @@ void LMQCodeScanViewController::BackAction(ui::Button& sender)
 void LMQCodeScanViewController::clickAction(ui::Button& sender)
 {
     (void)sender;
-    auto entry = LMQUserQRCodeViewController::create();
-    entry->setDelegate(m_delegate);
+    auto entry = LMQUserQRCodeViewController::create(m_delegate);
     presentViewController(entry, true);
 }

@@ -60,9 +60,6 @@ public:
 
     ~LMQCodeScanViewController() override;
 
-    std::shared_ptr<LMQRCodeViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQRCodeViewDelegate> delegate) { m_delegate = std::move(delegate); }
-
     void viewDidLoad() override;
     // On a device: opens the camera the first time, reads again later.
     void viewWillAppear(bool animated) override;
@@ -91,7 +88,8 @@ public:
     const std::shared_ptr<core::Timer>& timer() const { return m_timer; }
 
 protected:
-    LMQCodeScanViewController() = default;
+    // The codes read go to `delegate`.
+    explicit LMQCodeScanViewController(std::weak_ptr<LMQRCodeViewDelegate> delegate);
 
     // Only QR codes are read, or every kind the reader knows.
     virtual bool readsQRCodesOnly() const = 0;

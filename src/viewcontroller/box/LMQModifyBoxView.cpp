@@ -9,13 +9,15 @@
 #include "platform/ui/TextField.h"
 #include "viewcontroller/box/LMQModifyBoxViewDelegate.h"
 
-std::shared_ptr<LMQModifyBoxView> LMQModifyBoxView::create(const ui::Rect& frame)
+std::shared_ptr<LMQModifyBoxView> LMQModifyBoxView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQModifyBoxViewDelegate> delegate)
 {
-    return adopt(new LMQModifyBoxView(frame));
+    return adopt(new LMQModifyBoxView(frame, std::move(delegate)));
 }
 
-LMQModifyBoxView::LMQModifyBoxView(const ui::Rect& frame)
+LMQModifyBoxView::LMQModifyBoxView(const ui::Rect& frame, std::weak_ptr<LMQModifyBoxViewDelegate> delegate)
     : ui::View({ frame.origin.x, frame.origin.y, kWidth, kHeight })
+    , m_delegate(std::move(delegate))
 {
 }
 
@@ -73,7 +75,7 @@ void LMQModifyBoxView::OKAction(ui::Button& sender)
     // No check for an empty name: an empty or blank field names the box "".
     const std::string name = trimmedWhitespaceAndNewlines(m_nameTF->text());
     m_nameTF->resignFirstResponder();
-    if (auto receiver = delegate())
+    if (auto receiver = m_delegate.lock())
         receiver->finishAction(*this, name);
 }
 
@@ -81,7 +83,7 @@ void LMQModifyBoxView::CancelAction(ui::Button& sender)
 {
     (void)sender;
     m_nameTF->resignFirstResponder();
-    if (auto receiver = delegate())
+    if (auto receiver = m_delegate.lock())
         receiver->cancelAction();
 }
 

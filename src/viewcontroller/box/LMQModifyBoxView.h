@@ -20,10 +20,8 @@ public:
     static constexpr double kWidth = 260;
     static constexpr double kHeight = 160;
 
-    static std::shared_ptr<LMQModifyBoxView> create(const ui::Rect& frame = {});
-
-    std::shared_ptr<LMQModifyBoxViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQModifyBoxViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQModifyBoxView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQModifyBoxViewDelegate> delegate);
 
     void OKAction(ui::Button& sender);
     void CancelAction(ui::Button& sender);
@@ -32,7 +30,7 @@ public:
     bool shouldReturn(ui::TextField& field) override;
 
 protected:
-    explicit LMQModifyBoxView(const ui::Rect& frame);
+    LMQModifyBoxView(const ui::Rect& frame, std::weak_ptr<LMQModifyBoxViewDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -8,10 +8,10 @@
 // delegate (codeViewStart) as soon as it has a code, before it closes.
 class LMQQRCodeViewController : public LMQCodeScanViewController {
 public:
-    static std::shared_ptr<LMQQRCodeViewController> create();
+    static std::shared_ptr<LMQQRCodeViewController> create(std::weak_ptr<LMQRCodeViewDelegate> delegate);
 
 protected:
-    LMQQRCodeViewController() = default;
+    using LMQCodeScanViewController::LMQCodeScanViewController;
     bool readsQRCodesOnly() const override { return true; }
     bool announcesCode() const override { return true; }
 };

@@ -16,9 +16,15 @@
 #include "view/TouchView.h"
 #include "viewcontroller/box/LMQBoxHelp.h"
 
-std::shared_ptr<LMQUserQRCodeViewController> LMQUserQRCodeViewController::create()
+std::shared_ptr<LMQUserQRCodeViewController> LMQUserQRCodeViewController::create(
+    std::weak_ptr<LMQRCodeViewDelegate> delegate)
 {
-    return adopt(new LMQUserQRCodeViewController());
+    return adopt(new LMQUserQRCodeViewController(std::move(delegate)));
+}
+
+LMQUserQRCodeViewController::LMQUserQRCodeViewController(std::weak_ptr<LMQRCodeViewDelegate> delegate)
+    : m_delegate(std::move(delegate))
+{
 }
 
 // ---- Building the views -----------------------------------------------------------

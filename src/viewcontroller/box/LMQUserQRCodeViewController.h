@@ -26,10 +26,8 @@ public:
     // Seconds the hint shows.
     static constexpr double kHintSeconds = 1.0;
 
-    static std::shared_ptr<LMQUserQRCodeViewController> create();
-
-    std::shared_ptr<LMQRCodeViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQRCodeViewDelegate> delegate) { m_delegate = std::move(delegate); }
+    // The number goes to `delegate`, the scanner's.
+    static std::shared_ptr<LMQUserQRCodeViewController> create(std::weak_ptr<LMQRCodeViewDelegate> delegate);
 
     void viewDidLoad() override;
 
@@ -46,7 +44,7 @@ public:
     const std::shared_ptr<ui::PopTipView>& popTipView() const { return m_popTipView; }
 
 protected:
-    LMQUserQRCodeViewController() = default;
+    explicit LMQUserQRCodeViewController(std::weak_ptr<LMQRCodeViewDelegate> delegate);
 
 private:
     void showHint();

@@ -8,10 +8,10 @@
 // and reports only the code itself, once it has closed.
 class LMQZBarViewController : public LMQCodeScanViewController {
 public:
-    static std::shared_ptr<LMQZBarViewController> create();
+    static std::shared_ptr<LMQZBarViewController> create(std::weak_ptr<LMQRCodeViewDelegate> delegate);
 
 protected:
-    LMQZBarViewController() = default;
+    using LMQCodeScanViewController::LMQCodeScanViewController;
     bool readsQRCodesOnly() const override { return false; }
     bool announcesCode() const override { return false; }
 };

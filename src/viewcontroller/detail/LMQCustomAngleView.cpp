@@ -29,14 +29,18 @@ std::shared_ptr<ui::Label> ribbonLabel(const ui::Rect& frame, double fontSize)
 
 } // namespace
 
-std::shared_ptr<LMQCustomAngleView> LMQCustomAngleView::create(const ui::Rect& frame)
+std::shared_ptr<LMQCustomAngleView> LMQCustomAngleView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQCustomAngleViewDelegate> delegate, std::shared_ptr<LMQShowRatesModel> showRatesM)
 {
-    return adopt(new LMQCustomAngleView(frame));
+    return adopt(new LMQCustomAngleView(frame, std::move(delegate), std::move(showRatesM)));
 }
 
-LMQCustomAngleView::LMQCustomAngleView(const ui::Rect& frame)
+LMQCustomAngleView::LMQCustomAngleView(const ui::Rect& frame, std::weak_ptr<LMQCustomAngleViewDelegate> delegate,
+    std::shared_ptr<LMQShowRatesModel> showRatesM)
     : View({ frame.x(), frame.y(), frame.width(), kDesignHeight * designScale() })
     , m_scale(designScale())
+    , m_delegate(std::move(delegate))
+    , m_showRatesM(std::move(showRatesM))
 {
     setClipsToBounds(true);
     setOpaque(false);

@@ -30,14 +30,12 @@ public:
     static constexpr double kTextBoxWidth = 40;
     static constexpr double kIconAndGap = 25;
 
-    // `frame`'s height is ignored.
-    static std::shared_ptr<LMQCustomAngleView> create(const ui::Rect& frame);
+    // `frame`'s height is ignored. `showRatesM`: the quality variant the
+    // tile stands for; none on tabs and play modes.
+    static std::shared_ptr<LMQCustomAngleView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQCustomAngleViewDelegate> delegate, std::shared_ptr<LMQShowRatesModel> showRatesM);
 
-    std::shared_ptr<LMQCustomAngleViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQCustomAngleViewDelegate> delegate) { m_delegate = std::move(delegate); }
-    // The quality variant the tile stands for; none on tabs and play modes.
     const std::shared_ptr<LMQShowRatesModel>& showRatesM() const { return m_showRatesM; }
-    void setShowRatesM(std::shared_ptr<LMQShowRatesModel> rate) { m_showRatesM = std::move(rate); }
 
     // One ribbon line.
     void setData(const std::string& text);
@@ -66,7 +64,8 @@ public:
     const std::shared_ptr<ui::Label>& pricelabel() const { return m_pricelabel; }
 
 protected:
-    explicit LMQCustomAngleView(const ui::Rect& frame);
+    LMQCustomAngleView(const ui::Rect& frame, std::weak_ptr<LMQCustomAngleViewDelegate> delegate,
+        std::shared_ptr<LMQShowRatesModel> showRatesM);
     void didCreate() override;
 
 private:
@@ -80,7 +79,7 @@ private:
 
     double m_scale { 1 };
     std::weak_ptr<LMQCustomAngleViewDelegate> m_delegate;
-    std::shared_ptr<LMQShowRatesModel> m_showRatesM;
+    const std::shared_ptr<LMQShowRatesModel> m_showRatesM;
     std::shared_ptr<ui::Button> m_button;
     std::shared_ptr<ui::ImageView> m_imgV;
     std::shared_ptr<ui::Label> m_btnLabel;

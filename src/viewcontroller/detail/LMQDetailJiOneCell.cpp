@@ -14,13 +14,14 @@ constexpr ui::Color kMarkedBackground = selectedBlueColor();
 
 } // namespace
 
-std::shared_ptr<LMQDetailJiOneCell> LMQDetailJiOneCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQDetailJiOneCell> LMQDetailJiOneCell::create(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiOneCellDelegate> delegate)
 {
-    return adopt(new LMQDetailJiOneCell(reuseIdentifier));
+    return adopt(new LMQDetailJiOneCell(reuseIdentifier, std::move(delegate)));
 }
 
-LMQDetailJiOneCell::LMQDetailJiOneCell(const std::string& reuseIdentifier)
+LMQDetailJiOneCell::LMQDetailJiOneCell(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiOneCellDelegate> delegate)
     : TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

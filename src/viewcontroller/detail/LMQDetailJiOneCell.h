@@ -24,10 +24,7 @@ public:
     // Not scaled, on every screen width.
     static constexpr double kRowHeight = 45;
 
-    static std::shared_ptr<LMQDetailJiOneCell> create(const std::string& reuseIdentifier);
-
-    std::shared_ptr<LMQDetailJiOneCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQDetailJiOneCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQDetailJiOneCell> create(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiOneCellDelegate> delegate);
 
     // Shows the first five episodes, one a button, and hides the rest.
     void setEpisodeArray(std::vector<std::shared_ptr<LMQSeriesModel>> episodes);
@@ -39,7 +36,7 @@ public:
     const std::array<std::shared_ptr<ui::Button>, kColumns>& buttons() const { return m_buttons; }
 
 protected:
-    explicit LMQDetailJiOneCell(const std::string& reuseIdentifier);
+    LMQDetailJiOneCell(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiOneCellDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -9,13 +9,14 @@
 #include "viewcontroller/detail/LMQDetailJiOneCell.h"
 #include "viewcontroller/detail/LMQDetailJiTwoCellDelegate.h"
 
-std::shared_ptr<LMQDetailJiTwoCell> LMQDetailJiTwoCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQDetailJiTwoCell> LMQDetailJiTwoCell::create(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiTwoCellDelegate> delegate)
 {
-    return adopt(new LMQDetailJiTwoCell(reuseIdentifier));
+    return adopt(new LMQDetailJiTwoCell(reuseIdentifier, std::move(delegate)));
 }
 
-LMQDetailJiTwoCell::LMQDetailJiTwoCell(const std::string& reuseIdentifier)
+LMQDetailJiTwoCell::LMQDetailJiTwoCell(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiTwoCellDelegate> delegate)
     : TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -16,16 +16,13 @@ class LMQDetailJiTwoCellDelegate;
 // travels as the cell's tag.
 class LMQDetailJiTwoCell : public ui::TableViewCell {
 public:
-    static std::shared_ptr<LMQDetailJiTwoCell> create(const std::string& reuseIdentifier);
-
-    std::shared_ptr<LMQDetailJiTwoCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQDetailJiTwoCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQDetailJiTwoCell> create(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiTwoCellDelegate> delegate);
 
     const std::shared_ptr<ui::Button>& rowButton() const { return m_rowButton; }
     const std::shared_ptr<ui::ImageView>& divider() const { return m_divider; }
 
 protected:
-    explicit LMQDetailJiTwoCell(const std::string& reuseIdentifier);
+    LMQDetailJiTwoCell(const std::string& reuseIdentifier, std::weak_ptr<LMQDetailJiTwoCellDelegate> delegate);
     void didCreate() override;
 
 private:

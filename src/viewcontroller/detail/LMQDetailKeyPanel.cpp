@@ -65,8 +65,7 @@ void LMQDetailKeyPanel::didCreate()
           "keyExit" },
     };
     for (const Key& key : keys) {
-        auto button = LMQControlButton::create(key.frame);
-        button->setPlayControlType(key.key);
+        auto button = LMQControlButton::create(key.frame, key.key);
         button->setImage(ui::Image::named(key.image));
         button->setIdentifier(key.identifier);
         button->onTouchUpInside(core::weakCall(weakSelf(this), [](LMQDetailKeyPanel& self, ui::Control& sender) {

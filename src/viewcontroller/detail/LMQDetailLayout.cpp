@@ -264,11 +264,11 @@ void LMQDetailLayout::show(const LMQShowDetailModel& title, bool isVod, bool lin
         buildSourceLayout(title);
 }
 
-std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& frame, long tag)
+std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeTab(const ui::Rect& frame, long tag,
+    std::shared_ptr<LMQShowRatesModel> rate)
 {
-    auto tab = LMQCustomAngleView::create(frame);
+    auto tab = LMQCustomAngleView::create(frame, m_delegates.tiles, std::move(rate));
     tab->setTag(tag);
-    tab->setDelegate(m_delegates.tiles);
     tab->setIdentifier("tile" + std::to_string(m_tiles.size()));
     m_tiles.push_back(tab);
     return tab;
@@ -282,13 +282,15 @@ void LMQDetailLayout::placeStrip(double top)
     m_strip->setFrame({ 134 * s, top * s, m_area->bounds().width() - 134 * s, LMQCustomAngleView::kDesignHeight * s });
 }
 
-std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, long tag)
+std::shared_ptr<LMQCustomAngleView> LMQDetailLayout::makeStripTile(long index, long tag,
+    std::shared_ptr<LMQShowRatesModel> rate)
 {
     const double s = designScale();
     // Every tile keeps its width and step however many there are; a row
     // that runs past the edge of the screen scrolls sideways, so that each
     // tile can be reached.
-    auto tile = makeTab({ kStripTileStep * static_cast<double>(index) * s, 0, kStripTileWidth * s, 0 }, tag);
+    auto tile = makeTab({ kStripTileStep * static_cast<double>(index) * s, 0, kStripTileWidth * s, 0 }, tag,
+        std::move(rate));
     m_strip->addSubview(tile);
     m_strip->setContentSize({ std::max(m_strip->bounds().width(), tile->frame().maxX()), tile->frame().height() });
     return tile;
@@ -304,8 +306,9 @@ void LMQDetailLayout::addSeparator(double x, double width)
 
 void LMQDetailLayout::fitDescription()
 {
+    const double s = designScale();
     m_descriptionText->fitHeightToText();
-    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + 8 * designScale() });
+    m_description->setContentSize({ m_description->bounds().width(), m_descriptionText->frame().maxY() + 8 * s });
 }
 
 void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linked)
@@ -322,8 +325,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
         m_strip->setBackgroundColor(ui::Color::clear());
         for (long i = 0; i < rateCount; ++i) {
             auto rate = title.rates().at(static_cast<std::size_t>(i));
-            auto tile = makeStripTile(i, i);
-            tile->setShowRatesM(rate);
+            auto tile = makeStripTile(i, i, rate);
             tile->setBtnBgImg(ui::Image::named(isHighQuality(rate->name()) ? "live/button_paly1" : "live/button_paly2"));
             tile->setData(rate->name());
             tile->setBtnText(rate->name());
@@ -344,8 +346,7 @@ void LMQDetailLayout::buildVodLayout(const LMQShowDetailModel& title, bool linke
             double x = 0;
             for (long i = 0; i < rateCount; ++i) {
                 auto rate = title.rates().at(static_cast<std::size_t>(i));
-                auto tab = makeTab({ x, 0, width, 0 }, i);
-                tab->setShowRatesM(rate);
+                auto tab = makeTab({ x, 0, width, 0 }, i, rate);
                 tab->setData(rate->name());
                 tab->setBtnText(rate->name(), true);
                 tab->setBtnTextColor(i == 0 ? selectedBlueColor() : bodyTextColor());

@@ -104,12 +104,14 @@ private:
     void buildSourceLayout(const LMQShowDetailModel& title);
     void buildSourceRow(const LMQShowDetailModel& title);
     void fitDescription();
-    std::shared_ptr<LMQCustomAngleView> makeTab(const ui::Rect& frame, long tag);
+    std::shared_ptr<LMQCustomAngleView> makeTab(const ui::Rect& frame, long tag,
+        std::shared_ptr<LMQShowRatesModel> rate = nullptr);
     // Places the strip of tiles under the tags at `top` (design points).
     void placeStrip(double top);
     // A new tile `index` in the strip under the tags (quality variants or
     // play modes), added to it.
-    std::shared_ptr<LMQCustomAngleView> makeStripTile(long index, long tag);
+    std::shared_ptr<LMQCustomAngleView> makeStripTile(long index, long tag,
+        std::shared_ptr<LMQShowRatesModel> rate = nullptr);
     // The separator at the right end of the tab at `x`, `width` wide.
     void addSeparator(double x, double width);
 

@@ -42,13 +42,16 @@ constexpr const char* kListCellIdentifier = "cell3";
 
 } // namespace
 
-std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create()
+std::shared_ptr<LMQDetailViewController> LMQDetailViewController::create(std::string source,
+    std::shared_ptr<const LMQShowDetailModel> reqDetailModel)
 {
-    return adopt(new LMQDetailViewController());
+    return adopt(new LMQDetailViewController(std::move(source), std::move(reqDetailModel)));
 }
 
-LMQDetailViewController::LMQDetailViewController()
-    : m_reqDetailModel(LMQShowDetailModel::create())
+LMQDetailViewController::LMQDetailViewController(std::string source,
+    std::shared_ptr<const LMQShowDetailModel> reqDetailModel)
+    : m_reqDetailModel(reqDetailModel ? std::move(reqDetailModel) : LMQShowDetailModel::create())
+    , m_source(std::move(source))
 {
     setSelectCellRow(0);
     setSelectCellI(0);
@@ -89,8 +92,9 @@ void LMQDetailViewController::viewDidLoad()
     LMQPlayDataViewController::viewDidLoad();
     setBGColor(backgroundGreyColor());
     buildTitleBar();
+    const double s = designScale();
     const auto weak = weakSelf(this);
-    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * designScale(),
+    m_layout = std::make_unique<LMQDetailLayout>(*rootView(), LMQTitleBar::kHeight * s,
         LMQDetailLayout::Delegates { .tiles = weak, .episodeSource = weak, .episodeDelegate = weak },
         LMQDetailLayout::Events { .linkTapped = core::weakCall(weak, &LMQDetailViewController::linkBox),
             .shareTapped = core::weakCall(weak, &LMQDetailViewController::shareTapped),
@@ -404,9 +408,8 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
     if (display() == LMQDisplayList) {
         auto cell = std::dynamic_pointer_cast<LMQDetailJiTwoCell>(tableView.dequeueReusableCell(kListCellIdentifier));
         if (!cell) {
-            cell = LMQDetailJiTwoCell::create(kListCellIdentifier);
+            cell = LMQDetailJiTwoCell::create(kListCellIdentifier, weakSelf(this));
             cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-            cell->setDelegate(weakSelf(this));
         }
         cell->setTag(row);
         if (fill && row >= 0 && row < static_cast<long>(episodes.size()))
@@ -417,9 +420,8 @@ std::shared_ptr<ui::TableViewCell> LMQDetailViewController::cellForRow(ui::Table
 
     auto cell = std::dynamic_pointer_cast<LMQDetailJiOneCell>(tableView.dequeueReusableCell(kGridCellIdentifier));
     if (!cell) {
-        cell = LMQDetailJiOneCell::create(kGridCellIdentifier);
+        cell = LMQDetailJiOneCell::create(kGridCellIdentifier, weakSelf(this));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
-        cell->setDelegate(weakSelf(this));
     }
     cell->setTag(row);
     if (fill)
@@ -484,8 +486,7 @@ void LMQDetailViewController::playOnPhone(long episode)
 {
     // The player reads the title and the choices from this screen and writes
     // the episode it moves to back into them.
-    auto player = MobilePlayKitViewController::create(episode, 1);
-    player->setPlayDataVC(weakSelf(this).lock());
+    auto player = MobilePlayKitViewController::create(weakSelf(this), episode, false);
     presentViewController(player, true);
 }
 

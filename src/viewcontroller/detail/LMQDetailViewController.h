@@ -29,8 +29,9 @@ class LMQTitleBar;
 // another video source (several sources, each with its episodes, played on
 // the phone or the TV).
 //
-// An opener fills the id of reqDetailModel() and calls setSource(), then
-// pushes the screen (hiding the tab bar) or presents it. Once its view has
+// An opener makes it with the title's source and a record holding the
+// title's id (and what else the opener knows of it), then pushes the screen
+// (hiding the tab bar) or presents it. Once its view has
 // loaded the screen covers itself with its progress overlay ("progress")
 // and asks for the title; then, for another source, the chosen source's
 // episodes, and for "vod" with a linked box the prices. Its back button
@@ -52,15 +53,14 @@ class LMQDetailViewController : public LMQPlayDataViewController,
                                 public ui::TableViewDataSource,
                                 public ui::TableViewDelegate {
 public:
-    static std::shared_ptr<LMQDetailViewController> create();
+    // `source`: "vod", or any other source; sent unchanged as "source".
+    // Only the id of `reqDetailModel` is read.
+    static std::shared_ptr<LMQDetailViewController> create(std::string source,
+        std::shared_ptr<const LMQShowDetailModel> reqDetailModel);
     ~LMQDetailViewController() override;
 
-    // ---- Set by the opener -------------------------------------------------
-    // Only its id is read.
-    const std::shared_ptr<LMQShowDetailModel>& reqDetailModel() const { return m_reqDetailModel; }
-    // "vod", or any other source; sent unchanged as "source".
     const std::string& source() const { return m_source; }
-    void setSource(std::string source) { m_source = std::move(source); }
+    const std::shared_ptr<const LMQShowDetailModel>& reqDetailModel() const { return m_reqDetailModel; }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -86,7 +86,7 @@ public:
     std::optional<double> heightForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    LMQDetailViewController();
+    LMQDetailViewController(std::string source, std::shared_ptr<const LMQShowDetailModel> reqDetailModel);
     void didCreate() override;
 
 private:
@@ -123,8 +123,8 @@ private:
     void openKeyPanel(bool open);
     void remoteTapped();
 
-    std::shared_ptr<LMQShowDetailModel> m_reqDetailModel;
-    std::string m_source;
+    const std::shared_ptr<const LMQShowDetailModel> m_reqDetailModel;
+    const std::string m_source;
     long m_selectIndex { 0 };
     bool m_keyPanelOpen { false };
 

@@ -12,14 +12,15 @@
 #include "view/RemoteImage.h"
 #include "viewcontroller/home/LMQHomeViewContextCellDelegate.h"
 
-std::shared_ptr<LMQHomeViewContextCell> LMQHomeViewContextCell::create(double width)
+std::shared_ptr<LMQHomeViewContextCell> LMQHomeViewContextCell::create(double width, std::weak_ptr<LMQHomeViewContextCellDelegate> delegate)
 {
-    return adopt(new LMQHomeViewContextCell(width));
+    return adopt(new LMQHomeViewContextCell(width, std::move(delegate)));
 }
 
-LMQHomeViewContextCell::LMQHomeViewContextCell(double width)
+LMQHomeViewContextCell::LMQHomeViewContextCell(double width, std::weak_ptr<LMQHomeViewContextCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
     , m_width(width)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -23,10 +23,7 @@ public:
     static constexpr const char* kPlaceholder = "home/image_poster_2";
 
     // A row as wide as the screen, `width` points.
-    static std::shared_ptr<LMQHomeViewContextCell> create(double width);
-
-    std::shared_ptr<LMQHomeViewContextCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQHomeViewContextCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQHomeViewContextCell> create(double width, std::weak_ptr<LMQHomeViewContextCellDelegate> delegate);
 
     // The items shown (none: the tile shows the placeholder and no title).
     const std::shared_ptr<LMQHomeItemCateModel>& itemCateModel() const { return m_itemCateModel; }
@@ -43,7 +40,7 @@ public:
     const std::shared_ptr<ui::Label>& titleLabelT() const { return m_titleLabelT; }
 
 protected:
-    explicit LMQHomeViewContextCell(double width);
+    LMQHomeViewContextCell(double width, std::weak_ptr<LMQHomeViewContextCellDelegate> delegate);
     void didCreate() override;
 
 private:

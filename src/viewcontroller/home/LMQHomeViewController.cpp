@@ -64,9 +64,8 @@ void LMQHomeViewController::viewDidLoad()
     const double width = root->bounds().size.width;
     const double top = LMQTabHeaderView::kHeight;
     const auto weak = weakSelf(this);
-    m_adPlayerView = LMQAutoScrollView::create(ui::Rect { 0, top, width, kCarouselHeight });
+    m_adPlayerView = LMQAutoScrollView::create(ui::Rect { 0, top, width, kCarouselHeight }, weak);
     m_adPlayerView->setIdentifier("banners");
-    m_adPlayerView->setDelegate(weak);
 
     m_tableView = CustomTableView::create(ui::Rect { 0, top, width, root->bounds().size.height - top },
         ui::TableViewStyle::Grouped);
@@ -245,10 +244,8 @@ std::shared_ptr<ui::TableViewCell> LMQHomeViewController::cellForRow(ui::TableVi
 {
     auto cell = std::dynamic_pointer_cast<LMQHomeViewContextCell>(
         tableView.dequeueReusableCell(LMQHomeViewContextCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQHomeViewContextCell::create(tableView.bounds().size.width);
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQHomeViewContextCell::create(tableView.bounds().size.width, weakSelf(this));
     std::shared_ptr<LMQHomeItemCateModel> left;
     std::shared_ptr<LMQHomeItemCateModel> right;
     if (indexPath.section >= 0 && static_cast<std::size_t>(indexPath.section) < m_categories.size()
@@ -329,29 +326,25 @@ void LMQHomeViewController::clickCellAction(const std::shared_ptr<LMQHomeItemCat
 void LMQHomeViewController::openProgramme(const std::string& source, const std::string& id, const std::string& title,
                                           const std::string& image)
 {
-    auto page = LMQDetailViewController::create();
-    auto& request = *page->reqDetailModel();
-    request.setId(id);
+    auto request = LMQShowDetailModel::create();
+    request->setId(id);
     if (!title.empty())
-        request.setTitle(title);
+        request->setTitle(title);
     if (!image.empty())
-        request.setImage(image);
-    page->setSource(source);
-    push(page);
+        request->setImage(image);
+    push(LMQDetailViewController::create(source, std::move(request)));
 }
 
 void LMQHomeViewController::openWebPage(const std::string& source, const std::string& id, const std::string& desc,
                                         const std::string& image, const std::string& jumpUrl)
 {
-    auto page = LMQWebDetailViewController::create();
-    page->setSource(source);
-    auto& request = *page->reqDetailModel();
-    request.setSource(source);
-    request.setId(id);
-    request.setDesc(desc);
-    request.setImage(image);
-    request.setJumpUrl(jumpUrl);
-    push(page);
+    auto request = LMQShowDetailModel::create();
+    request->setSource(source);
+    request->setId(id);
+    request->setDesc(desc);
+    request->setImage(image);
+    request->setJumpUrl(jumpUrl);
+    push(LMQWebDetailViewController::create(std::move(request)));
 }
 
 void LMQHomeViewController::push(const std::shared_ptr<ui::ViewController>& page)

@@ -26,13 +26,14 @@ const ui::Rect kFirstButton { 115, 65, 85, 36 };
 
 } // namespace
 
-std::shared_ptr<LMQLiveContextViewCell> LMQLiveContextViewCell::create()
+std::shared_ptr<LMQLiveContextViewCell> LMQLiveContextViewCell::create(std::weak_ptr<LMQLiveContextViewCellDelegate> delegate)
 {
-    return adopt(new LMQLiveContextViewCell());
+    return adopt(new LMQLiveContextViewCell(std::move(delegate)));
 }
 
-LMQLiveContextViewCell::LMQLiveContextViewCell()
+LMQLiveContextViewCell::LMQLiveContextViewCell(std::weak_ptr<LMQLiveContextViewCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -34,10 +34,7 @@ public:
     static constexpr double kTopHeight = 122;
     static constexpr double kRowHeight = 40;
 
-    static std::shared_ptr<LMQLiveContextViewCell> create();
-
-    std::shared_ptr<LMQLiveContextViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQLiveContextViewCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQLiveContextViewCell> create(std::weak_ptr<LMQLiveContextViewCellDelegate> delegate);
 
     // Logo, names and the play buttons of `channel`.
     void showChannel(const LMQLiveItemModel& channel);
@@ -75,7 +72,7 @@ public:
     const std::shared_ptr<ui::Label>& warringLabel() const { return m_warringLabel; }
 
 protected:
-    LMQLiveContextViewCell();
+    explicit LMQLiveContextViewCell(std::weak_ptr<LMQLiveContextViewCellDelegate> delegate);
     void didCreate() override;
 
 private:

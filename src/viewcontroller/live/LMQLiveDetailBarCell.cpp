@@ -8,13 +8,14 @@
 
 #include <algorithm>
 
-std::shared_ptr<LMQLiveDetailBarCell> LMQLiveDetailBarCell::create()
+std::shared_ptr<LMQLiveDetailBarCell> LMQLiveDetailBarCell::create(std::weak_ptr<LMQLiveDetailBarCellDelegate> delegate)
 {
-    return adopt(new LMQLiveDetailBarCell());
+    return adopt(new LMQLiveDetailBarCell(std::move(delegate)));
 }
 
-LMQLiveDetailBarCell::LMQLiveDetailBarCell()
+LMQLiveDetailBarCell::LMQLiveDetailBarCell(std::weak_ptr<LMQLiveDetailBarCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

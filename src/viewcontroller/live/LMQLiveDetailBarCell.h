@@ -19,10 +19,7 @@ public:
     static constexpr double kHeight = 48;
     static constexpr double kFontSize = 15;
 
-    static std::shared_ptr<LMQLiveDetailBarCell> create();
-
-    std::shared_ptr<LMQLiveDetailBarCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQLiveDetailBarCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQLiveDetailBarCell> create(std::weak_ptr<LMQLiveDetailBarCellDelegate> delegate);
 
     // The button's width: the title's at the tab font, at least kWidth.
     void showTitle(const std::string& title, bool selected);
@@ -31,7 +28,7 @@ public:
     const std::shared_ptr<ui::Button>& titleBtn() const { return m_titleBtn; }
 
 protected:
-    LMQLiveDetailBarCell();
+    explicit LMQLiveDetailBarCell(std::weak_ptr<LMQLiveDetailBarCellDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -35,14 +35,24 @@ namespace {
 
 constexpr long kBarTag = 0;
 constexpr long kPagesTag = 1;
-constexpr double kTabStripTop = 45;
+constexpr double kTabStripTop = LMQTitleBar::kBottom;
 constexpr double kTabStripHeight = 50;
 
 } // namespace
 
-std::shared_ptr<LMQLiveDetailViewController> LMQLiveDetailViewController::create()
+std::shared_ptr<LMQLiveDetailViewController> LMQLiveDetailViewController::create(
+    std::shared_ptr<LMQLiveModel> liveModel, Channels selectArray, long preSelectItemIndex)
 {
-    return adopt(new LMQLiveDetailViewController());
+    return adopt(new LMQLiveDetailViewController(std::move(liveModel), std::move(selectArray), preSelectItemIndex));
+}
+
+LMQLiveDetailViewController::LMQLiveDetailViewController(std::shared_ptr<LMQLiveModel> liveModel,
+    Channels selectArray, long preSelectItemIndex)
+    : m_liveModel(std::move(liveModel))
+    , m_selectArray(std::move(selectArray))
+    // A negative index is outside the list, as one past its end is.
+    , m_preSelectItemIndex(static_cast<std::size_t>(preSelectItemIndex))
+{
 }
 
 void LMQLiveDetailViewController::didCreate()
@@ -55,12 +65,6 @@ void LMQLiveDetailViewController::didCreate()
 }
 
 LMQLiveDetailViewController::~LMQLiveDetailViewController() = default;
-
-void LMQLiveDetailViewController::setPreSelectItemIndex(long index)
-{
-    // A negative index is outside the list, as one past its end is.
-    m_preSelectItemIndex = static_cast<std::size_t>(index);
-}
 
 std::shared_ptr<LMQLiveItemModel> LMQLiveDetailViewController::channelAt(std::size_t index) const
 {
@@ -138,14 +142,13 @@ void LMQLiveDetailViewController::viewDidLoad()
 std::shared_ptr<UIColumnView> LMQLiveDetailViewController::makeColumnView(const ui::Rect& frame, long tag)
 {
     const auto self = weakSelf(this);
-    auto columns = UIColumnView::create(frame);
+    auto columns = UIColumnView::create(frame, std::weak_ptr<UIColumnViewDataSource>(self),
+        std::weak_ptr<UIColumnViewDelegate>(self));
     columns->setTag(tag);
     columns->setBackgroundColor(ui::Color::clear());
     columns->setShowsHorizontalScrollIndicator(true);
     columns->setShowsVerticalScrollIndicator(false);
     columns->setDecelerationRate(ui::ScrollView::kDecelerationRateFast);
-    columns->setM_ViewDataSource(std::weak_ptr<UIColumnViewDataSource>(self));
-    columns->setM_ViewDelegate(std::weak_ptr<UIColumnViewDelegate>(self));
     columns->setDelegate(std::weak_ptr<ui::ScrollViewDelegate>(self));
     return columns;
 }
@@ -218,10 +221,8 @@ std::shared_ptr<ui::TableViewCell> LMQLiveDetailViewController::columnView(UICol
         return makePage(i);
     auto tab = std::dynamic_pointer_cast<LMQLiveDetailBarCell>(
         columnView.dequeueReusableCellWithIdentifier(LMQLiveDetailBarCell::kReuseIdentifier));
-    if (!tab) {
-        tab = LMQLiveDetailBarCell::create();
-        tab->setDelegate(std::weak_ptr<LMQLiveDetailBarCellDelegate>(weakSelf(this)));
-    }
+    if (!tab)
+        tab = LMQLiveDetailBarCell::create(std::weak_ptr<LMQLiveDetailBarCellDelegate>(weakSelf(this)));
     tab->setTag(static_cast<long>(i));
     auto channel = channelAt(i);
     tab->showTitle(channel ? channel->title() : std::string(), i == m_preSelectItemIndex);
@@ -232,10 +233,8 @@ std::shared_ptr<LMQLiveContextViewCell> LMQLiveDetailViewController::makePage(st
 {
     auto page = std::dynamic_pointer_cast<LMQLiveContextViewCell>(
         m_contextColumnView->dequeueReusableCellWithIdentifier(LMQLiveContextViewCell::kReuseIdentifier));
-    if (!page) {
-        page = LMQLiveContextViewCell::create();
-        page->setDelegate(std::weak_ptr<LMQLiveContextViewCellDelegate>(weakSelf(this)));
-    }
+    if (!page)
+        page = LMQLiveContextViewCell::create(std::weak_ptr<LMQLiveContextViewCellDelegate>(weakSelf(this)));
     page->setTag(static_cast<long>(index));
     auto channel = channelAt(index);
     if (!channel)
@@ -447,8 +446,6 @@ void LMQLiveDetailViewController::openPlayAction(ui::Button& sender, long index)
 
 void LMQLiveDetailViewController::presentPlayer()
 {
-    auto player = MobilePlayKitViewController::create(1, 1);
-    player->setPlayDataVC(weakSelf(this).lock());
-    player->setIsLivePlay(true);
+    auto player = MobilePlayKitViewController::create(weakSelf(this), 1, true);
     presentViewController(player, true);
 }

@@ -42,18 +42,18 @@ class LMQLiveDetailViewController : public LMQPlayDataViewController,
 public:
     using Channels = std::vector<std::shared_ptr<LMQLiveItemModel>>;
 
-    static std::shared_ptr<LMQLiveDetailViewController> create();
+    // The channels `selectArray` of the opener's `liveModel`, showing
+    // channel `preSelectItemIndex` first (one outside the list, a negative
+    // index too, shows the first page). The page keeps its own sequence; the
+    // channel objects are shared.
+    static std::shared_ptr<LMQLiveDetailViewController> create(std::shared_ptr<LMQLiveModel> liveModel,
+        Channels selectArray, long preSelectItemIndex);
     ~LMQLiveDetailViewController() override;
 
-    // Inputs, set before the screen shows.
     const std::shared_ptr<LMQLiveModel>& liveModel() const { return m_liveModel; }
-    void setLiveModel(std::shared_ptr<LMQLiveModel> model) { m_liveModel = std::move(model); }
-    // The page keeps its own sequence; the channel objects are shared.
     const Channels& selectArray() const { return m_selectArray; }
-    void setSelectArray(Channels channels) { m_selectArray = std::move(channels); }
-    // The channel shown (one outside the list shows the first page).
+    // The channel shown.
     long preSelectItemIndex() const { return static_cast<long>(m_preSelectItemIndex); }
-    void setPreSelectItemIndex(long index);
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -91,7 +91,7 @@ public:
     std::shared_ptr<LMQLiveContextViewCell> pageCell(std::size_t index) const;
 
 protected:
-    LMQLiveDetailViewController() = default;
+    LMQLiveDetailViewController(std::shared_ptr<LMQLiveModel> liveModel, Channels selectArray, long preSelectItemIndex);
     void didCreate() override;
 
 private:
@@ -114,8 +114,8 @@ private:
     void endOfSwipe();
     void presentPlayer();
 
-    std::shared_ptr<LMQLiveModel> m_liveModel;
-    Channels m_selectArray;
+    const std::shared_ptr<LMQLiveModel> m_liveModel;
+    const Channels m_selectArray;
     std::size_t m_preSelectItemIndex { 0 };
 
     std::unique_ptr<LMQLiveBillLoader> m_bills;

@@ -26,7 +26,11 @@
 namespace {
 
 // One value for every live channel page of the run (main thread only).
-LMQSwitchHintState g_switchHintState = LMQSwitchHintStateNone;
+LMQSwitchHintState& switchHintState()
+{
+    static LMQSwitchHintState state = LMQSwitchHintStateNone;
+    return state;
+}
 
 } // namespace
 
@@ -61,13 +65,13 @@ std::shared_ptr<LMQLiveItemModel> LMQLiveTVSwitch::channelOnScreen() const
 LMQSwitchHintState LMQLiveTVSwitch::hintState()
 {
     SK_ASSERT_MAIN_THREAD();
-    return g_switchHintState;
+    return switchHintState();
 }
 
 void LMQLiveTVSwitch::setHintState(LMQSwitchHintState state)
 {
     SK_ASSERT_MAIN_THREAD();
-    g_switchHintState = state;
+    switchHintState() = state;
 }
 
 void LMQLiveTVSwitch::didCreate()
@@ -84,7 +88,8 @@ void LMQLiveTVSwitch::didCreate()
     close->setImage(ui::Image::named("mine_picture_history/icon_close"));
     close->onTouchUpInside(core::weakTarget(weak, &LMQLiveTVSwitch::closeHint));
     m_hint->addSubview(close);
-    const double gestureWidth = 155 * designScale();
+    const double s = designScale();
+    const double gestureWidth = 155 * s;
     auto gesture = ui::ImageView::create(ui::Rect { (W - gestureWidth) / 2, (H - 104) / 2 - 20, gestureWidth, 104 });
     gesture->setImage(ui::Image::named("guesture/guesture_1"));
     m_hint->addSubview(gesture);
@@ -107,7 +112,7 @@ void LMQLiveTVSwitch::tvButtonTapped()
         offerBoxList(true);
         return;
     }
-    if (g_switchHintState != LMQSwitchHintStateNone) {
+    if (switchHintState() != LMQSwitchHintStateNone) {
         core::postToOwner(weakSelf(this), &LMQLiveTVSwitch::switchToChannel);
         return;
     }
@@ -124,7 +129,7 @@ void LMQLiveTVSwitch::switchToChannel()
         offerBoxList(true);
         return;
     }
-    g_switchHintState = LMQSwitchHintStateShown;
+    switchHintState() = LMQSwitchHintStateShown;
     m_hintClose.cancel();
     m_hint->setHidden(true);
     if (auto page = m_hint->superview())
@@ -137,7 +142,7 @@ void LMQLiveTVSwitch::switchToChannel()
 
 void LMQLiveTVSwitch::closeHint()
 {
-    if (g_switchHintState != LMQSwitchHintStateShown) {
+    if (switchHintState() != LMQSwitchHintStateShown) {
         switchToChannel();
         return;
     }
@@ -151,15 +156,15 @@ void LMQLiveTVSwitch::offerBoxList(bool fromTVButton)
     // The switch asked for waits for the box: the next live page that comes
     // into view with a box starts it.
     if (fromTVButton)
-        offer.onAccepted = [] { g_switchHintState = LMQSwitchHintStateAwaitingBox; };
+        offer.onAccepted = [] { switchHintState() = LMQSwitchHintStateAwaitingBox; };
     if (auto page = m_page.lock())
         LMQScreenKit::offerBoxList(*page, offer);
 }
 
 void LMQLiveTVSwitch::screenWillAppear()
 {
-    if (g_switchHintState == LMQSwitchHintStateAwaitingBox && LMQAppState::sharedInstance()->isLinkBox()) {
-        g_switchHintState = LMQSwitchHintStateShown;
+    if (switchHintState() == LMQSwitchHintStateAwaitingBox && LMQAppState::sharedInstance()->isLinkBox()) {
+        switchHintState() = LMQSwitchHintStateShown;
         switchToChannel();
     }
 }

@@ -12,14 +12,15 @@
 #include "view/RemoteImage.h"
 #include "viewcontroller/live/LMQLiveViewCellDelegate.h"
 
-std::shared_ptr<LMQLiveViewCell> LMQLiveViewCell::create(double width)
+std::shared_ptr<LMQLiveViewCell> LMQLiveViewCell::create(double width, std::weak_ptr<LMQLiveViewCellDelegate> delegate)
 {
-    return adopt(new LMQLiveViewCell(width));
+    return adopt(new LMQLiveViewCell(width, std::move(delegate)));
 }
 
-LMQLiveViewCell::LMQLiveViewCell(double width)
+LMQLiveViewCell::LMQLiveViewCell(double width, std::weak_ptr<LMQLiveViewCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
     , m_width(width)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -21,10 +21,7 @@ public:
     static constexpr double kHalfHeight = 154;
     static constexpr const char* kNoGuide = "暂无节目单";
 
-    static std::shared_ptr<LMQLiveViewCell> create(double width);
-
-    std::shared_ptr<LMQLiveViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQLiveViewCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQLiveViewCell> create(double width, std::weak_ptr<LMQLiveViewCellDelegate> delegate);
 
     // Shows `channel` in the half `side` (0 left, 1 right); none empties it.
     void setChannel(long side, const std::shared_ptr<LMQLiveItemModel>& channel);
@@ -42,7 +39,7 @@ public:
     const Half& half(long side) const { return side == 0 ? m_left : m_right; }
 
 protected:
-    explicit LMQLiveViewCell(double width);
+    LMQLiveViewCell(double width, std::weak_ptr<LMQLiveViewCellDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -476,10 +476,8 @@ std::shared_ptr<ui::TableViewCell> LMQLiveViewController::cellForRow(ui::TableVi
                                                                      const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LMQLiveViewCell>(tableView.dequeueReusableCell(LMQLiveViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQLiveViewCell::create(tableView.bounds().size.width);
-        cell->setDelegate(std::weak_ptr<LMQLiveViewCellDelegate>(weakSelf(this)));
-    }
+    if (!cell)
+        cell = LMQLiveViewCell::create(tableView.bounds().size.width, std::weak_ptr<LMQLiveViewCellDelegate>(weakSelf(this)));
     cell->setTag(indexPath.row);
     const auto& list = listOnScreen();
     for (long side = 0; side < 2; ++side) {
@@ -497,10 +495,7 @@ void LMQLiveViewController::clickLiveItemAction(long row, long index)
         SK_LOG_ERROR("clickLiveItemAction error para!=%s,=%d", __FILE__, __LINE__);
         return;
     }
-    auto page = LMQLiveDetailViewController::create();
-    page->setLiveModel(m_liveModel);
-    page->setSelectArray(list);
-    page->setPreSelectItemIndex(i);
+    auto page = LMQLiveDetailViewController::create(m_liveModel, list, i);
     page->setHidesBottomBarWhenPushed(true);
     if (auto navigation = navigationController())
         navigation->pushViewController(page, true);

@@ -10,13 +10,14 @@
 #include "platform/ui/Label.h"
 #include "viewcontroller/my/LMQMyViewCellDelegate.h"
 
-std::shared_ptr<LMQMyViewCell> LMQMyViewCell::create()
+std::shared_ptr<LMQMyViewCell> LMQMyViewCell::create(std::weak_ptr<LMQMyViewCellDelegate> delegate)
 {
-    return adopt(new LMQMyViewCell());
+    return adopt(new LMQMyViewCell(std::move(delegate)));
 }
 
-LMQMyViewCell::LMQMyViewCell()
+LMQMyViewCell::LMQMyViewCell(std::weak_ptr<LMQMyViewCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

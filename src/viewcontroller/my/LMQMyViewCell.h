@@ -21,10 +21,7 @@ class LMQMyViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "LMQSetViewCell";
 
-    static std::shared_ptr<LMQMyViewCell> create();
-
-    std::shared_ptr<LMQMyViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQMyViewCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQMyViewCell> create(std::weak_ptr<LMQMyViewCellDelegate> delegate);
 
     // An entry of the tab: the id of what it opens, its title and its icon.
     struct Entry {
@@ -41,7 +38,7 @@ public:
     const std::shared_ptr<ui::ImageView>& iconViewTwo() const { return m_iconViewTwo; }
 
 protected:
-    LMQMyViewCell();
+    explicit LMQMyViewCell(std::weak_ptr<LMQMyViewCellDelegate> delegate);
     void didCreate() override;
 
 private:

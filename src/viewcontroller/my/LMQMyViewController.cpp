@@ -78,10 +78,8 @@ std::shared_ptr<ui::TableViewCell> LMQMyViewController::cellForRow(ui::TableView
                                                                   const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LMQMyViewCell>(tableView.dequeueReusableCell(LMQMyViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQMyViewCell::create();
-        cell->setDelegate(std::weak_ptr<LMQMyViewCellDelegate>(weakSelf(this)));
-    }
+    if (!cell)
+        cell = LMQMyViewCell::create(std::weak_ptr<LMQMyViewCellDelegate>(weakSelf(this)));
     const long row = indexPath.row;
     cell->setTag(row);
     std::vector<LMQMyViewCell::Entry> entries;

@@ -7,13 +7,15 @@
 #include "viewcontroller/player/LMQRatesPlayerViewDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
-std::shared_ptr<LMQRatesPlayerView> LMQRatesPlayerView::create(const ui::Rect& frame)
+std::shared_ptr<LMQRatesPlayerView> LMQRatesPlayerView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQRatesPlayerViewDelegate> delegate)
 {
-    return adopt(new LMQRatesPlayerView(frame));
+    return adopt(new LMQRatesPlayerView(frame, std::move(delegate)));
 }
 
-LMQRatesPlayerView::LMQRatesPlayerView(const ui::Rect& frame)
+LMQRatesPlayerView::LMQRatesPlayerView(const ui::Rect& frame, std::weak_ptr<LMQRatesPlayerViewDelegate> delegate)
     : PlayerChoicePanel(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 
@@ -41,10 +43,8 @@ std::shared_ptr<ui::TableViewCell> LMQRatesPlayerView::cellForRow(ui::TableView&
 {
     auto cell = std::dynamic_pointer_cast<LMQRatesPlayerViewCell>(
         table.dequeueReusableCell(LMQRatesPlayerViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQRatesPlayerViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQRatesPlayerViewCell::create(weakSelf(this));
     const long row = indexPath.row;
     cell->setTag(row);
     std::string name;

@@ -13,11 +13,10 @@ class LMQRatesPlayerViewDelegate;
 // reply, the playing one highlighted. A tap reports the row to the delegate.
 class LMQRatesPlayerView : public PlayerChoicePanel, public LMQRatesPlayerViewCellDelegate {
 public:
-    static std::shared_ptr<LMQRatesPlayerView> create(const ui::Rect& frame);
+    static std::shared_ptr<LMQRatesPlayerView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQRatesPlayerViewDelegate> delegate);
     ~LMQRatesPlayerView() override;
 
-    std::shared_ptr<LMQRatesPlayerViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQRatesPlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // The entries as handed over.
     const std::vector<std::shared_ptr<LMQPlayUrlItemModel>>& ratesArray() const { return m_ratesArray; }
     int selectIndex() const { return m_selectIndex; }
@@ -35,7 +34,7 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    explicit LMQRatesPlayerView(const ui::Rect& frame);
+    LMQRatesPlayerView(const ui::Rect& frame, std::weak_ptr<LMQRatesPlayerViewDelegate> delegate);
     long highlightedRow() const override { return m_selectIndex; }
 
 private:

@@ -15,13 +15,12 @@ public:
     static constexpr const char* kReuseIdentifier = "LMQRatesPlayerViewCell";
     static constexpr double kWidth = 80;
 
-    static std::shared_ptr<LMQRatesPlayerViewCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
+    static std::shared_ptr<LMQRatesPlayerViewCell> create(std::weak_ptr<LMQRatesPlayerViewCellDelegate> delegate,
+        const std::string& reuseIdentifier = kReuseIdentifier);
 
-    std::shared_ptr<LMQRatesPlayerViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQRatesPlayerViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
 
 protected:
-    explicit LMQRatesPlayerViewCell(const std::string& reuseIdentifier);
+    LMQRatesPlayerViewCell(std::weak_ptr<LMQRatesPlayerViewCellDelegate> delegate, const std::string& reuseIdentifier);
     // selectBGAction: the panel hears of the row.
     void rowTapped() override;
 

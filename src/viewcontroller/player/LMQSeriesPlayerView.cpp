@@ -9,13 +9,15 @@
 #include <string>
 #include <vector>
 
-std::shared_ptr<LMQSeriesPlayerView> LMQSeriesPlayerView::create(const ui::Rect& frame)
+std::shared_ptr<LMQSeriesPlayerView> LMQSeriesPlayerView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQSeriesPlayerViewDelegate> delegate)
 {
-    return adopt(new LMQSeriesPlayerView(frame));
+    return adopt(new LMQSeriesPlayerView(frame, std::move(delegate)));
 }
 
-LMQSeriesPlayerView::LMQSeriesPlayerView(const ui::Rect& frame)
+LMQSeriesPlayerView::LMQSeriesPlayerView(const ui::Rect& frame, std::weak_ptr<LMQSeriesPlayerViewDelegate> delegate)
     : PlayerChoicePanel({ frame.origin.x, frame.origin.y, kWidth, kHeight })
+    , m_delegate(std::move(delegate))
     , m_type(LMQPlayDataViewController::LMQDisplayGrid)
 {
 }
@@ -55,10 +57,8 @@ std::shared_ptr<ui::TableViewCell> LMQSeriesPlayerView::cellForRow(ui::TableView
 {
     auto cell = std::dynamic_pointer_cast<LMQSeriesPlayerViewCell>(
         table.dequeueReusableCell(LMQSeriesPlayerViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQSeriesPlayerViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQSeriesPlayerViewCell::create(weakSelf(this));
     const long row = indexPath.row;
     const long n = episodeCount();
     cell->setTag(row);

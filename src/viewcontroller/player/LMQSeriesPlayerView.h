@@ -20,10 +20,9 @@ public:
     static constexpr double kHeight = 160;
 
     // At `frame`'s origin, always 200 x 160.
-    static std::shared_ptr<LMQSeriesPlayerView> create(const ui::Rect& frame);
+    static std::shared_ptr<LMQSeriesPlayerView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQSeriesPlayerViewDelegate> delegate);
 
-    std::shared_ptr<LMQSeriesPlayerViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSeriesPlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
     // These take effect at the next reload.
     const std::shared_ptr<LMQShowRatesModel>& showRatesModel() const { return m_showRatesModel; }
     void setShowRatesModel(std::shared_ptr<LMQShowRatesModel> model) { m_showRatesModel = std::move(model); }
@@ -41,7 +40,7 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    explicit LMQSeriesPlayerView(const ui::Rect& frame);
+    LMQSeriesPlayerView(const ui::Rect& frame, std::weak_ptr<LMQSeriesPlayerViewDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -27,13 +27,15 @@ ui::Font fittingFont(const std::string& title, double width)
 
 } // namespace
 
-std::shared_ptr<LMQSeriesPlayerViewCell> LMQSeriesPlayerViewCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQSeriesPlayerViewCell> LMQSeriesPlayerViewCell::create(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate, const std::string& reuseIdentifier)
 {
-    return adopt(new LMQSeriesPlayerViewCell(reuseIdentifier));
+    return adopt(new LMQSeriesPlayerViewCell(std::move(delegate), reuseIdentifier));
 }
 
-LMQSeriesPlayerViewCell::LMQSeriesPlayerViewCell(const std::string& reuseIdentifier)
+LMQSeriesPlayerViewCell::LMQSeriesPlayerViewCell(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate,
+    const std::string& reuseIdentifier)
     : ui::TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
     , m_type(LMQPlayDataViewController::LMQDisplayGrid)
 {
     setFrame({ 0, 0, 200, PlayerPanelStyle::kRowHeight });

@@ -21,10 +21,9 @@ class LMQSeriesPlayerViewCell : public ui::TableViewCell {
 public:
     static constexpr const char* kReuseIdentifier = "SeriesPlayerViewCell";
 
-    static std::shared_ptr<LMQSeriesPlayerViewCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
+    static std::shared_ptr<LMQSeriesPlayerViewCell> create(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate,
+        const std::string& reuseIdentifier = kReuseIdentifier);
 
-    std::shared_ptr<LMQSeriesPlayerViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::shared_ptr<ui::View>& cView() const { return m_cView; }
     // Grid: the column to highlight; list: the row; -1: none.
     int selectIndex() const { return m_selectIndex; }
@@ -41,7 +40,7 @@ public:
     void setSeriesData(const std::shared_ptr<LMQSeriesModel>& episode);
 
 protected:
-    explicit LMQSeriesPlayerViewCell(const std::string& reuseIdentifier);
+    LMQSeriesPlayerViewCell(std::weak_ptr<LMQSeriesPlayerViewCellDelegate> delegate, const std::string& reuseIdentifier);
     void didCreate() override;
 
 private:

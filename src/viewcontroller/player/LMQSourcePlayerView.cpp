@@ -7,9 +7,16 @@
 #include "viewcontroller/player/LMQSourcePlayerViewCell.h"
 #include "viewcontroller/player/LMQSourcePlayerViewDelegate.h"
 
-std::shared_ptr<LMQSourcePlayerView> LMQSourcePlayerView::create(const ui::Rect& frame)
+std::shared_ptr<LMQSourcePlayerView> LMQSourcePlayerView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQSourcePlayerViewDelegate> delegate)
 {
-    return adopt(new LMQSourcePlayerView(frame));
+    return adopt(new LMQSourcePlayerView(frame, std::move(delegate)));
+}
+
+LMQSourcePlayerView::LMQSourcePlayerView(const ui::Rect& frame, std::weak_ptr<LMQSourcePlayerViewDelegate> delegate)
+    : PlayerChoicePanel(frame)
+    , m_delegate(std::move(delegate))
+{
 }
 
 void LMQSourcePlayerView::sourceDataArray(std::vector<Entry> entries)
@@ -35,10 +42,8 @@ std::shared_ptr<ui::TableViewCell> LMQSourcePlayerView::cellForRow(ui::TableView
 {
     auto cell = std::dynamic_pointer_cast<LMQSourcePlayerViewCell>(
         table.dequeueReusableCell(LMQSourcePlayerViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQSourcePlayerViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQSourcePlayerViewCell::create(weakSelf(this));
     const long row = indexPath.row;
     cell->setTag(row);
     if (row < 0 || row >= static_cast<long>(m_sourceArray.size()))

@@ -25,10 +25,9 @@ public:
         std::shared_ptr<ui::Image> image;
     };
 
-    static std::shared_ptr<LMQSourcePlayerView> create(const ui::Rect& frame);
+    static std::shared_ptr<LMQSourcePlayerView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQSourcePlayerViewDelegate> delegate);
 
-    std::shared_ptr<LMQSourcePlayerViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSourcePlayerViewDelegate> delegate) { m_delegate = std::move(delegate); }
     const std::vector<Entry>& sourceArray() const { return m_sourceArray; }
     int selectIndex() const { return m_selectIndex; }
     // The row highlighted at the next reload.
@@ -45,7 +44,7 @@ public:
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
 protected:
-    using PlayerChoicePanel::PlayerChoicePanel;
+    LMQSourcePlayerView(const ui::Rect& frame, std::weak_ptr<LMQSourcePlayerViewDelegate> delegate);
     long highlightedRow() const override { return m_selectIndex; }
 
 private:

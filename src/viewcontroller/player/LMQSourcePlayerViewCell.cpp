@@ -6,13 +6,14 @@
 #include "viewcontroller/player/LMQSourcePlayerViewCellDelegate.h"
 #include "viewcontroller/player/PlayerPanelStyle.h"
 
-std::shared_ptr<LMQSourcePlayerViewCell> LMQSourcePlayerViewCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQSourcePlayerViewCell> LMQSourcePlayerViewCell::create(std::weak_ptr<LMQSourcePlayerViewCellDelegate> delegate, const std::string& reuseIdentifier)
 {
-    return adopt(new LMQSourcePlayerViewCell(reuseIdentifier));
+    return adopt(new LMQSourcePlayerViewCell(std::move(delegate), reuseIdentifier));
 }
 
-LMQSourcePlayerViewCell::LMQSourcePlayerViewCell(const std::string& reuseIdentifier)
+LMQSourcePlayerViewCell::LMQSourcePlayerViewCell(std::weak_ptr<LMQSourcePlayerViewCellDelegate> delegate, const std::string& reuseIdentifier)
     : PlayerPanelRowCell(reuseIdentifier, kWidth, { 0, 10, 0, 20 }, { 10, 39, 100, 0.5 })
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -19,10 +19,9 @@ public:
     static constexpr const char* kReuseIdentifier = "LMQSourcePlayerViewCell";
     static constexpr double kWidth = 120;
 
-    static std::shared_ptr<LMQSourcePlayerViewCell> create(const std::string& reuseIdentifier = kReuseIdentifier);
+    static std::shared_ptr<LMQSourcePlayerViewCell> create(std::weak_ptr<LMQSourcePlayerViewCellDelegate> delegate,
+        const std::string& reuseIdentifier = kReuseIdentifier);
 
-    std::shared_ptr<LMQSourcePlayerViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSourcePlayerViewCellDelegate> delegate) { m_delegate = std::move(delegate); }
 
     const std::shared_ptr<ui::ImageView>& imgV() const { return m_imgV; }
 
@@ -31,7 +30,7 @@ public:
     void hideLine(bool hide);
 
 protected:
-    explicit LMQSourcePlayerViewCell(const std::string& reuseIdentifier);
+    LMQSourcePlayerViewCell(std::weak_ptr<LMQSourcePlayerViewCellDelegate> delegate, const std::string& reuseIdentifier);
     void didCreate() override;
     // selectBGAction: the panel hears of the row.
     void rowTapped() override;

@@ -30,6 +30,7 @@
 #include "viewcontroller/settings/LMQSettingViewController.h"
 #include "viewcontroller/shell/LMQPlayDataViewController.h"
 #include "viewcontroller/shell/LMQScreenKit.h"
+#include "viewcontroller/shell/SPViewController.h"
 
 #include <algorithm>
 
@@ -48,13 +49,17 @@ constexpr double kPanStep = 0.01;
 
 } // namespace
 
-std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(long episode, long)
+std::shared_ptr<MobilePlayKitViewController> MobilePlayKitViewController::create(
+    std::weak_ptr<LMQPlayDataViewController> opener, long episode, bool live)
 {
-    return adopt(new MobilePlayKitViewController(episode));
+    return adopt(new MobilePlayKitViewController(std::move(opener), episode, live));
 }
 
-MobilePlayKitViewController::MobilePlayKitViewController(long episode)
-    : m_openingEpisode(episode)
+MobilePlayKitViewController::MobilePlayKitViewController(std::weak_ptr<LMQPlayDataViewController> opener,
+    long episode, bool live)
+    : m_opener(std::move(opener))
+    , m_openingEpisode(episode)
+    , m_live(live)
 {
 }
 
@@ -62,7 +67,7 @@ void MobilePlayKitViewController::didCreate()
 {
     ui::ViewController::didCreate();
     const auto weak = weakSelf(this);
-    m_session = PlayerSession::create(m_openingEpisode,
+    m_session = PlayerSession::create(m_opener, m_openingEpisode, m_live,
         { .episodesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionEpisodesArrived),
             .episodesFailed = core::weakCall(weak, &MobilePlayKitViewController::stopActivity),
             .addressesArrived = core::weakCall(weak, &MobilePlayKitViewController::sessionAddressesArrived),
@@ -85,16 +90,6 @@ MobilePlayKitViewController::~MobilePlayKitViewController()
         m_bubble->hide();
 }
 
-void MobilePlayKitViewController::setPlayDataVC(const std::shared_ptr<LMQPlayDataViewController>& opener)
-{
-    m_session->setOpener(opener);
-}
-
-void MobilePlayKitViewController::setIsLivePlay(bool live)
-{
-    m_session->setLive(live);
-}
-
 // ---- Building ---------------------------------------------------------------
 
 void MobilePlayKitViewController::viewDidLoad()
@@ -103,12 +98,12 @@ void MobilePlayKitViewController::viewDidLoad()
     const ui::Rect screen = ui::Screen::mainBounds();
     const bool modern = core::Device::isSystem7OrLater();
     const double width = std::max(screen.width(), screen.height());
-    const double height = std::min(screen.width(), screen.height()) - (modern ? 0 : 20);
+    const double height = std::min(screen.width(), screen.height()) - (modern ? 0 : SPViewController::kStatusStripHeight);
     const bool live = m_session->isLive();
     view()->setBackgroundColor(ui::Color::black());
 
     if (modern) {
-        m_statusBgView = ui::View::create({ 0, 0, width, 20 });
+        m_statusBgView = ui::View::create({ 0, 0, width, SPViewController::kStatusStripHeight });
         m_statusBgView->setBackgroundColor(PlayerPanelStyle::kBackground);
         view()->addSubview(m_statusBgView);
     }
@@ -131,7 +126,7 @@ void MobilePlayKitViewController::buildBars(double width, double height)
     auto source = m_session->chosenSource();
     auto model = m_session->detail();
     const auto weak = weakSelf(this);
-    m_headView = PlayerHeadBar::create({ 0, modern ? 20.0 : 0.0, width, 50 },
+    m_headView = PlayerHeadBar::create({ 0, modern ? SPViewController::kStatusStripHeight : 0.0, width, PlayerHeadBar::kHeight },
         { .live = m_session->isLive(),
             .single = m_session->isSingleEpisode(),
             .title = model ? model->title() : std::string(),
@@ -142,7 +137,7 @@ void MobilePlayKitViewController::buildBars(double width, double height)
     m_headView->setSourceChoicesHidden(!m_session->hasSources());
     view()->addSubview(m_headView);
 
-    m_endView = PlayerEndBar::create({ 0, height - 70, width, 70 }, m_session->isLive(),
+    m_endView = PlayerEndBar::create({ 0, height - PlayerEndBar::kHeight, width, PlayerEndBar::kHeight }, m_session->isLive(),
         { .playPauseTapped = core::weakCall(weak, &MobilePlayKitViewController::startPauseAction),
             .nextTapped = core::weakCall(weak, &MobilePlayKitViewController::nextSAction),
             .sliderReleased = core::weakCall(weak, &MobilePlayKitViewController::sliderValueChanged) });

@@ -36,8 +36,8 @@ class PlayerSession;
 // qualities ("qualityPanel") and the episodes ("episodesPanel"), the
 // message bubble ("bubble") and the error tip ("tip").
 //
-// Opening: create(episode, total), setPlayDataVC(opener), for a live channel
-// setIsLivePlay(true), then the opener presents it. The bars start shown with
+// Opening: create(opener, episode, live), then the opener presents it. The
+// bars start shown with
 // "正在加载..."; the bars hide once playback is prepared and come back with a
 // tap.
 class MobilePlayKitViewController : public ui::ViewController,
@@ -48,13 +48,11 @@ class MobilePlayKitViewController : public ui::ViewController,
 public:
     static constexpr double kPopTipSeconds = 3.0;
 
-    // `episode` becomes the current episode; `total` is not used (openers pass 1).
-    static std::shared_ptr<MobilePlayKitViewController> create(long episode, long total = 1);
+    // Plays the programme of `opener` (the programme detail, or with `live`
+    // the live channel page); `episode` becomes the current episode.
+    static std::shared_ptr<MobilePlayKitViewController> create(std::weak_ptr<LMQPlayDataViewController> opener,
+        long episode, bool live);
     ~MobilePlayKitViewController() override;
-
-    // ---- Opening --------------------------------------------------------------
-    void setPlayDataVC(const std::shared_ptr<LMQPlayDataViewController>& opener);
-    void setIsLivePlay(bool live);
 
     // ---- State ----------------------------------------------------------------
     // The playback and the requests.
@@ -89,7 +87,7 @@ public:
     void popTipViewWasDismissedByUser(ui::PopTipView& popTipView) override;
 
 protected:
-    explicit MobilePlayKitViewController(long episode);
+    MobilePlayKitViewController(std::weak_ptr<LMQPlayDataViewController> opener, long episode, bool live);
     // Makes the session.
     void didCreate() override;
 
@@ -143,7 +141,9 @@ private:
     void dismissAlert();
 
     // The episode the player opens at, handed to its session when it is made.
+    const std::weak_ptr<LMQPlayDataViewController> m_opener;
     const long m_openingEpisode;
+    const bool m_live;
     std::shared_ptr<PlayerSession> m_session;
     bool m_isFullScreen { true };
     std::weak_ptr<ui::AlertView> m_alert;

@@ -13,12 +13,14 @@ class Label;
 }
 class PlayerSlider;
 
-// The player's bottom bar, 70 points high: the progress slider ("progress"),
+// The player's bottom bar, kHeight points high: the progress slider ("progress"),
 // the play button ("playPause", tag 1 while it shows playing), for a
 // programme the next-episode button ("next"), the position ("position"), the
 // duration ("duration") and the download rate ("downloadRate").
 class PlayerEndBar : public NotRespondView {
 public:
+    static constexpr double kHeight = 70;
+
     // Told of the taps and the slider.
     struct Events {
         std::function<void()> playPauseTapped;

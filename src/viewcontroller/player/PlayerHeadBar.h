@@ -13,7 +13,7 @@ class ImageView;
 class Label;
 }
 
-// The player's top bar, 50 points high: the back button ("back"), the
+// The player's top bar, kHeight points high: the back button ("back"), the
 // programme's title ("title") followed by the episode's name ("episodeName"),
 // and for a programme the drop-down buttons of the source ("sourceButton",
 // its name "sourceName", its arrow "sourceArrow"), the quality
@@ -22,6 +22,8 @@ class Label;
 // arrow's tag is 1 while its panel is open.
 class PlayerHeadBar : public NotRespondView {
 public:
+    static constexpr double kHeight = 50;
+
     enum class Choice { Source = 0, Quality = 1, Episodes = 2 };
     static constexpr std::size_t kChoices = 3;
 

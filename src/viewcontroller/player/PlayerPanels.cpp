@@ -30,20 +30,17 @@ PlayerPanels::PlayerPanels(ui::View& host, std::shared_ptr<PlayerHeadBar> headBa
     : m_headBar(std::move(headBar))
 {
     m_sourcePlayerView = LMQSourcePlayerView::create(
-        single ? ui::Rect { width - 167, 60, 120, 150 } : ui::Rect { width - 234, 60, 120, 160 });
-    m_sourcePlayerView->setDelegate(delegates.source);
+        single ? ui::Rect { width - 167, 60, 120, 150 } : ui::Rect { width - 234, 60, 120, 160 }, delegates.source);
     dressPanel(*m_sourcePlayerView, "sourcePanel");
     host.addSubview(m_sourcePlayerView);
 
     m_ratesPlayerView = LMQRatesPlayerView::create(
-        single ? ui::Rect { width - 87, 60, 80, 150 } : ui::Rect { width - 142, 60, 80, 120 });
-    m_ratesPlayerView->setDelegate(delegates.quality);
+        single ? ui::Rect { width - 87, 60, 80, 150 } : ui::Rect { width - 142, 60, 80, 120 }, delegates.quality);
     dressPanel(*m_ratesPlayerView, "qualityPanel");
     host.addSubview(m_ratesPlayerView);
 
     if (!single) {
-        m_seriesPlayerView = LMQSeriesPlayerView::create({ width - 209, 70, 216, 160 });
-        m_seriesPlayerView->setDelegate(delegates.episodes);
+        m_seriesPlayerView = LMQSeriesPlayerView::create({ width - 209, 70, 216, 160 }, delegates.episodes);
         dressPanel(*m_seriesPlayerView, "episodesPanel");
         host.addSubview(m_seriesPlayerView);
     }

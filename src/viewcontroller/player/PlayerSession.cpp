@@ -31,13 +31,16 @@ constexpr const char* kCannotPlayText = "无法播放";
 
 } // namespace
 
-std::shared_ptr<PlayerSession> PlayerSession::create(long episode, Events events)
+std::shared_ptr<PlayerSession> PlayerSession::create(std::weak_ptr<LMQPlayDataViewController> opener, long episode,
+    bool live, Events events)
 {
-    return adopt(new PlayerSession(episode, std::move(events)));
+    return adopt(new PlayerSession(std::move(opener), episode, live, std::move(events)));
 }
 
-PlayerSession::PlayerSession(long episode, Events events)
+PlayerSession::PlayerSession(std::weak_ptr<LMQPlayDataViewController> opener, long episode, bool live, Events events)
     : m_events(std::move(events))
+    , m_opener(std::move(opener))
+    , m_live(live)
     , m_currentSeries(LMQPlayDataViewController::checkedIndex(episode))
 {
 }
@@ -59,11 +62,6 @@ LMQRequester& PlayerSession::requester()
 }
 
 // ---- The opener's programme ---------------------------------------------------------
-
-void PlayerSession::setOpener(const std::shared_ptr<LMQPlayDataViewController>& opener)
-{
-    m_opener = opener;
-}
 
 std::shared_ptr<LMQShowDetailModel> PlayerSession::detail() const
 {

@@ -75,16 +75,16 @@ public:
         std::function<void(bool playing)> resumed;
     };
 
-    static std::shared_ptr<PlayerSession> create(long episode, Events events);
+    // The programme of `opener` (a live channel's with `live`), from `episode`.
+    static std::shared_ptr<PlayerSession> create(std::weak_ptr<LMQPlayDataViewController> opener, long episode,
+        bool live, Events events);
     ~PlayerSession() override;
     PlayerSession(const PlayerSession&) = delete;
     PlayerSession& operator=(const PlayerSession&) = delete;
 
     // ---- The opener's programme and choice, checked ----------------------------
     std::shared_ptr<LMQPlayDataViewController> opener() const { return m_opener.lock(); }
-    void setOpener(const std::shared_ptr<LMQPlayDataViewController>& opener);
     bool isLive() const { return m_live; }
-    void setLive(bool live) { m_live = live; }
     std::shared_ptr<LMQShowDetailModel> detail() const;
     // The opener's chosen source (LMQPlayDataViewController::chosenSource).
     std::shared_ptr<LMQShowRatesModel> chosenSource() const;
@@ -168,7 +168,7 @@ public:
     void mediaPlayerDownloadRate(media::MediaPlayer& player, int kilobytesPerSecond) override;
 
 protected:
-    PlayerSession(long episode, Events events);
+    PlayerSession(std::weak_ptr<LMQPlayDataViewController> opener, long episode, bool live, Events events);
 
 private:
     LMQRequester& requester();
@@ -187,8 +187,8 @@ private:
 
     Events m_events;
     std::unique_ptr<LMQRequester> m_requester;
-    std::weak_ptr<LMQPlayDataViewController> m_opener;
-    bool m_live { false };
+    const std::weak_ptr<LMQPlayDataViewController> m_opener;
+    const bool m_live;
     int m_currentSeries { 0 };
     std::size_t m_currentRate { 0 };
     std::vector<std::shared_ptr<LMQPlayUrlItemModel>> m_qualities;

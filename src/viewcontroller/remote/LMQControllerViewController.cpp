@@ -36,10 +36,10 @@ void LMQControllerViewController::viewDidLoad()
     SPViewController::viewDidLoad();
     setBGColor(backgroundGreyColor());
     rootView()->setBackgroundColor(ui::Color::white());
-    LMQTitleBar::addTo(*this, "遥控器", 0.5);
+    LMQTitleBar::addTo(*this, "遥控器", LMQTitleBar::kThinDivider);
 
     const ui::Size root = rootView()->bounds().size;
-    m_bodyView = ui::View::create({ 0, 44.5, root.width, root.height - 44.5 });
+    m_bodyView = ui::View::create({ 0, LMQTitleBar::kThinBottom, root.width, root.height - LMQTitleBar::kThinBottom });
     m_bodyView->setIdentifier("body");
     m_bodyView->setBackgroundColor(keypadGreyColor());
     rootView()->addSubview(m_bodyView);
@@ -78,10 +78,10 @@ void LMQControllerViewController::viewDidLoad()
 
 std::shared_ptr<LMQControlButton> LMQControllerViewController::addKey(LMQRemoteKey key, const char* image, double x, double y)
 {
-    const double size = 50 * designScale();
-    auto button = LMQControlButton::create({ x, y, size, size });
+    const double s = designScale();
+    const double size = 50 * s;
+    auto button = LMQControlButton::create({ x, y, size, size }, key);
     button->setIdentifier("key." + LMQRemoteManager::getRK(key));
-    button->setPlayControlType(key);
     button->setTag(0);
     button->setImage(ui::Image::named(image));
     button->setImage(ui::Image::named(std::string(image) + "_choose"), ui::ControlState::Highlighted);

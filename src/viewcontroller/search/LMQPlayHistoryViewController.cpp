@@ -36,7 +36,7 @@
 
 namespace {
 
-constexpr double kTipBarTop = 44.5;
+constexpr double kTipBarTop = LMQTitleBar::kThinBottom;
 
 } // namespace
 
@@ -59,7 +59,7 @@ void LMQPlayHistoryViewController::viewDidLoad()
     const double s = designScale();
     auto weak = weakSelf(this);
 
-    LMQTitleBar::addTo(*this, "播放历史", 0.5);
+    LMQTitleBar::addTo(*this, "播放历史", LMQTitleBar::kThinDivider);
 
     m_tishiViewP = ui::View::create({ 0, kTipBarTop, w, 50 * s });
     m_tishiViewP->setIdentifier("linkBar");

@@ -7,13 +7,14 @@
 #include "platform/ui/Font.h"
 #include "viewcontroller/search/LMQSearchHistoryCellDelegate.h"
 
-std::shared_ptr<LMQSearchHistoryCell> LMQSearchHistoryCell::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQSearchHistoryCell> LMQSearchHistoryCell::create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchHistoryCellDelegate> delegate)
 {
-    return adopt(new LMQSearchHistoryCell(reuseIdentifier));
+    return adopt(new LMQSearchHistoryCell(reuseIdentifier, std::move(delegate)));
 }
 
-LMQSearchHistoryCell::LMQSearchHistoryCell(const std::string& reuseIdentifier)
+LMQSearchHistoryCell::LMQSearchHistoryCell(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchHistoryCellDelegate> delegate)
     : ui::TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -15,10 +15,7 @@ class LMQSearchHistoryCellDelegate;
 // button's column to the delegate, also on a button that shows nothing.
 class LMQSearchHistoryCell : public ui::TableViewCell {
 public:
-    static std::shared_ptr<LMQSearchHistoryCell> create(const std::string& reuseIdentifier);
-
-    std::shared_ptr<LMQSearchHistoryCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSearchHistoryCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQSearchHistoryCell> create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchHistoryCellDelegate> delegate);
 
     const std::shared_ptr<ui::Button>& labelBtnOne() const { return m_labelBtnOne; }
     const std::shared_ptr<ui::Button>& labelBtnTwo() const { return m_labelBtnTwo; }
@@ -26,7 +23,7 @@ public:
     void clickItemAction(ui::Button& sender);
 
 protected:
-    explicit LMQSearchHistoryCell(const std::string& reuseIdentifier);
+    LMQSearchHistoryCell(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchHistoryCellDelegate> delegate);
     void didCreate() override;
 
 private:

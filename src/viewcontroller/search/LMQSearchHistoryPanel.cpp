@@ -152,10 +152,9 @@ std::shared_ptr<ui::TableViewCell> LMQSearchHistoryPanel::cellForRow(ui::TableVi
 {
     auto cell = std::dynamic_pointer_cast<LMQSearchHistoryCell>(tableView.dequeueReusableCell("searchhittoryIdentifier"));
     if (!cell) {
-        cell = LMQSearchHistoryCell::create("searchhittoryIdentifier");
+        cell = LMQSearchHistoryCell::create("searchhittoryIdentifier", std::weak_ptr<LMQSearchHistoryCellDelegate>(weakSelf(this)));
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
-    cell->setDelegate(std::weak_ptr<LMQSearchHistoryCellDelegate>(weakSelf(this)));
     cell->setTag(indexPath.row);
     const auto first = static_cast<std::size_t>(2 * indexPath.row);
     cell->labelBtnOne()->setTitle(first < m_entries.size() ? m_entries[first].title : std::string());

@@ -28,22 +28,16 @@ std::shared_ptr<ui::ViewController> LMQSearchHitPage::liveChannelPage(const LMQS
     for (const auto& channel : channels)
         liveModel->list().append(channel);
 
-    auto page = LMQLiveDetailViewController::create();
-    page->setLiveModel(liveModel);
-    page->setSelectArray(channels);
-    page->setPreSelectItemIndex(static_cast<long>(index));
-    return page;
+    return LMQLiveDetailViewController::create(liveModel, channels, static_cast<long>(index));
 }
 
 std::shared_ptr<ui::ViewController> LMQSearchHitPage::programmePage(const LMQSearchItemModel& item, bool withTags)
 {
-    auto page = LMQDetailViewController::create();
-    const auto& wanted = page->reqDetailModel();
+    auto wanted = LMQShowDetailModel::create();
     wanted->setId(item.id());
     wanted->setTitle(item.title());
     wanted->setImage(item.image());
     if (withTags)
         wanted->setTags(item.tags());
-    page->setSource(item.source());
-    return page;
+    return LMQDetailViewController::create(item.source(), std::move(wanted));
 }

@@ -24,8 +24,7 @@ void LMQSearchOpener::openSearch(ui::ViewController& opener)
 void LMQSearchOpener::openVoice(ui::ViewController& opener,
     const std::shared_ptr<LMQVoiceViewControllerDelegate>& delegate)
 {
-    auto voice = LMQVoiceViewController::create();
-    voice->setDelegate(delegate);
+    auto voice = LMQVoiceViewController::create(delegate);
     voice->setModalTransitionStyle(ui::ModalTransitionStyle::FlipHorizontal);
     opener.presentViewController(voice, true);
 }
@@ -38,7 +37,6 @@ void LMQSearchOpener::openPlayHistory(ui::ViewController& opener)
 void LMQSearchOpener::openSearchWithReply(ui::ViewController& opener, const std::shared_ptr<LMQSearchModel>& model,
     const std::string& source, const std::string& keyword)
 {
-    auto search = LMQSearchViewController::create();
-    search->setShowTypeValue(model, source, keyword);
-    presentInContainer(opener, search);
+    presentInContainer(opener,
+        LMQSearchViewController::create(LMQSearchViewController::Preset { model, source, keyword }));
 }

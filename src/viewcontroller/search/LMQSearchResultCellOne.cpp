@@ -14,13 +14,14 @@
 #include "view/CDetailLabel.h"
 #include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
-std::shared_ptr<LMQSearchResultCellOne> LMQSearchResultCellOne::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQSearchResultCellOne> LMQSearchResultCellOne::create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate)
 {
-    return adopt(new LMQSearchResultCellOne(reuseIdentifier));
+    return adopt(new LMQSearchResultCellOne(reuseIdentifier, std::move(delegate)));
 }
 
-LMQSearchResultCellOne::LMQSearchResultCellOne(const std::string& reuseIdentifier)
+LMQSearchResultCellOne::LMQSearchResultCellOne(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate)
     : ui::TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

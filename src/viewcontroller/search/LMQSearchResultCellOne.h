@@ -24,10 +24,7 @@ public:
     static constexpr double kTagStep = 30;
     static constexpr double kTagWidth = 175;
 
-    static std::shared_ptr<LMQSearchResultCellOne> create(const std::string& reuseIdentifier);
-
-    std::shared_ptr<LMQSearchResultCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSearchResultCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQSearchResultCellOne> create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate);
 
     const std::shared_ptr<ui::ImageView>& imgView() const { return m_imgView; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
@@ -44,7 +41,7 @@ public:
     void BGAction(ui::Button& sender);
 
 protected:
-    explicit LMQSearchResultCellOne(const std::string& reuseIdentifier);
+    LMQSearchResultCellOne(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate);
     void didCreate() override;
 
 private:

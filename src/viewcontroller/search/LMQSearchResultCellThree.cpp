@@ -7,13 +7,14 @@
 #include "platform/ui/TapGestureRecognizer.h"
 #include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
-std::shared_ptr<LMQSearchResultCellThree> LMQSearchResultCellThree::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQSearchResultCellThree> LMQSearchResultCellThree::create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate)
 {
-    return adopt(new LMQSearchResultCellThree(reuseIdentifier));
+    return adopt(new LMQSearchResultCellThree(reuseIdentifier, std::move(delegate)));
 }
 
-LMQSearchResultCellThree::LMQSearchResultCellThree(const std::string& reuseIdentifier)
+LMQSearchResultCellThree::LMQSearchResultCellThree(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate)
     : ui::TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -21,10 +21,7 @@ class LMQSearchResultCellThree : public ui::TableViewCell {
 public:
     static constexpr int kTiles = 3;
 
-    static std::shared_ptr<LMQSearchResultCellThree> create(const std::string& reuseIdentifier);
-
-    std::shared_ptr<LMQSearchResultCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSearchResultCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQSearchResultCellThree> create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate);
 
     // Tile i (0 to 2): itemBG1..3, imgBG1..3, titleLabel1..3, and the caption
     // strips subImgBG1..3 with captionLabel1..3, which stay hidden.
@@ -37,7 +34,7 @@ public:
     void clickAction(ui::TapGestureRecognizer& recognizer);
 
 protected:
-    explicit LMQSearchResultCellThree(const std::string& reuseIdentifier);
+    LMQSearchResultCellThree(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -10,13 +10,14 @@
 #include "platform/ui/Label.h"
 #include "viewcontroller/search/LMQSearchResultCellDelegate.h"
 
-std::shared_ptr<LMQSearchResultCellTwo> LMQSearchResultCellTwo::create(const std::string& reuseIdentifier)
+std::shared_ptr<LMQSearchResultCellTwo> LMQSearchResultCellTwo::create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate)
 {
-    return adopt(new LMQSearchResultCellTwo(reuseIdentifier));
+    return adopt(new LMQSearchResultCellTwo(reuseIdentifier, std::move(delegate)));
 }
 
-LMQSearchResultCellTwo::LMQSearchResultCellTwo(const std::string& reuseIdentifier)
+LMQSearchResultCellTwo::LMQSearchResultCellTwo(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate)
     : ui::TableViewCell(reuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -20,10 +20,7 @@ class LMQSearchResultCellTwo : public ui::TableViewCell {
 public:
     static constexpr double kIconBox = 68;
 
-    static std::shared_ptr<LMQSearchResultCellTwo> create(const std::string& reuseIdentifier);
-
-    std::shared_ptr<LMQSearchResultCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQSearchResultCellDelegate> delegate) { m_delegate = std::move(delegate); }
+    static std::shared_ptr<LMQSearchResultCellTwo> create(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate);
 
     const std::shared_ptr<ui::ImageView>& iconImg() const { return m_iconImg; }
     const std::shared_ptr<ui::Label>& titleLabel() const { return m_titleLabel; }
@@ -37,7 +34,7 @@ public:
     void BGAction(ui::Button& sender);
 
 protected:
-    explicit LMQSearchResultCellTwo(const std::string& reuseIdentifier);
+    LMQSearchResultCellTwo(const std::string& reuseIdentifier, std::weak_ptr<LMQSearchResultCellDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -43,13 +43,15 @@ void loadPoster(const std::shared_ptr<ui::ImageView>& view, const std::string& u
         });
 }
 
-// A reused row of that kind, or a new one without a selection highlight.
+// A reused row of that kind, or a new one without a selection highlight
+// telling `delegate` its taps.
 template <class Cell>
-std::shared_ptr<Cell> resultRow(ui::TableView& tableView, const char* identifier)
+std::shared_ptr<Cell> resultRow(ui::TableView& tableView, const char* identifier,
+    const std::weak_ptr<LMQSearchResultCellDelegate>& delegate)
 {
     auto cell = std::dynamic_pointer_cast<Cell>(tableView.dequeueReusableCell(identifier));
     if (!cell) {
-        cell = Cell::create(identifier);
+        cell = Cell::create(identifier, delegate);
         cell->setSelectionStyle(ui::TableViewCellSelectionStyle::None);
     }
     return cell;
@@ -196,8 +198,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchResultList::cellForRow(ui::TableView
         return index < count ? m_model->list().at(index) : nullptr;
     };
     if (m_showType == LMQSearchSource::LMQSearchShowVOD) {
-        auto cell = resultRow<LMQSearchResultCellOne>(tableView, "searchIdentifierOne");
-        cell->setDelegate(delegate);
+        auto cell = resultRow<LMQSearchResultCellOne>(tableView, "searchIdentifierOne", delegate);
         cell->setTag(row);
         if (auto item = itemAt(static_cast<std::size_t>(row))) {
             loadPoster(cell->imgView(), item->image(), "LMQSearchResultCellOne");
@@ -209,8 +210,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchResultList::cellForRow(ui::TableView
         return cell;
     }
     if (m_showType == LMQSearchSource::LMQSearchShowLive) {
-        auto cell = resultRow<LMQSearchResultCellTwo>(tableView, "searchIdentifierTwo");
-        cell->setDelegate(delegate);
+        auto cell = resultRow<LMQSearchResultCellTwo>(tableView, "searchIdentifierTwo", delegate);
         cell->setTag(row);
         if (auto item = itemAt(static_cast<std::size_t>(row))) {
             cell->iconImg()->setFrame({ 0, 0, LMQSearchResultCellTwo::kIconBox, LMQSearchResultCellTwo::kIconBox });
@@ -231,8 +231,7 @@ std::shared_ptr<ui::TableViewCell> LMQSearchResultList::cellForRow(ui::TableView
         }
         return cell;
     }
-    auto cell = resultRow<LMQSearchResultCellThree>(tableView, "searchIdentifierThree");
-    cell->setDelegate(delegate);
+    auto cell = resultRow<LMQSearchResultCellThree>(tableView, "searchIdentifierThree", delegate);
     cell->setTag(row);
     for (int i = 0; i < LMQSearchResultCellThree::kTiles; ++i) {
         auto item = itemAt(static_cast<std::size_t>(3 * row + i));

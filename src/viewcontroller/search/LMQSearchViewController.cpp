@@ -25,9 +25,11 @@
 
 #include <nlohmann/json.hpp>
 
-std::shared_ptr<LMQSearchViewController> LMQSearchViewController::create()
+std::shared_ptr<LMQSearchViewController> LMQSearchViewController::create(std::optional<Preset> preset)
 {
     auto screen = adopt(new LMQSearchViewController());
+    if (preset)
+        screen->applyPreset(std::move(preset->model), preset->showType, preset->text);
     // Opened in a container of its own it has no tab bar; pushed on a tab's
     // navigation stack it hides the tab's.
     screen->setHidesBottomBarWhenPushed(true);
@@ -185,12 +187,6 @@ void LMQSearchViewController::showPreset()
     m_results->setModel(m_requests->model());
     m_header->field()->setText(m_requests->keyword());
     m_results->footer()->setHidden(false);
-}
-
-void LMQSearchViewController::setShowTypeValue(std::shared_ptr<LMQSearchModel> model, const std::string& showType,
-    const std::string& text)
-{
-    applyPreset(std::move(model), showType, text);
 }
 
 bool LMQSearchViewController::searchVCData(const std::shared_ptr<LMQSearchModel>& model, const std::string& showT,

@@ -30,22 +30,26 @@ class LMQSearchResultList;
 // with exactly one hit opens it at once. Hits open the programme detail or
 // the live channel page, pushed on this screen's navigation container.
 //
-// Opening: create(), optionally setShowTypeValue() with a voice reply, then
-// present it as the root of a navigation container with a hidden bar.
+// Opening: create(), or create(preset) with a voice reply, then present it
+// as the root of a navigation container with a hidden bar.
 class LMQSearchViewController : public SPViewController, public LMQVoiceViewControllerDelegate {
 public:
     // Which pane shows.
     enum ShowClass : long { LMQSearchClassHistory = 0, LMQSearchClassResult = 1 };
 
-    static std::shared_ptr<LMQSearchViewController> create();
+    // A reply the voice screen fetched, shown when the screen first appears;
+    // sends nothing. The source picks the row kind and the chosen source.
+    struct Preset {
+        std::shared_ptr<LMQSearchModel> model;
+        std::string showType;
+        std::string text;
+    };
+
+    static std::shared_ptr<LMQSearchViewController> create(std::optional<Preset> preset = std::nullopt);
     ~LMQSearchViewController() override;
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
-
-    // A reply the voice screen fetched, shown when the screen first appears;
-    // sends nothing. The source picks the row kind and the chosen source.
-    void setShowTypeValue(std::shared_ptr<LMQSearchModel> model, const std::string& showType, const std::string& text);
 
     // The voice screen opened from here shows its reply in place.
     bool searchVCData(const std::shared_ptr<LMQSearchModel>& model, const std::string& showT,

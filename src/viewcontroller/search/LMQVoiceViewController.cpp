@@ -76,9 +76,15 @@ std::string withoutFullWidthPunctuation(std::string text)
 
 } // namespace
 
-std::shared_ptr<LMQVoiceViewController> LMQVoiceViewController::create()
+std::shared_ptr<LMQVoiceViewController> LMQVoiceViewController::create(
+    std::weak_ptr<LMQVoiceViewControllerDelegate> delegate)
 {
-    return adopt(new LMQVoiceViewController());
+    return adopt(new LMQVoiceViewController(std::move(delegate)));
+}
+
+LMQVoiceViewController::LMQVoiceViewController(std::weak_ptr<LMQVoiceViewControllerDelegate> delegate)
+    : m_delegate(std::move(delegate))
+{
 }
 
 void LMQVoiceViewController::didCreate()

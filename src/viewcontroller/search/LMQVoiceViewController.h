@@ -26,10 +26,9 @@ class LMQVoiceViewControllerDelegate;
 // that opened this one (the delegate, after this screen has gone), none
 // says so. Listening starts by itself when the screen first shows.
 //
-// Opening: create(), setDelegate() to the opener, the flip-horizontal
-// transition, present animated. The prompt is "prompt", the tip above it
-// "tip", the listening button "listen" (its spinner "spinner") and the close
-// button "close".
+// Opening: create(opener), the flip-horizontal transition, present
+// animated. The prompt is "prompt", the tip above it "tip", the listening
+// button "listen" (its spinner "spinner") and the close button "close".
 class LMQVoiceViewController : public SPViewController, public services::SpeechRecognizerDelegate {
 public:
     static constexpr const char* kPrompt = "请大声说出您想看什么？";
@@ -37,11 +36,10 @@ public:
     static constexpr const char* kPromptAscii = "请大声说出您想看什么?";
     static constexpr const char* kNoDataTip = "对不起，无数据，请重新找一个";
 
-    static std::shared_ptr<LMQVoiceViewController> create();
+    static std::shared_ptr<LMQVoiceViewController> create(std::weak_ptr<LMQVoiceViewControllerDelegate> delegate);
     ~LMQVoiceViewController() override;
 
     std::shared_ptr<LMQVoiceViewControllerDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(std::weak_ptr<LMQVoiceViewControllerDelegate> delegate) { m_delegate = std::move(delegate); }
 
     void viewDidLoad() override;
     void viewWillAppear(bool animated) override;
@@ -69,7 +67,7 @@ public:
     void onCancel() override;
 
 protected:
-    LMQVoiceViewController() = default;
+    explicit LMQVoiceViewController(std::weak_ptr<LMQVoiceViewControllerDelegate> delegate);
     void didCreate() override;
 
 private:

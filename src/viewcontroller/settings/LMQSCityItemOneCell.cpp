@@ -10,13 +10,14 @@
 #include "platform/ui/Label.h"
 #include "viewcontroller/settings/LMQSCityItemOneCellDelegate.h"
 
-std::shared_ptr<LMQSCityItemOneCell> LMQSCityItemOneCell::create()
+std::shared_ptr<LMQSCityItemOneCell> LMQSCityItemOneCell::create(std::weak_ptr<LMQSCityItemOneCellDelegate> delegate)
 {
-    return adopt(new LMQSCityItemOneCell());
+    return adopt(new LMQSCityItemOneCell(std::move(delegate)));
 }
 
-LMQSCityItemOneCell::LMQSCityItemOneCell()
+LMQSCityItemOneCell::LMQSCityItemOneCell(std::weak_ptr<LMQSCityItemOneCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

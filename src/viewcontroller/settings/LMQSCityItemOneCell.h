@@ -21,10 +21,8 @@ public:
     static constexpr const char* kReuseIdentifier = "LMQSCityItemOneCell";
     static constexpr double kHeight = 50;
 
-    static std::shared_ptr<LMQSCityItemOneCell> create();
+    static std::shared_ptr<LMQSCityItemOneCell> create(std::weak_ptr<LMQSCityItemOneCellDelegate> delegate);
 
-    std::shared_ptr<LMQSCityItemOneCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQSCityItemOneCellDelegate>& delegate) { m_delegate = delegate; }
     const std::shared_ptr<ui::Label>& labelName() const { return m_labelName; }
     const std::string& id() const { return m_id; }
     void setId(std::string id) { m_id = std::move(id); }
@@ -34,7 +32,7 @@ public:
     void setSelected(bool selected, bool animated) override;
 
 protected:
-    LMQSCityItemOneCell();
+    explicit LMQSCityItemOneCell(std::weak_ptr<LMQSCityItemOneCellDelegate> delegate);
     void didCreate() override;
 
 private:

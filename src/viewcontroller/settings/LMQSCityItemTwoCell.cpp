@@ -7,13 +7,14 @@
 #include "platform/ui/Label.h"
 #include "viewcontroller/settings/LMQSCityItemTwoCellDelegate.h"
 
-std::shared_ptr<LMQSCityItemTwoCell> LMQSCityItemTwoCell::create()
+std::shared_ptr<LMQSCityItemTwoCell> LMQSCityItemTwoCell::create(std::weak_ptr<LMQSCityItemTwoCellDelegate> delegate)
 {
-    return adopt(new LMQSCityItemTwoCell());
+    return adopt(new LMQSCityItemTwoCell(std::move(delegate)));
 }
 
-LMQSCityItemTwoCell::LMQSCityItemTwoCell()
+LMQSCityItemTwoCell::LMQSCityItemTwoCell(std::weak_ptr<LMQSCityItemTwoCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

@@ -19,10 +19,8 @@ public:
     static constexpr const char* kReuseIdentifier = "LMQSCityItemTwoCell";
     static constexpr double kHeight = 40;
 
-    static std::shared_ptr<LMQSCityItemTwoCell> create();
+    static std::shared_ptr<LMQSCityItemTwoCell> create(std::weak_ptr<LMQSCityItemTwoCellDelegate> delegate);
 
-    std::shared_ptr<LMQSCityItemTwoCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQSCityItemTwoCellDelegate>& delegate) { m_delegate = delegate; }
     const std::shared_ptr<ui::Label>& labelName() const { return m_labelName; }
     const std::string& id() const { return m_id; }
     void setId(std::string id) { m_id = std::move(id); }
@@ -31,7 +29,7 @@ public:
     void BGAction(ui::Button& sender);
 
 protected:
-    LMQSCityItemTwoCell();
+    explicit LMQSCityItemTwoCell(std::weak_ptr<LMQSCityItemTwoCellDelegate> delegate);
     void didCreate() override;
 
 private:

@@ -35,25 +35,23 @@ bool isAreaInUse(const std::string& districtId)
 
 // A pooled cell of the table, or a new one telling `delegate` its taps.
 template <class Cell, class Delegate>
-std::shared_ptr<Cell> reusableCityCell(ui::TableView& table, const std::shared_ptr<Delegate>& delegate)
+std::shared_ptr<Cell> reusableCityCell(ui::TableView& table, std::weak_ptr<Delegate> delegate)
 {
     auto cell = std::dynamic_pointer_cast<Cell>(table.dequeueReusableCell(Cell::kReuseIdentifier));
-    if (!cell) {
-        cell = Cell::create();
-        cell->setDelegate(delegate);
-    }
-    return cell;
+    return cell ? cell : Cell::create(std::move(delegate));
 }
 
 } // namespace
 
-std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create()
+std::shared_ptr<LMQSCityViewController> LMQSCityViewController::create(
+    std::weak_ptr<LMQSCityViewControllerDelegate> delegate)
 {
-    return adopt(new LMQSCityViewController());
+    return adopt(new LMQSCityViewController(std::move(delegate)));
 }
 
-LMQSCityViewController::LMQSCityViewController()
-    : m_downState(LMQReqStateMonitor::create())
+LMQSCityViewController::LMQSCityViewController(std::weak_ptr<LMQSCityViewControllerDelegate> delegate)
+    : m_delegate(std::move(delegate))
+    , m_downState(LMQReqStateMonitor::create())
 {
 }
 
@@ -79,10 +77,10 @@ void LMQSCityViewController::viewDidLoad()
 
     LMQTitleBar::addTo(*this, "选择城市");
 
-    m_tableView = makeTable({ 0, 45, w / 2, h - 45 }, kCityTableTag, LMQSCityItemOneCell::kHeight);
+    m_tableView = makeTable({ 0, LMQTitleBar::kBottom, w / 2, h - LMQTitleBar::kBottom }, kCityTableTag, LMQSCityItemOneCell::kHeight);
     m_tableView->setBackgroundColor(backgroundGreyColor());
     m_tableView->setIdentifier("cities");
-    m_subTableView = makeTable({ w / 2, 45, w / 2, h - 45 }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
+    m_subTableView = makeTable({ w / 2, LMQTitleBar::kBottom, w / 2, h - LMQTitleBar::kBottom }, kDistrictTableTag, LMQSCityItemTwoCell::kHeight);
     m_subTableView->setIdentifier("districts");
 
     m_progressHUD = addProgressHUD();
@@ -183,7 +181,7 @@ std::shared_ptr<ui::TableViewCell> LMQSCityViewController::cellForRow(ui::TableV
                                                                       const ui::IndexPath& indexPath)
 {
     const long row = indexPath.row;
-    const auto self = weakSelf(this).lock();
+    const auto self = weakSelf(this);
     if (tableView.tag() == kCityTableTag) {
         auto cell = reusableCityCell<LMQSCityItemOneCell, LMQSCityItemOneCellDelegate>(tableView, self);
         cell->setTag(row);

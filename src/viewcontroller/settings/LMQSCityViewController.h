@@ -37,7 +37,8 @@ public:
     static constexpr long kCityTableTag = 0;
     static constexpr long kDistrictTableTag = 1;
 
-    static std::shared_ptr<LMQSCityViewController> create();
+    // The district the user taps goes to `delegate` (its opener).
+    static std::shared_ptr<LMQSCityViewController> create(std::weak_ptr<LMQSCityViewControllerDelegate> delegate);
     ~LMQSCityViewController() override;
 
     void viewDidLoad() override;
@@ -57,8 +58,6 @@ public:
     long numberOfRows(ui::TableView& tableView, long section) override;
     std::shared_ptr<ui::TableViewCell> cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath) override;
 
-    std::shared_ptr<LMQSCityViewControllerDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQSCityViewControllerDelegate>& delegate) { m_delegate = delegate; }
     // The id of the district chosen last.
     const std::string& cId() const { return m_cId; }
     const std::shared_ptr<LMQCityModel>& cityModel() const { return m_cityModel; }
@@ -68,7 +67,7 @@ public:
     LMQReqState downState() const;
 
 protected:
-    LMQSCityViewController();
+    explicit LMQSCityViewController(std::weak_ptr<LMQSCityViewControllerDelegate> delegate);
 
 private:
     void cityReply(std::shared_ptr<LMQCityModel> city, const Json& body);

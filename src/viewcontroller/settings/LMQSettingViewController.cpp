@@ -61,7 +61,7 @@ void LMQSettingViewController::viewDidLoad()
 
     LMQTitleBar::addTo(*this, "设置", 0.5);
 
-    m_scrollView = ui::ScrollView::create({ 0, 45, w, h - 45 });
+    m_scrollView = ui::ScrollView::create({ 0, LMQTitleBar::kBottom, w, h - LMQTitleBar::kBottom });
     m_scrollView->setBackgroundColor(ui::Color::clear());
     m_scrollView->setShowsHorizontalScrollIndicator(false);
     m_scrollView->setShowsVerticalScrollIndicator(true);
@@ -174,8 +174,7 @@ void LMQSettingViewController::switchAction(ui::Switch& sender)
 void LMQSettingViewController::selectCityAction(ui::Button& sender)
 {
     (void)sender;
-    auto picker = LMQSCityViewController::create();
-    picker->setDelegate(weakSelf(this));
+    auto picker = LMQSCityViewController::create(weakSelf(this));
     picker->setModalTransitionStyle(ui::ModalTransitionStyle::CrossDissolve);
     presentViewController(picker, true);
 }

@@ -372,9 +372,8 @@ void LMQMViewController::showNetView()
         // The page covers the screen; the launch image it lives in may be
         // wider or narrower than the screen (its own shape, centred).
         const ui::Rect screen { 0, 0, screenWidth(), screenHeight() };
-        m_netView = LMQTNetView::create(m_imageView->convertRectFromView(screen, view().get()));
+        m_netView = LMQTNetView::create(m_imageView->convertRectFromView(screen, view().get()), weakSelf(this));
         m_netView->setIdentifier("retryPage");
-        m_netView->setDelegate(weakSelf(this));
         m_imageView->addSubview(m_netView);
     } else {
         m_imageView->bringSubviewToFront(m_netView.get());

@@ -29,15 +29,20 @@ struct Error;
 // replace each other across types share a name, and requests of one type
 // that must not replace each other take names of their own.
 //
-//     requester().send(LMQTypeGetCityList, Json::object(),
-//         [this](const Json& body) { cityReply(body); },
-//         [this](const core::Error& error) { ... });
+//     requester().send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
+//         [this](std::shared_ptr<LMQCityModel> city, const Json& body) { cityReply(std::move(city), body); },
+//         [this](const core::Error& error) { m_downState->set(reqStateAfter(error)); });
 //
 // A reply that is a record is sent for as one: send<Record> maps the body to
 // the record (LMQHttpAdepter::replyRecord, as the manager's requests do) and
 // hands the record over (with the body too, to a callback that takes it: for
 // the reply cache). A body that does not map reaches `fail`, so no screen
-// reads a reply by hand.
+// reads a reply by hand. A request whose reply body nothing reads is sent
+// untyped, its `ok` taking the body:
+//
+//     requester().send(LMQTypeRemoteSwitching, request.body(),
+//         [this](const Json&) { ... },
+//         [this](const core::Error& error) { ... });
 //
 // Every failure reads one way, replyFailureOf(error): Transport (no reply),
 // Refused (the server's result code), Empty (no body, or an empty list for
@@ -46,10 +51,6 @@ struct Error;
 // A screen that keeps a request state ends it with reqStateAfter(error), the
 // state of that outcome. The requester logs none of them; the failure
 // callback does, once.
-//
-//     requester().send<LMQCityModel>(LMQTypeGetCityList, Json::object(),
-//         [this](std::shared_ptr<LMQCityModel> city) { ... },
-//         [this](const core::Error& error) { m_downState->set(reqStateAfter(error)); });
 //
 // Main thread only. Dropping the requester drops the replies still on their
 // way (their transfers run on); cancel and cancelAll stop the transfers too.

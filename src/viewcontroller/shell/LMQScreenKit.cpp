@@ -17,8 +17,7 @@ void LMQScreenKit::presentBoxList(ui::ViewController& from, ui::ModalTransitionS
         events.closedOnLink = core::weakTarget(std::weak_ptr<ui::ViewController>(from.sharedController()),
             [onLinked = std::move(onLinked)](ui::ViewController&) { onLinked(); });
     }
-    auto boxes = LMQBoxViewController::create(std::move(events));
-    boxes->setIsCallBack(closesWhenLinked);
+    auto boxes = LMQBoxViewController::create(closesWhenLinked, std::move(events));
     boxes->setModalTransitionStyle(style);
     from.presentViewController(boxes, true);
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr double kStatusStripHeight = 20;
-
 bool hasStatusBarAppearanceUpdate()
 {
     return core::Device::isSystem7OrLater();
@@ -60,16 +58,17 @@ void SPViewController::viewDidLoad()
     m_showScreen = m_mainScreen;
 
     auto& application = ui::Application::sharedApplication();
+    const std::weak_ptr<TouchViewDelegate> touches = std::dynamic_pointer_cast<SPViewController>(sharedController());
     // The layout is decided once: later changes of the status bar leave it.
     if (application.isStatusBarHidden()) {
-        m_rootView = TouchView::create(m_showScreen);
+        m_rootView = TouchView::create(m_showScreen, touches);
         m_rootView->setClipsToBounds(true);
         setView(m_rootView);
     } else {
         const double y = modern ? kStatusStripHeight : 0;
         m_showScreen = ui::Rect { m_mainScreen.origin.x, y, m_mainScreen.size.width,
             m_mainScreen.size.height - kStatusStripHeight };
-        m_rootView = TouchView::create(m_showScreen);
+        m_rootView = TouchView::create(m_showScreen, touches);
         m_rootView->setClipsToBounds(!modern);
         view()->addSubview(m_rootView);
         if (modern) {
@@ -78,7 +77,6 @@ void SPViewController::viewDidLoad()
             view()->addSubview(m_statusBgView);
         }
     }
-    m_rootView->setTouchDelegate(std::dynamic_pointer_cast<SPViewController>(sharedController()));
 
     const auto statusFrame = application.statusBarFrame();
     const auto orientation = application.statusBarOrientation();

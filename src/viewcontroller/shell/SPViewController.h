@@ -25,6 +25,10 @@ class SPViewController : public ui::ViewController, public TouchViewDelegate {
 public:
     using ClickBGBlock = std::function<void(SPViewController&)>;
 
+    // The height of the status bar, and of the strip behind it on systems
+    // from 7 on, which draw the bar over the screen.
+    static constexpr double kStatusStripHeight = 20;
+
     static std::shared_ptr<SPViewController> create();
     ~SPViewController() override;
 
@@ -39,6 +43,8 @@ public:
     // While the status bar shows: hides or shows rootView and the strip
     // together. While it is hidden: nothing.
     void hideRootView(bool hide);
+    // The design's hook for taps on the empty background (none until set):
+    // whoever holds the screen may set or change it while the screen shows.
     void setClickBGBlock(ClickBGBlock block) { m_clickBGB = std::move(block); }
     // A progress overlay over the whole screen (black at alpha 0.5), added
     // to the view and hidden until shown; `delegate` is told when it hides.
@@ -63,14 +69,10 @@ public:
     // The white strip behind the status bar (none while the bar was hidden
     // when the view loaded).
     const std::shared_ptr<ui::View>& statusBgView() const { return m_statusBgView; }
+    // Read from the platform when the view loads.
     float statusFrameHeight() const { return m_statusFrameHeight; }
-    void setStatusFrameHeight(float height) { m_statusFrameHeight = height; }
     ui::Rect mainScreen() const { return m_mainScreen; }
-    void setMainScreen(const ui::Rect& rect) { m_mainScreen = rect; }
     ui::Rect showScreen() const { return m_showScreen; }
-    void setShowScreen(const ui::Rect& rect) { m_showScreen = rect; }
-    std::shared_ptr<ui::ViewController> mRootVC() const { return m_mRootVC.lock(); }
-    void setMRootVC(const std::weak_ptr<ui::ViewController>& controller) { m_mRootVC = controller; }
 
     // The link this screen loaded its data for (the reply cache's key). The
     // setter keeps its own copy, so later changes of the given link do not
@@ -92,7 +94,6 @@ private:
     ClickBGBlock m_clickBGB;
     float m_statusFrameHeight { 0 };
     std::shared_ptr<TouchView> m_rootView;
-    std::weak_ptr<ui::ViewController> m_mRootVC;
     ui::Rect m_mainScreen;
     ui::Rect m_showScreen;
     std::shared_ptr<LMQLink> m_linkObject;

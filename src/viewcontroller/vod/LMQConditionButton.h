@@ -11,22 +11,20 @@ class LMQConditionButton : public ui::Button {
 public:
     static constexpr const char* kOrdersField = "orders";
 
-    static std::shared_ptr<LMQConditionButton> create(const ui::Rect& frame = {});
+    // `id`: the value's id, sent as the condition's "id"; `field`: the row's
+    // field, or "orders".
+    static std::shared_ptr<LMQConditionButton> create(const ui::Rect& frame, std::string id, std::string name,
+        std::string field);
 
-    // The value's id, sent as the condition's "id".
     const std::string& id() const { return m_id; }
-    void setId(std::string id) { m_id = std::move(id); }
     const std::string& name() const { return m_name; }
-    void setName(std::string name) { m_name = std::move(name); }
-    // The row's field, or "orders".
     const std::string& field() const { return m_field; }
-    void setField(std::string field) { m_field = std::move(field); }
 
 protected:
-    explicit LMQConditionButton(const ui::Rect& frame);
+    LMQConditionButton(const ui::Rect& frame, std::string id, std::string name, std::string field);
 
 private:
-    std::string m_id;
-    std::string m_name;
-    std::string m_field;
+    const std::string m_id;
+    const std::string m_name;
+    const std::string m_field;
 };

@@ -113,16 +113,13 @@ void LMQVODFilterPanel::addRow(const std::string& field, const std::vector<std::
     for (const auto& [id, name] : values) {
         const double measured = ui::TextMeasure::singleLineWidth(name, ui::Font::systemFont(15));
         const double width = measured > 50 ? measured + 20 : 50;
-        auto button = LMQConditionButton::create({ left, 5, width, 30 });
+        auto button = LMQConditionButton::create({ left, 5, width, 30 }, id, name, field);
         button->setTitle(name);
         button->titleLabel()->setFont(ui::Font::systemFont(13));
         button->setTitleColor(bodyTextColor());
         button->setTitleColor(selectedBlueColor(), ui::ControlState::Highlighted);
         button->setTitleColor(selectedBlueColor(), ui::ControlState::Selected);
         button->setTag(0);
-        button->setId(id);
-        button->setName(name);
-        button->setField(field);
         button->onTouchUpInside(core::weakCall(weak, [](LMQVODFilterPanel& self, ui::Control& sender) {
             self.choose(static_cast<LMQConditionButton&>(sender));
         }));

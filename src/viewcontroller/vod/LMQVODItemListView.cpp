@@ -55,13 +55,15 @@ std::string cacheKey(const std::shared_ptr<LMQItemModel>& section, const std::sh
 
 } // namespace
 
-std::shared_ptr<LMQVODItemListView> LMQVODItemListView::create(const ui::Rect& frame)
+std::shared_ptr<LMQVODItemListView> LMQVODItemListView::create(const ui::Rect& frame,
+    std::weak_ptr<LMQVODItemListViewDelegate> delegate)
 {
-    return adopt(new LMQVODItemListView(frame));
+    return adopt(new LMQVODItemListView(frame, std::move(delegate)));
 }
 
-LMQVODItemListView::LMQVODItemListView(const ui::Rect& frame)
+LMQVODItemListView::LMQVODItemListView(const ui::Rect& frame, std::weak_ptr<LMQVODItemListViewDelegate> delegate)
     : ui::View(frame)
+    , m_delegate(std::move(delegate))
 {
 }
 
@@ -412,10 +414,8 @@ std::shared_ptr<ui::TableViewCell> LMQVODItemListView::cellForRow(ui::TableView&
 {
     auto cell = std::dynamic_pointer_cast<LMQVODItemListViewCell>(
         tableView.dequeueReusableCell(LMQVODItemListViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQVODItemListViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQVODItemListViewCell::create(weakSelf(this));
     std::vector<std::shared_ptr<LMQCateItemModel>> items;
     if (m_cateModel && indexPath.row >= 0) {
         const auto& list = m_cateModel->list();
@@ -430,5 +430,6 @@ std::optional<double> LMQVODItemListView::heightForRow(ui::TableView& tableView,
 {
     (void)tableView;
     (void)indexPath;
-    return 160 * designScale();
+    const double s = designScale();
+    return 160 * s;
 }

@@ -51,11 +51,9 @@ public:
     static constexpr long kPageSize = 21;
     static constexpr double kHeaderHeight = 45;
 
-    static std::shared_ptr<LMQVODItemListView> create(const ui::Rect& frame);
+    static std::shared_ptr<LMQVODItemListView> create(const ui::Rect& frame,
+        std::weak_ptr<LMQVODItemListViewDelegate> delegate);
     ~LMQVODItemListView() override;
-
-    std::shared_ptr<LMQVODItemListViewDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQVODItemListViewDelegate>& delegate) { m_delegate = delegate; }
 
     // Shows the category of `section` with what the cache holds for it and
     // sends its first request.
@@ -79,7 +77,7 @@ public:
     bool filterChosen() const { return m_filterChosen; }
 
 protected:
-    explicit LMQVODItemListView(const ui::Rect& frame);
+    LMQVODItemListView(const ui::Rect& frame, std::weak_ptr<LMQVODItemListViewDelegate> delegate);
     void didCreate() override;
 
 private:

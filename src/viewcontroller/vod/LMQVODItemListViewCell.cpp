@@ -19,13 +19,14 @@ constexpr const char* kPosterPlaceholder = "on_demand/image_ondemand-logo2";
 
 } // namespace
 
-std::shared_ptr<LMQVODItemListViewCell> LMQVODItemListViewCell::create()
+std::shared_ptr<LMQVODItemListViewCell> LMQVODItemListViewCell::create(std::weak_ptr<LMQVODItemListViewCellDelegate> delegate)
 {
-    return adopt(new LMQVODItemListViewCell());
+    return adopt(new LMQVODItemListViewCell(std::move(delegate)));
 }
 
-LMQVODItemListViewCell::LMQVODItemListViewCell()
+LMQVODItemListViewCell::LMQVODItemListViewCell(std::weak_ptr<LMQVODItemListViewCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

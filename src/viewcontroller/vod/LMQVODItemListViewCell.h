@@ -23,10 +23,7 @@ public:
     static constexpr const char* kReuseIdentifier = "LMQVODItemListViewCell";
     static constexpr std::size_t kTiles = 3;
 
-    static std::shared_ptr<LMQVODItemListViewCell> create();
-
-    std::shared_ptr<LMQVODItemListViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQVODItemListViewCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQVODItemListViewCell> create(std::weak_ptr<LMQVODItemListViewCellDelegate> delegate);
 
     const std::vector<std::shared_ptr<LMQCateItemModel>>& dataArray() const { return m_dataArray; }
     // Fills the row with its one to three titles (more are not shown).
@@ -46,7 +43,7 @@ public:
     void clickAction(std::size_t index);
 
 protected:
-    LMQVODItemListViewCell();
+    explicit LMQVODItemListViewCell(std::weak_ptr<LMQVODItemListViewCellDelegate> delegate);
     void didCreate() override;
 
 private:

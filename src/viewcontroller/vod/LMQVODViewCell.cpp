@@ -30,13 +30,14 @@ bool vodStartsWith(const std::string& text, const char* prefix)
 
 } // namespace
 
-std::shared_ptr<LMQVODViewCell> LMQVODViewCell::create()
+std::shared_ptr<LMQVODViewCell> LMQVODViewCell::create(std::weak_ptr<LMQVODViewCellDelegate> delegate)
 {
-    return adopt(new LMQVODViewCell());
+    return adopt(new LMQVODViewCell(std::move(delegate)));
 }
 
-LMQVODViewCell::LMQVODViewCell()
+LMQVODViewCell::LMQVODViewCell(std::weak_ptr<LMQVODViewCellDelegate> delegate)
     : ui::TableViewCell(kReuseIdentifier)
+    , m_delegate(std::move(delegate))
 {
 }
 

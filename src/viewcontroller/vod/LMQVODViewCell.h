@@ -22,10 +22,7 @@ public:
     static constexpr const char* kReuseIdentifier = "LMQVODViewCell";
     static constexpr double kTileHeight = 90;
 
-    static std::shared_ptr<LMQVODViewCell> create();
-
-    std::shared_ptr<LMQVODViewCellDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<LMQVODViewCellDelegate>& delegate) { m_delegate = delegate; }
+    static std::shared_ptr<LMQVODViewCell> create(std::weak_ptr<LMQVODViewCellDelegate> delegate);
 
     const std::shared_ptr<LMQItemModel>& vodItemModel() const { return m_vodItemModel; }
     void setVodItemModel(std::shared_ptr<LMQItemModel> section) { m_vodItemModel = std::move(section); }
@@ -46,7 +43,7 @@ public:
     static IconSource iconSource(const std::string& image);
 
 protected:
-    LMQVODViewCell();
+    explicit LMQVODViewCell(std::weak_ptr<LMQVODViewCellDelegate> delegate);
     void didCreate() override;
 
 private:

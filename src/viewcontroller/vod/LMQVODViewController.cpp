@@ -89,10 +89,9 @@ void LMQVODViewController::viewDidLoad()
     const double h = rootView()->bounds().size.height;
     const auto weak = weakSelf(this);
 
-    m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds());
+    m_vodItemListModel = LMQVODItemListView::create(rootView()->bounds(), weak);
     m_vodItemListModel->setIdentifier("categoryList");
     m_vodItemListModel->setHidden(true);
-    m_vodItemListModel->setDelegate(weak);
     rootView()->addSubview(m_vodItemListModel);
 
     m_tableView = CustomTableView::create({ 0, kHeaderHeight, w, h - kHeaderHeight }, ui::TableViewStyle::Grouped);
@@ -202,9 +201,9 @@ void LMQVODViewController::clickItemListAction(const std::shared_ptr<LMQCateItem
 {
     if (!item)
         return;
-    auto detail = LMQDetailViewController::create();
-    detail->reqDetailModel()->setId(item->id());
-    detail->setSource(section ? section->source() : std::string());
+    auto wanted = LMQShowDetailModel::create();
+    wanted->setId(item->id());
+    auto detail = LMQDetailViewController::create(section ? section->source() : std::string(), std::move(wanted));
     detail->setHidesBottomBarWhenPushed(true);
     // The navigation container that holds the tab bar (or this screen).
     std::shared_ptr<ui::NavigationController> navigation;
@@ -261,10 +260,8 @@ long LMQVODViewController::numberOfRows(ui::TableView& tableView, long section)
 std::shared_ptr<ui::TableViewCell> LMQVODViewController::cellForRow(ui::TableView& tableView, const ui::IndexPath& indexPath)
 {
     auto cell = std::dynamic_pointer_cast<LMQVODViewCell>(tableView.dequeueReusableCell(LMQVODViewCell::kReuseIdentifier));
-    if (!cell) {
-        cell = LMQVODViewCell::create();
-        cell->setDelegate(weakSelf(this));
-    }
+    if (!cell)
+        cell = LMQVODViewCell::create(weakSelf(this));
     cell->setVodItemModel(sourceAt(indexPath.section));
     cell->setDataArray(categoriesOfRow(indexPath.section, indexPath.row));
     return cell;
@@ -274,14 +271,16 @@ std::optional<double> LMQVODViewController::heightForRow(ui::TableView& tableVie
 {
     (void)tableView;
     (void)indexPath;
-    return 90 * designScale();
+    const double s = designScale();
+    return 90 * s;
 }
 
 std::optional<double> LMQVODViewController::heightForHeader(ui::TableView& tableView, long section)
 {
     (void)tableView;
     (void)section;
-    return 40 * designScale();
+    const double s = designScale();
+    return 40 * s;
 }
 
 std::optional<double> LMQVODViewController::heightForFooter(ui::TableView& tableView, long section)

@@ -24,9 +24,12 @@ std::string scriptLiteral(const Json& value)
 
 std::shared_ptr<JSBridge> JSBridge::jsBridgeWithDelegate(const std::weak_ptr<JSBridgeDelegate>& delegate)
 {
-    std::shared_ptr<JSBridge> bridge(new JSBridge());
-    bridge->m_delegate = delegate;
-    return bridge;
+    return std::shared_ptr<JSBridge>(new JSBridge(delegate));
+}
+
+JSBridge::JSBridge(std::weak_ptr<JSBridgeDelegate> delegate)
+    : m_delegate(std::move(delegate))
+{
 }
 
 JSBridge::~JSBridge()

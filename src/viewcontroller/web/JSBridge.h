@@ -47,9 +47,6 @@ public:
     static std::shared_ptr<JSBridge> jsBridgeWithDelegate(const std::weak_ptr<JSBridgeDelegate>& delegate);
     ~JSBridge() override;
 
-    std::shared_ptr<JSBridgeDelegate> delegate() const { return m_delegate.lock(); }
-    void setDelegate(const std::weak_ptr<JSBridgeDelegate>& delegate) { m_delegate = delegate; }
-
     // Sends a notification to the page now when it is ready, else holds it
     // until the page signals that it is. `userInfo` null: none.
     void postNotificationName(const std::string& name, const Json& userInfo, services::WebView& toWebView);
@@ -81,7 +78,7 @@ public:
     void webViewDidFailLoad(services::WebView& webView, const core::Error& error) override;
 
 private:
-    JSBridge() = default;
+    explicit JSBridge(std::weak_ptr<JSBridgeDelegate> delegate);
 
     using WebViewKey = std::weak_ptr<const ui::View>;
 

@@ -9,20 +9,23 @@
 #include "view/TouchView.h"
 #include "viewcontroller/detail/LMQDetailViewController.h"
 
-std::shared_ptr<LMQPWebViewController> LMQPWebViewController::create()
+std::shared_ptr<LMQPWebViewController> LMQPWebViewController::create(const std::string& title, std::string url)
 {
-    return adopt(new LMQPWebViewController());
+    auto page = adopt(new LMQPWebViewController(std::move(url)));
+    page->setTitle(title);
+    return page;
+}
+
+LMQPWebViewController::LMQPWebViewController(std::string url)
+    : m_url(std::move(url))
+{
 }
 
 std::shared_ptr<LMQPWebViewController> LMQPWebViewController::helpPage()
 {
-    auto page = create();
-    page->setTitle("帮助");
     ServerAddress api;
     api.set(LMQHttpAdepter::apiHost());
-    if (api.isSet())
-        page->setUrl(api.url("orvel-web/api/help"));
-    return page;
+    return create("帮助", api.isSet() ? api.url("orvel-web/api/help") : std::string());
 }
 
 void LMQPWebViewController::viewDidLoad()

@@ -16,7 +16,8 @@ class ActivityIndicator;
 // "activity".
 class LMQPWebViewController : public LMQWebPageViewController {
 public:
-    static std::shared_ptr<LMQPWebViewController> create();
+    // The page at `url` (none: no page to load) under `title`.
+    static std::shared_ptr<LMQPWebViewController> create(const std::string& title, std::string url);
     // The help page every help button opens: titled "帮助", at the API
     // server's orvel-web/api/help.
     static std::shared_ptr<LMQPWebViewController> helpPage();
@@ -26,7 +27,6 @@ public:
     void viewWillAppear(bool animated) override;
 
     const std::string& url() const { return m_url; }
-    void setUrl(std::string url) { m_url = std::move(url); }
 
     void loadPage();
     // Dismisses the page.
@@ -38,14 +38,14 @@ public:
     void webViewDidFailLoad(services::WebView& webView, const core::Error& error) override;
 
 protected:
-    LMQPWebViewController() = default;
+    explicit LMQPWebViewController(std::string url);
     // Presented over the page.
     void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) override;
 
 private:
     void stopActivity();
 
-    std::string m_url;
+    const std::string m_url;
     std::shared_ptr<ui::ActivityIndicator> m_activityView;
     bool m_webViewFlag { false };
 };

@@ -51,8 +51,7 @@ std::shared_ptr<LMQDetailViewController> LMQPageMessage::detailScreenFor(const s
             kDetailPrefix, id->size(), source.size());
         return nullptr;
     }
-    auto detail = LMQDetailViewController::create();
-    detail->reqDetailModel()->setId(*id);
-    detail->setSource(source);
-    return detail;
+    auto wanted = LMQShowDetailModel::create();
+    wanted->setId(*id);
+    return LMQDetailViewController::create(source, std::move(wanted));
 }

@@ -18,13 +18,14 @@
 
 #include <nlohmann/json.hpp>
 
-std::shared_ptr<LMQWebDetailViewController> LMQWebDetailViewController::create()
+std::shared_ptr<LMQWebDetailViewController> LMQWebDetailViewController::create(
+    std::shared_ptr<const LMQShowDetailModel> reqDetailModel)
 {
-    return adopt(new LMQWebDetailViewController());
+    return adopt(new LMQWebDetailViewController(std::move(reqDetailModel)));
 }
 
-LMQWebDetailViewController::LMQWebDetailViewController()
-    : m_reqDetailModel(LMQShowDetailModel::create())
+LMQWebDetailViewController::LMQWebDetailViewController(std::shared_ptr<const LMQShowDetailModel> reqDetailModel)
+    : m_reqDetailModel(reqDetailModel ? std::move(reqDetailModel) : LMQShowDetailModel::create())
 {
 }
 

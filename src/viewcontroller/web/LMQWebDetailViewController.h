@@ -22,17 +22,16 @@ class LMQWebDetailViewController : public LMQWebPageViewController {
 public:
     static constexpr const char* kNoPageText = "页面地址无效";
 
-    static std::shared_ptr<LMQWebDetailViewController> create();
+    // The page of the item `reqDetailModel` (its jumpUrl is the page's
+    // address; the rest the page does not use).
+    static std::shared_ptr<LMQWebDetailViewController> create(
+        std::shared_ptr<const LMQShowDetailModel> reqDetailModel);
 
     void viewDidLoad() override;
     // The first appearance shows the refresh header refreshing and loads.
     void viewWillAppear(bool animated) override;
 
-    // Set by the opener; the page does not use it.
-    const std::string& source() const { return m_source; }
-    void setSource(std::string source) { m_source = std::move(source); }
-    // Filled by the opener; its jumpUrl is the page's address.
-    const std::shared_ptr<LMQShowDetailModel>& reqDetailModel() const { return m_reqDetailModel; }
+    const std::shared_ptr<const LMQShowDetailModel>& reqDetailModel() const { return m_reqDetailModel; }
 
     void loadPage();
     // The pull-down reload.
@@ -47,15 +46,14 @@ public:
     bool isRefreshing() const;
 
 protected:
-    LMQWebDetailViewController();
+    explicit LMQWebDetailViewController(std::shared_ptr<const LMQShowDetailModel> reqDetailModel);
     // Pushed on this page's navigation container, hiding the tab bar.
     void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) override;
 
 private:
     void endRefreshing();
 
-    std::string m_source;
-    std::shared_ptr<LMQShowDetailModel> m_reqDetailModel;
+    const std::shared_ptr<const LMQShowDetailModel> m_reqDetailModel;
     // Shown in place of the page while there is no address to load.
     std::shared_ptr<ui::Label> m_noPageLabel;
     bool m_loadFlag { false };

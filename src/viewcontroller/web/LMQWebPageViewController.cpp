@@ -20,7 +20,8 @@ void LMQWebPageViewController::buildPage(const std::string& title, const ui::Col
 {
     m_titleBar = LMQTitleBar::addTo(*this, title);
     const ui::Rect bounds = rootView()->bounds();
-    m_webView = services::WebView::create({ 0, 45, bounds.size.width, bounds.size.height - 45 }, m_webBackend);
+    m_webView = services::WebView::create(
+        { 0, LMQTitleBar::kBottom, bounds.size.width, bounds.size.height - LMQTitleBar::kBottom }, m_webBackend);
     m_webView->setIdentifier("page");
     m_webView->setBackgroundColor(background);
     m_webView->setOpaque(false);

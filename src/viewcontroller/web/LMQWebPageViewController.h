@@ -47,8 +47,8 @@ protected:
     const std::shared_ptr<LMQTitleBar>& titleBar() const { return m_titleBar; }
     const std::shared_ptr<services::WebView>& webView() const { return m_webView; }
 
-    // The title bar, and the web view at (0, 45) to the bottom of the
-    // rootView, on `background` and not opaque.
+    // The title bar, and the web view below it (LMQTitleBar::kBottom) to
+    // the bottom of the rootView, on `background` and not opaque.
     void buildPage(const std::string& title, const ui::Color& background);
     virtual void openDetail(const std::shared_ptr<LMQDetailViewController>& detail) = 0;
 

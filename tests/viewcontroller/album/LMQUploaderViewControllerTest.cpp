@@ -26,8 +26,7 @@ class UploadListTest : public AlbumFixture {
 protected:
     std::shared_ptr<LMQUploaderViewController> openList(bool fromPicker = false)
     {
-        auto list = LMQUploaderViewController::create();
-        list->setIsMulit(fromPicker);
+        auto list = LMQUploaderViewController::create(fromPicker);
         if (fromPicker) {
             picker = ui::ViewController::create();
             present(picker);

@@ -41,9 +41,7 @@ protected:
             { { "id", 86001003 }, { "name", "86001003" }, { "status", 1 } } });
         box = state->getBoxArray().front();
         receiver = std::make_shared<NamingReceiver>();
-        screen = LMQBoxRNViewController::create();
-        screen->setBoxModel(box);
-        screen->setBoxRNDelegate(receiver);
+        screen = LMQBoxRNViewController::create(box, receiver);
         present(screen);
     }
 

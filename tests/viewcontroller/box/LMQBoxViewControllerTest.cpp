@@ -53,8 +53,7 @@ protected:
 
     std::shared_ptr<LMQBoxViewController> open(bool callBack = false)
     {
-        auto screen = LMQBoxViewController::create();
-        screen->setIsCallBack(callBack);
+        auto screen = LMQBoxViewController::create(callBack);
         present(screen);
         driver.wait(1);
         return screen;
@@ -507,7 +506,7 @@ TEST_F(LMQBoxViewControllerTest, AListStillOnItsWayIsAwaitedAndOpensTheScannerWh
 TEST_F(LMQBoxViewControllerTest, ACodeOnItsWayKeepsTheScannerClosed)
 {
     state->logInWithBoxes(nlohmann::json::array());
-    auto screen = LMQBoxViewController::create();
+    auto screen = LMQBoxViewController::create(false);
     screen->codeViewStart();
     present(screen);
     driver.wait(1);
@@ -518,7 +517,7 @@ TEST_F(LMQBoxViewControllerTest, ACodeOnItsWayKeepsTheScannerClosed)
 TEST_F(LMQBoxViewControllerTest, TheHelpButtonOpensTheHelpPage)
 {
     state->logInWithBoxes(nlohmann::json::array());
-    auto screen = LMQBoxViewController::create();
+    auto screen = LMQBoxViewController::create(false);
     screen->codeViewStart(); // keeps the scanner away
     present(screen);
     ASSERT_TRUE(waitUntilHidden(progressOverlay()));

@@ -71,8 +71,7 @@ protected:
     template <class Scanner>
     std::shared_ptr<Scanner> openScanner()
     {
-        auto scanner = Scanner::create();
-        scanner->setDelegate(receiver);
+        auto scanner = Scanner::create(receiver);
         present(scanner);
         return scanner;
     }
@@ -86,7 +85,7 @@ protected:
 TEST_F(LMQCodeScanViewControllerTest, ARealCodePictureBecomesTheListsAddRequest)
 {
     state->logInWithBoxes(nlohmann::json::array());
-    auto list = LMQBoxViewController::create();
+    auto list = LMQBoxViewController::create(false);
     present(list);
     driver.wait(1);
     auto scanner = std::dynamic_pointer_cast<LMQQRCodeViewController>(list->presentedViewController());

@@ -44,8 +44,7 @@ protected:
         ScreenFixture::SetUp();
         services::Camera::setInstalledSource(nullptr);
         receiver = std::make_shared<CodeReceiver>(host);
-        scanner = LMQZBarViewController::create();
-        scanner->setDelegate(receiver);
+        scanner = LMQZBarViewController::create(receiver);
         present(scanner);
         ASSERT_TRUE(driver.tap("若扫描不出来？"));
         driver.wait(1);

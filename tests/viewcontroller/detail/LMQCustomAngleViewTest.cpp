@@ -21,9 +21,10 @@ public:
 
 class LMQCustomAngleViewTest : public test::ScreenFixture {
 protected:
-    std::shared_ptr<LMQCustomAngleView> addTile(const ui::Rect& frame)
+    std::shared_ptr<LMQCustomAngleView> addTile(const ui::Rect& frame,
+        std::weak_ptr<LMQCustomAngleViewDelegate> delegate = {})
     {
-        auto tile = LMQCustomAngleView::create(frame);
+        auto tile = LMQCustomAngleView::create(frame, std::move(delegate), nullptr);
         host->view()->addSubview(tile);
         window->layoutIfNeeded();
         return tile;
@@ -95,13 +96,15 @@ TEST_F(LMQCustomAngleViewTest, CentreTextsAndTheIconGroup)
 
 TEST_F(LMQCustomAngleViewTest, ATapOnTheRibbonReachesTheTileOnceAndNeedsADelegate)
 {
-    auto tile = addTile({ 0, 100, 85, 36 });
+    // Without a delegate a tap does nothing.
+    auto alone = addTile({ 0, 100, 85, 36 });
+    alone->setTag(2);
+    alone->setData("高清");
+    driver.tap(alone->convertPointToView({ 4, 4 }, nullptr));
+    auto recorder = std::make_shared<TileTapRecorder>();
+    auto tile = addTile({ 100, 100, 85, 36 }, recorder);
     tile->setTag(3);
     tile->setData("高清");
-    // Without a delegate a tap does nothing.
-    driver.tap(tile->convertPointToView({ 4, 4 }, nullptr));
-    auto recorder = std::make_shared<TileTapRecorder>();
-    tile->setDelegate(recorder);
     driver.tap(tile->convertPointToView({ 4, 4 }, nullptr));
     EXPECT_EQ(recorder->tapped, (std::vector<long> { 3 }));
 }

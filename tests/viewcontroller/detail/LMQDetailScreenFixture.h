@@ -124,9 +124,9 @@ protected:
     // Opens the title as an opener does: id, source, then presented.
     void open(const std::string& source, const std::string& id = "v1")
     {
-        screen = LMQDetailViewController::create();
-        screen->reqDetailModel()->setId(id);
-        screen->setSource(source);
+        auto wanted = LMQShowDetailModel::create();
+        wanted->setId(id);
+        screen = LMQDetailViewController::create(source, std::move(wanted));
         present(screen);
         overlay = progressOverlay();
     }

@@ -78,10 +78,7 @@ protected:
 
     std::shared_ptr<LMQLiveDetailViewController> open(long index)
     {
-        auto page = LMQLiveDetailViewController::create();
-        page->setLiveModel(model);
-        page->setSelectArray(model->list().records());
-        page->setPreSelectItemIndex(index);
+        auto page = LMQLiveDetailViewController::create(model, model->list().records(), index);
         navigation = ui::NavigationController::create(ui::ViewController::create());
         navigation->setNavigationBarHidden(true);
         present(navigation);
@@ -294,10 +291,7 @@ TEST_F(LMQLiveDetailViewControllerTest, AnyLivePageThatComesIntoViewWithABoxStar
     EXPECT_EQ(lastRequest("remote/switching"), -1);
 
     state->setCurLMQLink(LMQLinkTypeBox, 0, 12, "客厅");
-    auto other = LMQLiveDetailViewController::create();
-    other->setLiveModel(model);
-    other->setSelectArray(model->list().records());
-    other->setPreSelectItemIndex(1);
+    auto other = LMQLiveDetailViewController::create(model, model->list().records(), 1);
     navigation->pushViewController(other, false);
     driver.wait(1);
     const long switching = lastRequest("remote/switching");

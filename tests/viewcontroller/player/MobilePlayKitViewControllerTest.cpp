@@ -104,9 +104,7 @@ protected:
     void open(std::shared_ptr<LMQShowDetailModel> model, long episode = 0, bool live = false)
     {
         opener->setVodDetailModel(std::move(model));
-        player = MobilePlayKitViewController::create(episode, 1);
-        player->setPlayDataVC(opener);
-        player->setIsLivePlay(live);
+        player = MobilePlayKitViewController::create(opener, episode, live);
         opener->presentViewController(player, true);
         advance(1);
     }

@@ -98,7 +98,6 @@ protected:
     {
         panel->setHidden(true);
         host->view()->addSubview(panel);
-        panel->setDelegate(picks);
         return panel;
     }
 
@@ -123,7 +122,7 @@ protected:
 
 TEST_F(PlayerChoicePanelTest, TheSourcePanelFitsOneToThreeRowsAndKeepsThatHeight)
 {
-    auto panel = place(LMQSourcePlayerView::create({ 100, 60, 120, 160 }));
+    auto panel = place(LMQSourcePlayerView::create({ 100, 60, 120, 160 }, picks));
     panel->sourceDataArray({});
     EXPECT_EQ(panel->frame(), ui::Rect(100, 60, 120, 160)) << "nothing to fit";
 
@@ -137,14 +136,14 @@ TEST_F(PlayerChoicePanelTest, TheSourcePanelFitsOneToThreeRowsAndKeepsThatHeight
     EXPECT_EQ(panel->tableView()->numberOfRows(0), 5);
     EXPECT_GT(panel->tableView()->contentSize().height, panel->tableView()->frame().height());
 
-    auto big = place(LMQSourcePlayerView::create({ 100, 60, 120, 160 }));
+    auto big = place(LMQSourcePlayerView::create({ 100, 60, 120, 160 }, picks));
     big->sourceDataArray(sourceEntries(5));
     EXPECT_EQ(big->frame().height(), 160) << "the host's size for more than three";
 }
 
 TEST_F(PlayerChoicePanelTest, SourceRowsCentrePictureAndNameHighlightTheChoiceAndReportATap)
 {
-    auto panel = place(LMQSourcePlayerView::create({ 100, 60, 120, 160 }));
+    auto panel = place(LMQSourcePlayerView::create({ 100, 60, 120, 160 }, picks));
     auto entries = sourceEntries(3);
     entries[1].title.clear();        // a picture without a name
     entries[2].image = nullptr;      // a name without a picture
@@ -188,7 +187,7 @@ TEST_F(PlayerChoicePanelTest, SourceRowsCentrePictureAndNameHighlightTheChoiceAn
 
 TEST_F(PlayerChoicePanelTest, TheQualityPanelShowsNewEntriesOnlyWhenOpenedAndReportsATap)
 {
-    auto panel = place(LMQRatesPlayerView::create({ 100, 60, 80, 120 }));
+    auto panel = place(LMQRatesPlayerView::create({ 100, 60, 80, 120 }, picks));
     panel->rateAray(qualityEntries({ "流畅", "高清" }));
     EXPECT_EQ(panel->frame().height(), 80);
     panel->setSelectIndex(1);
@@ -219,7 +218,7 @@ TEST_F(PlayerChoicePanelTest, TheQualityPanelShowsNewEntriesOnlyWhenOpenedAndRep
 
 TEST_F(PlayerChoicePanelTest, TheEpisodeGridHasFiveARowHighlightsOneAndReportsRowTimesFivePlusColumn)
 {
-    auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 216, 300 }));
+    auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 216, 300 }, picks));
     EXPECT_EQ(panel->frame(), ui::Rect(80, 70, 200, 160)) << "always 200 x 160";
     panel->setShowRatesModel(sourceWithEpisodes(12, true));
     panel->setType(LMQPlayDataViewController::LMQDisplayGrid);
@@ -248,7 +247,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeGridHasFiveARowHighlightsOneAndReportsRo
 
 TEST_F(PlayerChoicePanelTest, TheEpisodeListHasOneARowAndLongNamesFitTheGrid)
 {
-    auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 200, 160 }));
+    auto panel = place(LMQSeriesPlayerView::create({ 80, 70, 200, 160 }, picks));
     panel->setShowRatesModel(sourceWithEpisodes(12));
     panel->setType(LMQPlayDataViewController::LMQDisplayList);
     panel->setSelectSeriesIndex(7);
@@ -281,7 +280,7 @@ TEST_F(PlayerChoicePanelTest, TheEpisodeListHasOneARowAndLongNamesFitTheGrid)
 
 TEST_F(PlayerChoicePanelTest, ATapWithoutAHostDoesNothing)
 {
-    auto panel = LMQRatesPlayerView::create({ 100, 60, 80, 120 });
+    auto panel = LMQRatesPlayerView::create({ 100, 60, 80, 120 }, {});
     host->view()->addSubview(panel);
     panel->rateAray(qualityEntries({ "流畅" }));
     panel->showPV(true);

@@ -30,7 +30,7 @@ TEST_F(LMQSearchRowsTest, ChannelIconsKeepTheirAspectCentredInTheBox)
 
 TEST_F(LMQSearchRowsTest, APosterRowShowsItsFirstFourTagsAndMarksAWrappedOne)
 {
-    auto row = LMQSearchResultCellOne::create("searchIdentifierOne");
+    auto row = LMQSearchResultCellOne::create("searchIdentifierOne", {});
     row->setTagArray({ "剧情", "一个很长很长很长很长很长很长很长的标签会在一百七十五点里折行", "喜剧", "家庭", "第五个" });
     ASSERT_EQ(row->labelArray().size(), 5u);
     EXPECT_EQ(row->labelArray()[3]->frame().origin.y, 92);

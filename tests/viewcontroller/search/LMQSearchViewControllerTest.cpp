@@ -455,8 +455,7 @@ TEST_F(LMQSearchViewControllerTest, TheWideSpacesOfAChineseKeyboardAreTrimmedToo
 TEST_F(LMQSearchViewControllerTest, AVoicePresetShowsTheReplyAndPagesOnFromPageTwo)
 {
     auto model = LMQSearchModel::fromJSON(reply(hits(20, "live")));
-    screen = LMQSearchViewController::create();
-    screen->setShowTypeValue(model, "live", "news");
+    screen = LMQSearchViewController::create(LMQSearchViewController::Preset { model, "live", "news" });
     container = ui::NavigationController::create(screen);
     present(container);
     EXPECT_EQ(searches(), 0u);

@@ -76,8 +76,7 @@ protected:
     {
         opener = std::make_shared<VoiceOpener>(answers);
         opener->host = host;
-        screen = LMQVoiceViewController::create();
-        screen->setDelegate(opener);
+        screen = LMQVoiceViewController::create(opener);
         present(screen);
         promptLabel = driver.find<ui::Label>("prompt");
         tipLabel = driver.find<ui::Label>("tip");

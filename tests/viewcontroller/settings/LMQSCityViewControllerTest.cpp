@@ -61,8 +61,7 @@ protected:
     // Opens the picker and answers its request with `reply`.
     std::shared_ptr<LMQSCityViewController> openWith(const nlohmann::json& reply)
     {
-        auto screen = LMQSCityViewController::create();
-        screen->setDelegate(recorder);
+        auto screen = LMQSCityViewController::create(recorder);
         present(screen);
         EXPECT_TRUE(progressOverlay()->isShowing());
         EXPECT_EQ(screen->downState(), 1) << "the request runs while the overlay shows";
@@ -189,7 +188,7 @@ TEST_F(LMQSCityViewControllerTest, AnEmptyListAFailedRequestOrAnUnreadableReplyL
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         state->setUserSet(101, "东湖区");
-        auto screen = LMQSCityViewController::create();
+        auto screen = LMQSCityViewController::create({});
         present(screen);
         answer(fake->count() - 1, c.body, c.code);
         ASSERT_TRUE(waitUntilHidden(progressOverlay()));

@@ -27,9 +27,7 @@ class LMQPWebViewControllerTest : public test::ScreenFixture {
 protected:
     std::shared_ptr<LMQPWebViewController> open(const std::string& url)
     {
-        auto screen = LMQPWebViewController::create();
-        screen->setTitle("帮助");
-        screen->setUrl(url);
+        auto screen = LMQPWebViewController::create("帮助", url);
         screen->setWebBackend(backend);
         present(screen);
         return screen;

@@ -29,9 +29,10 @@ protected:
     std::shared_ptr<LMQWebDetailViewController> open(const std::string& jumpUrl,
                                                      std::shared_ptr<services::WebBackend> backend = nullptr)
     {
-        auto page = LMQWebDetailViewController::create();
-        page->reqDetailModel()->setJumpUrl(jumpUrl);
-        page->setSource("define");
+        auto item = LMQShowDetailModel::create();
+        item->setJumpUrl(jumpUrl);
+        item->setSource("define");
+        auto page = LMQWebDetailViewController::create(std::move(item));
         if (backend)
             page->setWebBackend(std::move(backend));
         navigation = ui::NavigationController::create(ui::ViewController::create());

@@ -37,7 +37,7 @@ namespace services {
 //   kScriptWait seconds, handling the desktop's events meanwhile) and answers
 //   it as text: a string as it is, a number or boolean written out, nothing
 //   for undefined, null, or an error.
-class WebKitWebBackend : public WebBackend, public std::enable_shared_from_this<WebKitWebBackend> {
+class WebKitWebBackend : public WebBackend {
 public:
     static constexpr double kScriptWait = 5;
     // Error domain of the failures WebKit reports (its own codes).
