@@ -194,7 +194,7 @@ void LMQCodeScanViewController::cameraRefused()
     stopTimer();
     auto weak = weakSelf(this);
     LMQScreenKit::showMessage("程序不应许访问相册?", { .title = "提示" },
-        core::weakTarget(weak, [](LMQCodeScanViewController& self) { self.dismissViewController(true); }));
+        core::weakTarget(weak, [](LMQCodeScanViewController& self) { self.goBack(); }));
 }
 
 void LMQCodeScanViewController::symbolsRead(const std::vector<services::QRSymbol>& symbols)
