@@ -39,7 +39,9 @@ TEST_F(DecodeWorkersTest, TasksSlowToEndStopCountingAgainstTheWidth)
     EXPECT_FALSE(ordinaryRan);
     // Those two are slow as well: the fifth and the ordinary one start.
     advance(DecodeWorkers::kSlowSeconds);
-    ASSERT_TRUE(loop.runUntil([&] { return ordinaryRan.load(); }, 60));
+    // Either may be first to get going: wait for both.
+    EXPECT_TRUE(loop.runUntil([&] { return ordinaryRan.load() && gate->entered() == 5; }, 60));
+    EXPECT_TRUE(ordinaryRan);
     EXPECT_EQ(gate->entered(), 5);
 
     gate->open();
