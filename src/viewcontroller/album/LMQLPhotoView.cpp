@@ -62,11 +62,11 @@ void LMQLPhotoView::didCreate()
     const double s = designScale();
 
     auto bar = LMQTitleBar::create(width, "上传", { .backTapped = core::weakTarget(weakSelf(this), &LMQLPhotoView::BackAction) },
-        0.5);
+        LMQTitleBar::kThinDivider);
     m_titleLabel = bar->titleLabel();
     addSubview(bar);
 
-    const double top = LMQTitleBar::kHeight + 0.5;
+    const double top = LMQTitleBar::kThinBottom;
     m_photoDLView = ui::CollectionView::create({ 0, top, width, height - top - kPickerFooter * s },
         album::squareTileLayout(kPickerTile, kPickerGap));
     m_photoDLView->setIdentifier("pickerPhotos");
