@@ -39,7 +39,7 @@ void DelayedCall::cancel()
 
 bool DelayedCall::isPending() const
 {
-    return m_state && !m_state->cancelled.stop_requested() && !m_state->done;
+    return ticket().isPending();
 }
 
 void DelayedCall::detach()

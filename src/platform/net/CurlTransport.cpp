@@ -212,6 +212,8 @@ core::Error transportError(const Transfer& transfer, CURLcode code)
 {
     if (transfer.sinkRefused)
         return HttpTransport::replySinkRefused();
+    if (transfer.tooLarge)
+        return HttpTransport::replyTooLarge(transfer.maxReplyBytes);
     core::Error error;
     error.domain = core::kHttpClientErrorDomain;
     std::string detail = transfer.errorBuffer[0] ? transfer.errorBuffer : curl_easy_strerror(code);
@@ -231,9 +233,7 @@ core::Error transportError(const Transfer& transfer, CURLcode code)
         break;
     default:
         error.code = core::kErrorBadServerResponse;
-        if (transfer.tooLarge)
-            detail = "reply larger than " + std::to_string(transfer.maxReplyBytes) + " bytes";
-        else if (transfer.redirectRefused)
+        if (transfer.redirectRefused)
             detail = "redirect to another origin refused";
         break;
     }

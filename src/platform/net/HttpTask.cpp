@@ -25,11 +25,6 @@ core::Error clientError(std::int64_t code, std::string description)
 // hands over.
 constexpr std::size_t kSinkPiece = 16 * 1024;
 
-core::Error replyTooLarge(std::size_t maxBytes)
-{
-    return clientError(core::kErrorBadServerResponse, "reply larger than " + std::to_string(maxBytes) + " bytes");
-}
-
 std::string_view withoutBomAndSpace(std::string_view text)
 {
     if (text.size() >= 3 && text.substr(0, 3) == "\xEF\xBB\xBF")
@@ -157,7 +152,7 @@ void HttpTask::transportDone(HttpResponse response, std::optional<core::Error> e
         if (!error && !isFinished())
             error = sinkWhole(body, response.streamedBytes);
     } else if (!error && response.body.size() > m_request.maxReplyBytes) {
-        error = replyTooLarge(m_request.maxReplyBytes);
+        error = HttpTransport::replyTooLarge(m_request.maxReplyBytes);
     }
     if (!error)
         error = validate(response);
@@ -176,7 +171,7 @@ void HttpTask::transportDone(HttpResponse response, std::optional<core::Error> e
 std::optional<core::Error> HttpTask::sinkWhole(std::string_view body, std::uint64_t& streamed) const
 {
     if (streamed > m_request.maxReplyBytes || body.size() > m_request.maxReplyBytes - streamed)
-        return replyTooLarge(m_request.maxReplyBytes);
+        return HttpTransport::replyTooLarge(m_request.maxReplyBytes);
     for (std::size_t at = 0; at < body.size(); at += kSinkPiece) {
         const auto piece = body.substr(at, kSinkPiece);
         if (!m_request.replySink(piece))

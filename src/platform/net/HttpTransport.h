@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 namespace net {
 
@@ -43,6 +44,17 @@ public:
         error.domain = core::kHttpClientErrorDomain;
         error.code = core::kErrorCannotWriteToFile;
         error.description = "the reply's body could not be kept";
+        return error;
+    }
+
+    // What the client and a transport report for a reply past the request's
+    // maxReplyBytes.
+    static core::Error replyTooLarge(std::size_t maxBytes)
+    {
+        core::Error error;
+        error.domain = core::kHttpClientErrorDomain;
+        error.code = core::kErrorBadServerResponse;
+        error.description = "reply larger than " + std::to_string(maxBytes) + " bytes";
         return error;
     }
 };
